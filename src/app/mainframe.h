@@ -1,0 +1,42 @@
+// The main window as logic sees it: the menu tree, the two status bars with
+// the pitch box, and the prompt line. The Qt window shows this model; tests
+// read it.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "app/menus.h"
+
+namespace hx {
+
+struct StatusField {
+  QString text;
+  bool visible = true;
+};
+
+class MainFrame {
+ public:
+  MenuModel menus;
+  std::array<StatusField, 6> Label2;   // 0 plan name, 1 module, 2-4 X Y T read-out, 5 floor and area
+  std::array<StatusField, 10> Label1;  // fixed captions of the top bar; 0 unused
+  StatusField Label5;                  // the heights of the scene, in the 3D view only
+  bool comboVisible = true;            // the pitch box Combo1
+  QString Msg;                         // the prompt line of the bottom bar
+
+  void setLabel2(int i, const QString& text);
+  void setMsg(const QString& text);
+  // Shows or hides Label2(1)-(5), Label1(1)-(9) and the pitch box together.
+  void showStageFields(bool on);
+  // Called after any status field changed.
+  std::function<void()> onStatusChange;
+  void notify() {
+    if (onStatusChange) onStatusChange();
+  }
+};
+
+// Main window caption: "Korvane　　 Ver " with the version.
+QString mainCaption(int major, int minor);
+
+}  // namespace hx

@@ -1,0 +1,182 @@
+#include "app/startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/seqfile.h"
+#include "cgsettings/cgfiles.h"
+#include "cgsettings/texdefault.h"
+
+namespace hx {
+
+QString findAppDir() {
+  QString dir = qEnvironmentVariable("HALVEX_APPDIR");
+  if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();
+  dir = storedPath(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()));
+  if (!dir.endsWith(u'\\')) dir += u'\\';
+  return dir;
+}
+
+void initPlanTables(AppState& st) {
+  const Range floors{1, Floors};
+  st.PlanElemTbl.redim(Range{1, 9}, floors, Range{1, 3010});
+  st.KigoElemTbl.redim(Range{1, 8}, floors, Range{1, 4510});
+  st.RoomTbl.redim(Range{1, 8}, floors, Range{1, 1010});
+  st.PlanElemCnt.redim(floors);
+  st.KigoElemCnt.redim(floors);
+  st.RoomCnt.redim(floors);
+  st.FloorArea.redim(floors);
+  for (int f = 1; f <= Floors; ++f) st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
+  st.ModuleLen = 1820;
+  st.PlanFlag.redim(Range{1, 15});
+  st.KihonSet.redim(Range{1, 15});
+  st.RoofLineTbl.redim(Range{1, 10}, Range{1, 2});
+  st.RoofAuxTbl.redim(Range{1, 9}, Range{1, 2});
+  st.RoofCnt.redim(Range{1, 3});
+  for (int i = 1; i <= 3; ++i) st.RoofCnt(i) = 1;
+  st.RoofPt.redim(Range{1, 4}, Range{1, 5}, Range{1, 2});
+  st.RoofSeg.redim(Range{1, 5}, Range{1, 2});
+  st.RoofPtCnt.redim(Range{1, 4});
+  for (int i = 1; i <= 4; ++i) st.RoofPtCnt(i) = 1;
+  for (QString& d : st.DataDir) d.clear();
+  // Basic settings.
+  st.KihonSet(7) = 1;
+  st.KihonSet(1) = 500;
+  for (int i = 2; i <= 6; ++i) st.KihonSet(i) = static_cast<int16_t>(3000 * (i - 1));
+  st.KihonSet(8) = 105;
+  st.KihonSet(9) = 3;
+  st.KihonSet(10) = st.ModuleLen;
+}
+
+namespace {
+
+void initPanelTables(AppState& st) {
+  st.CgPanelTbl.redim(Range{1, 14}, Range{1, Floors}, Range{0, MaxCgPanels});
+  st.CgPanelFile.redim(Range{1, Floors}, Range{0, MaxCgPanels});
+  st.CgPanelCnt.redim(Range{1, Floors});
+  st.KigoOpt.redim(Range{1, 4});
+  st.PanelPicWall = st.AppDir + QStringLiteral("CG部品\\外壁\\壁08-1.bmp");
+  st.PanelPicClear = st.AppDir + QStringLiteral("CG部品\\透明用\\門扉.bmp");
+  st.PanelPic = st.PanelPicWall;
+  st.PanelNo = 0;
+  st.SakuzShown = 0;
+}
+
+// A bad value in a settings file keeps the value it replaces: the user sees
+// the data-error box and the reading goes on with the next item.
+ItemGuard settingsGuard(UiPort& ui) {
+  return [&ui](const std::function<void()>& readItem) {
+    try {
+      readItem();
+    } catch (const VbError& e) {
+      const bool badValue = e.code() == err::Overflow || e.code() == err::TypeMismatch;
+      ErrBox(ui, badValue ? err::Overflow : e.code());
+      if (!badValue) return false;
+    }
+    return true;
+  };
+}
+
+// Opens a settings file as sequential text after creating it when missing.
+bool openSettings(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty = nullptr) {
+  if (runStep(ui, [&] {
+        touchFile(path);
+        if (wasEmpty) *wasEmpty = fileLength(path) == 0;
+      }) == Step::Leave)
+    return false;
+  return runStep(ui, [&] { reader.emplace(path); }) != Step::Leave;
+}
+
+}  // namespace
+
+bool readRazivivFile(AppState& st, UiPort& ui) {
+  std::optional<SeqReader> r;
+  if (!openSettings(ui, st.AppDir + QStringLiteral("Raziviv.cgs"), r)) return false;
+  if (r) readCgSettings(*r, st, settingsGuard(ui));
+  return true;
+}
+
+bool readRorevazaFile(AppState& st, UiPort& ui) {
+  std::optional<SeqReader> r;
+  bool empty = false;
+  if (!openSettings(ui, st.AppDir + QStringLiteral("Rorevaza.isu"), r, &empty)) return false;
+  if (empty) {
+    TexDefault(st, st.AppDir);
+    for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
+  }
+  if (r) readTexSettings(*r, st, settingsGuard(ui));
+  switchOffUnnamedGroups(st);
+  return true;
+}
+
+void writeZaduzerFile(const AppState& st) {
+  SeqWriter w;
+  w.text(st.DataDir[1]).endLine();
+  w.text(st.DataDir[2]).endLine();
+  w.save(st.AppDir + QStringLiteral("Zaduzer.isu"));
+}
+
+bool readZaduzerFile(AppState& st, UiPort& ui) {
+  const QString path = st.AppDir + QStringLiteral("Zaduzer.isu");
+  const QString def1 = st.AppDir + QStringLiteral("DATA3\\");
+  const QString def2 = st.AppDir + QStringLiteral("BMP\\");
+  bool empty = false;
+  if (runStep(ui, [&] {
+        touchFile(path);
+        empty = fileLength(path) == 0;
+      }) == Step::Leave)
+    return false;
+  if (empty) {
+    st.DataDir[1] = def1;
+    st.DataDir[2] = def2;
+    if (runStep(ui, [&] { writeZaduzerFile(st); }) == Step::Leave) return false;
+  }
+  std::optional<SeqReader> r;
+  if (runStep(ui, [&] { r.emplace(path); }) == Step::Leave) return false;
+  if (r) {
+    const ItemGuard guard = settingsGuard(ui);
+    for (int i = 1; i <= 2 && !r->atEnd(); ++i)
+      if (!guard([&] { r->read(st.DataDir[i]); })) break;
+  }
+  bool changed = false;
+  const QString defaults[3] = {{}, def1, def2};
+  for (int i = 1; i <= 2; ++i) {
+    if (st.DataDir[i].isEmpty()) {
+      st.DataDir[i] = defaults[i];
+      changed = true;
+    } else if (!st.DataDir[i].endsWith(u'\\')) {
+      st.DataDir[i] += u'\\';
+      changed = true;
+    }
+  }
+  if (changed && runStep(ui, [&] { writeZaduzerFile(st); }) == Step::Leave) return false;
+  return true;
+}
+
+StartupResult runStartup(AppState& st, UiPort& ui, StartupHost& host, const QString& appDir,
+                         const QString& cmdLine) {
+  st.AppDir = appDir;
+  initPanelTables(st);
+  initCgState(st, st.AppDir);
+  if (!readRazivivFile(st, ui)) return StartupResult::Abandoned;
+  host.showMainWindow();
+  initPlanTables(st);
+  st.PlanName.clear();
+  st.CurStep = 0;
+  st.PtY(2) = 0;
+  st.CurStage = 99;
+  st.ZoomState = 1.0f;
+  if (!readRorevazaFile(st, ui)) return StartupResult::Stopped;
+  if (!readZaduzerFile(st, ui)) return StartupResult::Stopped;
+  st.CmdLine = cmdLine;
+  host.applyNoPlanMenus(st.CmdLine.isEmpty());
+  if (!st.CmdLine.isEmpty()) host.commandLineStart();
+  return StartupResult::Ready;
+}
+
+}  // namespace hx

@@ -1,0 +1,16 @@
+// The one state object of the program: every shared table and the editing
+// state, as plain members. The program holds one; each test makes its own.
+#pragma once
+
+#include "app/shellstate.h"
+#include "canvas/editstate.h"
+#include "cgsettings/cgstate.h"
+#include "plan/tables.h"
+#include "stages/cgsymbols/kigostate.h"
+#include "stages/roof/roofwork.h"
+
+namespace hx {
+
+struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState {};
+
+}  // namespace hx

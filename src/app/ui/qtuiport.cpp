@@ -1,0 +1,112 @@
+#include "app/ui/qtuiport.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace hx {
+
+int QtUiPort::msgBox(const QString& text, int style, const QString& title) {
+  QMessageBox box(main_);
+  box.setWindowTitle(title);
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  box.setText(shown);
+  switch (mb::iconOf(style)) {
+    case mb::Critical: box.setIcon(QMessageBox::Critical); break;
+    case mb::Question: box.setIcon(QMessageBox::Question); break;
+    case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case mb::Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  struct Button {
+    QString caption;
+    QMessageBox::ButtonRole role;
+    int answer;
+  };
+  std::vector<Button> buttons;
+  const QString ok = QStringLiteral("OK"), cancel = QStringLiteral("キャンセル");
+  switch (mb::buttonsOf(style)) {
+    case mb::OkCancel: buttons = {{ok, QMessageBox::AcceptRole, mb::Ok}, {cancel, QMessageBox::RejectRole, mb::Cancel}}; break;
+    case mb::AbortRetryIgnore:
+      buttons = {{QStringLiteral("中止(&A)"), QMessageBox::RejectRole, mb::Abort},
+                 {QStringLiteral("再試行(&R)"), QMessageBox::AcceptRole, mb::Retry},
+                 {QStringLiteral("無視(&I)"), QMessageBox::AcceptRole, mb::Ignore}};
+      break;
+    case mb::YesNoCancel:
+      buttons = {{QStringLiteral("はい(&Y)"), QMessageBox::YesRole, mb::Yes},
+                 {QStringLiteral("いいえ(&N)"), QMessageBox::NoRole, mb::No},
+                 {cancel, QMessageBox::RejectRole, mb::Cancel}};
+      break;
+    case mb::YesNo:
+      buttons = {{QStringLiteral("はい(&Y)"), QMessageBox::YesRole, mb::Yes},
+                 {QStringLiteral("いいえ(&N)"), QMessageBox::NoRole, mb::No}};
+      break;
+    case mb::RetryCancel:
+      buttons = {{QStringLiteral("再試行(&R)"), QMessageBox::AcceptRole, mb::Retry},
+                 {cancel, QMessageBox::RejectRole, mb::Cancel}};
+      break;
+    default: buttons = {{ok, QMessageBox::AcceptRole, mb::Ok}}; break;
+  }
+  std::vector<QPushButton*> made;
+  for (const Button& b : buttons) made.push_back(box.addButton(b.caption, b.role));
+  const size_t def = static_cast<size_t>(mb::defaultButtonOf(style));
+  if (def < made.size()) box.setDefaultButton(made[def]);
+  // Esc answers Cancel where there is one, as the system box does.
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].answer == mb::Cancel || buttons.size() == 1) box.setEscapeButton(made[i]);
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  QApplication::restoreOverrideCursor();
+  for (size_t i = 0; i < made.size(); ++i)
+    if (box.clickedButton() == made[i]) return buttons[i].answer;
+  // Closed without a button: the answer of the escape button, else Cancel.
+  return mb::buttonsOf(style) == mb::YesNo ? mb::No : mb::buttonsOf(style) == mb::OkOnly ? mb::Ok : mb::Cancel;
+}
+
+void QtUiPort::beep() { QApplication::beep(); }
+
+void QtUiPort::setPointer(Pointer p) {
+  if (pointer_ != Pointer::Default) QApplication::restoreOverrideCursor();
+  pointer_ = p;
+  if (p == Pointer::Hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (p == Pointer::ArrowHourglass) QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void QtUiPort::setMainEnabled(bool enabled) {
+  if (main_) main_->setEnabled(enabled);
+}
+
+void QtUiPort::processEvents() { QApplication::processEvents(); }
+
+QString QtUiPort::inputDialog(const QString& key, const QString& prompt, const QString& initial) {
+  auto it = dialogs_.find(key);
+  if (it != dialogs_.end()) return it->second(main_, prompt, initial);
+  bool ok = false;
+  const QString text = QInputDialog::getText(main_, key, prompt, QLineEdit::Normal, initial, &ok);
+  return ok ? text : QString();
+}
+
+void QtUiPort::progressShow(const QString& caption, int maximum) {
+  if (!progress_) progress_ = new QProgressDialog(main_);
+  progress_->setWindowTitle(caption);
+  progress_->setCancelButton(nullptr);
+  progress_->setRange(0, maximum);
+  progress_->setValue(0);
+  progress_->show();
+}
+
+void QtUiPort::progressSet(int value, const QString& text) {
+  if (!progress_) return;
+  progress_->setValue(value);
+  if (!text.isEmpty()) progress_->setLabelText(text);
+  QApplication::processEvents();
+}
+
+void QtUiPort::progressHide() {
+  if (progress_) progress_->hide();
+}
+
+}  // namespace hx

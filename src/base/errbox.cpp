@@ -1,0 +1,88 @@
+#include "base/errbox.h"
+
+namespace hx {
+namespace {
+
+enum class Box { Error, RetryCancel, AbortRetryIgnore };
+
+
+const char16_t* const DataError = u"データに間違いがあります。データの内容を確認して下さい。";
+const char16_t* const MemoryError = u"メモリまたはテンポラリ領域が不足しています｡";
+
+struct Known {
+  int16_t code;
+  const char16_t* message;
+  Box box;
+};
+
+const Known kKnown[] = {
+    {6, DataError, Box::Error},
+    {11, DataError, Box::Error},
+    {7, MemoryError, Box::Error},
+    {14, MemoryError, Box::Error},
+    {28, MemoryError, Box::Error},
+    {322, MemoryError, Box::Error},
+    {735, MemoryError, Box::Error},
+    {31001, MemoryError, Box::Error},
+    {52, u"ファイル名に誤りがあります。確認して下さい。", Box::Error},
+    {53, u"ファイルまたはプログラムが見つかりません。", Box::Error},
+    {57, u"デバイス I/O エラーです。", Box::AbortRetryIgnore},
+    {61, u"ディスクの空き容量が不足しています｡", Box::RetryCancel},
+    {62, u"ファイルにこれ以上データがありません｡", Box::Error},
+    {68, u"ディスク・デバイスが準備されていません｡", Box::RetryCancel},
+    {71, u"ディスク・デバイスが準備されていません｡", Box::RetryCancel},
+    {70, u"書き込みできません｡", Box::RetryCancel},
+    {76, u"指定されたフォルダが存在しないか、不正です。", Box::Error},
+    {31036, u"ファイルへの書き込み中にエラーが発生しました｡", Box::AbortRetryIgnore},
+    {31037, u"ファイルの読み込み中にエラーが発生しました｡", Box::AbortRetryIgnore},
+};
+
+const Known* find(int16_t code) {
+  for (const Known& k : kKnown)
+    if (k.code == code) return &k;
+  return nullptr;
+}
+
+Box boxOf(int16_t code) {
+  const Known* k = find(code);
+  return k ? k->box : Box::Error;
+}
+
+}  // namespace
+
+QString errMessage(int16_t code) {
+  const Known* k = find(code);
+  return k ? QString::fromUtf16(k->message) : QString();
+}
+
+int errBoxStyle(int16_t code) {
+  switch (boxOf(code)) {
+    case Box::RetryCancel:
+      return mb::Exclamation + mb::RetryCancel;  // 53
+    case Box::AbortRetryIgnore:
+      return mb::Exclamation + mb::AbortRetryIgnore + mb::DefaultButton2;  // 306
+    case Box::Error:
+    default:
+      return mb::Critical + mb::OkOnly;  // 16
+  }
+}
+
+QString errBoxText(int16_t code) {
+  QString text = errMessage(code) + QStringLiteral("\r\n");
+  if (boxOf(code) == Box::Error) text += QStringLiteral("エラーコード = ") + str(code);
+  return text;
+}
+
+int ErrBox(UiPort& ui, int16_t code) {
+  int answer = errans::Continue;
+  if (code != err::Subscript) {
+    ui.beep();
+    const int pressed = ui.msgBox(errBoxText(code), errBoxStyle(code), QStringLiteral("エラー確認"));
+    answer = pressed == mb::Retry ? errans::Retry : pressed == mb::Ignore ? errans::Continue : errans::Leave;
+  }
+  if (ui.pointer() == Pointer::Hourglass) ui.setPointer(Pointer::ArrowHourglass);
+  ui.setMainEnabled(true);
+  return answer;
+}
+
+}  // namespace hx

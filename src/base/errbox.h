@@ -1,0 +1,59 @@
+// The error box and the retry / continue / leave convention around it.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <new>
+
+#include "base/uiport.h"
+#include "base/vb.h"
+
+namespace hx {
+
+// Answers of the error box.
+namespace errans {
+constexpr int Leave = 0, Retry = 1, Continue = 2;
+}
+
+// The fixed message of a failure code (empty for an unknown code).
+QString errMessage(int16_t code);
+// The message box style of a failure code: 16 error, 53 retry/cancel,
+// 306 abort/retry/ignore.
+int errBoxStyle(int16_t code);
+// The whole text of the box for a code.
+QString errBoxText(int16_t code);
+
+// Beeps, shows the fixed message of the code and returns what the failed
+// procedure does next: Retry, Continue or Leave. Code 9 answers Continue at
+// once, without a box.
+int ErrBox(UiPort& ui, int16_t code);
+
+// What became of a step run under the error box.
+enum class Step {
+  Done,     // the step ran to its end
+  Skipped,  // it failed and the user chose to go on with the next step
+  Leave     // it failed and the procedure is to be left
+};
+
+// Runs one step of a procedure under the error box: a failure shows the box;
+// Retry runs the step again, Continue skips it, Leave asks the caller to
+// return. Callers write:  if (runStep(ui, [&] { ... }) == Step::Leave) return;
+template <class F>
+Step runStep(UiPort& ui, F&& step) {
+  for (;;) {
+    int16_t code = 0;
+    try {
+      step();
+      return Step::Done;
+    } catch (const VbError& e) {
+      code = e.code();
+    } catch (const std::bad_alloc&) {
+      code = err::OutOfMemory;
+    }
+    const int answer = ErrBox(ui, code);
+    if (answer == errans::Retry) continue;
+    return answer == errans::Continue ? Step::Skipped : Step::Leave;
+  }
+}
+
+}  // namespace hx

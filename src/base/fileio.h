@@ -1,0 +1,53 @@
+// The file layer: failures become the runtime codes the error box knows.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class QFileDevice;
+
+namespace hx {
+
+// The code of a failed open, read or write of `file` (53 not found, 76 folder
+// missing, 70 no permission, 61 disk full, 57 other I/O).
+int16_t fileErrorCode(const QFileDevice& file);
+
+// The whole file; raises the mapped failure when it cannot be read.
+QByteArray readFileBytes(const QString& path);
+// Creates an empty file when there is none, as opening for random access does;
+// raises the mapped failure when it cannot.
+void touchFile(const QString& path);
+// Length of the file in bytes, 0 when it does not exist.
+int64_t fileLength(const QString& path);
+// Writes the whole file through a temporary file in the same folder that
+// replaces the old one only when complete; raises the mapped failure.
+void writeFileAtomic(const QString& path, const QByteArray& bytes);
+
+// Little-endian 16-bit values inside a record buffer.
+inline int16_t getI16(const QByteArray& b, int offset) {
+  if (offset < 0 || offset + 1 >= b.size()) return 0;
+  return static_cast<int16_t>(static_cast<uint8_t>(b[offset]) | (static_cast<uint8_t>(b[offset + 1]) << 8));
+}
+inline void putI16(QByteArray& b, int offset, int16_t v) {
+  b[offset] = static_cast<char>(static_cast<uint16_t>(v) & 0xFF);
+  b[offset + 1] = static_cast<char>((static_cast<uint16_t>(v) >> 8) & 0xFF);
+}
+
+// Read-only access to a file of fixed-size records, numbered from 1. A missing
+// file has no records; a record past the end, or its missing tail, reads as
+// zero bytes. Opening never creates the file.
+class RecordReader {
+ public:
+  RecordReader(const QString& path, int recordSize);
+  bool exists() const { return exists_; }
+  int recordCount() const;
+  QByteArray record(int n) const;
+
+ private:
+  QByteArray data_;
+  int size_;
+  bool exists_ = false;
+};
+
+}  // namespace hx

@@ -1,0 +1,173 @@
+#include "base/seqfile.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "base/cp932.h"
+#include "base/fileio.h"
+#include "base/vb.h"
+
+namespace hx {
+
+SeqReader::SeqReader(const QString& path) : data_(readFileBytes(path)) {}
+
+SeqReader SeqReader::fromBytes(const QByteArray& bytes) {
+  SeqReader r;
+  r.data_ = bytes;
+  return r;
+}
+
+void SeqReader::skipBlanks() {
+  while (pos_ < data_.size() && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
+}
+
+bool SeqReader::atEnd() const {
+  // Trailing blanks, line ends and a Ctrl-Z end mark hold no item.
+  for (int i = pos_; i < data_.size(); ++i) {
+    const char c = data_[i];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1a') return false;
+  }
+  return true;
+}
+
+QByteArray SeqReader::rawItem(bool* quoted) {
+  if (atEnd()) raise(err::PastEnd);
+  *quoted = false;
+  // Blank lines before an item are passed over.
+  for (;;) {
+    skipBlanks();
+    if (pos_ < data_.size() && (data_[pos_] == '\r' || data_[pos_] == '\n')) {
+      if (data_[pos_] == '\r' && pos_ + 1 < data_.size() && data_[pos_ + 1] == '\n') ++pos_;
+      ++pos_;
+      continue;
+    }
+    break;
+  }
+  QByteArray item;
+  if (pos_ < data_.size() && data_[pos_] == '"') {
+    *quoted = true;
+    ++pos_;
+    const int end = data_.indexOf('"', pos_);
+    const int stop = end < 0 ? data_.size() : end;
+    item = data_.mid(pos_, stop - pos_);
+    pos_ = end < 0 ? data_.size() : end + 1;
+    // Whatever follows the closing quote up to the delimiter is dropped.
+    while (pos_ < data_.size() && data_[pos_] != ',' && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
+  } else {
+    const int start = pos_;
+    while (pos_ < data_.size() && data_[pos_] != ',' && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
+    item = data_.mid(start, pos_ - start);
+    while (!item.isEmpty() && (item.back() == ' ' || item.back() == '\t')) item.chop(1);
+  }
+  // Consume the delimiter: a comma, or one line end (CR LF, CR or LF).
+  if (pos_ < data_.size()) {
+    if (data_[pos_] == ',') {
+      ++pos_;
+    } else if (data_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    } else if (data_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+  return item;
+}
+
+QString SeqReader::readText() {
+  bool quoted = false;
+  return fromCp932(rawItem(&quoted));
+}
+
+double SeqReader::readNumber() {
+  bool quoted = false;
+  const QString t = fromCp932(rawItem(&quoted)).trimmed();
+  if (t.isEmpty()) return 0.0;
+  static const QRegularExpression number(
+      QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([EeDd][+-]?\d+)?[!#%&@]?$|^&[Hh][0-9A-Fa-f]+&?$|^&[Oo]?[0-7]+&?$)"));
+  if (!number.match(t).hasMatch()) raise(err::TypeMismatch, "not a number: " + t.toStdString());
+  return val(t);
+}
+
+QString SeqReader::readLine() {
+  if (pos_ >= data_.size()) raise(err::PastEnd);
+  const int start = pos_;
+  while (pos_ < data_.size() && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
+  QByteArray line = data_.mid(start, pos_ - start);
+  if (pos_ < data_.size() && data_[pos_] == '\r') ++pos_;
+  if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+  return fromCp932(line);
+}
+
+bool SeqReader::read(QString& v) {
+  if (atEnd()) return false;
+  v = readText();
+  return true;
+}
+
+bool SeqReader::read(int16_t& v) {
+  if (atEnd()) return false;
+  v = cint(readNumber());
+  return true;
+}
+
+bool SeqReader::read(int32_t& v) {
+  if (atEnd()) return false;
+  v = clng(readNumber());
+  return true;
+}
+
+bool SeqReader::read(float& v) {
+  if (atEnd()) return false;
+  const double d = readNumber();
+  if (std::isfinite(d) && std::fabs(d) > 3.402823466e38) raise(err::Overflow);
+  v = static_cast<float>(d);
+  return true;
+}
+
+bool SeqReader::read(double& v) {
+  if (atEnd()) return false;
+  v = readNumber();
+  return true;
+}
+
+void SeqWriter::separator() {
+  if (lineOpen_) out_.append(',');
+  lineOpen_ = true;
+}
+
+SeqWriter& SeqWriter::text(const QString& v) {
+  separator();
+  out_.append('"');
+  out_.append(toCp932(v));
+  out_.append('"');
+  return *this;
+}
+
+SeqWriter& SeqWriter::number(double v, int digits) {
+  separator();
+  out_.append(writeNum(v, digits).toLatin1());
+  return *this;
+}
+
+SeqWriter& SeqWriter::integer(int64_t v) {
+  separator();
+  out_.append(QByteArray::number(static_cast<qlonglong>(v)));
+  return *this;
+}
+
+SeqWriter& SeqWriter::endLine() {
+  out_.append("\r\n");
+  lineOpen_ = false;
+  return *this;
+}
+
+SeqWriter& SeqWriter::printLine(const QString& line) {
+  if (lineOpen_) endLine();
+  out_.append(toCp932(line));
+  out_.append("\r\n");
+  return *this;
+}
+
+void SeqWriter::save(const QString& path) const { writeFileAtomic(path, out_); }
+
+}  // namespace hx

@@ -1,0 +1,222 @@
+#include "base/vb.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace hx {
+
+VbError::VbError(int16_t code, const std::string& what)
+    : std::runtime_error(what.empty() ? "runtime failure " + std::to_string(code) : what), code_(code) {}
+
+void raise(int16_t code, const std::string& what) { throw VbError(code, what); }
+
+double roundEven(double v) {
+  if (!std::isfinite(v)) return v;
+  return std::nearbyint(v);  // the default rounding mode is to nearest, ties to even
+}
+
+double roundEven(double v, int digits) {
+  if (digits <= 0) return roundEven(v);
+  if (!std::isfinite(v)) return v;
+  // Decide the tie on the decimal text, so 2.675 (stored as 2.67499...) rounds
+  // as its shortest decimal form reads.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  double shortest = std::strtod(buf, nullptr);
+  const double scale = std::pow(10.0, digits);
+  double scaled = shortest * scale;
+  double r = std::nearbyint(scaled);
+  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-9 * std::max(1.0, std::fabs(scaled))) {
+    double lower = std::floor(scaled), upper = lower + 1;
+    r = (std::fmod(lower, 2.0) == 0) ? lower : upper;
+  }
+  return r / scale;
+}
+
+int16_t cint(double v) {
+  double r = roundEven(v);
+  if (!(r >= -32768.0 && r <= 32767.0)) raise(err::Overflow);
+  return static_cast<int16_t>(r);
+}
+
+int32_t clng(double v) {
+  double r = roundEven(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) raise(err::Overflow);
+  return static_cast<int32_t>(r);
+}
+
+double fix(double v) { return std::trunc(v); }
+
+int16_t to16(int64_t v) {
+  if (!fits16(v)) raise(err::Overflow);
+  return static_cast<int16_t>(v);
+}
+
+int64_t idiv(int64_t a, int64_t b) {
+  if (b == 0) raise(err::DivByZero);
+  return a / b;  // C++ truncates toward zero, as `\` does
+}
+
+int64_t idiv(double a, double b) { return idiv(static_cast<int64_t>(clng(a)), static_cast<int64_t>(clng(b))); }
+
+int64_t imod(int64_t a, int64_t b) {
+  if (b == 0) raise(err::DivByZero);
+  return a % b;  // C++ gives the remainder the dividend's sign, as `Mod` does
+}
+
+int64_t imod(double a, double b) { return imod(static_cast<int64_t>(clng(a)), static_cast<int64_t>(clng(b))); }
+
+double val(const QString& text) {
+  // Blanks, tabs and line feeds are ignored wherever they stand.
+  QString s;
+  s.reserve(text.size());
+  for (QChar c : text)
+    if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') s.append(c);
+  if (s.startsWith(u'&') && s.size() > 1) {
+    QChar k = s.at(1).toUpper();
+    int base = k == u'H' ? 16 : k == u'O' ? 8 : 0;
+    if (base) {
+      int64_t acc = 0;
+      int n = 0;
+      for (int i = 2; i < s.size() && n < 16; ++i, ++n) {
+        bool ok = false;
+        int d = QString(s.at(i)).toInt(&ok, base);
+        if (!ok) break;
+        acc = acc * base + d;
+      }
+      // Up to four hex digits are a 16-bit value, as the runtime reads &HFFFF as -1.
+      if (base == 16 && acc <= 0xFFFF && acc > 0x7FFF) acc -= 0x10000;
+      return static_cast<double>(acc);
+    }
+  }
+  int i = 0;
+  QString num;
+  if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-')) num.append(s.at(i++));
+  bool digits = false;
+  while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) { num.append(s.at(i++)); digits = true; }
+  if (i < s.size() && s.at(i) == u'.') {
+    num.append(s.at(i++));
+    while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) { num.append(s.at(i++)); digits = true; }
+  }
+  if (!digits) return 0.0;
+  if (i < s.size() && (s.at(i).toUpper() == u'E' || s.at(i).toUpper() == u'D')) {
+    int j = i + 1;
+    QString e = "e";
+    if (j < s.size() && (s.at(j) == u'+' || s.at(j) == u'-')) e.append(s.at(j++));
+    bool ed = false;
+    while (j < s.size() && s.at(j).isDigit() && s.at(j).unicode() < 128) { e.append(s.at(j++)); ed = true; }
+    if (ed) num.append(e);
+  }
+  double v = std::strtod(num.toLatin1().constData(), nullptr);
+  return v;
+}
+
+QString numText(double v, int digits) {
+  if (std::isnan(v)) return QStringLiteral("NaN");
+  if (std::isinf(v)) return v > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
+  if (digits == SingleDigits) v = static_cast<float>(v);
+  if (v == 0) return QStringLiteral("0");
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+  // buf: [-]d.ddddde[+-]xx ; split mantissa digits and exponent
+  std::string s(buf);
+  bool neg = s[0] == '-';
+  if (neg) s.erase(0, 1);
+  auto epos = s.find('e');
+  int exp = std::stoi(s.substr(epos + 1));
+  std::string mant = s.substr(0, 1) + s.substr(2, epos - 2);  // all significant digits
+  while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
+  std::string out;
+  // Plain form while the digits fit; exponent form for large values and for
+  // values below 1E-04.
+  const bool expForm = exp >= digits || exp < -4;
+  if (expForm) {
+    out = mant.substr(0, 1);
+    if (mant.size() > 1) out += "." + mant.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+    out += e;
+  } else if (exp >= 0) {
+    std::string intPart = mant.substr(0, std::min<size_t>(mant.size(), exp + 1));
+    while (static_cast<int>(intPart.size()) < exp + 1) intPart += '0';
+    std::string frac = mant.size() > static_cast<size_t>(exp + 1) ? mant.substr(exp + 1) : "";
+    out = intPart + (frac.empty() ? "" : "." + frac);
+  } else {
+    out = "." + std::string(-exp - 1, '0') + mant;
+  }
+  if (neg) out = "-" + out;
+  return QString::fromLatin1(out.c_str());
+}
+
+QString str(double v, int digits) {
+  QString t = numText(v, digits);
+  return t.startsWith(u'-') ? t : u' ' + t;
+}
+
+QString writeNum(double v, int digits) {
+  QString t = numText(v, digits);
+  if (t.startsWith(u'.')) return u'0' + t;
+  if (t.startsWith(QStringLiteral("-."))) return QStringLiteral("-0") + t.mid(1);
+  return t;
+}
+
+QString printNum(double v, int digits) { return str(v, digits) + u' '; }
+
+QString format(double v, const QString& mask) {
+  // Split the mask into literal prefix, the number part and literal suffix.
+  int first = -1, last = -1;
+  for (int i = 0; i < mask.size(); ++i) {
+    QChar c = mask.at(i);
+    if (c == u'0' || c == u'#' || (c == u'.' && first >= 0)) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  if (first < 0) return mask;
+  const QString prefix = mask.left(first), suffix = mask.mid(last + 1);
+  const QString num = mask.mid(first, last - first + 1);
+  const int dot = num.indexOf(u'.');
+  const QString intMask = dot < 0 ? num : num.left(dot);
+  const QString fracMask = dot < 0 ? QString() : num.mid(dot + 1);
+  const int fracDigits = fracMask.size();
+  const int minInt = intMask.count(u'0');
+
+  // Round half away from zero on the decimal text of the value.
+  // Round half away from zero on the shortest decimal text of the value, so
+  // 1.005 rounds to 1.01 as it reads.
+  double scaled = 0;
+  {
+    char b[400];
+    std::snprintf(b, sizeof b, "%.15g", std::fabs(v));
+    const double a = std::strtod(b, nullptr);
+    std::snprintf(b, sizeof b, "%.*f", fracDigits + 6, a);
+    std::string t(b);
+    const auto p = t.find('.');
+    const std::string keep = t.substr(0, p) + t.substr(p + 1, fracDigits);
+    const int next = t[p + 1 + fracDigits] - '0';
+    scaled = std::strtod(keep.c_str(), nullptr) + (next >= 5 ? 1 : 0);
+  }
+  const bool negative = v < 0 && scaled != 0;
+  QString digitsText = QString::number(scaled, 'f', 0);
+  while (digitsText.size() < fracDigits + 1) digitsText.prepend(u'0');
+  QString intDigits = digitsText.left(digitsText.size() - fracDigits);
+  QString fracDigitsText = digitsText.right(fracDigits);
+  // Trailing optional fraction digits ("#") are dropped when zero.
+  int optional = 0;
+  for (int i = fracMask.size() - 1; i >= 0 && fracMask.at(i) == u'#'; --i) ++optional;
+  while (optional > 0 && fracDigitsText.endsWith(u'0')) { fracDigitsText.chop(1); --optional; }
+  // Integer part: strip leading zeros, keep at least minInt digits.
+  while (intDigits.size() > 1 && intDigits.startsWith(u'0')) intDigits.remove(0, 1);
+  if (intDigits == QStringLiteral("0") && minInt == 0) intDigits.clear();
+  while (intDigits.size() < minInt) intDigits.prepend(u'0');
+  QString out = intDigits;
+  if (dot >= 0) out += u'.' + fracDigitsText;
+  if (out.isEmpty() || out == QStringLiteral(".")) {
+    // A mask of only "#" writes nothing for zero.
+    return prefix + suffix;
+  }
+  return prefix + (negative ? QStringLiteral("-") : QString()) + out + suffix;
+}
+
+}  // namespace hx

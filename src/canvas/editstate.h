@@ -1,0 +1,25 @@
+// The editing state of the plan canvas and its click protocol.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "base/vbarray.h"
+
+namespace hx {
+
+struct CanvasState {
+  int16_t CurCmd = 0;
+  int16_t CurPtKind = 0;
+  int16_t CurStep = 0;
+  VbArray<float, 1> PtX{Range{0, 20}};  // points 1-20 of the command in progress
+  VbArray<float, 1> PtY{Range{0, 20}};
+  float PickX = 0;  // the snapped cursor point
+  float PickY = 0;
+  int16_t ScaleIdx = 1;   // snap pitch index of the pitch box, 0-6
+  float ZoomState = 1.0f;
+  QString PromptBuf;
+  int16_t CrossOn = 0;
+};
+
+}  // namespace hx

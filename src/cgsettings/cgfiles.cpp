@@ -1,0 +1,124 @@
+#include "cgsettings/cgfiles.h"
+
+#include "base/seqfile.h"
+
+namespace hx {
+
+void setCgSwitchDefaults(CgState& cg) {
+  static const int16_t defaults[28] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1,  // 0-13
+                                       0, 1, 6, 0, 1, 8, 1, 1, 1, 0, 1, 1, 1, 0};  // 14-27
+  for (int i = 0; i < 28; ++i) cg.CgSwitch(i) = defaults[i];
+}
+
+void setCgColorDefaults(CgState& cg) {
+  static const float defaults[13][3] = {
+      {0.369f, 0.369f, 0.369f}, {0.39f, 0.39f, 0.39f},    {0.9f, 0.6f, 0.0f},       {0.98f, 0.96f, 0.78f},
+      {0.8f, 0.6f, 0.0f},       {0.9f, 0.72f, 0.5f},      {0.8f, 0.6f, 0.0f},       {1.0f, 1.0f, 1.0f},
+      {0.39f, 0.39f, 0.39f},    {0.9f, 0.7f, 0.4f},       {0.875f, 0.878f, 0.773f}, {0.945f, 0.945f, 0.878f},
+      {0.96f, 0.96f, 0.96f}};
+  for (int c = 0; c < 13; ++c)
+    for (int k = 0; k < 3; ++k) cg.CgColor(c, k) = defaults[c][k];
+}
+
+void initCgState(CgState& cg, const QString& appDir) {
+  cg.TexLoaded.redim(Range{0, 999});
+  cg.CgSwitch.redim(Range{0, 27});
+  cg.TexOn.redim(Range{0, 17});
+  cg.TexName.redim(Range{0, 172});
+  cg.TexSize.redim(Range{0, 172});
+  cg.ViewSave.redim(Range{0, 5}, Range{0, 2});
+  cg.ViewRestore = 0;
+  cg.TexConvDstDir = cg.TexConvSrcDir = appDir;
+  setCgSwitchDefaults(cg);
+  cg.CgColor.redim(Range{0, 12}, Range{0, 2});
+  setCgColorDefaults(cg);
+}
+
+namespace {
+
+template <class T>
+bool item(SeqReader& r, T& target, const ItemGuard& guard) {
+  if (r.atEnd()) return false;
+  return guard([&] { r.read(target); });
+}
+
+}  // namespace
+
+void readCgSettings(SeqReader& r, CgState& cg, const ItemGuard& guard) {
+  for (int i = 0; i <= 19; ++i)
+    if (!item(r, cg.CgSwitch(i), guard)) return;
+  for (int c = 0; c <= 11; ++c)
+    for (int k = 0; k < 3; ++k)
+      if (!item(r, cg.CgColor(c, k), guard)) return;
+  for (int i = 20; i <= 26; ++i)
+    if (!item(r, cg.CgSwitch(i), guard)) return;
+  for (int k = 0; k < 3; ++k)
+    if (!item(r, cg.CgColor(12, k), guard)) return;
+  item(r, cg.CgSwitch(27), guard);
+}
+
+void writeCgSettings(SeqWriter& w, const CgState& cg) {
+  auto colour = [&](int c) {
+    for (int k = 0; k < 3; ++k) w.number(cg.CgColor(c, k), SingleDigits);
+    w.endLine();
+  };
+  for (int i = 0; i <= 19; ++i) w.integer(cg.CgSwitch(i)).endLine();
+  for (int c = 0; c <= 11; ++c) colour(c);
+  for (int i = 20; i <= 26; ++i) w.integer(cg.CgSwitch(i)).endLine();
+  colour(12);
+  w.integer(cg.CgSwitch(27)).endLine();
+}
+
+void readTexSettings(SeqReader& r, CgState& cg, const ItemGuard& guard) {
+  for (int k = 0; k <= 12; ++k) {
+    if (!item(r, cg.TexOn(k), guard)) return;
+    if (!item(r, cg.TexName(k), guard)) return;
+  }
+  for (int k = 13; k <= 15; ++k)
+    if (!item(r, cg.TexOn(k), guard)) return;
+  for (int i = 13; i <= 135; ++i)
+    if (!item(r, cg.TexName(i), guard)) return;
+  if (!item(r, cg.TexOn(16), guard)) return;
+  for (int i = 136; i <= 151; ++i)
+    if (!item(r, cg.TexName(i), guard)) return;
+  if (!item(r, cg.TexOn(17), guard)) return;
+  for (int i = 152; i <= 172; ++i)
+    if (!item(r, cg.TexName(i), guard)) return;
+}
+
+namespace {
+
+QString relativeName(const QString& name, const QString& appDir) {
+  if (appDir.isEmpty() || name.isEmpty() || name.size() < appDir.size()) return name;
+  // Letters a-z compare without case, everything else exactly.
+  for (int i = 0; i < appDir.size(); ++i) {
+    QChar a = name.at(i), b = appDir.at(i);
+    if (a.unicode() >= 'a' && a.unicode() <= 'z') a = QChar(a.unicode() - 32);
+    if (b.unicode() >= 'a' && b.unicode() <= 'z') b = QChar(b.unicode() - 32);
+    if (a != b) return name;
+  }
+  return u'\\' + name.mid(appDir.size());
+}
+
+}  // namespace
+
+void writeTexSettings(SeqWriter& w, const CgState& cg, const QString& appDirForRelative) {
+  auto name = [&](int i) { w.text(relativeName(cg.TexName(i), appDirForRelative)).endLine(); };
+  for (int k = 0; k <= 12; ++k) {
+    w.integer(cg.TexOn(k)).endLine();
+    name(k);
+  }
+  for (int k = 13; k <= 15; ++k) w.integer(cg.TexOn(k)).endLine();
+  for (int i = 13; i <= 135; ++i) name(i);
+  w.integer(cg.TexOn(16)).endLine();
+  for (int i = 136; i <= 151; ++i) name(i);
+  w.integer(cg.TexOn(17)).endLine();
+  for (int i = 152; i <= 172; ++i) name(i);
+}
+
+void switchOffUnnamedGroups(CgState& cg) {
+  for (int k = 0; k <= 12; ++k)
+    if (cg.TexName(k).isEmpty()) cg.TexOn(k) = 0;
+}
+
+}  // namespace hx

@@ -1,0 +1,45 @@
+// The plan tables of all floors and the basic settings of the plan.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "base/vbarray.h"
+
+namespace hx {
+
+constexpr int Floors = 5;
+constexpr int MaxPlanElems = 3000;   // per floor
+constexpr int MaxKigoElems = 4500;   // per floor
+constexpr int MaxRooms = 1000;       // per floor
+constexpr int MaxRoofLines = 500;
+constexpr int MaxTileLines = 1500;
+constexpr int MaxCgPanels = 3000;    // entries 0-3000; at most 2999 used
+
+struct PlanTables {
+  // Plan elements: field 1-9, floor 1-5, entry.
+  VbArray<int16_t, 3> PlanElemTbl;
+  VbArray<int16_t, 1> PlanElemCnt;  // floor 1-5: entries plus one
+  // Symbol elements: field 1-8, floor 1-5, entry.
+  VbArray<int16_t, 3> KigoElemTbl;
+  VbArray<int16_t, 1> KigoElemCnt;  // floor 1-5: entries plus one
+  // Rooms: field 1-8, floor 1-5, entry.
+  VbArray<int16_t, 3> RoomTbl;
+  VbArray<int16_t, 1> RoomCnt;      // floor 1-5: entries plus one
+  VbArray<float, 1> FloorArea;      // floor 1-5, square metres
+  int16_t ModuleLen = 1820;
+  VbArray<int16_t, 1> PlanFlag;     // item 1-15; item 15 asks the save to tidy the walls
+  VbArray<int16_t, 1> KihonSet;     // item 1-15
+  float RoofHdrVal = 0;
+  // Roof lines: field 1-10, line; tile lines: field 1-9, line.
+  VbArray<int16_t, 2> RoofLineTbl;
+  VbArray<int16_t, 2> RoofAuxTbl;
+  // Item 1 roof lines plus one, 2 tile lines plus one, 3 next roof number.
+  VbArray<int16_t, 1> RoofCnt;
+  // CG panels: field 1-14, floor 1-5, entry 0-3000.
+  VbArray<float, 3> CgPanelTbl;
+  VbArray<QString, 2> CgPanelFile;  // floor 1-5, entry 0-3000
+  VbArray<int16_t, 1> CgPanelCnt;   // floor 1-5: the true count
+};
+
+}  // namespace hx
