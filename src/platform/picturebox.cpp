@@ -51,7 +51,8 @@ void PictureBox::cls() {
 }
 
 Figure RecordingPictureBox::make(Figure::Kind k, QRgb c) const {
-  Figure f{k};
+  Figure f;
+  f.kind = k;
   f.color = c;
   f.mode = drawMode;
   f.style = drawStyle;

@@ -78,7 +78,7 @@ class PictureBox {
 
 // One recorded figure, in user units, with the pen state it was drawn with.
 struct Figure {
-  enum Kind { Line, Box, BoxFilled, Circle, Arc, Point, Polygon, Text, Image, Clear } kind;
+  enum Kind { Line, Box, BoxFilled, Circle, Arc, Point, Polygon, Text, Image, Clear } kind = Line;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends, box corners, circle centre in x1/y1
   double r = 0, start = 0, end = 0, aspect = 1;
   QRgb color = 0;
