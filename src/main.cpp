@@ -1,10 +1,8 @@
 // The program's entry: one instance, start-up, then the window events.
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QLockFile>
 #include <memory>
 
+#include "app/instance.h"
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "app/startup.h"
@@ -38,11 +36,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   const QString appDir = hx::findAppDir();
 
-  // A second copy ends at once, silently, touching none of the program's files.
-  const QByteArray key = QCryptographicHash::hash(appDir.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-  QLockFile lock(QDir::tempPath() + QStringLiteral("/halvex-") + QString::fromLatin1(key) + QStringLiteral(".lock"));
-  lock.setStaleLockTime(0);
-  if (!lock.tryLock(0)) return 0;
+  // A second copy ends at once, silently.
+  const auto lock = hx::acquireInstanceLock(appDir);
+  if (!lock) return 0;
 
   auto st = std::make_unique<hx::AppState>();
   hx::MainFrame frame;

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/startup.h"
+#include "base/cp932.h"
+#include "cgsettings/texdefault.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+using namespace hx;
+using hx::test::ScriptedUi;
+using hx::test::TempDir;
+
+namespace {
+
+class RecordingHost : public StartupHost {
+ public:
+  explicit RecordingHost(const AppState& st) : st_(st) {}
+  void showMainWindow() override {
+    calls.push_back("show");
+    // The plan tables are sized after the window is shown.
+    tablesSizedBeforeShow = st_.PlanElemTbl.range(2).size() > 0;
+  }
+  void applyNoPlanMenus(bool hide) override { calls.push_back(hide ? "menus+hide" : "menus"); }
+  void commandLineStart() override { calls.push_back("cmdline"); }
+  std::vector<std::string> calls;
+  bool tablesSizedBeforeShow = true;
+
+ private:
+  const AppState& st_;
+};
+
+struct Started {
+  std::unique_ptr<AppState> st = std::make_unique<AppState>();
+  ScriptedUi ui;
+  std::unique_ptr<RecordingHost> host = std::make_unique<RecordingHost>(*st);
+  StartupResult result{};
+};
+
+std::unique_ptr<Started> start(const TempDir& dir, const QString& cmdLine = {}) {
+  auto s = std::make_unique<Started>();
+  s->result = runStartup(*s->st, s->ui, *s->host, dir.stored(), cmdLine);
+  return s;
+}
+
+}  // namespace
+
+TEST(Startup, FirstStartCreatesTheSettingsFilesWithDefaults) {
+  TempDir dir;
+  auto s = start(dir);
+  ASSERT_EQ(s->result, StartupResult::Ready);
+  const AppState& st = *s->st;
+  EXPECT_TRUE(s->ui.boxes.empty());
+  EXPECT_EQ(dir.read("Raziviv.cgs"), QByteArray());
+  EXPECT_EQ(dir.read("Rorevaza.isu"), QByteArray());
+  const QByteArray zaduzer = "\"" + toCp932(dir.stored() + "DATA3\\") + "\"\r\n\"" + toCp932(dir.stored() + "BMP\\") + "\"\r\n";
+  EXPECT_EQ(dir.read("Zaduzer.isu"), zaduzer);
+  EXPECT_EQ(st.DataDir[1], dir.stored() + "DATA3\\");
+  EXPECT_EQ(st.DataDir[2], dir.stored() + "BMP\\");
+  // Defaults of the switches and colours.
+  const int16_t switches[28] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 6, 0, 1, 8, 1, 1, 1, 0, 1, 1, 1, 0};
+  for (int i = 0; i < 28; ++i) EXPECT_EQ(st.CgSwitch(i), switches[i]) << i;
+  EXPECT_FLOAT_EQ(st.CgColor(0, 0), 0.369f);
+  EXPECT_FLOAT_EQ(st.CgColor(10, 2), 0.773f);
+  EXPECT_FLOAT_EQ(st.CgColor(12, 1), 0.96f);
+  // No texture library: every slot falls back to the texture folder, all groups on.
+  for (int i = 0; i < TexSlots; ++i) EXPECT_EQ(st.TexName(i), dir.stored() + "CG部品\\") << i;
+  for (int k = 0; k <= 17; ++k) EXPECT_EQ(st.TexOn(k), 1) << k;
+  // Shared state.
+  EXPECT_EQ(st.AppDir, dir.stored());
+  EXPECT_EQ(st.CurStage, 99);
+  EXPECT_EQ(st.PlanName, QString());
+  EXPECT_EQ(st.KihonSet(1), 500);
+  EXPECT_EQ(st.KihonSet(2), 3000);
+  EXPECT_EQ(st.KihonSet(6), 15000);
+  EXPECT_EQ(st.KihonSet(8), 105);
+  EXPECT_EQ(st.KihonSet(9), 3);
+  EXPECT_EQ(st.KihonSet(10), 1820);
+  EXPECT_EQ(st.PlanElemCnt(5), 1);
+  EXPECT_EQ(st.KigoElemTbl.hi(2), 4510);
+  EXPECT_EQ(st.PanelPic, dir.stored() + "CG部品\\外壁\\壁08-1.bmp");
+  EXPECT_EQ(st.TexConvSrcDir, dir.stored());
+  EXPECT_EQ(s->host->calls, (std::vector<std::string>{"show", "menus+hide"}));
+  EXPECT_FALSE(s->host->tablesSizedBeforeShow);
+}
+
+TEST(Startup, TextureLibraryPicturesThatExistAreUsed) {
+  TempDir dir;
+  dir.write("CG部品/外壁/壁01-3.bmp", "BM");
+  dir.write("CG部品/GL・FL/タタミ1.bmp", "BM");
+  auto s = start(dir);
+  EXPECT_EQ(s->st->TexName(0), dir.stored() + "CG部品\\外壁\\壁01-3.bmp");
+  EXPECT_EQ(s->st->TexName(153), dir.stored() + "CG部品\\GL・FL\\タタミ1.bmp");
+  EXPECT_EQ(s->st->TexName(1), dir.stored() + "CG部品\\");
+}
+
+TEST(Startup, ShortCgSettingsFileKeepsTheOtherDefaults) {
+  TempDir dir;
+  dir.write("Raziviv.cgs", "0\r\n0\r\n0\r\n0\r\n0\r\n");
+  auto s = start(dir);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s->st->CgSwitch(i), 0);
+  EXPECT_EQ(s->st->CgSwitch(5), 1);
+  EXPECT_EQ(s->st->CgSwitch(16), 6);
+  EXPECT_FLOAT_EQ(s->st->CgColor(3, 0), 0.98f);
+  EXPECT_EQ(dir.read("Raziviv.cgs"), QByteArray("0\r\n0\r\n0\r\n0\r\n0\r\n"));  // never written
+}
+
+TEST(Startup, WholeCgSettingsFileIsReadInItsOrder) {
+  TempDir dir;
+  QByteArray f;
+  for (int i = 0; i <= 19; ++i) f += QByteArray::number(i % 2) + "\r\n";
+  for (int c = 0; c <= 11; ++c) f += "0.1,0.2,0.3\r\n";
+  for (int i = 20; i <= 26; ++i) f += "0\r\n";
+  f += ".5,.25,1\r\n1\r\n";
+  dir.write("Raziviv.cgs", f);
+  auto s = start(dir);
+  EXPECT_EQ(s->st->CgSwitch(1), 1);
+  EXPECT_EQ(s->st->CgSwitch(2), 0);
+  EXPECT_FLOAT_EQ(s->st->CgColor(11, 2), 0.3f);
+  EXPECT_EQ(s->st->CgSwitch(21), 0);
+  EXPECT_FLOAT_EQ(s->st->CgColor(12, 0), 0.5f);
+  EXPECT_FLOAT_EQ(s->st->CgColor(12, 1), 0.25f);
+  EXPECT_EQ(s->st->CgSwitch(27), 1);
+}
+
+TEST(Startup, GarbledCgSettingsValuesKeepTheirDefaultsAndStartUpGoesOn) {
+  TempDir dir;
+  dir.write("Raziviv.cgs", "abc\r\n99999\r\n0\r\n\x81\x82zz\r\n");
+  auto s = start(dir);
+  ASSERT_EQ(s->result, StartupResult::Ready);
+  EXPECT_EQ(s->st->CgSwitch(0), 1);  // "abc"
+  EXPECT_EQ(s->st->CgSwitch(1), 1);  // too large for 16 bits
+  EXPECT_EQ(s->st->CgSwitch(2), 0);
+  EXPECT_EQ(s->st->CgSwitch(3), 1);
+  ASSERT_EQ(s->ui.boxes.size(), 3u);
+  for (const auto& b : s->ui.boxes) EXPECT_TRUE(b.text.startsWith(QStringLiteral("データに間違いがあります。")));
+  EXPECT_EQ(s->host->calls.front(), "show");
+}
+
+TEST(Startup, PartialTextureFileLeavesTheRestOffAndEmpty) {
+  TempDir dir;
+  dir.write("Rorevaza.isu", "1\r\n\"C:\\tex\\a.bmp\"\r\n");
+  auto s = start(dir);
+  EXPECT_EQ(s->st->TexOn(0), 1);
+  EXPECT_EQ(s->st->TexName(0), QStringLiteral("C:\\tex\\a.bmp"));
+  for (int k = 1; k <= 17; ++k) EXPECT_EQ(s->st->TexOn(k), 0) << k;
+  for (int i = 1; i < TexSlots; ++i) EXPECT_TRUE(s->st->TexName(i).isEmpty()) << i;
+}
+
+TEST(Startup, SingleSlotGroupWithoutNameIsOff) {
+  TempDir dir;
+  QByteArray f;
+  for (int k = 0; k <= 12; ++k) f += "1\r\n" + QByteArray(k == 4 ? "\"\"" : "\"x.bmp\"") + "\r\n";
+  f += "1\r\n1\r\n1\r\n";
+  for (int i = 13; i <= 135; ++i) f += i == 20 ? "\"\"\r\n" : "\"y.bmp\"\r\n";
+  dir.write("Rorevaza.isu", f);
+  auto s = start(dir);
+  EXPECT_EQ(s->st->TexOn(4), 0);
+  EXPECT_EQ(s->st->TexOn(3), 1);
+  EXPECT_EQ(s->st->TexOn(15), 1);  // an empty name above slot 12 leaves the flags alone
+  EXPECT_EQ(s->st->TexOn(16), 0);  // not in the file
+}
+
+TEST(Startup, FolderFileIsRepairedAndRewritten) {
+  TempDir dir;
+  dir.write("Zaduzer.isu", "\"D:\\PLANS\"\r\n");
+  auto s = start(dir);
+  EXPECT_EQ(s->st->DataDir[1], QStringLiteral("D:\\PLANS\\"));
+  EXPECT_EQ(s->st->DataDir[2], dir.stored() + "BMP\\");
+  EXPECT_EQ(dir.read("Zaduzer.isu"), "\"D:\\PLANS\\\"\r\n\"" + toCp932(dir.stored() + "BMP\\") + "\"\r\n");
+}
+
+TEST(Startup, FolderFileThatIsFineIsNotRewritten) {
+  TempDir dir;
+  const QByteArray f = "D:\\A\\ , \"" + toCp932(QStringLiteral("E:\\表\\")) + "\"";  // odd but valid: left as it is
+  dir.write("Zaduzer.isu", f);
+  auto s = start(dir);
+  EXPECT_EQ(s->st->DataDir[1], QStringLiteral("D:\\A\\"));
+  EXPECT_EQ(s->st->DataDir[2], QStringLiteral("E:\\表\\"));
+  EXPECT_EQ(dir.read("Zaduzer.isu"), f);
+}
+
+TEST(Startup, CommandLineOpensThe3DStartAndKeepsSceneItems) {
+  TempDir dir;
+  auto s = start(dir, QStringLiteral("C:\\DATA3\\ABC"));
+  EXPECT_EQ(s->st->CmdLine, QStringLiteral("C:\\DATA3\\ABC"));
+  EXPECT_EQ(s->host->calls, (std::vector<std::string>{"show", "menus", "cmdline"}));
+}
+
+TEST(Startup, MissingProgramFolderEndsBeforeTheWindowIsShown) {
+  TempDir dir;
+  auto s = std::make_unique<Started>();
+  s->result = runStartup(*s->st, s->ui, *s->host, dir.stored() + "missing\\", {});
+  EXPECT_EQ(s->result, StartupResult::Abandoned);
+  EXPECT_TRUE(s->host->calls.empty());
+  ASSERT_FALSE(s->ui.boxes.empty());
+  EXPECT_TRUE(s->ui.boxes[0].text.contains(QStringLiteral("エラーコード =  76")));
+}
