@@ -49,12 +49,13 @@ void turnPoint(int16_t& x, int16_t& y, int wf) {
   y = ny;
 }
 
-void drawFrame(PictureBox& pb, const std::vector<SymRow>& rows) {
-  const FrameSize fs = frameSize(rows);
+void drawFrame(PictureBox& pb, const std::vector<SymRow>& rows, bool cg) {
+  const FrameSize fs = frameSize(rows, cg);
   const int m = fs.W > fs.H ? fs.W : fs.H;
   pb.setScale(-20, -15, m + 20, m + 15);
   const SymRow& f = rows.front();
-  pb.box(f[1] / 10.0, f[2] / 10.0, f[3] / 10.0, f[4] / 10.0, paletteColor(14), false);
+  const int x2 = cg ? 4 : 3, y2 = cg ? 5 : 4;
+  pb.box(f[1] / 10.0, f[2] / 10.0, f[x2] / 10.0, f[y2] / 10.0, paletteColor(14), false);
 }
 
 void drawMuhRow(PictureBox& pb, const SymRow& r, double z, int mj) {
@@ -108,10 +109,11 @@ void drawMulpRow(PictureBox& pb, const SymRow& r) {
 
 }  // namespace
 
-FrameSize frameSize(const std::vector<SymRow>& rows) {
+FrameSize frameSize(const std::vector<SymRow>& rows, bool cg) {
   if (rows.empty()) return {};
   const SymRow& f = rows.front();
-  return {cint((f[3] - f[1]) / 10.0), cint((f[4] - f[2]) / 10.0)};
+  const int x2 = cg ? 4 : 3, y2 = cg ? 5 : 4;
+  return {cint((f[x2] - f[1]) / 10.0), cint((f[y2] - f[2]) / 10.0)};
 }
 
 double halfWallWidth(int moduleLen, int wallThick) {
@@ -164,7 +166,7 @@ void turnMuhRows(std::vector<SymRow>& rows) {
 
 void drawMuhRows(PictureBox& pb, const std::vector<SymRow>& rows, double z, int moduleLen) {
   if (rows.empty()) return;
-  drawFrame(pb, rows);
+  drawFrame(pb, rows, false);
   for (std::size_t i = 1; i < rows.size(); ++i) {
     // A row whose glyph does not fit the box's integer coordinates is left out.
     try {
@@ -251,7 +253,7 @@ void turnMulpRows(std::vector<SymRow>& rows) {
 
 void drawMulpRows(PictureBox& pb, const std::vector<SymRow>& rows) {
   if (rows.empty()) return;
-  drawFrame(pb, rows);
+  drawFrame(pb, rows, true);
   for (std::size_t i = 1; i < rows.size(); ++i) drawMulpRow(pb, rows[i]);
 }
 

@@ -15,10 +15,12 @@
 namespace hx {
 
 // Size of the frame row (the first row) in canvas units, rounded half to even.
+// A CG row holds its second point in fields 4 and 5, a drawing-stage row in 3
+// and 4.
 struct FrameSize {
   int W = 0, H = 0;
 };
-FrameSize frameSize(const std::vector<SymRow>& rows);
+FrameSize frameSize(const std::vector<SymRow>& rows, bool cg = false);
 
 // Half wall width of the painters in canvas units.
 double halfWallWidth(int moduleLen, int wallThick);
