@@ -259,8 +259,6 @@ void drawMulpRows(PictureBox& pb, const std::vector<SymRow>& rows) {
 
 void drawPreviews(std::vector<SymRow> rows, bool cg, int moduleLen, int wallThick,
                   const std::array<PictureBox*, 4>& boxes) {
-  for (PictureBox* b : boxes)
-    if (b) b->cls();
   if (cg) {
     // No rows still shows the frame of zero size: a point at the origin.
     if (rows.empty()) rows.push_back(SymRow{});

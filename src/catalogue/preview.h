@@ -47,7 +47,7 @@ void drawMulpRows(PictureBox& pb, const std::vector<SymRow>& rows);
 
 // The four previews: rows as read from the file, boxes 0-3; box 1 shows one
 // turn, 2 two, 3 three and box 0 the symbol as stored. `cg` selects the CG
-// symbol form. The boxes are cleared first; no rows leaves them empty.
+// symbol form. The caller clears the boxes; no drawing-stage rows draws nothing.
 void drawPreviews(std::vector<SymRow> rows, bool cg, int moduleLen, int wallThick,
                   const std::array<PictureBox*, 4>& boxes);
 

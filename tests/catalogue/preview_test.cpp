@@ -162,11 +162,11 @@ TEST(Preview, CgFrameScaleAndOutlineFollowTheTurn) {
   drawPreviews({row({0, 0, 0, 2000, 1000, 0, 3})}, true, 1820, 105, {&b[0], &b[1], &b[2], &b[3]});
   for (int i : {0, 1, 2, 3}) {
     const auto& f = b[i].figures;
-    ASSERT_EQ(f.size(), 2u);
+    ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(b[i].scaleWidth(), 211 + 40) << i;
     const bool across = i % 2 == 1;
-    EXPECT_NEAR(f[1].x2, across ? 105.4 : 211, 1e-9) << i;
-    EXPECT_NEAR(f[1].y2, across ? 211 : 105.4, 1e-9) << i;
+    EXPECT_NEAR(f[0].x2, across ? 105.4 : 211, 1e-9) << i;
+    EXPECT_NEAR(f[0].y2, across ? 211 : 105.4, 1e-9) << i;
   }
 }
 
@@ -186,41 +186,37 @@ TEST(Preview, BoxesShowOneTwoThreeAndFourTurns) {
   };
   for (const Case& c : cases) {
     const auto& f = c.box->figures;
-    ASSERT_EQ(f.size(), 3u);
-    EXPECT_EQ(f[0].kind, Figure::Clear);
+    ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(c.box->scaleLeft(), -20);
     EXPECT_EQ(c.box->scaleTop(), -15);
     EXPECT_EQ(c.box->scaleWidth(), 232);
     EXPECT_EQ(c.box->scaleHeight(), 222);
-    EXPECT_EQ(f[1].kind, Figure::Box);
-    EXPECT_EQ(f[1].color, paletteColor(14));
-    EXPECT_EQ(f[1].x2, c.fx2);
-    EXPECT_EQ(f[1].y2, c.fy2);
-    EXPECT_EQ(f[2].kind, Figure::Line);
-    EXPECT_EQ(f[2].color, paletteColor(0));
-    EXPECT_EQ(f[2].x1, c.lx1);
-    EXPECT_EQ(f[2].y1, c.ly1);
-    EXPECT_EQ(f[2].x2, c.lx2);
-    EXPECT_EQ(f[2].y2, c.ly2);
+    EXPECT_EQ(f[0].kind, Figure::Box);
+    EXPECT_EQ(f[0].color, paletteColor(14));
+    EXPECT_EQ(f[0].x2, c.fx2);
+    EXPECT_EQ(f[0].y2, c.fy2);
+    EXPECT_EQ(f[1].kind, Figure::Line);
+    EXPECT_EQ(f[1].color, paletteColor(0));
+    EXPECT_EQ(f[1].x1, c.lx1);
+    EXPECT_EQ(f[1].y1, c.ly1);
+    EXPECT_EQ(f[1].x2, c.lx2);
+    EXPECT_EQ(f[1].y2, c.ly2);
   }
 }
 
 TEST(Preview, EmptySymbols) {
   RecordingPictureBox b[4];
   drawPreviews({}, false, 1820, 105, {&b[0], &b[1], &b[2], &b[3]});
-  for (auto& box : b) {
-    ASSERT_EQ(box.figures.size(), 1u);
-    EXPECT_EQ(box.figures[0].kind, Figure::Clear);
-  }
+  for (auto& box : b) EXPECT_TRUE(box.figures.empty());
   // A CG symbol without rows still shows its zero frame: a point at the origin.
   RecordingPictureBox c[4];
   drawPreviews({}, true, 1820, 105, {&c[0], &c[1], &c[2], &c[3]});
   for (auto& box : c) {
-    ASSERT_EQ(box.figures.size(), 2u);
-    EXPECT_EQ(box.figures[1].kind, Figure::Box);
-    EXPECT_EQ(box.figures[1].x1, 0);
-    EXPECT_EQ(box.figures[1].x2, 0);
-    EXPECT_EQ(box.figures[1].color, paletteColor(14));
+    ASSERT_EQ(box.figures.size(), 1u);
+    EXPECT_EQ(box.figures[0].kind, Figure::Box);
+    EXPECT_EQ(box.figures[0].x1, 0);
+    EXPECT_EQ(box.figures[0].x2, 0);
+    EXPECT_EQ(box.figures[0].color, paletteColor(14));
     EXPECT_EQ(box.scaleWidth(), 40);
     EXPECT_EQ(box.scaleHeight(), 30);
   }
@@ -244,10 +240,10 @@ TEST(Preview, ColoursByKind) {
   for (const Case& c : cases) {
     RecordingPictureBox b[4];
     drawPreviews({row({0, 0, 960, 480, 19, 0}), c.r}, false, 1820, 105, {&b[0], &b[1], &b[2], &b[3]});
-    ASSERT_GE(b[0].figures.size(), 3u) << c.r[5];
-    EXPECT_EQ(b[0].figures[2].kind, c.kind) << c.r[5];
-    EXPECT_EQ(b[0].figures[2].color, c.color) << c.r[5];
-    EXPECT_EQ(b[0].figures[2].mode, DrawMode::Copy);
+    ASSERT_GE(b[0].figures.size(), 2u) << c.r[5];
+    EXPECT_EQ(b[0].figures[1].kind, c.kind) << c.r[5];
+    EXPECT_EQ(b[0].figures[1].color, c.color) << c.r[5];
+    EXPECT_EQ(b[0].figures[1].mode, DrawMode::Copy);
   }
 }
 
@@ -258,15 +254,15 @@ TEST(Preview, CgRowsDrawInColourValueSeven) {
                               row({455, 455, 100, 0, 7284, 0, 5})};
   drawPreviews(rows, true, 1820, 105, {&b[0], &b[1], &b[2], &b[3]});
   const auto& f = b[0].figures;
-  ASSERT_EQ(f.size(), 5u);  // clear, frame, line, box, arc (row kind 3 not drawn)
-  EXPECT_EQ(f[2].kind, Figure::Line);
-  EXPECT_EQ(f[3].kind, Figure::Box);
-  EXPECT_EQ(f[4].kind, Figure::Arc);
-  for (int i = 2; i <= 4; ++i) EXPECT_EQ(f[static_cast<std::size_t>(i)].color, qRgb(7, 0, 0));
-  EXPECT_NEAR(f[4].r, 10.5, 1e-9);
-  EXPECT_EQ(f[4].start, 0);
-  EXPECT_NEAR(f[4].end, 6.28, 1e-9);
-  EXPECT_EQ(f[4].x1, 48);  // nearest(455 * S) / 10 after the shift
+  ASSERT_EQ(f.size(), 4u);  // frame, line, box, arc (row kind 3 not drawn)
+  EXPECT_EQ(f[1].kind, Figure::Line);
+  EXPECT_EQ(f[2].kind, Figure::Box);
+  EXPECT_EQ(f[3].kind, Figure::Arc);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(f[static_cast<std::size_t>(i)].color, qRgb(7, 0, 0));
+  EXPECT_NEAR(f[3].r, 10.5, 1e-9);
+  EXPECT_EQ(f[3].start, 0);
+  EXPECT_NEAR(f[3].end, 6.28, 1e-9);
+  EXPECT_EQ(f[3].x1, 48);  // nearest(455 * S) / 10 after the shift
 }
 
 TEST(Preview, HalfWallWidth) {
