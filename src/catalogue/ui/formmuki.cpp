@@ -56,6 +56,8 @@ FormMuKi::FormMuKi(AppState& st, UiPort& ui, QWidget* parent) : QDialog(parent),
   picker_.load();
   List1_->addItems(picker_.List1);
   connect(List1_, &QListWidget::currentRowChanged, this, &FormMuKi::listClick);
+  // A click on the entry already chosen copies it into the entry box again.
+  connect(List1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listClick(List1_->row(item)); });
 }
 
 void FormMuKi::setEntryText(const QString& text) {
