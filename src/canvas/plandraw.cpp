@@ -62,6 +62,15 @@ QFont PlanDraw::canvasFont(const QString& name, double points) {
   return f;
 }
 
+const QFont& PlanDraw::currentFont() {
+  if (fontOfSize_ != fontSize || fontOfName_ != fontName) {
+    font_ = canvasFont(fontName, fontSize);
+    fontOfName_ = fontName;
+    fontOfSize_ = fontSize;
+  }
+  return font_;
+}
+
 double PlanDraw::halfWall() const { return std::floor(96.0 / st.ModuleLen * st.KihonSet(8)) / 2 + 0.1; }
 
 void PlanDraw::fillBuffer(const int16_t* f) {
@@ -176,7 +185,7 @@ void PlanDraw::writeNumber(int counter, double cx, double cy, int colour) {
   foreColor = paletteColor(colour);
   fontName = Gothic;
   const QString text = QString::number(counter);
-  pb.text(cx - text.size() / 2.0 * 9, cy - 5, text, canvasFont(fontName, fontSize), foreColor);
+  pb.text(cx - text.size() / 2.0 * 9, cy - 5, text, currentFont(), foreColor);
 }
 
 void PlanDraw::TateguDspA() {
@@ -424,7 +433,7 @@ void PlanDraw::HeyaNameDsp() {
     fontName = Gothic;
     int x = rnd(DspX1 - name.size() / 2.0 * 18);
     if (!number.isEmpty()) x -= 9;
-    pb.text(x, DspY1 - 4.5, name + number, canvasFont(fontName, fontSize), foreColor);
+    pb.text(x, DspY1 - 4.5, name + number, currentFont(), foreColor);
   }
   if (ui) ui->beep();
 }
@@ -556,7 +565,7 @@ void PlanDraw::KigoChar(int f1, int f2, int position, int code, int) {
       bytes.append(static_cast<char>(u));
     else
       bytes.append(static_cast<char>(u >> 8)).append(static_cast<char>(u & 0xFF));
-    if (u != 0) pb.text(x, y - 14, fromCp932(bytes), canvasFont(fontName, fontSize), foreColor);
+    if (u != 0) pb.text(x, y - 14, fromCp932(bytes), currentFont(), foreColor);
   }
   const int r = rnd(x + 13.0 / b);
   PBox(pb, x * 10.0, (y - 14) * 10.0, r * 10.0, y * 10.0, 5);

@@ -69,6 +69,12 @@ class PlanDraw {
   static QFont canvasFont(const QString& name, double points);
 
  private:
+  // The canvas font for the current name and size, made once per change.
+  const QFont& currentFont();
+  QFont font_;
+  QString fontOfName_;
+  double fontOfSize_ = -1;
+
   void fillBuffer(const int16_t* fields);
   void elemLayer();
   void kigoLayer();
