@@ -3,10 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "app/mainframe.h"
 #include "app/state.h"
+#include "base/paths.h"
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
 #include "canvas/draw_fixture.h"
@@ -86,6 +89,31 @@ struct Rig {
     canvas->ZoomAll();
   }
 };
+
+// The CG symbol view when every tenth panel is a part shown by its picture
+// (one 64 x 48 bitmap shared by all 300 parts).
+void BM_HeimDspPartPictures(benchmark::State& state) {
+  static Rig rig;
+  static QTemporaryDir dir;
+  static bool ready = false;
+  if (!ready) {
+    QImage pic(64, 48, QImage::Format_RGB32);
+    pic.fill(qRgb(255, 255, 255));
+    for (int y = 8; y < 40; ++y)
+      for (int x = 8; x < 56; ++x) pic.setPixel(x, y, qRgb(150, 90, 40));
+    pic.save(dir.filePath("part.bmp"), "BMP");
+    const QString stored = storedPath(dir.filePath("part.dxf"));
+    for (int i = 1; i <= rig.st.CgPanelCnt(1); i += 10) {
+      rig.st.CgPanelTbl(9, 1, i) = 7;
+      rig.st.CgPanelTbl(5, 1, i) = float((i / 10 % 4) * 10000);
+      rig.st.CgPanelFile(1, i) = stored;
+    }
+    ready = true;
+  }
+  rig.st.CurStage = 3;
+  for (auto _ : state) rig.canvas->HeimDsp();
+}
+BENCHMARK(BM_HeimDspPartPictures)->Unit(benchmark::kMillisecond);
 
 void BM_HeimDsp(benchmark::State& state) {
   static Rig rig;

@@ -638,7 +638,7 @@ void PlanDraw::PanelDsp() {
   } else if (kind == 7) {
     const int r = clng(t(5, f, i)) / 10000;
     const QString pic = panelPicturePath(st.CgPanelFile(f, i));
-    picFailed = PanelPicLoad(pb, pic, X1, Y1, X2, Y2, r);
+    picFailed = PanelPicLoad(pb, pic, X1, Y1, X2, Y2, r, &pictures);
     if (picFailed) {
       PBox(pb, X1 * 10.0, Y1 * 10.0, X2 * 10.0, Y2 * 10.0, 1);
       dxfLetters(X1, Y1, X2, Y2, r);

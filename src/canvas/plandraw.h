@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "canvas/panelpic.h"
 #include "platform/picturebox.h"
 
 namespace hx {
@@ -45,6 +46,8 @@ class PlanDraw {
 
   // Set when the last part picture could not be shown.
   bool picFailed = false;
+  // The part pictures read so far.
+  PanelPicCache pictures;
 
   void HeimDsp();
   void ZumenDspA();

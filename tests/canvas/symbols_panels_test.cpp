@@ -2,6 +2,7 @@
 // image surface.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 #include "base/cp932.h"
@@ -239,6 +240,23 @@ TEST(PanelPictures, TurnsCounterClockwise) {
   EXPECT_TRUE(loadTurnedPicture(dir.host("none.bmp"), 0).isNull());
   dir.write("bad.bmp", "not a bitmap");
   EXPECT_TRUE(loadTurnedPicture(dir.host("bad.bmp"), 0).isNull());
+}
+
+TEST(PanelPictures, KeptPicturesFollowTheFile) {
+  test::TempDir dir;
+  const QString file = dir.host("p.bmp");
+  ASSERT_TRUE(twoColours(qRgb(255, 0, 0), qRgb(0, 0, 255)).save(file, "BMP"));
+  PanelPicCache cache;
+  EXPECT_EQ(cache.turned(file, 0).pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(cache.stretched(file, 0, 4, 2).pixel(3, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(cache.turned(file, 1).pixel(0, 0), qRgb(0, 0, 255)) << "each turn kept apart";
+  QImage other(3, 1, QImage::Format_RGB32);
+  other.fill(qRgb(0, 255, 0));
+  ASSERT_TRUE(other.save(file, "BMP"));
+  EXPECT_EQ(cache.turned(file, 0).pixel(0, 0), qRgb(0, 255, 0)) << "the changed file is read again";
+  EXPECT_EQ(cache.stretched(file, 0, 4, 2).pixel(3, 1), qRgb(0, 255, 0));
+  QFile::remove(file);
+  EXPECT_TRUE(cache.turned(file, 0).isNull()) << "a removed picture fails";
 }
 
 TEST(PanelPictures, PictureBesideThePartInAnyCase) {
