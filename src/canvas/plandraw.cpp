@@ -246,7 +246,12 @@ void PlanDraw::KigoDspA() {
   elemLayer();
   kigoLayer();
   const int n = st.CgPanelCnt(st.CurFloor);
-  for (st.CurStep = 1; st.CurStep <= n; ++st.CurStep) PanelDsp();
+  if (n > 0 && st.CurStage == 3) {
+    // Once for the whole layer: thousands of prompt and pointer changes
+    // would only slow the redraw.
+    PanelBusy busy(*this);
+    for (st.CurStep = 1; st.CurStep <= n; ++st.CurStep) PanelDsp();
+  }
   st.CurStep = 0;
 }
 
@@ -575,25 +580,7 @@ void PlanDraw::KigoChar(int f1, int f2, int position, int code, int) {
 
 void PlanDraw::PanelDsp() {
   if (st.CurStage != 3) return;
-  // The canvas takes no input while a panel is drawn; everything comes back
-  // on the way out, also after a failure.
-  struct Busy {
-    PlanDraw& d;
-    Pointer kept = Pointer::Default;
-    explicit Busy(PlanDraw& d) : d(d) {
-      if (d.frame) d.frame->setMsg(QStringLiteral("*** CG記号を表示中 ***"));
-      if (d.ui) {
-        kept = d.ui->pointer();
-        d.ui->setPointer(Pointer::Hourglass);
-      }
-      if (d.setCanvasEnabled) d.setCanvasEnabled(false);
-    }
-    ~Busy() {
-      if (d.ui) d.ui->setPointer(kept);
-      if (d.setCanvasEnabled) d.setCanvasEnabled(true);
-      if (d.frame) d.frame->setMsg(QString());
-    }
-  } busy(*this);
+  PanelBusy busy(*this);
   pb.drawMode = DrawMode::Copy;
   const int f = st.CurFloor, i = st.CurStep;
   const auto& t = st.CgPanelTbl;
@@ -677,6 +664,28 @@ void PlanDraw::dxfLetters(int X1, int Y1, int X2, int Y2, int r) {
 }
 
 // ---------------------------------------------------------------- canvas
+
+// The canvas takes no input while panels are drawn, the pointer shows the
+// hourglass and the prompt line says so; everything comes back on the way
+// out, also after a failure. Nested uses do nothing.
+PlanDraw::PanelBusy::PanelBusy(PlanDraw& d) : d(d), outer(d.panelBusy_++ == 0) {
+  if (!outer) return;
+  if (d.frame) d.frame->setMsg(QStringLiteral("*** CG記号を表示中 ***"));
+  if (d.ui) {
+    kept = d.ui->pointer();
+    d.ui->setPointer(Pointer::Hourglass);
+  }
+  if (d.setCanvasEnabled) d.setCanvasEnabled(false);
+}
+
+PlanDraw::PanelBusy::~PanelBusy() {
+  --d.panelBusy_;
+  if (!outer) return;
+  if (d.ui) d.ui->setPointer(kept);
+  if (d.setCanvasEnabled) d.setCanvasEnabled(true);
+  if (d.frame) d.frame->setMsg(QString());
+}
+
 
 void attachPlanDraw(PlanCanvas& canvas, PlanDraw& draw) {
   canvas.hooks.HeimDsp = [&draw] { draw.HeimDsp(); };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/uiport.h"
 #include "canvas/panelpic.h"
 #include "platform/picturebox.h"
 
@@ -15,7 +16,6 @@ namespace hx {
 
 struct AppState;
 class MainFrame;
-class UiPort;
 class PlanCanvas;
 
 class PlanDraw {
@@ -74,6 +74,14 @@ class PlanDraw {
  private:
   // The canvas font for the current name and size, made once per change.
   const QFont& currentFont();
+  struct PanelBusy {
+    PlanDraw& d;
+    bool outer;
+    Pointer kept = Pointer::Default;
+    explicit PanelBusy(PlanDraw& d);
+    ~PanelBusy();
+  };
+  int panelBusy_ = 0;
   QFont font_;
   QString fontOfName_;
   double fontOfSize_ = -1;

@@ -111,6 +111,12 @@ TEST(SymbolElements, TextCharacterFrameAndFont) {
 
 // ---------------------------------------------------------------- panels
 
+int ofKindCount(const std::vector<Figure>& fs, QRgb colour) {
+  int n = 0;
+  for (const Figure& f : fs) n += f.kind == Figure::Line && f.color == colour;
+  return n;
+}
+
 struct PanelRig : DrawRig {
   PanelRig() {
     st.CurStage = 3;
@@ -175,6 +181,23 @@ TEST(CgPanels, BandsTrianglesAndNothingOutsideTheStage) {
   other.draw.PanelDsp();
   EXPECT_TRUE(other.pb.figures.empty());
   EXPECT_EQ(other.frame.Msg, "keep");
+}
+
+TEST(CgPanels, TheViewTakesTheCanvasOnceForAllItsPanels) {
+  DrawRig rig;
+  rig.st.CurStage = 3;
+  for (int i = 0; i < 3; ++i) addPanel(rig.st, 1, {0, 0, 960, 0, 910, 0, 0, 0, 2});
+  std::vector<bool> enables;
+  std::vector<QString> prompts;
+  rig.draw.setCanvasEnabled = [&](bool on) { enables.push_back(on); };
+  rig.frame.onStatusChange = [&] { prompts.push_back(rig.frame.Msg); };
+  rig.draw.HeimDsp();
+  EXPECT_EQ(enables, (std::vector<bool>{false, true}));
+  ASSERT_GE(prompts.size(), 2u);
+  EXPECT_EQ(prompts[prompts.size() - 2], QStringLiteral("*** CG記号を表示中 ***"));
+  EXPECT_TRUE(prompts.back().isEmpty());
+  EXPECT_EQ(rig.ui.current, Pointer::Default);
+  EXPECT_EQ(ofKindCount(rig.pb.figures, paletteColor(12)), 12);
 }
 
 TEST(CgPanels, MissingPictureDrawsTheFallbackWithoutTouchingTheCrossHair) {
