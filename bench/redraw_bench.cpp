@@ -76,15 +76,15 @@ struct Rig {
   QuietUi ui;
   std::unique_ptr<PlanCanvas> canvas;
   std::unique_ptr<PlanDraw> draw;
-  Rig() {
+  explicit Rig(int mainW = 1280, int mainH = 1024) {
     fillToLimits(st);
     canvas = std::make_unique<PlanCanvas>(st, frame, ui, std::make_unique<ImagePictureBox>());
     draw = std::make_unique<PlanDraw>(st, canvas->pic());
     draw->frame = &frame;
     draw->ui = &ui;
     attachPlanDraw(*canvas, *draw);
-    // a main window of 1280 x 1024 pixels: the whole view is 1141 x 798 pixels
-    canvas->SakuzOpen(1280 * 15, 1024 * 15);
+    // a main window of 1280 x 1024 pixels: the whole view is 1139 x 796 pixels
+    canvas->SakuzOpen(mainW * 15, mainH * 15);
     st.ZoomState = 0;
     canvas->ZoomAll();
   }
@@ -125,6 +125,16 @@ void BM_HeimDsp(benchmark::State& state) {
   state.counters["px_w"] = rig.canvas->pic().widthPx();
   state.counters["px_h"] = rig.canvas->pic().heightPx();
 }
+// The CG symbol view on a main window of 1920 x 1200 pixels (1779 x 1245).
+void BM_HeimDspLargeWindow(benchmark::State& state) {
+  static Rig rig(1920, 1200);
+  rig.st.CurStage = static_cast<int16_t>(state.range(0));
+  for (auto _ : state) rig.canvas->HeimDsp();
+  state.counters["px_w"] = rig.canvas->pic().widthPx();
+  state.counters["px_h"] = rig.canvas->pic().heightPx();
+}
+BENCHMARK(BM_HeimDspLargeWindow)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_HeimDsp)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
