@@ -8,6 +8,7 @@
 
 #include "canvas/glyphs.h"
 #include "canvas/symbols.h"
+#include "platform/imagepicturebox.h"
 #include "draw_fixture.h"
 
 namespace hx {
@@ -266,6 +267,28 @@ TEST(OpeningGlyphs, SlidingFoldingFixedAndShutter) {
     EXPECT_EQ(pb.figures[0].style, DrawStyle::Solid);
     EXPECT_EQ(pb.figures[1].style, DrawStyle::DashDotDot);
     EXPECT_EQ(pb.drawStyle, DrawStyle::Solid);
+  }
+}
+
+TEST(OpeningGlyphs, ElementShorterThanOneUnitDrawsNoStrayStroke) {
+  // Stored ends 0.3 units apart land on one canvas point: the glyphs that
+  // need a direction draw nothing rather than strokes through undefined points.
+  ImagePictureBox img(100, 100);
+  img.setScale(-50, -50, 50, 50);
+  img.cls();
+  int16_t x1 = 12, y1 = 12;
+  DoorDsp(img, x1, y1, 12, 12, 20000, 2.6, 0, 6);
+  TareKabeDsp(img, 12, 12, 12, 12, 2.6, 0);
+  FixDsp(img, 12, 12, 12, 12, 2.6, 0);
+  ShutterDsp(img, 12, 12, 12, 12, 2.6, 0);
+  KatabikiDsp(img, 12, 12, 12, 12, 0, 2.6, 0);
+  OriDoDsp(img, 12, 12, 12, 12, 0, 1820, 6, 0);
+  HikiDsp(img, 12, 12, 12, 12, 2005, 0, 2.6, 0);
+  RecordingPictureBox pb;
+  FixDsp(pb, 12, 12, 12, 12, 2.6, 0);
+  TareKabeDsp(pb, 12, 12, 12, 12, 2.6, 0);
+  for (const Figure& f : pb.figures) {
+    EXPECT_TRUE(std::isfinite(f.x1) && std::isfinite(f.y1) && std::isfinite(f.x2) && std::isfinite(f.y2));
   }
 }
 
