@@ -1,5 +1,6 @@
 #include "canvas/plandraw.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -23,7 +24,13 @@ namespace {
 
 const QString Gothic = QStringLiteral("ＭＳ ゴシック");
 
-int rnd(double v) { return static_cast<int>(roundEven(v)); }
+// Rounded half to even; a value no table holds (a damaged panel file) is
+// held to a range that cannot overflow.
+int rnd(double v) {
+  v = roundEven(v);
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -1e8, 1e8));
+}
 int16_t buf(int stored) { return static_cast<int16_t>(roundEven(stored / 10.0)); }
 
 // Fill colours of the room kinds 1-22.
@@ -623,7 +630,8 @@ void PlanDraw::PanelDsp() {
     ln(X1, Y1, X3, Y3, 12);
     ln((X1 + X2) / 2.0, (Y1 + Y2) / 2.0, X3, Y3, 11);
   } else if (kind == 7) {
-    const int r = clng(t(5, f, i)) / 10000;
+    const double turn = roundEven(t(5, f, i));
+    const int r = std::fabs(turn) < 2e9 ? static_cast<int32_t>(turn) / 10000 : -1;
     const QString pic = panelPicturePath(st.CgPanelFile(f, i));
     picFailed = PanelPicLoad(pb, pic, X1, Y1, X2, Y2, r, &pictures);
     if (picFailed) {

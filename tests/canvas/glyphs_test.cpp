@@ -199,6 +199,17 @@ TEST(SashGlyph, StormShutterPocket) {
     ASSERT_EQ(got.size(), 5u);
     EXPECT_TRUE(near(got[2].x1, 0) && near(got[2].y1, -12) && near(got[2].x2, -44) && near(got[2].y2, -12));
   }
+  {
+    // Sloping sash (0,0)-(30,40), kind 1: beyond point 2 on the left. Slope
+    // 4/3, k = 0.6: offset d = (9, -7), Q = (56, 75).
+    RecordingPictureBox pb;
+    HikiDsp(pb, 0, 0, 30, 40, 2005, 0, 2.6, 0);
+    const auto got = lines(pb);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_TRUE(near(got[2].x1, 56) && near(got[2].y1, 75) && near(got[2].x2, 65) && near(got[2].y2, 68));
+    EXPECT_TRUE(near(got[3].x1, 39) && near(got[3].y1, 33) && near(got[3].x2, 65) && near(got[3].y2, 68));
+    EXPECT_TRUE(near(got[4].x1, 34) && near(got[4].y1, 36) && near(got[4].x2, 60) && near(got[4].y2, 72));
+  }
   for (auto [code, height] : {std::pair{2005, -1}, std::pair{2009, 0}}) {
     RecordingPictureBox pb;
     HikiDsp(pb, 0, 0, 96, 0, code, height, 2.6, 0);

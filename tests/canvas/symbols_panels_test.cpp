@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cmath>
 #include <QImage>
 
 #include "base/cp932.h"
@@ -181,6 +182,16 @@ TEST(CgPanels, BandsTrianglesAndNothingOutsideTheStage) {
   other.draw.PanelDsp();
   EXPECT_TRUE(other.pb.figures.empty());
   EXPECT_EQ(other.frame.Msg, "keep");
+}
+
+TEST(CgPanels, DamagedValuesDrawWithoutFailing) {
+  for (float v : {1e30f, -1e30f, std::nanf("")}) {
+    PanelRig rig;
+    addPanel(rig.st, 1, {v, 0, v, 1000, v, 0, v, v, 7, v}, "\\nowhere\\p.dxf");
+    addPanel(rig.st, 1, {v, 0, 1000, v, v, 0, v, v, 1, v});
+    addPanel(rig.st, 1, {0, v, 1000, 1000, v, 0, v, v, 8, v});
+    for (rig.st.CurStep = 1; rig.st.CurStep <= 3; ++rig.st.CurStep) EXPECT_NO_THROW(rig.draw.PanelDsp()) << v;
+  }
 }
 
 TEST(CgPanels, TheViewTakesTheCanvasOnceForAllItsPanels) {
