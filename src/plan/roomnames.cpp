@@ -2,13 +2,12 @@
 
 namespace hx {
 
-QString RoomNameTbl(int kind) {
-  static const char16_t* const names[RoomKinds + 1] = {
-      u"",     u"押入", u"和室", u"洋室", u"台所",     u"玄関", u"ポーチ", u"広縁",
-      u"洗面", u"浴室", u"ＷＣ", u"床間", u"階段",     u"廊下", u"仏間",   u"吹抜",
-      u"板間", u"店舗", u"ベランダ", u"出窓", u"事務所", u"作業室", u"その他"};
-  if (kind < 0 || kind > RoomKinds) return {};
-  return QString::fromUtf16(names[kind]);
-}
+const std::array<QString, 23> RoomNameTbl = {
+    QString(),           QStringLiteral("押入"), QStringLiteral("和室"),   QStringLiteral("洋室"),
+    QStringLiteral("台所"), QStringLiteral("玄関"), QStringLiteral("ポーチ"), QStringLiteral("広縁"),
+    QStringLiteral("洗面"), QStringLiteral("浴室"), QStringLiteral("ＷＣ"),   QStringLiteral("床間"),
+    QStringLiteral("階段"), QStringLiteral("廊下"), QStringLiteral("仏間"),   QStringLiteral("吹抜"),
+    QStringLiteral("板間"), QStringLiteral("店舗"), QStringLiteral("ベランダ"), QStringLiteral("出窓"),
+    QStringLiteral("事務所"), QStringLiteral("作業室"), QStringLiteral("その他")};
 
 }  // namespace hx

@@ -1,14 +1,11 @@
-// The names of the room kinds, shared by the room stage, the canvas labels and
-// the plan store's readers.
+// The names of the room kinds 1-22; index 0 is the empty name.
 #pragma once
 
 #include <QString>
+#include <array>
 
 namespace hx {
 
-constexpr int RoomKinds = 22;  // kinds 1-22; 0 is no room
-
-// The name of room kind 0-22 (kind 0 and any kind outside the table: empty).
-QString RoomNameTbl(int kind);
+extern const std::array<QString, 23> RoomNameTbl;
 
 }  // namespace hx

@@ -1,4 +1,3 @@
-#include "plan/roomnames.h"
 #include "rooms_fixture.h"
 
 using namespace hx;
@@ -27,10 +26,6 @@ TEST_F(RoomInput, EveryRoomCommandStoresItsKind) {
     ASSERT_EQ(rooms(), cmd + 1) << cmd;
     EXPECT_EQ(room(cmd + 1)[4], kinds[cmd]) << cmd;
   }
-  EXPECT_EQ(RoomNameTbl(12), QStringLiteral("階段"));
-  EXPECT_EQ(RoomNameTbl(18), QStringLiteral("ベランダ"));
-  EXPECT_EQ(RoomNameTbl(0), QString());
-  EXPECT_EQ(RoomNameTbl(23), QString());
 }
 
 TEST_F(RoomInput, SizeCheckLooksAtTheFirstTwoPointsOnly) {

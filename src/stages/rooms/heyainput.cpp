@@ -278,7 +278,7 @@ class HeyaExec {
     const int cy = static_cast<int>(roundEven((y1_ + y2_) / 2.0));
     const double area = static_cast<double>(std::abs(x2_ - x1_)) * std::abs(y2_ - y1_) / 200;
     const bool upright = cx - x1_ < cy - y1_;
-    const QString name = RoomNameTbl(kind_);
+    const QString name = kind_ >= 0 && kind_ < 23 ? RoomNameTbl[static_cast<size_t>(kind_)] : QString();
     switch (kind_) {
       case 1: case 5: case 7: case 8: case 9: case 10: case 11: case 14: case 15: case 16: case 17:
         if (upright) {
