@@ -562,7 +562,7 @@ class HeyaExec {
       if (shape == 0 || shape == 5) {
         treads = StairStraight(c, inset, shape, [&](const QString& proposal) {
           st_.DlgAnswer = proposal;
-          st_.DlgAnswer = FormDansu(ui_, proposal);
+          st_.DlgAnswer = showFormDansu(ui_, proposal);
           return st_.DlgAnswer;
         });
       } else {

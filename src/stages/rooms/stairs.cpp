@@ -202,7 +202,7 @@ std::optional<int> DansuCheck(const QString& text) {
   return static_cast<int>(r);
 }
 
-QString FormDansu(UiPort& ui, const QString& proposal) {
+QString showFormDansu(UiPort& ui, const QString& proposal) {
   const QString answer =
       ui.inputDialog(QStringLiteral("FormDansu"), QStringLiteral("現在入力部分の階段の段数を指定"), proposal);
   const std::optional<int> n = DansuCheck(answer);

@@ -58,7 +58,7 @@ std::vector<Tread> StairWinder(const StairCorners& c, double inset, int16_t shap
 std::optional<int> DansuCheck(const QString& text);
 // Shows the step-count box through the port: the accepted count's text
 // (" 7"), or the proposal when the port gave nothing valid.
-QString FormDansu(UiPort& ui, const QString& proposal);
+QString showFormDansu(UiPort& ui, const QString& proposal);
 
 // Tread records: eight fields of a room record.
 using TreadFields = std::array<int16_t, 8>;
