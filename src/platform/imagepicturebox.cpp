@@ -264,6 +264,27 @@ void ImagePictureBox::circle(double cx, double cy, double r, QRgb c, bool arc, d
   const double ry = rx * std::abs(aspect);
   if (rx < 0.5 && ry < 0.5) {
     if (!arc) plot(centre.x(), centre.y(), c), dirty(QRect(centre, centre).intersected(img_.rect()));
+  } else if (!arc && !fillSolid && drawWidth <= 1 && drawStyle == DrawStyle::Solid && aspect == 1.0) {
+    // A plain circle pixel by pixel, each once: fast enough to follow the
+    // mouse as a rubber band.
+    std::vector<QPoint> pts;
+    const double r2 = rx * rx;
+    for (int x = 0; x <= static_cast<int>(std::ceil(rx / std::numbers::sqrt2)); ++x) {
+      const double yy = r2 - double(x) * x;
+      if (yy < 0) break;
+      const int y = static_cast<int>(std::floor(std::sqrt(yy) + 0.5));
+      if (x > y) break;
+      for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) {
+          pts.emplace_back(centre.x() + sx * x, centre.y() + sy * y);
+          pts.emplace_back(centre.x() + sx * y, centre.y() + sy * x);
+        }
+    }
+    std::sort(pts.begin(), pts.end(), [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    for (QPoint q : pts) plot(q.x(), q.y(), c);
+    const int ir = static_cast<int>(std::ceil(rx)) + 1;
+    dirty(QRect(centre.x() - ir, centre.y() - ir, 2 * ir + 1, 2 * ir + 1).intersected(img_.rect()));
   } else {
     const int w = std::max(drawWidth, 1);
     const QRect bounds = QRect(QPoint(int(std::floor(centre.x() - rx)), int(std::floor(centre.y() - ry))),
