@@ -1,5 +1,6 @@
 // The program's entry: one instance, start-up, then the window events.
 #include <QApplication>
+#include <QPointer>
 #include <memory>
 
 #include "app/instance.h"
@@ -13,6 +14,10 @@
 #include "app/ui/stagepanels.h"
 #include "app/ui/qtuiport.h"
 #include "base/paths.h"
+#include "canvas/plancanvas.h"
+#include "canvas/ui/formsakuz.h"
+#include "plan/planstore.h"
+#include "platform/imagepicturebox.h"
 
 namespace {
 
@@ -61,6 +66,31 @@ int main(int argc, char** argv) {
   hx::Shell shell(*st, frame, ui, shellHost, hooks);
   shellHost.setShell(&shell);
   shell.bind([&window](const QString& name, std::function<void()> fn) { window.setHandler(name, std::move(fn)); });
+
+  // The plan canvas lives for the whole run; its window opens with each plan.
+  hx::PlanCanvas canvas(*st, frame, ui, std::make_unique<hx::ImagePictureBox>());
+  QPointer<hx::FormSakuz> sakuz;
+  panels.registerCanvas(
+      [&](QWidget* parent) -> QWidget* { return sakuz = new hx::FormSakuz(canvas, parent); },
+      [&] { canvas.SakuzOpen(window.widthTwips(), window.heightTwips()); },
+      [&] {
+        if (sakuz) sakuz->fitToMain(window);
+      });
+  hooks.HeimDsp = [&] { canvas.HeimDsp(); };
+  hooks.KaiDsp = [&] { canvas.KaiDsp(); };
+  hooks.YaneDsp = [&] { canvas.YaneDsp(); };
+  hooks.Croff = [&] {
+    if (sakuz) canvas.Croff();
+  };
+
+  // The plan store.
+  hooks.PlanStart = [&] {
+    hx::PlanStartHooks h;
+    h.openCanvas = [&] { shellHost.openCanvas(); };
+    h.drawGrid = [&] { canvas.DspInit(); };
+    hx::PlanStart(*st, ui, h);
+  };
+  hooks.PlanSave = [&] { return hx::PlanSave(*st, ui); };
 
   QStringList args = QApplication::arguments();
   args.removeFirst();

@@ -44,10 +44,6 @@ class PlanFileForm {
   std::array<PlanRow, 12> rows;
   QString listFolder;             // where the folder list starts
 
-  // Frees the plan's index entry (the plan store's IdxErase over DataDir(1)
-  // and PlanName); set by the wiring.
-  std::function<void()> IdxErase;
-
   void load();
   // The folder box changed (typed, or set from the folder list).
   void setFolder(const QString& stored);
