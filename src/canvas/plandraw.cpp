@@ -9,15 +9,15 @@
 #include "base/cp932.h"
 #include "base/uiport.h"
 #include "base/vb.h"
-#include "canvas/drawprims.h"
+#include "canvas/primitives.h"
 #include "canvas/glyphs.h"
 #include "canvas/panelpic.h"
+#include "canvas/plancanvas.h"
 #include "canvas/symbols.h"
 #include "plan/roomnames.h"
 
 namespace hx {
 
-using namespace prim;
 
 namespace {
 
@@ -62,6 +62,15 @@ QFont PlanDraw::canvasFont(const QString& name, double points) {
   return f;
 }
 
+const QFont& PlanDraw::currentFont() {
+  if (fontOfSize_ != fontSize || fontOfName_ != fontName) {
+    font_ = canvasFont(fontName, fontSize);
+    fontOfName_ = fontName;
+    fontOfSize_ = fontSize;
+  }
+  return font_;
+}
+
 double PlanDraw::halfWall() const { return std::floor(96.0 / st.ModuleLen * st.KihonSet(8)) / 2 + 0.1; }
 
 void PlanDraw::fillBuffer(const int16_t* f) {
@@ -74,14 +83,16 @@ void PlanDraw::fillBuffer(const int16_t* f) {
 // ---------------------------------------------------------------- redraw
 
 void PlanDraw::HeimDsp() {
-  pb.drawMode = DrawMode::Copy;
-  if (dspInit)
-    dspInit();
-  else
+  if (heimFrame) {
+    heimFrame();
+  } else {
+    pb.drawMode = DrawMode::Copy;
     defaultDspInit();
-  if (frame)
-    frame->setLabel2(5, str(st.CurFloor) + QStringLiteral("階 ") + format(st.FloorArea(st.CurFloor), "###0.00") +
-                            QStringLiteral("㎡"));
+    if (frame)
+      frame->setLabel2(5, str(st.CurFloor) + QStringLiteral("階 ") + format(st.FloorArea(st.CurFloor), "###0.00") +
+                              QStringLiteral("㎡"));
+  }
+  pb.drawMode = DrawMode::Copy;
   switch (st.CurStage) {
     case 1: HeyaDspA(); break;
     case 2: TateguDspA(); break;
@@ -174,7 +185,7 @@ void PlanDraw::writeNumber(int counter, double cx, double cy, int colour) {
   foreColor = paletteColor(colour);
   fontName = Gothic;
   const QString text = QString::number(counter);
-  pb.text(cx - text.size() / 2.0 * 9, cy - 5, text, canvasFont(fontName, fontSize), foreColor);
+  pb.text(cx - text.size() / 2.0 * 9, cy - 5, text, currentFont(), foreColor);
 }
 
 void PlanDraw::TateguDspA() {
@@ -422,7 +433,7 @@ void PlanDraw::HeyaNameDsp() {
     fontName = Gothic;
     int x = rnd(DspX1 - name.size() / 2.0 * 18);
     if (!number.isEmpty()) x -= 9;
-    pb.text(x, DspY1 - 4.5, name + number, canvasFont(fontName, fontSize), foreColor);
+    pb.text(x, DspY1 - 4.5, name + number, currentFont(), foreColor);
   }
   if (ui) ui->beep();
 }
@@ -554,7 +565,7 @@ void PlanDraw::KigoChar(int f1, int f2, int position, int code, int) {
       bytes.append(static_cast<char>(u));
     else
       bytes.append(static_cast<char>(u >> 8)).append(static_cast<char>(u & 0xFF));
-    if (u != 0) pb.text(x, y - 14, fromCp932(bytes), canvasFont(fontName, fontSize), foreColor);
+    if (u != 0) pb.text(x, y - 14, fromCp932(bytes), currentFont(), foreColor);
   }
   const int r = rnd(x + 13.0 / b);
   PBox(pb, x * 10.0, (y - 14) * 10.0, r * 10.0, y * 10.0, 5);
@@ -663,6 +674,17 @@ void PlanDraw::dxfLetters(int X1, int Y1, int X2, int Y2, int r) {
     const QPointF p = map(k[0], k[1]), q = map(k[2], k[3]);
     PLine(pb, p.x() * 10, p.y() * 10, q.x() * 10, q.y() * 10, 1);
   }
+}
+
+// ---------------------------------------------------------------- canvas
+
+void attachPlanDraw(PlanCanvas& canvas, PlanDraw& draw) {
+  canvas.hooks.HeimDsp = [&draw] { draw.HeimDsp(); };
+  canvas.hooks.KaiDsp = [&draw] { draw.KaiDsp(); };
+  draw.heimFrame = [&canvas] { canvas.HeimDspFrame(); };
+  draw.setCanvasEnabled = [&canvas](bool on) {
+    if (canvas.onEnable) canvas.onEnable(on);
+  };
 }
 
 }  // namespace hx
