@@ -15,9 +15,11 @@
 #include "app/ui/qtuiport.h"
 #include "base/paths.h"
 #include "canvas/plancanvas.h"
+#include "canvas/plandraw.h"
 #include "canvas/ui/formsakuz.h"
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
+#include "stages/rooms/ui/roomwiring.h"
 
 namespace {
 
@@ -82,6 +84,16 @@ int main(int argc, char** argv) {
   hooks.Croff = [&] {
     if (sakuz) canvas.Croff();
   };
+
+  // The drawers of every plan item and the stage views.
+  hx::PlanDraw draw(*st, canvas.pic());
+  draw.ui = &ui;
+  draw.frame = &frame;
+  hx::attachPlanDraw(canvas, draw);
+
+  // The room and stair stage.
+  hx::RoomStage rooms(*st, frame, ui, canvas, draw);
+  rooms.wire(panels, hooks);
 
   // The plan store.
   hooks.PlanStart = [&] {

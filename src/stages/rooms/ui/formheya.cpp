@@ -163,6 +163,13 @@ FormHeya::FormHeya(AppState& st, HeyaPanel& panel, QWidget* parent) : QWidget(pa
   connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) { st_.HeyaStepText = t; });
 }
 
+FormHeya::FormHeya(AppState& st, std::unique_ptr<HeyaPanel> panel, QWidget* parent)
+    : FormHeya(st, *panel, parent) {
+  owned_ = std::move(panel);
+}
+
+FormHeya::~FormHeya() = default;
+
 void FormHeya::formLoad() {
   panel_.formLoad();
   syncFromState();

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QButtonGroup;
 class QComboBox;
@@ -20,6 +21,9 @@ class FormHeya : public QWidget {
   Q_OBJECT
  public:
   FormHeya(AppState& st, HeyaPanel& panel, QWidget* parent = nullptr);
+  // A panel that owns its logic.
+  FormHeya(AppState& st, std::unique_ptr<HeyaPanel> panel, QWidget* parent = nullptr);
+  ~FormHeya() override;
 
   // Runs the panel's load and shows the controls' defaults.
   void formLoad();
@@ -40,6 +44,7 @@ class FormHeya : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  std::unique_ptr<HeyaPanel> owned_;
   AppState& st_;
   HeyaPanel& panel_;
   QComboBox *combo1_, *combo2_, *combo3_;
