@@ -243,3 +243,44 @@ TEST(StairGeometry, AngleAndInset) {
   EXPECT_DOUBLE_EQ(StairInset(105, 1820), 36);
   EXPECT_DOUBLE_EQ(StairInset(400, 1800), 10 * (21 / 2.0 + 0.1) + 10);
 }
+
+TEST_F(RoomStairs, WindersOfLongRegions) {
+  struct Case {
+    const char* what;
+    double x2, x3, y3;
+    std::vector<Q> treads;
+  } cases[] = {
+      // Both rays reach the outer side: two triangles, then the far quadrilateral.
+      {"deep", 960, 0, 1920,
+       {q(0, 0, 924, 0, 924, 533, 0, 0), q(0, 0, 924, 533, 924, 1600, 0, 0), q(0, 0, 924, 1600, 924, 1884, 0, 1884)}},
+      // Both rays reach the back wall: the quadrilateral first, then triangles.
+      {"wide", 1920, 0, 960,
+       {q(0, 0, 1884, 0, 1884, 924, 1600, 924), q(0, 0, 1600, 924, 533, 924, 0, 0),
+        q(0, 0, 533, 924, 0, 924, 0, 0)}},
+  };
+  for (const Case& c : cases) {
+    st.RoomCnt(1) = 1;
+    stair(1, 0, 0, c.x2, 0, c.x3, c.y3);
+    const auto t = treads(2);
+    ASSERT_EQ(t.size(), c.treads.size()) << c.what;
+    for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(corners(t[i]), c.treads[i]) << c.what << " tread " << i;
+  }
+}
+
+TEST_F(RoomStairs, DegenerateWindersStayWithinTheirTreadCount) {
+  // Zero depth and an oblique entrance: whatever the rays find, at most m
+  // treads, every one stored as a tread record.
+  const struct {
+    int shape;
+    double x1, y1, x2, y2, x3, y3;
+  } cases[] = {{1, 0, 0, 960, 0, 1300, 0}, {3, 0, 0, 960, 0, 1300, 0}, {2, 0, 0, 960, 480, -480, 960},
+               {4, 0, 0, 960, 480, -480, 960}, {1, 0, 0, 300, 2000, 2000, 0}};
+  for (const auto& c : cases) {
+    st.RoomCnt(1) = 1;
+    stair(c.shape, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3);
+    int regions = 0, treadsStored = 0;
+    for (int i = 1; i <= rooms(); ++i) (isTreadKind(st.RoomTbl(5, 1, i)) ? treadsStored : regions)++;
+    EXPECT_GE(regions, 1) << c.shape;
+    EXPECT_LE(treadsStored, c.shape <= 2 ? 3 : 2) << c.shape;
+  }
+}
