@@ -1,7 +1,8 @@
 // A whole editing session of the room stage in the main window: the plan
 // opened from the plan menu, rooms, a stair and a deletion entered with mouse
 // events on the canvas window and clicks on the room panel, then saved and
-// read back.
+// read back. Set HALVEX_ROOMS_SHOT to a PNG path to keep a picture of the
+// window before the save.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -127,6 +128,7 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
   EXPECT_EQ(st.KigoElemCnt(1), 7);
 
   // A 押入 beside it.
+  form->combo1()->setCurrentIndex(3);
   form->combo1()->activated(3);
   clickAt(144, 0);
   clickAt(240, 96);
@@ -135,6 +137,7 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
 
   // A straight stair of ten steps going down from step 3.
   form->option1(1)->click();
+  form->combo2()->setCurrentIndex(1);
   form->combo2()->activated(1);
   form->text1()->setText(QStringLiteral("3"));
   ui.inputs[QStringLiteral("FormDansu")] = {QStringLiteral("10")};
@@ -155,9 +158,15 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
 
   // Number the Japanese room.
   form->option1(3)->click();
+  form->combo3()->setCurrentIndex(1);
   form->combo3()->activated(1);
   clickAt(48, 48);
   EXPECT_EQ(st.RoomTbl(8, 1, 1), 11);
+
+  // HALVEX_ROOMS_SHOT keeps a picture of the window for a look by eye.
+  QApplication::processEvents();
+  if (const QByteArray shot = qgetenv("HALVEX_ROOMS_SHOT"); !shot.isEmpty())
+    w.grab().save(QString::fromLocal8Bit(shot));
 
   const std::vector<Row> before = roomRows(st, 1);
   ASSERT_EQ(before.size(), 12u);
