@@ -1,16 +1,25 @@
 // The program's entry: one instance, start-up, then the window events.
 #include <QApplication>
+#include <QPointer>
 #include <memory>
 
 #include "app/instance.h"
 #include "app/mainframe.h"
 #include "app/shell.h"
+#include "app/shellcmds.h"
 #include "app/startup.h"
 #include "app/state.h"
-#include "app/ui/aboutbox.h"
+#include "app/ui/dialogservice.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/stagepanels.h"
 #include "app/ui/qtuiport.h"
 #include "base/paths.h"
+#include "canvas/plancanvas.h"
+#include "canvas/plandraw.h"
+#include "canvas/ui/formsakuz.h"
+#include "plan/planstore.h"
+#include "platform/imagepicturebox.h"
+#include "stages/rooms/ui/roomwiring.h"
 
 namespace {
 
@@ -45,10 +54,55 @@ int main(int argc, char** argv) {
   hx::QtUiPort ui;
   hx::MainWindow window(*st, frame, ui);
   ui.setMainWindow(&window);
-  window.setHandler(QStringLiteral("Hmenu2"), [&window] {
-    hx::AboutBox box(&window);
-    box.exec();
-  });
+
+  // The shared dialog objects of the main window.
+  hx::QtDialogBackend dialogs(&window);
+  frame.CommonDialog1.setBackend(&dialogs);
+  frame.LEADDlg1.setBackend(&dialogs);
+
+  // The plan menu, the stage switching and the other menu items. Each
+  // subsystem registers its tool panel and fills in its hooks here.
+  hx::PanelRegistry panels;
+  hx::ShellHooks hooks;
+  hx::ShellWindowHost shellHost(window, *st, frame, ui, panels);
+  hx::Shell shell(*st, frame, ui, shellHost, hooks);
+  shellHost.setShell(&shell);
+  shell.bind([&window](const QString& name, std::function<void()> fn) { window.setHandler(name, std::move(fn)); });
+
+  // The plan canvas lives for the whole run; its window opens with each plan.
+  hx::PlanCanvas canvas(*st, frame, ui, std::make_unique<hx::ImagePictureBox>());
+  QPointer<hx::FormSakuz> sakuz;
+  panels.registerCanvas(
+      [&](QWidget* parent) -> QWidget* { return sakuz = new hx::FormSakuz(canvas, parent); },
+      [&] { canvas.SakuzOpen(window.widthTwips(), window.heightTwips()); },
+      [&] {
+        if (sakuz) sakuz->fitToMain(window);
+      });
+  hooks.HeimDsp = [&] { canvas.HeimDsp(); };
+  hooks.KaiDsp = [&] { canvas.KaiDsp(); };
+  hooks.YaneDsp = [&] { canvas.YaneDsp(); };
+  hooks.Croff = [&] {
+    if (sakuz) canvas.Croff();
+  };
+
+  // The drawers of every plan item and the stage views.
+  hx::PlanDraw draw(*st, canvas.pic());
+  draw.ui = &ui;
+  draw.frame = &frame;
+  hx::attachPlanDraw(canvas, draw);
+
+  // The room and stair stage.
+  hx::RoomStage rooms(*st, frame, ui, canvas, draw);
+  rooms.wire(panels, hooks);
+
+  // The plan store.
+  hooks.PlanStart = [&] {
+    hx::PlanStartHooks h;
+    h.openCanvas = [&] { shellHost.openCanvas(); };
+    h.drawGrid = [&] { canvas.DspInit(); };
+    hx::PlanStart(*st, ui, h);
+  };
+  hooks.PlanSave = [&] { return hx::PlanSave(*st, ui); };
 
   QStringList args = QApplication::arguments();
   args.removeFirst();

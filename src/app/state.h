@@ -8,9 +8,10 @@
 #include "plan/tables.h"
 #include "stages/cgsymbols/kigostate.h"
 #include "stages/roof/roofwork.h"
+#include "stages/rooms/roomstate.h"
 
 namespace hx {
 
-struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState {};
+struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState, RoomStageState {};
 
 }  // namespace hx

@@ -1,0 +1,190 @@
+// A whole editing session of the room stage in the main window: the plan
+// opened from the plan menu, rooms, a stair and a deletion entered with mouse
+// events on the canvas window and clicks on the room panel, then saved and
+// read back. Set HALVEX_ROOMS_SHOT to a PNG path to keep a picture of the
+// window before the save.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "app/shellcmds.h"
+#include "app/startup.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/stagepanels.h"
+#include "canvas/plancanvas.h"
+#include "canvas/plandraw.h"
+#include "canvas/ui/formsakuz.h"
+#include "plan/cgkfile.h"
+#include "plan/planstore.h"
+#include "platform/imagepicturebox.h"
+#include "stages/rooms/stairs.h"
+#include "stages/rooms/ui/formheya.h"
+#include "stages/rooms/ui/roomwiring.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace hx {
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton b = Qt::NoButton) {
+  const QPointF global = w->mapToGlobal(QPointF(at));
+  QMouseEvent e(type, QPointF(at), global, b, type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(b),
+                Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+using Row = std::array<int, 8>;
+
+std::vector<Row> roomRows(const AppState& st, int floor) {
+  std::vector<Row> rows;
+  for (int i = 1; i < st.RoomCnt(floor); ++i) {
+    Row r;
+    for (int f = 0; f < 8; ++f) r[static_cast<size_t>(f)] = st.RoomTbl(f + 1, floor, i);
+    if (r[4] != 0) rows.push_back(r);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
+  test::TempDir dir;
+  AppState st;
+  MainFrame frame;
+  test::ScriptedUi ui;
+  initPlanTables(st);
+  resetPanelTables(st);
+  st.AppDir = QStringLiteral("\\prog\\");
+  st.DataDir[1] = dir.stored();
+  st.PlanName = QStringLiteral("RS");
+
+  MainWindow w(st, frame, ui);
+  w.resize(1000, 720);
+  w.show();
+  PanelRegistry panels;
+  ShellHooks hooks;
+  ShellWindowHost host(w, st, frame, ui, panels);
+  Shell shell(st, frame, ui, host, hooks);
+  host.setShell(&shell);
+
+  PlanCanvas canvas(st, frame, ui, std::make_unique<ImagePictureBox>());
+  QPointer<FormSakuz> sakuz;
+  panels.registerCanvas([&](QWidget* parent) -> QWidget* { return sakuz = new FormSakuz(canvas, parent); },
+                        [&] { canvas.SakuzOpen(w.widthTwips(), w.heightTwips()); });
+  hooks.HeimDsp = [&] { canvas.HeimDsp(); };
+  hooks.Croff = [&] {
+    if (sakuz) canvas.Croff();
+  };
+  hooks.PlanStart = [&] {
+    PlanStartHooks h;
+    h.openCanvas = [&] { host.openCanvas(); };
+    h.drawGrid = [&] { canvas.DspInit(); };
+    PlanStart(st, ui, h);
+  };
+  hooks.PlanSave = [&] { return PlanSave(st, ui); };
+  PlanDraw draw(st, canvas.pic());
+  draw.ui = &ui;
+  draw.frame = &frame;
+  attachPlanDraw(canvas, draw);
+  RoomStage rooms(st, frame, ui, canvas, draw);
+  rooms.wire(panels, hooks);
+
+  shell.stageSwitch(1);
+  ASSERT_EQ(st.CurStage, 1);
+  auto* form = qobject_cast<FormHeya*>(host.panel());
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(sakuz);
+  EXPECT_TRUE(frame.menus.checked(QStringLiteral("Fmenu20")));
+  st.ScaleIdx = 6;  // no snapping
+  QApplication::processEvents();
+
+  QWidget* pic = sakuz->picture3();
+  auto at = [&](float x, float y) {
+    const QPointF p = canvas.pic().toPixel(x, y);
+    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+  };
+  // The pointer moves to the pixel of the point; the point itself is taken
+  // exactly, as the snap would give it.
+  auto clickAt = [&](float x, float y) {
+    mouse(pic, QEvent::MouseMove, at(x, y));
+    EXPECT_NEAR(st.PickX, x, 2);
+    EXPECT_NEAR(st.PickY, y, 2);
+    st.PickX = x;
+    st.PickY = y;
+    mouse(pic, QEvent::MouseButtonPress, at(x, y), Qt::LeftButton);
+  };
+
+  // A 和室 of three half modules square: the room, its mats and its name.
+  mouse(pic, QEvent::MouseMove, at(10, 10));
+  EXPECT_EQ(frame.Msg, QStringLiteral("室名設定領域の対角の始点を指示して下さい。"));
+  clickAt(0, 0);
+  clickAt(144, 144);
+  ASSERT_EQ(st.RoomCnt(1), 2);
+  EXPECT_EQ(st.RoomTbl(3, 1, 1), 1440);
+  EXPECT_EQ(st.KigoElemCnt(1), 7);
+
+  // A 押入 beside it.
+  form->combo1()->setCurrentIndex(3);
+  form->combo1()->activated(3);
+  clickAt(144, 0);
+  clickAt(240, 96);
+  ASSERT_EQ(st.RoomCnt(1), 3);
+  EXPECT_EQ(st.RoomTbl(5, 1, 2), 1);
+
+  // A straight stair of ten steps going down from step 3.
+  form->option1(1)->click();
+  form->combo2()->setCurrentIndex(1);
+  form->combo2()->activated(1);
+  form->text1()->setText(QStringLiteral("3"));
+  ui.inputs[QStringLiteral("FormDansu")] = {QStringLiteral("10")};
+  clickAt(288, 0);
+  clickAt(384, 0);
+  clickAt(288, 192);
+  ASSERT_EQ(st.RoomCnt(1), 3 + 1 + 10);
+  TreadFields f;
+  for (int k = 0; k < 8; ++k) f[static_cast<size_t>(k)] = st.RoomTbl(k + 1, 1, 4);
+  EXPECT_EQ(decodeTread(f).step, 3);
+  EXPECT_TRUE(decodeTread(f).down);
+
+  // Delete the closet and its marks.
+  form->option1(2)->click();
+  clickAt(144, 0);
+  clickAt(240, 96);
+  EXPECT_EQ(st.RoomTbl(5, 1, 2), 0);
+
+  // Number the Japanese room.
+  form->option1(3)->click();
+  form->combo3()->setCurrentIndex(1);
+  form->combo3()->activated(1);
+  clickAt(48, 48);
+  EXPECT_EQ(st.RoomTbl(8, 1, 1), 11);
+
+  // HALVEX_ROOMS_SHOT keeps a picture of the window for a look by eye.
+  QApplication::processEvents();
+  if (const QByteArray shot = qgetenv("HALVEX_ROOMS_SHOT"); !shot.isEmpty())
+    w.grab().save(QString::fromLocal8Bit(shot));
+
+  const std::vector<Row> before = roomRows(st, 1);
+  ASSERT_EQ(before.size(), 12u);
+  shell.saveAndEnd();
+  EXPECT_EQ(st.CurStage, 99);
+
+  AppState back;
+  initPlanTables(back);
+  resetPanelTables(back);
+  back.AppDir = st.AppDir;
+  back.DataDir[1] = st.DataDir[1];
+  back.PlanName = st.PlanName;
+  ASSERT_TRUE(PlanLoad(back, ui));
+  EXPECT_EQ(roomRows(back, 1), before);
+  int mats = 0;
+  for (int i = 1; i < back.KigoElemCnt(1); ++i) mats += back.KigoElemTbl(5, 1, i) == 6;
+  EXPECT_EQ(mats, 4);
+}
+
+}  // namespace
+}  // namespace hx
