@@ -181,6 +181,12 @@ TEST_F(PlanIndexTest, ListReadsUsedEntriesAndDropsAnEmptyIndex) {
   EXPECT_FALSE(isValidPlanName(foreign));
 }
 
+TEST_F(PlanIndexTest, EraseReportsAMissingFolder) {
+  EXPECT_FALSE(IdxErase(dir.stored() + QStringLiteral("nope\\"), QStringLiteral("P1"), ui));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("76")));
+}
+
 TEST_F(PlanIndexTest, MissingFolderFails) {
   st.DataDir[1] = dir.stored() + QStringLiteral("nope\\");
   try {
