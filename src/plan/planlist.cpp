@@ -15,15 +15,15 @@
 
 namespace hx {
 
-std::vector<PlanIndexEntry> readPlanIndex(const QString& folder) {
-  std::vector<PlanIndexEntry> out;
+bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out) {
+  out.clear();
   const QString path = idxPath(folder);
-  if (fileLength(path) < 256) return out;
+  if (fileLength(path) < 256) return false;
   const std::vector<IdxEntry> used = idxUsedEntries(readFileBytes(path));
   if (used.size() > 32766) raise(err::Overflow);
   for (const IdxEntry& e : used)
     out.push_back(PlanIndexEntry{fromCp932(e.name), e.floors, e.module, fromCp932(e.date), fromCp932(e.parts)});
-  return out;
+  return true;
 }
 
 std::vector<QString> planFileExtensions() {
@@ -55,7 +55,10 @@ void PlanFileForm::clearRows() {
 
 void PlanFileForm::PlanList() {
   std::vector<PlanIndexEntry> list;
-  if (runStep(ui_, [&] { list = readPlanIndex(st_.DataDir[1]); }) == Step::Leave) return;
+  bool found = false;
+  if (runStep(ui_, [&] { found = readPlanIndex(st_.DataDir[1], list); }) == Step::Leave) return;
+  // Without a whole record the page keeps what it shows.
+  if (!found) return;
   Label18 = QString::number(list.size());
   const int start = pageStart();
   for (int r = 0; r < 12; ++r) {

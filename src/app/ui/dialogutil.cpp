@@ -45,7 +45,19 @@ FolderTree::FolderTree(QWidget* parent) : view_(new QTreeView(parent)), model_(n
   for (int c = 1; c < model_->columnCount(); ++c) view_->hideColumn(c);
   view_->header()->hide();
   view_->setObjectName(QStringLiteral("Dir1"));
+  // The model reads folders in the background: the chosen folder can be
+  // shown only when the folders on its way are there.
+  QObject::connect(model_, &QFileSystemModel::directoryLoaded, view_, [this](const QString& dir) {
+    if (pending_.isEmpty()) return;
+    const QModelIndex idx = model_->index(pending_);
+    if (!idx.isValid()) return;
+    view_->setCurrentIndex(idx);
+    view_->scrollTo(idx, QAbstractItemView::PositionAtCenter);
+    if (dir == QFileInfo(pending_).absolutePath()) pending_.clear();
+  });
 }
+
+FolderTree::~FolderTree() { QObject::disconnect(model_, nullptr, view_, nullptr); }
 
 bool FolderTree::setFolder(const QString& stored) {
   QString host = hostPath(stored);
@@ -54,9 +66,9 @@ bool FolderTree::setFolder(const QString& stored) {
   if (!fi.exists() || !fi.isDir()) return false;
   const QModelIndex idx = model_->index(fi.absoluteFilePath());
   if (!idx.isValid()) return false;
+  pending_ = fi.absoluteFilePath();
   view_->setCurrentIndex(idx);
-  view_->scrollTo(idx);
-  view_->expand(idx);
+  view_->scrollTo(idx, QAbstractItemView::PositionAtCenter);
   return true;
 }
 

@@ -95,6 +95,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
   if (!form_.listFolder.isEmpty()) tree_->setFolder(form_.listFolder);
   show_();
   centreOnScreen(this);
+  text1_->setFocus();
 
   for (QWidget* w : {static_cast<QWidget*>(text1_), static_cast<QWidget*>(text2_), static_cast<QWidget*>(text3_),
                      static_cast<QWidget*>(text4_), static_cast<QWidget*>(text6_), static_cast<QWidget*>(combo1_),
