@@ -103,6 +103,33 @@ TEST(FormSakuz, OpensBesideAPanelTracksTheMouseAndZooms) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], std::make_pair(488.f, 255.f));
 
+  // Every point kind through real clicks, in pixels of the view.
+  st.ScaleIdx = 6;
+  const struct {
+    int16_t kind;
+    std::vector<QPoint> clicks;
+    size_t calls;
+  } kinds[] = {{0, {{100, 100}}, 1},
+               {1, {{100, 100}, {200, 120}}, 1},
+               {2, {{100, 100}, {200, 160}}, 1},
+               {3, {{100, 100}, {200, 100}, {150, 150}}, 1},
+               {4, {{150, 150}, {190, 170}}, 1},
+               {5, {{120, 80}}, 1},
+               {6, {{100, 100}, {200, 100}, {150, 180}, {100, 100}}, 1},
+               {7, {{60, 60}}, 1}};
+  for (const auto& k : kinds) {
+    got.clear();
+    canvas.Croff();
+    st.CurPtKind = k.kind;
+    st.CurStep = 0;
+    for (QPoint p : k.clicks) {
+      mouse(pic, QEvent::MouseMove, p);
+      mouse(pic, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    }
+    EXPECT_EQ(got.size(), k.calls) << k.kind;
+    if (k.kind == 6) st.CurStep = 0;
+  }
+
   // 拡大, two corners, then 全体 back to the whole view.
   form->command(2)->click();
   EXPECT_EQ(st.CurCmd, 88);
