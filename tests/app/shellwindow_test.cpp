@@ -96,6 +96,13 @@ TEST(ShellWindow, BasicSettingsBoxesFilterKeysAndRefuseOnLeaving) {
   ASSERT_TRUE(name && module);
   typeInto(name, QStringLiteral("ab.c 1"));
   EXPECT_EQ(name->text(), QStringLiteral("ABC1"));
+  // Ctrl+V arrives as a control character and is dropped; Tab is no typed
+  // character and still moves on.
+  QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+  QApplication::sendEvent(name, &paste);
+  EXPECT_EQ(name->text(), QStringLiteral("ABC1"));
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  EXPECT_FALSE(dlg.eventFilter(name, &tab));
   module->setText(QString());
   typeInto(module, QStringLiteral("19-5x0"));
   EXPECT_EQ(module->text(), QStringLiteral("1950"));

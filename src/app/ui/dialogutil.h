@@ -34,6 +34,7 @@ class FolderTree {
   QString folderAt(const QModelIndex& index) const;
 
  private:
+  void showCurrent();
   QTreeView* view_;
   QFileSystemModel* model_;
   QString pending_;  // host path to show once its folders are read
