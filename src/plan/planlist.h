@@ -24,9 +24,9 @@ struct PlanIndexEntry {
 };
 
 // The used entries of the index of a folder (stored form, ending in "\"), in
-// file order. Reads only: a missing index, or one shorter than a record, is
-// an empty list and nothing is created or deleted.
-std::vector<PlanIndexEntry> readPlanIndex(const QString& folder);
+// file order. Reads only: nothing is created or deleted. False for a missing
+// index or one shorter than a record.
+bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out);
 
 // The extensions of a plan's file set, in the order they are deleted.
 std::vector<QString> planFileExtensions();

@@ -105,13 +105,19 @@ TEST(PlanList, ReadingNeverCreatesOrDeletesTheIndex) {
   Fixture f;
   f.form.load();
   EXPECT_FALSE(f.dir.exists(QStringLiteral("MPLNDAT.IDX")));
-  EXPECT_EQ(f.form.Label18, QStringLiteral("0"));
-  EXPECT_EQ(f.form.rows[5].date, QString());
+  EXPECT_TRUE(f.form.Label18.isEmpty());
+  EXPECT_EQ(f.form.rows[5].date, QStringLiteral("/  /"));
   // A short file is shown as an empty list and left alone.
   f.idx(QByteArray(100, '1'));
   f.form.IdxRead();
   EXPECT_TRUE(f.dir.exists(QStringLiteral("MPLNDAT.IDX")));
+  EXPECT_TRUE(f.form.Label18.isEmpty());
+  EXPECT_TRUE(f.form.rows[0].name.isEmpty());
+  // An index whose entries are all free shows "0" and empty rows.
+  f.idx(index({freeEntry()}));
+  f.form.IdxRead();
   EXPECT_EQ(f.form.Label18, QStringLiteral("0"));
+  EXPECT_TRUE(f.form.rows[0].date.isEmpty());
   // Typing a path that does not exist yet shows the empty list, without a box.
   f.form.setFolder(f.dir.stored() + QStringLiteral("no"));
   EXPECT_TRUE(f.ui.boxes.empty());
@@ -196,11 +202,14 @@ TEST(PlanList, DeleteErasesTheEntryAndOnlyExistingFilesOfThePlan) {
   EXPECT_EQ(f.ui.boxes.back().title, QStringLiteral("ファイル一括削除"));
   EXPECT_EQ(f.ui.boxes.back().style, mb::OkCancel);
   EXPECT_TRUE(f.dir.exists(QStringLiteral("AB.M1")));
-  EXPECT_EQ(readPlanIndex(f.dir.stored()).size(), 2u);
+  std::vector<PlanIndexEntry> list;
+  ASSERT_TRUE(readPlanIndex(f.dir.stored(), list));
+  EXPECT_EQ(list.size(), 2u);
 
   f.ui.answers = {mb::Ok};
   f.form.remove();
-  const auto left = readPlanIndex(f.dir.stored());
+  std::vector<PlanIndexEntry> left;
+  ASSERT_TRUE(readPlanIndex(f.dir.stored(), left));
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].name, QStringLiteral("CD    "));
   // The row now shows the next plan, and the selection stays on it.
