@@ -7,10 +7,11 @@
 #include "cgsettings/cgstate.h"
 #include "plan/tables.h"
 #include "stages/cgsymbols/kigostate.h"
+#include "stages/drawing/drawstate.h"
 #include "stages/roof/roofwork.h"
 
 namespace hx {
 
-struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState {};
+struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState, DrawingState {};
 
 }  // namespace hx

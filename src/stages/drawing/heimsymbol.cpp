@@ -1,0 +1,224 @@
+// Registered symbols of the drawing stage: reading a symbol of "MUHDAT.qzk",
+// turning it, and placing its rows as plan elements and plain lines.
+#include <QByteArray>
+#include <cmath>
+#include <vector>
+
+#include "app/state.h"
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/vb.h"
+#include "stages/drawing/heiminput.h"
+#include "stages/drawing/heimsymbol.h"
+#include "stages/drawing/heimwork.h"
+
+namespace hx {
+
+namespace {
+
+bool pointRow(const SymRow& r) {
+  const int k = r.kind % 100;
+  return k == 3 || k == 9 || k == 10;
+}
+
+void codeFlip(SymRow& r) {
+  const int k = r.kind % 100;
+  if (k != 4 && k != 5 && k != 11) return;
+  int a = r.code / 10000;
+  const int b = (r.code / 1000) % 10;
+  if (a != 2) a = 1 - a;
+  r.code = static_cast<int16_t>(a * 10000 + (1 - b) * 1000 + r.code % 1000);
+}
+
+// Turned values are checked 16-bit stores: a symbol turned out of range is
+// refused rather than wrapped.
+void rowTurn(SymRow& r, int s, int c, bool frame) {
+  const int x1 = r.x1, y1 = r.y1;
+  r.x1 = to16(int64_t{x1} * c + int64_t{y1} * s);
+  r.y1 = to16(int64_t{y1} * c - int64_t{x1} * s);
+  if (!frame && pointRow(r)) return;
+  const int x2 = r.x2, y2 = r.y2;
+  r.x2 = to16(int64_t{x2} * c + int64_t{y2} * s);
+  r.y2 = to16(int64_t{y2} * c - int64_t{x2} * s);
+  if (r.kind % 100 == 2) return;
+  if (r.x1 > r.x2) {
+    SwapI(r.x1, r.x2);
+    SwapI(r.y1, r.y2);
+    codeFlip(r);
+  } else if (r.x1 == r.x2 && r.y2 < r.y1) {
+    SwapI(r.y1, r.y2);
+    codeFlip(r);
+  }
+}
+
+void shift(SymRow& r, int ox, int oy, bool frame) {
+  r.x1 = to16(int64_t{r.x1} - ox);
+  r.y1 = to16(int64_t{r.y1} - oy);
+  if (!frame && pointRow(r)) return;
+  r.x2 = to16(int64_t{r.x2} - ox);
+  r.y2 = to16(int64_t{r.y2} - oy);
+}
+
+}  // namespace
+
+int symbolNumber(const QString& label6) {
+  if (label6.isEmpty() || !label6.at(0).isDigit()) return 0;
+  return static_cast<int>(val(label6.left(2)));
+}
+
+int symbolTurn(const QString& label7) {
+  const double t = roundEven(val(label7));
+  return t < 0 || t > 270 ? 0 : static_cast<int>(t);
+}
+
+std::vector<SymRow> symRows(const QByteArray& record) {
+  std::vector<SymRow> rows;
+  for (int i = 0; i < 21; ++i) {
+    const int o = i * 12;
+    SymRow r{getI16(record, o), getI16(record, o + 2), getI16(record, o + 4), getI16(record, o + 6),
+             getI16(record, o + 8), getI16(record, o + 10)};
+    if (r.kind >= 1) rows.push_back(r);
+  }
+  return rows;
+}
+
+Symbol symbolShape(std::vector<SymRow> rows, int turn) {
+  Symbol sym;
+  if (rows.empty()) return sym;
+  int ox = rows[0].x1, oy = rows[0].y1;
+  sym.W = cint((rows[0].x2 - ox) / 10.0);
+  sym.H = cint((rows[0].y2 - oy) / 10.0);
+  for (size_t i = 0; i < rows.size(); ++i) shift(rows[i], ox, oy, i == 0);
+  if (turn != 0) {
+    const double rad = turn * 3.14159265358979 / 180.0;
+    const int s = cint(std::sin(rad)), c = cint(std::cos(rad));
+    SymRow& fr = rows[0];
+    rowTurn(fr, s, c, true);
+    if (fr.y2 < fr.y1) SwapI(fr.y1, fr.y2);
+    ox = fr.x1;
+    oy = fr.y1;
+    sym.W = cint((fr.x2 - ox) / 10.0);
+    sym.H = cint((fr.y2 - oy) / 10.0);
+    shift(fr, ox, oy, true);
+    for (size_t i = 1; i < rows.size(); ++i) {
+      rowTurn(rows[i], s, c, false);
+      shift(rows[i], ox, oy, false);
+    }
+  }
+  sym.rows = std::move(rows);
+  return sym;
+}
+
+void symbolOutline(const Symbol& sym, int turn, float out[4]) {
+  const float W = sym.W, H = sym.H;
+  switch (turn) {
+    case 0: out[0] = 0, out[1] = H, out[2] = W, out[3] = 0; break;
+    case 90: out[0] = W, out[1] = H, out[2] = 0, out[3] = 0; break;
+    case 180: out[0] = W, out[1] = 0, out[2] = 0, out[3] = H; break;
+    default: out[0] = 0, out[1] = 0, out[2] = W, out[3] = H; break;
+  }
+}
+
+void runSymbol(DrawingCtx& cx) {
+  AppState& st = cx.st;
+  const bool prepare = st.CurCmd == heimcmd::SymbolPrepare;
+  if (prepare) {
+    st.PtX(1) = 0, st.PtY(1) = 0, st.PtX(2) = 0, st.PtY(2) = 0;
+  }
+  const int number = symbolNumber(st.FormHeim.Label6);
+  if (number < 1 || number > 60) return;
+  // The file is only read: a missing file or record reads as empty.
+  std::vector<SymRow> rows;
+  const Step read = runStep(cx.ui, [&] {
+    const RecordReader file(hostPath(st.AppDir + QStringLiteral("MUHDAT.qzk")), 256);
+    rows.clear();
+    if (file.recordCount() >= 2) rows = symRows(file.record(number + 4));
+  });
+  if (read != Step::Done) return;
+  if (rows.empty()) {
+    cx.ui.beep();
+    cx.ui.msgBox(QStringLiteral("内容が登録されていません｡"), mb::OkOnly, QStringLiteral("登録記号入力"));
+    return;
+  }
+  const int turn = symbolTurn(st.FormHeim.Label7);
+  const Symbol sym = symbolShape(std::move(rows), turn);
+  if (prepare) {
+    float out[4];
+    symbolOutline(sym, turn, out);
+    st.PtX(1) = out[0], st.PtY(1) = out[1], st.PtX(2) = out[2], st.PtY(2) = out[3];
+    return;
+  }
+  int dx, dy;
+  const double px = st.PickX, py = st.PickY;
+  switch (turn) {
+    case 0: dx = clng(px) * 10, dy = clng(py - st.PtY(1)) * 10; break;
+    case 90: dx = clng(px - st.PtX(1)) * 10, dy = clng(py - st.PtY(1)) * 10; break;
+    case 180: dx = clng(px - st.PtX(1)) * 10, dy = clng(py) * 10; break;
+    default: dx = clng(px) * 10, dy = clng(py) * 10; break;
+  }
+  // Every placed coordinate is worked out before anything is written, so a
+  // symbol that would leave the 16-bit range is refused whole.
+  struct Placed {
+    int16_t X1, Y1, X2, Y2;
+  };
+  std::vector<Placed> placed;
+  for (size_t i = 1; i < sym.rows.size(); ++i) {
+    const SymRow& r = sym.rows[i];
+    Placed p{to16(int64_t{r.x1} + dx), to16(int64_t{r.y1} + dy), 0, 0};
+    if (!pointRow(r)) {
+      p.X2 = to16(int64_t{r.x2} + dx);
+      p.Y2 = to16(int64_t{r.y2} + dy);
+    }
+    placed.push_back(p);
+  }
+  if (cx.ui.msgBox(QStringLiteral("選んだ記号を入れますか？"), mb::YesNo, QStringLiteral("登録記号入力")) != mb::Yes)
+    return;
+  const int f = st.CurFloor;
+  auto write = [&](int m, const Placed& p, int16_t kind, int16_t code) {
+    st.PlanElemTbl(1, f, m) = p.X1;
+    st.PlanElemTbl(2, f, m) = p.Y1;
+    st.PlanElemTbl(3, f, m) = p.X2;
+    st.PlanElemTbl(4, f, m) = p.Y2;
+    st.PlanElemTbl(5, f, m) = kind;
+    st.PlanElemTbl(6, f, m) = code;
+    st.PlanElemTbl(7, f, m) = 0;
+    st.PlanElemCnt(f) = static_cast<int16_t>(m + 1);
+    st.PlanFlag(15) = 1;
+    st.CurStep = static_cast<int16_t>(m);
+    cx.host.ElemDsp();
+  };
+  for (size_t i = 1; i < sym.rows.size(); ++i) {
+    const SymRow& r = sym.rows[i];
+    const Placed& p = placed[i - 1];
+    if (r.kind % 100 == 19) {
+      const int n = st.KigoElemCnt(f);
+      if (n > MaxKigoElems || !st.KigoElemTbl.has(8, f, n)) continue;
+      st.KigoElemTbl(1, f, n) = p.X1;
+      st.KigoElemTbl(2, f, n) = p.Y1;
+      st.KigoElemTbl(3, f, n) = p.X2;
+      st.KigoElemTbl(4, f, n) = p.Y2;
+      st.KigoElemTbl(5, f, n) = 1;
+      st.KigoElemCnt(f) = static_cast<int16_t>(n + 1);
+      const int16_t keep = st.CurStep;
+      st.CurStep = static_cast<int16_t>(n);
+      cx.host.KigoElemDsp();
+      st.CurStep = keep;
+      continue;
+    }
+    const int m = st.PlanElemCnt(f);
+    const bool endColumns = r.kind % 1000 == 1 && st.KihonSet(7) == 1;
+    // A wall and its end columns go in together or not at all.
+    const int last = m + (endColumns ? 2 : 0);
+    if (m > MaxPlanElems - 1 || last > MaxPlanElems || !st.PlanElemTbl.has(9, f, last)) continue;
+    write(m, p, r.kind, r.code);
+    st.PlanElemTbl(9, f, m) = static_cast<int16_t>(i == 1 ? number : 999);
+    if (endColumns) {
+      const auto colKind = static_cast<int16_t>((r.kind / 10) * 10 + 3);
+      write(m + 1, Placed{p.X1, p.Y1, 0, 0}, colKind, r.code);
+      write(m + 2, Placed{p.X2, p.Y2, 0, 0}, colKind, r.code);
+    }
+  }
+}
+
+}  // namespace hx
