@@ -20,6 +20,11 @@ struct CanvasState {
   float ZoomState = 1.0f;
   QString PromptBuf;
   int16_t CrossOn = 0;
+  // The command suspended while a zoom window is picked: (1) CurCmd,
+  // (2) CurPtKind, (3) CurStep, and copies of PtX / PtY 1-20.
+  VbArray<int16_t, 1> SavCmd{Range{1, 3}};
+  VbArray<float, 1> SavPtX{Range{1, 20}};
+  VbArray<float, 1> SavPtY{Range{1, 20}};
 };
 
 }  // namespace hx

@@ -45,6 +45,7 @@ void PictureBox::pset(double x, double y, QRgb) {
 void PictureBox::polygon(const std::vector<QPointF>&, QRgb) {}
 void PictureBox::text(double, double, const QString&, const QFont&, QRgb) {}
 void PictureBox::image(const QRectF&, const QImage&, QRgb, bool) {}
+void PictureBox::floodFill(int, int, QRgb) {}
 void PictureBox::cls() {
   currentX = 0;
   currentY = 0;
@@ -113,6 +114,16 @@ void RecordingPictureBox::image(const QRectF& target, const QImage&, QRgb transp
 void RecordingPictureBox::cls() {
   figures.push_back(make(Figure::Clear, backColor));
   PictureBox::cls();
+}
+
+}  // namespace hx
+
+namespace hx {
+
+void RecordingPictureBox::floodFill(int px, int py, QRgb border) {
+  Figure f = make(Figure::Fill, border);
+  f.x1 = px, f.y1 = py;
+  figures.push_back(f);
 }
 
 }  // namespace hx

@@ -29,9 +29,12 @@ class PictureBox {
  public:
   virtual ~PictureBox() = default;
 
-  // Size of the surface in pixels.
+  // Size of the surface in pixels. Resizing keeps what is drawn in the part
+  // that remains and clears the new part to the back colour; the user scale
+  // stays as it was set.
   virtual int widthPx() const = 0;
   virtual int heightPx() const = 0;
+  virtual void resizePx(int w, int h) = 0;
 
   // The user scale: (x1, y1) is the top-left corner of the surface, (x2, y2)
   // the bottom-right one, in user units.
@@ -53,6 +56,12 @@ class PictureBox {
   double currentX = 0, currentY = 0;
 
   // Figures in user units; each sets the current position as the system does.
+  // Lines, boxes and circles use the draw mode; with the not-xor pen every
+  // pixel of one figure is inverted once, so drawing it again restores the
+  // surface exactly. Lines leave out their last pixel, so the edges of a
+  // polyline never invert a shared corner twice. Draw styles apply to lines
+  // and box outlines of width 1. With `fillSolid` a box outline or a circle
+  // is filled with the fill colour first.
   virtual void line(double x1, double y1, double x2, double y2, QRgb c);
   void lineTo(double x, double y, QRgb c) { line(currentX, currentY, x, y, c); }
   virtual void box(double x1, double y1, double x2, double y2, QRgb c, bool filled);
@@ -71,6 +80,9 @@ class PictureBox {
   virtual void image(const QRectF& target, const QImage& img, QRgb transparent, bool useTransparent);
   // Clears to the back colour.
   virtual void cls();
+  // Border flood fill from the pixel (px, py) (device pixels, not user units):
+  // paints with the fill colour outward until pixels of `border`.
+  virtual void floodFill(int px, int py, QRgb border);
 
  protected:
   double sx1_ = 0, sy1_ = 0, sx2_ = 1, sy2_ = 1;
@@ -78,8 +90,10 @@ class PictureBox {
 
 // One recorded figure, in user units, with the pen state it was drawn with.
 struct Figure {
-  enum Kind { Line, Box, BoxFilled, Circle, Arc, Point, Polygon, Text, Image, Clear } kind = Line;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends, box corners, circle centre in x1/y1
+  enum Kind { Line, Box, BoxFilled, Circle, Arc, Point, Polygon, Text, Image, Clear, Fill } kind = Line;
+  // Line ends, box corners, circle centre in x1/y1; a flood fill's start
+  // pixel in x1/y1 with its border colour in `color`.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double r = 0, start = 0, end = 0, aspect = 1;
   QRgb color = 0;
   DrawMode mode = DrawMode::Copy;
@@ -97,6 +111,10 @@ class RecordingPictureBox : public PictureBox {
   RecordingPictureBox(int w = 1024, int h = 768) : w_(w), h_(h) { setPixelScale(); }
   int widthPx() const override { return w_; }
   int heightPx() const override { return h_; }
+  void resizePx(int w, int h) override {
+    w_ = w;
+    h_ = h;
+  }
   void line(double x1, double y1, double x2, double y2, QRgb c) override;
   void box(double x1, double y1, double x2, double y2, QRgb c, bool filled) override;
   void circle(double cx, double cy, double r, QRgb c, bool arc, double start, double end, double aspect) override;
@@ -105,6 +123,7 @@ class RecordingPictureBox : public PictureBox {
   void text(double x, double y, const QString& s, const QFont& font, QRgb c) override;
   void image(const QRectF& target, const QImage& img, QRgb transparent, bool useTransparent) override;
   void cls() override;
+  void floodFill(int px, int py, QRgb border) override;
 
   std::vector<Figure> figures;
 

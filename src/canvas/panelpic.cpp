@@ -1,0 +1,58 @@
+#include "canvas/panelpic.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTransform>
+#include <cmath>
+
+#include "base/paths.h"
+
+namespace hx {
+
+QString panelPicturePath(const QString& dxfFile) {
+  if (dxfFile.size() < 4 || dxfFile.right(4).compare(QStringLiteral(".dxf"), Qt::CaseInsensitive) != 0) return {};
+  const QString host = hostPath(dxfFile.left(dxfFile.size() - 3) + QStringLiteral("bmp"));
+  const QFileInfo fi(host);
+  if (fi.isFile()) return host;
+  // The folder may hold the bitmap under another case of its name.
+  const QDir dir = fi.dir();
+  const QString want = fi.fileName();
+  for (const QString& name : dir.entryList(QDir::Files)) {
+    if (name.compare(want, Qt::CaseInsensitive) == 0) return dir.filePath(name);
+  }
+  return {};
+}
+
+QImage loadTurnedPicture(const QString& hostFile, int r) {
+  QImageReader reader(hostFile);
+  QImage img = reader.read();
+  if (img.isNull()) return {};
+  img = img.convertToFormat(QImage::Format_RGB32);
+  if (r >= 1 && r <= 3) {
+    // Image rows run downward: a negative angle turns counter-clockwise on the screen.
+    QTransform t;
+    t.rotate(-90.0 * r);
+    img = img.transformed(t, Qt::FastTransformation);
+  }
+  return img;
+}
+
+bool PanelPicLoad(PictureBox& pb, const QString& hostFile, int x1, int y1, int x2, int y2, int r) {
+  if (hostFile.isEmpty()) return true;
+  const QImage img = loadTurnedPicture(hostFile, r);
+  if (img.isNull()) return true;
+  const QRectF target = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+  const QPointF p1 = pb.toPixel(target.left(), target.top());
+  const QPointF p2 = pb.toPixel(target.right(), target.bottom());
+  const int w = std::max(1, static_cast<int>(std::lround(std::fabs(p2.x() - p1.x()))));
+  const int h = std::max(1, static_cast<int>(std::lround(std::fabs(p2.y() - p1.y()))));
+  if (w > 16384 || h > 16384) return true;  // far larger than any canvas
+  // Nearest-pixel stretch keeps white exactly white, so it stays transparent.
+  const QImage sized = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  if (sized.isNull()) return true;
+  pb.image(target, sized, qRgb(255, 255, 255), true);
+  return false;
+}
+
+}  // namespace hx

@@ -1,0 +1,81 @@
+// The full redraw of the current floor and the drawers of every plan item:
+// rooms and their labels, plan elements, symbol elements, CG panels, the
+// overlay of a neighbouring floor, and the five stage views.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "platform/picturebox.h"
+
+namespace hx {
+
+struct AppState;
+class MainFrame;
+class UiPort;
+
+class PlanDraw {
+ public:
+  PlanDraw(AppState& st, PictureBox& pb) : st(st), pb(pb) {}
+
+  AppState& st;
+  PictureBox& pb;              // the drawing surface of the canvas
+  UiPort* ui = nullptr;        // pointer, beep
+  MainFrame* frame = nullptr;  // floor box and prompt line
+
+  // What the canvas window and the stages provide.
+  std::function<void()> dspInit;               // empty canvas with grid; a plain grid when unset
+  std::function<void()> yaneLine;              // one roof line (CurStep); the roof table is drawn when unset
+  std::function<bool()> roomNumberOption;      // the room panel's room-number option is selected
+  std::function<void(bool)> setCanvasEnabled;  // takes or gives back the canvas's input
+  std::function<void()> resetRoofPoints;       // empties the roof stage's snap points
+
+  // Text settings of the canvas: name, size in points and colour.
+  QString fontName;
+  double fontSize = 9;
+  QRgb foreColor = qRgb(0, 0, 0);
+
+  // The item being drawn, in canvas units.
+  int16_t DspX1 = 0, DspY1 = 0, DspX2 = 0, DspY2 = 0;
+
+  // Set when the last part picture could not be shown.
+  bool picFailed = false;
+
+  void HeimDsp();
+  void ZumenDspA();
+  void HeyaDspA();
+  void TateguDspA();
+  void KigoDspA();
+  void YaneDspA();
+
+  void HeyaDsp();
+  void HeyaNameDsp();
+  void ElemDsp();
+  void KaiDsp();
+  void KigoElemDsp();
+  void KigoChar(int f1, int f2, int position, int code, int colour);
+  void PanelDsp();
+
+  // Half wall width of the glyphs, canvas units.
+  double halfWall() const;
+
+  // The canvas font of the given name and size; the Japanese gothic when the
+  // named one is missing.
+  static QFont canvasFont(const QString& name, double points);
+
+ private:
+  void fillBuffer(const int16_t* fields);
+  void elemLayer();
+  void kigoLayer();
+  void roomLayer();
+  void writeNumber(int counter, double cx, double cy, int colour);
+  void roomOutline(int floor, int i, bool floorAbove);
+  void defaultDspInit();
+  void defaultYaneLine();
+  void defaultResetRoofPoints();
+  void dxfLetters(int X1, int Y1, int X2, int Y2, int r);
+};
+
+}  // namespace hx
