@@ -5,10 +5,12 @@
 #include "app/instance.h"
 #include "app/mainframe.h"
 #include "app/shell.h"
+#include "app/shellcmds.h"
 #include "app/startup.h"
 #include "app/state.h"
-#include "app/ui/aboutbox.h"
+#include "app/ui/dialogservice.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/stagepanels.h"
 #include "app/ui/qtuiport.h"
 #include "base/paths.h"
 
@@ -45,10 +47,20 @@ int main(int argc, char** argv) {
   hx::QtUiPort ui;
   hx::MainWindow window(*st, frame, ui);
   ui.setMainWindow(&window);
-  window.setHandler(QStringLiteral("Hmenu2"), [&window] {
-    hx::AboutBox box(&window);
-    box.exec();
-  });
+
+  // The shared dialog objects of the main window.
+  hx::QtDialogBackend dialogs(&window);
+  frame.CommonDialog1.setBackend(&dialogs);
+  frame.LEADDlg1.setBackend(&dialogs);
+
+  // The plan menu, the stage switching and the other menu items. Each
+  // subsystem registers its tool panel and fills in its hooks here.
+  hx::PanelRegistry panels;
+  hx::ShellHooks hooks;
+  hx::ShellWindowHost shellHost(window, *st, frame, ui, panels);
+  hx::Shell shell(*st, frame, ui, shellHost, hooks);
+  shellHost.setShell(&shell);
+  shell.bind([&window](const QString& name, std::function<void()> fn) { window.setHandler(name, std::move(fn)); });
 
   QStringList args = QApplication::arguments();
   args.removeFirst();

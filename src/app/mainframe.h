@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/menus.h"
+#include "platform/filedialogs.h"
 
 namespace hx {
 
@@ -24,6 +25,9 @@ class MainFrame {
   StatusField Label5;                  // the heights of the scene, in the 3D view only
   bool comboVisible = true;            // the pitch box Combo1
   QString Msg;                         // the prompt line of the bottom bar
+  // The two shared dialog objects; whatever a caller sets stays for the next.
+  CommonDialog CommonDialog1;
+  LeadDlg LEADDlg1;
 
   void setLabel2(int i, const QString& text);
   void setMsg(const QString& text);

@@ -1,0 +1,73 @@
+#include "app/envsettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+#include "app/startup.h"
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/seqfile.h"
+
+namespace hx {
+
+bool folderExists(const QString& stored) {
+  if (stored.isEmpty()) return false;
+  const QFileInfo fi(hostPath(stored));
+  return fi.exists() && fi.isDir();
+}
+
+QString envRepairFolder(const QString& value, const QString& appDir) {
+  QString v = value;
+  if (v.isEmpty() || !QDir::isAbsolutePath(hostPath(v))) v = appDir;
+  if (!v.endsWith(u'\\')) v += u'\\';
+  return v;
+}
+
+EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui) {
+  EnvSettingsForm form;
+  if (!st.DataDir[1].isEmpty()) {
+    if (!folderExists(st.DataDir[1])) {
+      ErrBox(ui, err::PathNotFound);
+      return form;
+    }
+    form.listFolder = st.DataDir[1];
+  }
+  if (!st.DataDir[1].endsWith(u'\\')) st.DataDir[1] += u'\\';
+  const QString path = st.AppDir + QStringLiteral("Zaduzer.isu");
+  if (runStep(ui, [&] {
+        touchFile(path);
+        if (fileLength(path) == 0) form.cancelVisible = false;
+      }) == Step::Leave)
+    return form;
+  QString list[14];
+  if (runStep(ui, [&] {
+        SeqReader r(path);
+        for (int i = 1; i <= 13 && !r.atEnd(); ++i) r.read(list[i]);
+      }) == Step::Leave)
+    return form;
+  form.Text1 = envRepairFolder(list[1], st.AppDir);
+  form.Text2 = envRepairFolder(list[2], st.AppDir);
+  return form;
+}
+
+bool commitEnvSettings(AppState& st, UiPort& ui, const EnvSettingsForm& form) {
+  if (!folderExists(form.Text1)) {
+    ui.beep();
+    ui.msgBox(QStringLiteral("平面図データ保存場所のフォルダがありません。フォルダを選んで下さい。"), mb::Exclamation,
+              QStringLiteral("環境設定"));
+    return false;
+  }
+  const QString keep1 = st.DataDir[1], keep2 = st.DataDir[2];
+  st.DataDir[1] = form.Text1;
+  st.DataDir[2] = form.Text2;
+  if (runStep(ui, [&] { writeZaduzerFile(st); }) == Step::Leave) {
+    st.DataDir[1] = keep1;
+    st.DataDir[2] = keep2;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hx

@@ -1,0 +1,37 @@
+// The environment settings dialog as logic: the two data folders it shows,
+// their repair when it loads, and their storing in "Zaduzer.isu".
+#pragma once
+
+#include <QString>
+
+#include "app/state.h"
+#include "base/uiport.h"
+
+namespace hx {
+
+struct EnvSettingsForm {
+  QString Text1;             // plan data folder
+  QString Text2;             // scene folder
+  bool cancelVisible = true; // 取消; hidden while "Zaduzer.isu" is empty
+  QString listFolder;        // where the folder list starts (stored form); empty = current folder
+};
+
+// A stored folder as the dialog shows it: an empty text or one that is not an
+// absolute path becomes the program folder; a missing final "\" is added.
+QString envRepairFolder(const QString& value, const QString& appDir);
+
+// Loading: appends the missing "\" to DataDir(1), reads the file (created
+// empty when missing) and repairs its first two values. A plan data folder
+// that does not exist shows the box of failure 76 and leaves loading with
+// both boxes empty.
+EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui);
+
+// 設定: writes both folders and takes them into DataDir. Returns true when
+// the dialog closes. A plan data folder that is empty or does not exist is
+// refused: saves would otherwise go to whatever the working folder is.
+bool commitEnvSettings(AppState& st, UiPort& ui, const EnvSettingsForm& form);
+
+// True when the stored path names an existing folder.
+bool folderExists(const QString& stored);
+
+}  // namespace hx

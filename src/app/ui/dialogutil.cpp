@@ -1,0 +1,70 @@
+#include "app/ui/dialogutil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+#include <QWidget>
+
+#include "app/twips.h"
+#include "base/paths.h"
+
+namespace hx {
+
+void centreOnScreen(QWidget* w) {
+  QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect g = s->geometry();
+  w->move(g.left() + (g.width() - w->width()) / 2, g.top() + (g.height() - w->height()) / 2);
+}
+
+void makeFixedDialog(QWidget* w, int widthTwips, int heightTwips) {
+  w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  w->setFixedSize(px(widthTwips), px(heightTwips));
+}
+
+void setBackground(QWidget* w, const QColor& c) {
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, c);
+  pal.setColor(QPalette::Button, c);
+  w->setPalette(pal);
+}
+
+QString withBackslash(const QString& stored) {
+  return stored.endsWith(u'\\') ? stored : stored + u'\\';
+}
+
+FolderTree::FolderTree(QWidget* parent) : view_(new QTreeView(parent)), model_(new QFileSystemModel(view_)) {
+  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  model_->setRootPath(QDir::rootPath());
+  view_->setModel(model_);
+  for (int c = 1; c < model_->columnCount(); ++c) view_->hideColumn(c);
+  view_->header()->hide();
+  view_->setObjectName(QStringLiteral("Dir1"));
+}
+
+bool FolderTree::setFolder(const QString& stored) {
+  QString host = hostPath(stored);
+  if (host.size() > 1 && host.endsWith(u'/')) host.chop(1);
+  const QFileInfo fi(host);
+  if (!fi.exists() || !fi.isDir()) return false;
+  const QModelIndex idx = model_->index(fi.absoluteFilePath());
+  if (!idx.isValid()) return false;
+  view_->setCurrentIndex(idx);
+  view_->scrollTo(idx);
+  view_->expand(idx);
+  return true;
+}
+
+QString FolderTree::folderAt(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  return storedPath(model_->filePath(index));
+}
+
+QString FolderTree::folder() const { return folderAt(view_->currentIndex()); }
+
+}  // namespace hx

@@ -1,0 +1,101 @@
+#include "app/ui/envsettingsdialog.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include "app/twips.h"
+#include "app/ui/dialogutil.h"
+
+namespace hx {
+
+namespace {
+
+void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
+
+}  // namespace
+
+EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) : QDialog(parent), st_(st), ui_(ui) {
+  setObjectName(QStringLiteral("ForkPRset"));
+  setWindowTitle(QStringLiteral("環境設定"));
+  makeFixedDialog(this, 5580, 2610);
+  const QColor green(206, 255, 206);
+  setBackground(this, QColor(222, 222, 222));
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("Frame2"));
+  frame->setFrameShape(QFrame::Box);
+  place(frame, 0, 120, 5535, 1815);
+  setBackground(frame, green);
+  QFont bold = font();
+  bold.setBold(true);
+  bold.setPointSize(9);
+  frame->setFont(bold);
+  option1_ = new QRadioButton(QStringLiteral("平面図データ保存場所"), frame);
+  option1_->setObjectName(QStringLiteral("Option1"));
+  place(option1_, 120, 120, 2415, 255);
+  text1_ = new QLineEdit(frame);
+  text1_->setObjectName(QStringLiteral("Text1"));
+  text1_->setReadOnly(true);  // filled only from the folder list
+  place(text1_, 360, 370, 2895, 270);
+  option2_ = new QRadioButton(QStringLiteral("シーン保存場所"), frame);
+  option2_->setObjectName(QStringLiteral("Option2"));
+  place(option2_, 120, 640, 2055, 255);
+  text2_ = new QLineEdit(frame);
+  text2_->setObjectName(QStringLiteral("Text2"));
+  text2_->setReadOnly(true);
+  place(text2_, 360, 860, 2895, 270);
+  tree_ = new FolderTree(frame);
+  place(tree_->view(), 3360, 240, 2055, 1290);
+  auto* command1 = new QPushButton(QStringLiteral("設　　　定"), this);
+  command1->setObjectName(QStringLiteral("Command1"));
+  QFont b975 = font();
+  b975.setBold(true);
+  b975.setPointSizeF(9.75);
+  command1->setFont(b975);
+  place(command1, 840, 2040, 1575, 495);
+  command2_ = new QPushButton(QStringLiteral("取　　　消"), this);
+  command2_->setObjectName(QStringLiteral("Command2"));
+  place(command2_, 3240, 2040, 1575, 495);
+  for (QWidget* w : {static_cast<QWidget*>(option1_), static_cast<QWidget*>(option2_)}) setBackground(w, green);
+
+  form_ = loadEnvSettings(st_, ui_);
+  option1_->setChecked(true);
+  if (!form_.listFolder.isEmpty()) tree_->setFolder(form_.listFolder);
+  text1_->setText(form_.Text1);
+  text2_->setText(form_.Text2);
+  command2_->setVisible(form_.cancelVisible);
+  centreOnScreen(this);
+
+  connect(tree_->view(), &QTreeView::clicked, this,
+          [this](const QModelIndex& i) { folderPicked(tree_->folderAt(i)); });
+  connect(option1_, &QRadioButton::clicked, this, [this] { optionClicked(true); });
+  connect(option2_, &QRadioButton::clicked, this, [this] { optionClicked(false); });
+  connect(command1, &QPushButton::clicked, this, [this] {
+    form_.Text1 = text1_->text();
+    form_.Text2 = text2_->text();
+    if (commitEnvSettings(st_, ui_, form_)) accept();
+  });
+  connect(command2_, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+}
+
+EnvSettingsDialog::~EnvSettingsDialog() { delete tree_; }
+
+void EnvSettingsDialog::reject() {
+  // Without 取消 the dialog is left only through 設定.
+  if (command2_->isVisible()) QDialog::reject();
+}
+
+void EnvSettingsDialog::folderPicked(const QString& stored) {
+  if (stored.isEmpty()) return;
+  (option1_->isChecked() ? text1_ : text2_)->setText(withBackslash(stored));
+}
+
+void EnvSettingsDialog::optionClicked(bool first) {
+  const QString t = (first ? text1_ : text2_)->text();
+  // A folder that is not there leaves the list where it is, silently.
+  if (!t.isEmpty()) tree_->setFolder(t);
+}
+
+}  // namespace hx

@@ -1,0 +1,156 @@
+#include "app/ui/stagepanels.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/twips.h"
+#include "app/ui/aboutbox.h"
+#include "app/ui/envsettingsdialog.h"
+#include "app/ui/mainwindow.h"
+#include "plan/ui/kihondialog.h"
+#include "plan/ui/planfiledialog.h"
+
+namespace hx {
+
+namespace {
+
+constexpr int PanelWidthTwips = 1590;
+
+QWidget* emptyPanel(QWidget* parent, int16_t stage) {
+  auto* w = new QFrame(parent);
+  w->setFrameShape(QFrame::Panel);
+  w->setFrameShadow(QFrame::Raised);
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, QColor(222, 222, 222));
+  w->setPalette(pal);
+  auto* v = new QVBoxLayout(w);
+  auto* caption = new QLabel(stageCaption(stage), w);
+  caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  caption->setWordWrap(true);
+  v->addWidget(caption);
+  v->addStretch(1);
+  return w;
+}
+
+QWidget* emptyCanvas(QWidget* parent) {
+  auto* w = new QFrame(parent);
+  w->setFrameShape(QFrame::Box);
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  w->setPalette(pal);
+  return w;
+}
+
+}  // namespace
+
+QString stageCaption(int16_t stage) {
+  static const char16_t* const captions[5] = {u"図面入力", u"部屋割付設定", u"建具設定", u"ＣＧ記号入力",
+                                              u"屋根伏図入力"};
+  return stage >= 0 && stage <= 4 ? QString::fromUtf16(captions[stage]) : QString();
+}
+
+ShellWindowHost::ShellWindowHost(MainWindow& w, AppState& st, MainFrame& frame, UiPort& ui, PanelRegistry& reg)
+    : w_(w), st_(st), frame_(frame), ui_(ui), reg_(reg) {
+  w_.fitChildren = [this] { fit(); };
+}
+
+void ShellWindowHost::fit() {
+  QWidget* area = w_.workArea();
+  const int h = area->height();
+  const int pw = px(PanelWidthTwips);
+  if (panel_) panel_->setGeometry(0, 0, pw, h);
+  if (canvas_) canvas_->setGeometry(pw, 0, std::max(0, area->width() - pw), h);
+}
+
+void ShellWindowHost::openPanel(int16_t stage) {
+  if (panel_) closePanel();
+  QWidget* area = w_.workArea();
+  const auto& f = reg_.panel(stage);
+  QWidget* p = f ? f(area) : emptyPanel(area, stage);
+  p->setObjectName(QString::fromLatin1(stageDef(stage).panel));
+  panel_ = p;
+  panelStage_ = stage;
+  fit();
+  p->show();
+  p->raise();
+  if (shell_) shell_->panelOpened(stage);
+}
+
+void ShellWindowHost::closePanel() {
+  if (!panel_) return;
+  QWidget* p = panel_;
+  const int16_t stage = panelStage_;
+  panel_ = nullptr;
+  panelStage_ = -1;
+  p->hide();
+  delete p;
+  if (shell_) shell_->panelClosed(stage);
+}
+
+void ShellWindowHost::openCanvas() {
+  if (canvas_) return;
+  QWidget* area = w_.workArea();
+  QWidget* c = reg_.canvas() ? reg_.canvas()(area) : emptyCanvas(area);
+  c->setObjectName(QStringLiteral("FormSakuz"));
+  canvas_ = c;
+  st_.UnloadOk = 0;
+  st_.SakuzShown = 1;
+  fit();
+  c->show();
+  if (reg_.canvasOpened()) reg_.canvasOpened()();
+}
+
+void ShellWindowHost::closeCanvas() {
+  if (canvas_) {
+    QWidget* c = canvas_;
+    canvas_ = nullptr;
+    c->hide();
+    delete c;
+  }
+  st_.SakuzShown = 0;
+}
+
+void ShellWindowHost::showPlanFileDialog() {
+  bool startNew = false;
+  {
+    PlanFileDialog dlg(st_, frame_, ui_, &w_);
+    dlg.form().IdxErase = idxErase;
+    dlg.exec();
+    startNew = dlg.startNew();
+  }
+  if (startNew) showKihonDialog();
+}
+
+void ShellWindowHost::showKihonDialog() {
+  KihonDialog dlg(st_, frame_, ui_, &w_);
+  dlg.exec();
+}
+
+void ShellWindowHost::showEnvDialog() {
+  EnvSettingsDialog dlg(st_, ui_, &w_);
+  dlg.exec();
+}
+
+void ShellWindowHost::showAboutBox() {
+  AboutBox box(&w_);
+  box.exec();
+}
+
+void ShellWindowHost::openDocument(const QString& urlOrHostPath) {
+  const QUrl url = urlOrHostPath.contains(QStringLiteral("://")) ? QUrl(urlOrHostPath)
+                                                                 : QUrl::fromLocalFile(urlOrHostPath);
+  QDesktopServices::openUrl(url);
+}
+
+bool ShellWindowHost::startProgram(const QString& hostProgram, const QString& hostWorkDir) {
+  if (!QFileInfo(hostProgram).isExecutable()) return false;
+  return QProcess::startDetached(hostProgram, {}, hostWorkDir);
+}
+
+}  // namespace hx

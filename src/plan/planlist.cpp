@@ -1,0 +1,243 @@
+#include "plan/planlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/envsettings.h"
+#include "base/cp932.h"
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/vb.h"
+#include "plan/kihon.h"
+
+namespace hx {
+
+namespace {
+
+constexpr int IdxRecordSize = 256;
+constexpr int IdxEntrySize = 42;
+
+QString pickText(const QByteArray& rec, int off, int len) { return fromCp932(rec.mid(off, len)); }
+
+}  // namespace
+
+std::vector<PlanIndexEntry> readPlanIndex(const QString& folder) {
+  std::vector<PlanIndexEntry> out;
+  const RecordReader idx(folder + QStringLiteral("MPLNDAT.IDX"), IdxRecordSize);
+  for (int r = 1; r <= idx.recordCount(); ++r) {
+    const QByteArray rec = idx.record(r);
+    for (int k = 0; k < 6; ++k) {
+      const int off = k * IdxEntrySize;
+      if (rec[off] != '1') continue;
+      PlanIndexEntry e;
+      e.name = pickText(rec, off + 1, 6);
+      e.floors = static_cast<uint8_t>(rec[off + 7]);
+      e.module = getI16(rec, off + 9);
+      e.date = pickText(rec, off + 13, 6);
+      e.parts = pickText(rec, off + 19, 23);
+      out.push_back(e);
+      if (out.size() > 32766) raise(err::Overflow);
+    }
+  }
+  return out;
+}
+
+std::vector<QString> planFileExtensions() {
+  std::vector<QString> ext;
+  for (int d = 0; d <= 9; ++d) ext.push_back(QStringLiteral(".M") + QString::number(d));
+  for (const char* e : {".CGK", ".CGD", ".CGT", ".HS", ".RS"}) ext.push_back(QString::fromLatin1(e));
+  for (int d = 0; d <= 9; ++d) ext.push_back(QStringLiteral(".K") + QString::number(d));
+  for (int d = 0; d <= 9; ++d) ext.push_back(QStringLiteral(".S") + QString::number(d));
+  return ext;
+}
+
+QString planListDate(const QString& d) {
+  const QString yy = d.mid(0, 2), mm = d.mid(2, 2), dd = d.mid(4, 2);
+  const QString century = val(yy) < 50 ? QStringLiteral("20") : QStringLiteral("19");
+  return century + yy + u'/' + mm + u'/' + dd;
+}
+
+int PlanFileForm::pageStart() const { return static_cast<int>(roundEven(st_.PtY(2))); }
+
+QString PlanFileForm::folder() const {
+  QString f = Text1;
+  if (!f.isEmpty() && !f.endsWith(u'\\')) f += u'\\';
+  return f;
+}
+
+void PlanFileForm::clearRows() {
+  for (PlanRow& r : rows) r = PlanRow{};
+}
+
+void PlanFileForm::PlanList() {
+  std::vector<PlanIndexEntry> list;
+  if (runStep(ui_, [&] { list = readPlanIndex(st_.DataDir[1]); }) == Step::Leave) return;
+  Label18 = QString::number(list.size());
+  const int start = pageStart();
+  for (int r = 0; r < 12; ++r) {
+    PlanRow& row = rows[static_cast<size_t>(r)];
+    row = PlanRow{};
+    const int p = start + r + 1;
+    if (p < 1 || p > static_cast<int>(list.size())) continue;
+    const PlanIndexEntry& e = list[static_cast<size_t>(p - 1)];
+    row.no = QString::number(p);
+    row.name = e.name;
+    row.floors = QString::number(e.floors <= 5 ? e.floors : 0);
+    row.module = QString::number(e.module) + QStringLiteral("mm");
+    row.date = planListDate(e.date);
+    if (e.parts.mid(0, 1) == QStringLiteral("1")) row.mark1 = QStringLiteral("★");
+    if (e.parts.mid(1, 1) == QStringLiteral("1")) row.mark2 = QStringLiteral("★");
+    if (e.parts.mid(2, 18).contains(u'1')) row.mark3 = QStringLiteral("★");
+  }
+}
+
+void PlanFileForm::IdxRead() {
+  ui_.setPointer(Pointer::Hourglass);
+  Label18.clear();
+  clearRows();
+  for (PlanRow& r : rows) r.date = QStringLiteral("/  /");
+  // A folder that is not there (yet, while a path is typed) shows the empty
+  // list; nothing is read and nothing is created.
+  if (folderExists(folder())) {
+    const QString keep = st_.DataDir[1];
+    st_.DataDir[1] = folder();
+    PlanList();
+    st_.DataDir[1] = keep;
+  }
+  ui_.setPointer(Pointer::Default);
+}
+
+void PlanFileForm::load() {
+  st_.PtY(2) = 0;
+  if (!st_.DataDir[1].isEmpty()) {
+    if (!folderExists(st_.DataDir[1])) st_.DataDir[1] = st_.AppDir;
+    listFolder = st_.DataDir[1];
+  } else {
+    listFolder = storedPath(QDir::currentPath());
+  }
+  QString t = listFolder;
+  if (!t.endsWith(u'\\')) t += u'\\';
+  setFolder(t);
+}
+
+void PlanFileForm::setFolder(const QString& stored) {
+  Text1 = stored;
+  IdxRead();
+}
+
+void PlanFileForm::clickRow(int i) {
+  if (i < 0 || i > 11) return;
+  st_.CurStep = static_cast<int16_t>(i);
+}
+
+bool PlanFileForm::select() {
+  const PlanRow& row = rows[static_cast<size_t>(std::clamp<int>(st_.CurStep, 0, 11))];
+  if (row.name.isEmpty()) {
+    ui_.beep();
+    ui_.msgBox(QStringLiteral("保存されている位置を選んで下さい。"), mb::Exclamation + mb::OkOnly,
+               QStringLiteral("ファイル選択"));
+    return false;
+  }
+  st_.DataDir[1] = folder();
+  st_.PlanName = CutNul(row.name);
+  st_.ModuleLen = cint(val(row.module.left(row.module.size() - 2)));
+  frame_.setLabel2(0, st_.PlanName);
+  frame_.setLabel2(1, QString::number(st_.ModuleLen));
+  frame_.setLabel2(5, QString());
+  st_.ReqMode = 0;
+  st_.CurStep = 0;
+  st_.CurFloor = 1;
+  unload();
+  return true;
+}
+
+void PlanFileForm::next() {
+  if (val(Label18) > pageStart() + 12) {
+    st_.PtY(2) = static_cast<float>(pageStart() + 12);
+    IdxRead();
+  } else {
+    ui_.beep();
+  }
+}
+
+void PlanFileForm::prev() {
+  if (pageStart() > 0) {
+    st_.PtY(2) = static_cast<float>(std::max(0, pageStart() - 12));
+    IdxRead();
+  } else {
+    ui_.beep();
+  }
+}
+
+bool PlanFileForm::newPlan() {
+  st_.DataDir[1] = folder();
+  st_.PlanName.clear();
+  unload();
+  return true;
+}
+
+bool PlanFileForm::cancel() {
+  if (!st_.PlanName.isEmpty()) {
+    unload();
+    return true;
+  }
+  ui_.beep();
+  ui_.msgBox(QStringLiteral("ﾌｧｲﾙを指定するか新規作成を選んで下さい。"), mb::Exclamation + mb::OkOnly,
+             QStringLiteral("ファイル選択"));
+  return false;
+}
+
+void PlanFileForm::remove() {
+  const PlanRow& row = rows[static_cast<size_t>(std::clamp<int>(st_.CurStep, 0, 11))];
+  if (row.name.isEmpty()) {
+    ui_.beep();
+    ui_.msgBox(QStringLiteral("保存されている位置を選んで下さい。"), mb::Exclamation + mb::OkOnly,
+               QStringLiteral("ファイル選択"));
+    return;
+  }
+  ui_.beep();
+  if (ui_.msgBox(row.name + QStringLiteral("の全てを削除します。"), mb::OkCancel, QStringLiteral("ファイル一括削除")) !=
+      mb::Ok)
+    return;
+  const QString keepDir = st_.DataDir[1], keepName = st_.PlanName;
+  struct Restore {
+    AppState& st;
+    QString dir, name;
+    ~Restore() {
+      st.DataDir[1] = dir;
+      st.PlanName = name;
+    }
+  } restore{st_, keepDir, keepName};
+  st_.DataDir[1] = folder();
+  st_.PlanName = CutNul(row.name);
+  // The name comes from the index file: one that is no plain file name would
+  // make the deletion reach outside the plan's own files.
+  if (!planNameUsable(st_.PlanName)) {
+    ui_.beep();
+    ui_.msgBox(QStringLiteral("この名前の図面は削除できません。"), mb::Exclamation + mb::OkOnly,
+               QStringLiteral("ファイル一括削除"));
+    return;
+  }
+  if (IdxErase) IdxErase();
+  for (const QString& ext : planFileExtensions()) {
+    const QString path = hostPath(st_.DataDir[1] + st_.PlanName + ext);
+    if (!QFileInfo(path).isFile()) continue;
+    const Step s = runStep(ui_, [&] {
+      QFile f(path);
+      if (!f.remove()) raise(fileErrorCode(f) ? fileErrorCode(f) : err::PermissionDenied);
+    });
+    if (s == Step::Leave) return;
+  }
+  PlanList();
+}
+
+void PlanFileForm::unload() {
+  if (st_.CurStage != 99) return;
+  const bool chosen = !st_.PlanName.isEmpty();
+  frame_.menus.setEnabled(QStringLiteral("Fmenu2"), chosen);
+  frame_.menus.setEnabled(QStringLiteral("Fmenu3"), chosen);
+}
+
+}  // namespace hx

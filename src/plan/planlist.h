@@ -1,0 +1,80 @@
+// The plan selection dialog FormFile as logic: the plan list of a data folder,
+// twelve rows to a page, choosing, starting a new plan and deleting a plan
+// with its file set. The Qt dialog (plan/ui/planfiledialog.h) shows this model.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "app/mainframe.h"
+#include "app/state.h"
+#include "base/uiport.h"
+
+namespace hx {
+
+// One used entry of a plan index, as the list shows it.
+struct PlanIndexEntry {
+  QString name;   // 6 characters with their blanks
+  int floors = 0;
+  int module = 0;
+  QString date;   // YYMMDD
+  QString parts;  // 23 flags "0" / "1"
+};
+
+// The used entries of the index of a folder (stored form, ending in "\"), in
+// file order. Reads only: a missing index, or one shorter than a record, is
+// an empty list and nothing is created or deleted.
+std::vector<PlanIndexEntry> readPlanIndex(const QString& folder);
+
+// The extensions of a plan's file set, in the order they are deleted.
+std::vector<QString> planFileExtensions();
+
+struct PlanRow {
+  QString no, name, floors, module, date, mark1, mark2, mark3;
+};
+
+class PlanFileForm {
+ public:
+  PlanFileForm(AppState& st, MainFrame& frame, UiPort& ui) : st_(st), frame_(frame), ui_(ui) {}
+
+  QString Text1;                  // folder of the list, stored form
+  QString Label18;                // number of plans
+  std::array<PlanRow, 12> rows;
+  QString listFolder;             // where the folder list starts
+
+  // Frees the plan's index entry (the plan store's IdxErase over DataDir(1)
+  // and PlanName); set by the wiring.
+  std::function<void()> IdxErase;
+
+  void load();
+  // The folder box changed (typed, or set from the folder list).
+  void setFolder(const QString& stored);
+  void IdxRead();
+  void clickRow(int i);
+  int selectedRow() const { return st_.CurStep; }
+  int pageStart() const;
+
+  // Buttons; those that close the dialog return true (and have run its closing).
+  bool select();
+  void next();
+  void prev();
+  bool newPlan();  // the caller then shows the basic settings dialog
+  bool cancel();
+  void remove();
+  void unload();
+
+ private:
+  void PlanList();
+  void clearRows();
+  QString folder() const;
+  AppState& st_;
+  MainFrame& frame_;
+  UiPort& ui_;
+};
+
+// The date of an index entry as the list shows it: "2003/12/31".
+QString planListDate(const QString& yymmdd);
+
+}  // namespace hx
