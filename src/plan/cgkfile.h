@@ -1,0 +1,38 @@
+// The plan's CG panel list ".CGK": one text line per panel of every floor:
+// floor, packed kind, fields 1 to 8 of the panel and its file name in double
+// quotes, a name under the program folder stored relative to it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "app/state.h"
+
+namespace hx {
+
+// A panel file name the list can hold: not empty, no double quote, no line
+// end, and every character in code page 932. The CG symbol stage refuses
+// other names where they are entered.
+bool isStorablePanelName(const QString& name);
+
+// The name relative to the program folder ("\" and the rest) when it lies
+// under `appDir` (a to z compared without case), unchanged otherwise.
+QString CgkRelPath(const QString& name, const QString& appDir);
+
+// The packed kind of a panel: field 10 × 10 plus the kind, minus the kind for
+// a negative field 10. A field 10 that is not whole is rounded first, so the
+// kind always survives.
+double cgkPackedKind(float kind, float field10);
+
+// The whole text of the list. A panel whose name the list cannot hold is a
+// failure (52), so the save stops before anything is replaced.
+QByteArray buildCgk(const PlanTables& t, const QString& appDir);
+
+// Fills the panel tables from the list's bytes, after re-sizing and clearing
+// them. Reading ends quietly at the first line that is broken or does not fit
+// (a floor outside 1 to 5, a panel past entry 3000); what was read stays.
+void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir);
+// The re-size and reset of the panel tables that every load does.
+void resetPanelTables(PlanTables& t);
+
+}  // namespace hx

@@ -1,0 +1,215 @@
+#include "plan/planindex.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/cp932.h"
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/vb.h"
+#include "plan/planname.h"
+
+namespace hx {
+namespace {
+
+// Entry counts are 16-bit in the list and the slot lists.
+constexpr int MaxIdxSlots = 32767;
+
+QByteArray fixedText(const QByteArray& text, int width) {
+  QByteArray t = text.left(width);
+  if (t.size() < width) t.append(QByteArray(width - t.size(), ' '));
+  return t;
+}
+
+}  // namespace
+
+IdxEntry IdxEntry::erased() {
+  IdxEntry e;
+  e.date = "      ";
+  return e;
+}
+
+IdxEntry idxDecodeEntry(const char* p) {
+  IdxEntry e;
+  e.used = p[0];
+  e.name = QByteArray(p + 1, 6);
+  e.floors = static_cast<uint8_t>(p[7]);
+  e.structure = static_cast<uint8_t>(p[8]);
+  e.module = static_cast<int16_t>(static_cast<uint8_t>(p[9]) | (static_cast<uint8_t>(p[10]) << 8));
+  e.scale = static_cast<int16_t>(static_cast<uint8_t>(p[11]) | (static_cast<uint8_t>(p[12]) << 8));
+  e.date = QByteArray(p + 13, 6);
+  e.parts = QByteArray(p + 19, IdxPartFlags);
+  return e;
+}
+
+void idxEncodeEntry(const IdxEntry& e, char* p) {
+  p[0] = e.used;
+  const QByteArray name = fixedText(e.name, 6);
+  std::copy(name.begin(), name.end(), p + 1);
+  p[7] = static_cast<char>(e.floors);
+  p[8] = static_cast<char>(e.structure);
+  p[9] = static_cast<char>(static_cast<uint16_t>(e.module) & 0xFF);
+  p[10] = static_cast<char>(static_cast<uint16_t>(e.module) >> 8);
+  p[11] = static_cast<char>(static_cast<uint16_t>(e.scale) & 0xFF);
+  p[12] = static_cast<char>(static_cast<uint16_t>(e.scale) >> 8);
+  const QByteArray date = fixedText(e.date, 6);
+  std::copy(date.begin(), date.end(), p + 13);
+  const QByteArray parts = fixedText(e.parts, IdxPartFlags);
+  std::copy(parts.begin(), parts.end(), p + 19);
+}
+
+QByteArray idxKey(const QString& planName) { return fixedText(toCp932(planName), 6); }
+
+int idxRecordCount(const QByteArray& file) {
+  const qsizetype r = file.size() / IdxRecLen;
+  if (r * IdxEntriesPerRec > MaxIdxSlots) raise(err::Overflow, "plan index too large");
+  return static_cast<int>(r);
+}
+
+IdxSlots idxCollectBytes(const QByteArray& file) {
+  const int records = idxRecordCount(file);
+  int slotCount = IdxEntriesPerRec;
+  if (records >= 1) {
+    slotCount = records * IdxEntriesPerRec;
+    // The last entry in use: room for one more record.
+    const char* last = file.constData() + (records - 1) * IdxRecLen + 5 * IdxEntryLen;
+    if (last[0] == '1') slotCount += IdxEntriesPerRec;
+  }
+  if (slotCount > MaxIdxSlots) raise(err::Overflow, "plan index too large");
+  IdxSlots s;
+  s.entries.assign(static_cast<size_t>(slotCount), IdxEntry::freeSlot());
+  for (int r = 0; r < records; ++r) {
+    for (int k = 0; k < IdxEntriesPerRec; ++k) {
+      const char* p = file.constData() + r * IdxRecLen + k * IdxEntryLen;
+      if (p[0] != '1') continue;
+      s.entries[static_cast<size_t>(s.count++)] = idxDecodeEntry(p);
+    }
+  }
+  return s;
+}
+
+QByteArray idxUpdateBytes(IdxSlots& s, const IdxValues& v, const QByteArray& old) {
+  IdxEntry* entry = nullptr;
+  for (IdxEntry& e : s.entries) {
+    if (e.name == v.key) {
+      entry = &e;
+      break;
+    }
+    if (e.name == "      ") {
+      entry = &e;
+      entry->used = '1';
+      entry->name = v.key;
+      break;
+    }
+  }
+  // Slot lists always end with a free slot, but a free slot of a foreign file
+  // may carry a name; the plan then gets a new record of its own.
+  if (!entry) {
+    const size_t at = s.entries.size();
+    if (at + IdxEntriesPerRec > static_cast<size_t>(MaxIdxSlots)) raise(err::Overflow, "plan index full");
+    s.entries.resize(at + IdxEntriesPerRec, IdxEntry::freeSlot());
+    entry = &s.entries[at];
+    entry->used = '1';
+    entry->name = v.key;
+  }
+  if (v.part >= 1 && v.part <= IdxPartFlags) {
+    entry->parts = fixedText(entry->parts, IdxPartFlags);
+    entry->parts[v.part - 1] = '1';
+  }
+  entry->date = v.today.toString(QStringLiteral("yyMMdd")).toLatin1();
+  entry->floors = v.floors;
+  entry->structure = v.structure;
+  entry->module = v.module;
+  entry->scale = 1;
+
+  const size_t records = s.entries.size() / IdxEntriesPerRec;
+  QByteArray out(static_cast<qsizetype>(records * IdxRecLen), '\0');
+  for (size_t i = 0; i < records * IdxEntriesPerRec; ++i) {
+    const size_t r = i / IdxEntriesPerRec, k = i % IdxEntriesPerRec;
+    idxEncodeEntry(s.entries[i], out.data() + r * IdxRecLen + k * IdxEntryLen);
+  }
+  if (old.size() > out.size()) out.append(old.mid(out.size()));
+  return out;
+}
+
+bool idxEraseBytes(QByteArray& file, const QByteArray& key) {
+  const int records = idxRecordCount(file);
+  for (int r = 0; r < records; ++r) {
+    for (int k = 0; k < IdxEntriesPerRec; ++k) {
+      char* p = file.data() + r * IdxRecLen + k * IdxEntryLen;
+      if (p[0] == '1' && QByteArray(p + 1, 6) == key) {
+        idxEncodeEntry(IdxEntry::erased(), p);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+uint8_t idxFloors(const FloorBoxes& box, int floorsSetting) {
+  int k = 5;
+  while (k > 1 && box[static_cast<size_t>(k)].empty()) --k;
+  if (k > floorsSetting || k < 2) k = 2;
+  return static_cast<uint8_t>(k);
+}
+
+uint8_t idxStructure(int16_t kihon7) { return kihon7 >= 0 && kihon7 <= 255 ? static_cast<uint8_t>(kihon7) : 1; }
+
+QString idxPath(const QString& dataDir) { return dataDir + IdxFileName; }
+
+IdxSlots IdxCollect(const QString& dataDir) {
+  const QString path = idxPath(dataDir);
+  touchFile(path);
+  return idxCollectBytes(readFileBytes(path));
+}
+
+void IdxUpdate(const QString& dataDir, IdxSlots& entries, const IdxValues& v) {
+  const QString path = idxPath(dataDir);
+  const QByteArray old = fileLength(path) > 0 ? readFileBytes(path) : QByteArray();
+  writeFileAtomic(path, idxUpdateBytes(entries, v, old));
+}
+
+bool IdxErase(const QString& dataDir, const QString& planName, UiPort& ui) {
+  const QString name = CutNul(planName);
+  if (!acceptPlanName(ui, name, QStringLiteral("ファイル一括削除"))) return false;
+  const QString path = idxPath(dataDir);
+  QByteArray file;
+  bool erased = false;
+  if (runStep(ui, [&] {
+        touchFile(path);
+        file = readFileBytes(path);
+        erased = idxEraseBytes(file, idxKey(name));
+      }) != Step::Done)
+    return false;
+  if (!erased) return true;
+  return runStep(ui, [&] { writeFileAtomic(path, file); }) == Step::Done;
+}
+
+std::vector<IdxEntry> idxUsedEntries(const QByteArray& file) {
+  const int records = idxRecordCount(file);
+  std::vector<IdxEntry> used;
+  for (int r = 0; r < records; ++r)
+    for (int k = 0; k < IdxEntriesPerRec; ++k) {
+      const char* p = file.constData() + r * IdxRecLen + k * IdxEntryLen;
+      if (p[0] == '1') used.push_back(idxDecodeEntry(p));
+    }
+  return used;
+}
+
+IdxList IdxReadList(const QString& dataDir) {
+  const QString path = idxPath(dataDir);
+  touchFile(path);
+  const QByteArray file = readFileBytes(path);
+  IdxList list;
+  if (file.size() < IdxRecLen) {
+    QFile f(hostPath(path));
+    if (!f.remove()) raise(fileErrorCode(f), hostPath(path).toStdString());
+    return list;
+  }
+  list.hasRecords = true;
+  list.entries = idxUsedEntries(file);
+  return list;
+}
+
+}  // namespace hx

@@ -1,0 +1,115 @@
+// The plan index of a data folder, "MPLNDAT.IDX": 256-byte records of six
+// 42-byte entries and a 4-byte tail. Entries are kept as their stored bytes,
+// so whatever a save does not change is written back as it was read.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/state.h"
+#include "base/uiport.h"
+
+namespace hx {
+
+constexpr int IdxRecLen = 256;
+constexpr int IdxEntryLen = 42;
+constexpr int IdxEntriesPerRec = 6;
+constexpr int IdxPartFlags = 23;
+inline const QString IdxFileName = QStringLiteral("MPLNDAT.IDX");
+
+struct IdxEntry {
+  char used = '0';                 // "1" in use; anything else is free
+  QByteArray name = "      ";      // 6 bytes, blank padded
+  uint8_t floors = 0;
+  uint8_t structure = 0;
+  int16_t module = 0;
+  int16_t scale = 0;
+  QByteArray date = "000000";      // YYMMDD, 6 bytes
+  QByteArray parts = QByteArray(IdxPartFlags, '0');
+
+  bool inUse() const { return used == '1'; }
+  // The free entry a save writes after the last used one.
+  static IdxEntry freeSlot() { return {}; }
+  // The free entry a deletion leaves in place.
+  static IdxEntry erased();
+};
+
+// The slot lists of a save: used entries packed first, free slots after them;
+// always a multiple of six, with at least one free slot.
+struct IdxSlots {
+  std::vector<IdxEntry> entries;
+  int count = 0;  // used entries
+};
+
+// One entry from / to its 42 bytes.
+IdxEntry idxDecodeEntry(const char* p);
+void idxEncodeEntry(const IdxEntry& e, char* p);
+
+// The lookup key: the name and six blanks, cut to six characters.
+QByteArray idxKey(const QString& planName);
+
+// The whole records of an index image (a partial record at the end is not
+// one). More records than 16-bit counts allow is an overflow failure.
+int idxRecordCount(const QByteArray& file);
+
+// Collects the used entries of an index image into slot lists.
+IdxSlots idxCollectBytes(const QByteArray& file);
+
+// What an index update writes into the plan's entry.
+struct IdxValues {
+  QByteArray key;         // idxKey of the plan name
+  int part = 1;           // part flag to set, 1 or 2
+  uint8_t floors = 2;
+  uint8_t structure = 1;
+  int16_t module = 1820;
+  QDate today;
+};
+// Finds or creates the plan's entry in the slot lists, sets its values and part
+// flag, and returns the new index image: every record rewritten over the old
+// image `old`, whose bytes past them (a partial record) stay.
+QByteArray idxUpdateBytes(IdxSlots& entries, const IdxValues& v, const QByteArray& old = {});
+// Blanks the first used entry matching the key; the image is unchanged when no
+// entry matches. Returns true when an entry was blanked.
+bool idxEraseBytes(QByteArray& file, const QByteArray& key);
+
+// Floors shown in the index entry: the highest floor with content (a box of
+// non-zero width and height), 2 when that is above `floorsSetting` or below 2.
+struct FloorBox {
+  int16_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  bool empty() const { return xmax - xmin == 0 || ymax - ymin == 0; }
+  bool operator==(const FloorBox&) const = default;
+};
+using FloorBoxes = std::array<FloorBox, 6>;  // floors 1 to 5; 0 unused
+uint8_t idxFloors(const FloorBoxes& box, int floorsSetting);
+// The structure kind as the entry's byte; a value a byte cannot hold is
+// written as the default kind 1.
+uint8_t idxStructure(int16_t kihon7);
+
+// The index file of a data folder.
+QString idxPath(const QString& dataDir);
+// Reads the index of the folder into slot lists; an index that does not exist
+// is created empty. Raises the mapped failure.
+IdxSlots IdxCollect(const QString& dataDir);
+// Rewrites the index of the folder from the slot lists (through a temporary file).
+void IdxUpdate(const QString& dataDir, IdxSlots& entries, const IdxValues& v);
+// Frees the entry of the plan in the index of the folder. A name that fails
+// the plan-name check is refused with a message. Failures go to the error box;
+// false when the erase did not complete.
+bool IdxErase(const QString& dataDir, const QString& planName, UiPort& ui);
+
+// The used entries of the folder's index in list order, for the plan list.
+struct IdxList {
+  bool hasRecords = false;  // false: the index held no whole record and is gone
+  std::vector<IdxEntry> entries;
+};
+// The used entries of an index image.
+std::vector<IdxEntry> idxUsedEntries(const QByteArray& file);
+// Reads the folder's index for the plan list. An index without a whole record
+// holds nothing and is deleted. Raises the mapped failure.
+IdxList IdxReadList(const QString& dataDir);
+
+}  // namespace hx

@@ -1,0 +1,202 @@
+#include "plan/planstore.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/vb.h"
+#include "plan/cgkfile.h"
+#include "plan/fileset.h"
+#include "plan/planindex.h"
+#include "plan/planname.h"
+#include "plan/recordfiles.h"
+#include "plan/roomsort.h"
+
+namespace hx {
+namespace {
+
+const QString LoadTitle = QStringLiteral("平面図読込");
+const QString SaveTitle = QStringLiteral("平面図保存確認");
+
+// The bytes of a file, or nothing when it does not exist; its folder must.
+std::optional<QByteArray> readIfPresent(const QString& path) {
+  const QString host = hostPath(path);
+  const QFileInfo info(host);
+  if (!info.exists()) {
+    if (!info.dir().exists()) raise(err::PathNotFound, host.toStdString());
+    return std::nullopt;
+  }
+  return readFileBytes(path);
+}
+
+void removeFile(const QString& path) {
+  QFile f(hostPath(path));
+  if (f.exists() && !f.remove()) raise(fileErrorCode(f), hostPath(path).toStdString());
+}
+
+// The name without trailing blanks, unless it is blanks only.
+QString trimTrailingBlanks(const QString& name) {
+  qsizetype end = name.size();
+  while (end > 0 && name.at(end - 1) == u' ') --end;
+  return end == 0 ? name : name.left(end);
+}
+
+void minimalRoofWork(AppState& st) {
+  st.RoofPt.redim(Range{1, 4}, Range{1, 5}, Range{1, 2});
+  st.RoofPtCnt.redim(Range{1, 4});
+  for (int i = 1; i <= 4; ++i) st.RoofPtCnt(i) = 1;
+}
+
+// One record file of the load: read, deleted when it holds fewer than two
+// records, then taken into the tables. False when the load is to be left.
+template <class Take>
+bool loadRecordFile(UiPort& ui, const QString& path, Take take) {
+  std::optional<QByteArray> bytes;
+  const Step read = runStep(ui, [&] { bytes = readIfPresent(path); });
+  if (read == Step::Leave) return false;
+  if (read == Step::Skipped || !bytes) return true;
+  LoadReport report;
+  if (!take(*bytes, report)) return runStep(ui, [&] { removeFile(path); }) != Step::Leave;
+  // A foreign or damaged file: what fits is loaded, and the user is told.
+  if (report.overflow) ErrBox(ui, err::Overflow);
+  return true;
+}
+
+}  // namespace
+
+QString planFile(const AppState& st, const QString& ext) { return st.DataDir[1] + st.PlanName + ext; }
+
+bool PlanLoad(AppState& st, UiPort& ui) {
+  const QString name = trimTrailingBlanks(st.PlanName);
+  if (!acceptPlanName(ui, name, LoadTitle)) return false;
+
+  // The plan's index entry is looked up but not used: a plan loads the same
+  // with or without one. A missing index is created empty.
+  if (runStep(ui, [&] {
+        const QString idx = idxPath(st.DataDir[1]);
+        touchFile(idx);
+        (void)readFileBytes(idx);
+      }) == Step::Leave)
+    return false;
+  st.PlanName = name;
+
+  for (int f = 1; f <= Floors; ++f) {
+    st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
+    st.FloorArea(f) = 0;
+  }
+  if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M1")),
+                      [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); }))
+    return false;
+
+  minimalRoofWork(st);
+  resetRoofTables(st);
+  if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M2")),
+                      [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); }))
+    return false;
+  if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
+
+  // The panel list: any failure ends its reading quietly.
+  resetPanelTables(st);
+  try {
+    const std::optional<QByteArray> cgk = readIfPresent(planFile(st, QStringLiteral(".CGK")));
+    if (cgk) loadPanelBytes(st, *cgk, st.AppDir);
+  } catch (const VbError&) {
+  }
+  st.ReqMode = 0;
+  return true;
+}
+
+bool PlanSave(AppState& st, UiPort& ui) {
+  const int64_t kind = idiv(static_cast<int64_t>(st.ReqMode), 100);
+  st.ReqMode = static_cast<int16_t>(imod(static_cast<int64_t>(st.ReqMode), 100));
+  if (kind != 1) return false;
+  if (!acceptPlanName(ui, st.PlanName, SaveTitle)) return false;
+
+  const QString idxFile = idxPath(st.DataDir[1]);
+  const QString m1File = planFile(st, QStringLiteral(".M1"));
+  const QString m2File = planFile(st, QStringLiteral(".M2"));
+  const QString cgkFile = planFile(st, QStringLiteral(".CGK"));
+  std::vector<std::pair<QString, QByteArray>> files;
+
+  // Everything is made in memory first; the files are written only when all
+  // of them are ready.
+  Step step = runStep(ui, [&] {
+    files.clear();
+    const QByteArray oldIdx = readIfPresent(idxFile).value_or(QByteArray());
+    IdxSlots entries = idxCollectBytes(oldIdx);
+    HeyaSort(st);
+    FloorBoxes box{};
+    const QByteArray m1 = buildM1(st, box, readIfPresent(m1File).value_or(QByteArray()));
+    IdxValues v;
+    v.key = idxKey(st.PlanName);
+    v.part = 1;
+    v.floors = idxFloors(box, st.KihonSet(9));
+    v.structure = idxStructure(st.KihonSet(7));
+    v.module = st.ModuleLen;
+    v.today = QDate::currentDate();
+    const QByteArray idx1 = idxUpdateBytes(entries, v, oldIdx);
+    IdxSlots entries2 = idxCollectBytes(idx1);
+    const QByteArray m2 = buildM2(st, readIfPresent(m2File).value_or(QByteArray()));
+    const QByteArray cgk = buildCgk(st, st.AppDir);
+    v.part = 2;
+    v.today = QDate::currentDate();
+    const QByteArray idx2 = idxUpdateBytes(entries2, v, idx1);
+    files = {{m1File, m1}, {m2File, m2}, {cgkFile, cgk}, {idxFile, idx2}};
+  });
+  if (step == Step::Done) step = runStep(ui, [&] { writeFileSet(files); });
+  if (step == Step::Done) return true;
+  ui.beep();
+  ui.msgBox(QStringLiteral("平面図を保存できませんでした。作図は続けられます。\r\n保存場所とファイル名を確かめて、もう一度保存して下さい。"),
+            mb::Exclamation + mb::OkOnly, SaveTitle);
+  return false;
+}
+
+bool PlanStart(AppState& st, UiPort& ui, const PlanStartHooks& hooks) {
+  if (runStep(ui, [&] { hooks.openCanvas(); }) == Step::Leave) return false;
+  if (runStep(ui, [&] { hooks.drawGrid(); }) == Step::Leave) return false;
+  st.CurStage = 0;
+  const Range floors{1, Floors};
+  if (runStep(ui, [&] {
+        st.PlanElemCnt.redim(floors);
+        st.KigoElemCnt.redim(floors);
+        st.RoomCnt.redim(floors);
+        st.FloorArea.redim(floors);
+        for (int f = 1; f <= Floors; ++f) st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
+      }) == Step::Leave)
+    return false;
+  if (runStep(ui, [&] {
+        st.PlanElemTbl.redim(Range{1, 9}, floors, Range{1, MaxPlanElems});
+        // Room for every symbol element the stages admit.
+        st.KigoElemTbl.redim(Range{1, 8}, floors, Range{1, MaxKigoElems + 10});
+        st.RoomTbl.redim(Range{1, 8}, floors, Range{1, MaxRooms});
+      }) == Step::Leave)
+    return false;
+  if (runStep(ui, [&] {
+        st.PlanFlag.redim(Range{1, 15});
+        st.RoofLineTbl.redim(Range{1, 10}, Range{1, 2});
+        st.RoofAuxTbl.redim(Range{1, 9}, Range{1, 2});
+        st.RoofPt.redim(Range{1, 4}, Range{1, 5}, Range{1, 2});
+        st.RoofSeg.redim(Range{1, 5}, Range{1, 2});
+      }) == Step::Leave)
+    return false;
+  if (runStep(ui, [&] {
+        st.RoofCnt.redim(Range{0, 3});
+        st.RoofPtCnt.redim(Range{0, 4});
+        for (int i = 1; i <= 3; ++i) st.RoofCnt(i) = 1;
+        for (int i = 1; i <= 4; ++i) st.RoofPtCnt(i) = 1;
+      }) == Step::Leave)
+    return false;
+  st.ReqMode = 0;
+  PlanLoad(st, ui);
+  st.CurFloor = 1;
+  st.CurStep = 0;
+  st.PtY(2) = 0;
+  return true;
+}
+
+}  // namespace hx

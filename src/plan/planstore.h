@@ -1,0 +1,42 @@
+// Loading, saving and opening the current plan: `PlanName` in `DataDir`(1).
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "app/state.h"
+#include "base/uiport.h"
+
+namespace hx {
+
+// The file of the current plan with the given extension (".M1").
+QString planFile(const AppState& st, const QString& ext);
+
+// Fills the plan tables from the plan's drawing, roof and panel files.
+// Missing or short files load as empty parts (and short record files are
+// deleted). A name that fails the plan-name check is refused with a message
+// and nothing is read. Items a table cannot hold are left out and reported
+// through the error box. Other failures go to the error box; false when the
+// load was left before its end.
+bool PlanLoad(AppState& st, UiPort& ui);
+
+// Saves the plan being edited (ReqMode 100): the rooms sorted, the drawing
+// file, the roof file, the panel list and the plan's index entry. Every file
+// is written through a temporary file, and none is replaced until all are
+// complete, so a failed save leaves the old files. False, after the user has
+// been told, when anything failed or the plan name is refused: editing is to
+// stay open.
+bool PlanSave(AppState& st, UiPort& ui);
+
+// What the plan start needs of the canvas.
+struct PlanStartHooks {
+  std::function<void()> openCanvas = [] {};  // opens and shows the canvas window
+  std::function<void()> drawGrid = [] {};    // clears the surface and draws its grid
+};
+
+// Opens the current plan for editing: the canvas, the tables sized and
+// cleared, the plan loaded, floor 1. False when a step failed and the user
+// chose to leave.
+bool PlanStart(AppState& st, UiPort& ui, const PlanStartHooks& hooks = {});
+
+}  // namespace hx

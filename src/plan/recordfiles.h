@@ -1,0 +1,62 @@
+// The plan's record files: the drawing file ".M1" (plan elements, symbol
+// elements and rooms of every floor, with the basic settings, floor areas and
+// floor extents in its header) and the roof file ".M2" (roof lines and tile
+// lines). Both are 256-byte records of 14 items of nine little-endian 16-bit
+// values and 4 spare bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "app/state.h"
+#include "plan/planindex.h"
+
+namespace hx {
+
+constexpr int RecLen = 256;
+constexpr int ItemsPerRec = 14;
+
+// Byte offset of value i (1-9) of item j (1-14) in a record.
+constexpr int dOffset(int i, int j) { return 2 * ((i - 1) + 9 * (j - 1)); }
+
+// The class of a plan element: its kind Mod 100, with the kind's sign.
+inline int elemClass(int kind) { return kind % 100; }
+// Classes that stand at their start point: columns and half columns.
+inline bool onePointClass(int cls) { return cls == 3 || cls == 9 || cls == 10 || (cls >= 12 && cls <= 17); }
+inline bool onePointKigo(int kind) { return kind == 8 || kind == 9 || kind == 10 || kind == 15 || kind == 16; }
+
+// The extent of each floor's drawing, floors 1 to n (at most 5); the other
+// floors are 0.
+FloorBoxes computeFloorBoxes(const PlanTables& t, int n);
+
+// Merges coincident columns, then cuts walls where other elements of their
+// floor cross or touch them, on floors 1 to n. Cutting stops when the table is
+// full.
+void HeimSeiri(PlanTables& t, int n);
+
+// The drawing file written over its old image `old` (records past the new
+// groups keep their bytes). Raises KihonSet(9) to 3, tidies the elements when
+// PlanFlag(15) asks for it, and finds the floor extents into `box`. Values no
+// rule sets are written as 0.
+QByteArray buildM1(PlanTables& t, FloorBoxes& box, const QByteArray& old);
+// The roof file written over its old image.
+QByteArray buildM2(const PlanTables& t, const QByteArray& old);
+
+// What a loader met that did not fit the tables.
+struct LoadReport {
+  bool overflow = false;  // items past the end of a table were left out
+};
+
+// Fills the element tables from a drawing file image, as the load does after
+// resetting the counters and areas. False when the image holds fewer than two
+// records: nothing is taken and the tables keep their size. Never writes past
+// a table: items that do not fit are left out and noted in `report`.
+bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report);
+// Fills the roof tables from a roof file image; the tables are re-sized and
+// cleared first, whatever the image holds. False when it holds fewer than two
+// records.
+bool loadRoofBytes(PlanTables& t, const QByteArray& file, LoadReport& report);
+// The re-size and reset of the roof tables that every load does.
+void resetRoofTables(PlanTables& t);
+
+}  // namespace hx
