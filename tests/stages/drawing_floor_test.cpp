@@ -366,3 +366,37 @@ TEST(FloorPicker, OffersTheOtherFloorsOfThePlan) {
   st.CurFloor = 1;
   for (int i = 1; i <= 5; ++i) EXPECT_FALSE(kaiFloorEnabled(st, i));
 }
+
+#include "canvas/plandraw.h"
+#include "platform/imagepicturebox.h"
+#include "stages/drawing/heimerase.h"
+
+TEST(DeletionErase, LeavesNothingOfTheDrawnGlyph) {
+  AppState st;
+  initPlanTables(st);
+  st.CurStage = 0;
+  ImagePictureBox pb(600, 400);
+  pb.setScale(-10, -10, 290, 190);
+  PlanDraw draw(st, pb);
+  // Ends off the tenth-unit grid, where the drawer rounds half to even.
+  const std::vector<std::vector<int>> elems = {
+      {125, 135, 1205, 135, 1, 0, 0},      {125, 335, 1205, 335, 2, 3000, 0}, {455, 455, 0, 0, 3, 0, 0},
+      {125, 735, 1205, 735, 4, 21000, 0},  {125, 935, 1205, 935, 5, 1000, 0}, {125, 1135, 1205, 1135, 6, 0, 0},
+      {125, 1335, 1205, 1335, 7, 0, 0},    {125, 1535, 1205, 1535, 8, 0, 0},  {1555, 455, 1555, 455, 9, 0, 0},
+      {1855, 455, 1855, 455, 10, 0, 0},    {125, 1735, 1205, 1735, 11, 10000, 0},
+      {1555, 855, 0, 0, 12, 120, 150},     {1855, 855, 0, 0, 13, 120, 150},   {2155, 855, 0, 0, 14, 120, 150},
+      {1555, 1255, 0, 0, 15, 300, 0},      {1855, 1255, 0, 0, 16, 120, 150},  {2155, 1255, 0, 0, 17, 300, 0},
+      {1555, 1655, 2405, 1655, 318, 0, 0}, {125, 125, 1205, 1705, 301, 0, 0},
+  };
+  for (const auto& e : elems) {
+    pb.cls();
+    const QImage blank = pb.surface().copy();
+    for (size_t k = 0; k < e.size(); ++k) st.PlanElemTbl(static_cast<int>(k) + 1, 1, 1) = static_cast<int16_t>(e[k]);
+    st.PlanElemCnt(1) = 2;
+    st.CurStep = 1;
+    draw.ElemDsp();
+    EXPECT_NE(pb.surface(), blank) << "kind " << e[4];
+    eraseElem(st, pb, 1, draw.halfWall());
+    EXPECT_EQ(pb.surface(), blank) << "kind " << e[4];
+  }
+}

@@ -55,17 +55,13 @@ TEST_F(Panel, OpensWithTheDraftRectangle) {
   EXPECT_EQ(st.CurStep, 0);
   EXPECT_EQ(st.PanelNo, 1);
   EXPECT_EQ(st.UnloadOk, 0);
-  EXPECT_EQ(host.zmset0, 1);
+  EXPECT_EQ(host.opened, 1);
   EXPECT_EQ(host.croffs, 1);
   const auto& p = st.FormHeim;
   EXPECT_TRUE(p.Option1[0]);
   EXPECT_EQ(p.Combo, (std::array<int, 5>{0, 1, 0, 0, 0}));
   EXPECT_TRUE(p.Label6.isEmpty());
   EXPECT_EQ(p.Label7, QStringLiteral("0"));
-  for (const char* n : {"Emenu", "Emenu1", "Emenu2", "Emenu3", "Vmenu", "Vmenu2", "Vmenu3", "Vmenu6", "Vmenu7",
-                        "Vmenu8", "Fmenu12", "Fmenu13"})
-    EXPECT_TRUE(frame.menus.enabled(QString::fromLatin1(n))) << n;
-  EXPECT_TRUE(frame.menus.checked(QStringLiteral("Fmenu21")));
 }
 
 TEST_F(Panel, EveryListItemSetsItsCommandAndPointKind) {
@@ -215,12 +211,11 @@ TEST_F(Panel, ClosingAsksUnlessTheProgramCloses) {
   EXPECT_EQ(ui.boxes[0].text, QStringLiteral("終了してよろしいですか？"));
   EXPECT_EQ(ui.boxes[0].style, mb::YesNo | mb::Question | mb::DefaultButton2);
   EXPECT_EQ(st.PanelNo, 1);
-  EXPECT_EQ(host.zmset1, 0);
+  EXPECT_EQ(host.closed, 0);
   ui.answers = {mb::Yes};
   EXPECT_TRUE(heimFormUnload(cx));
   EXPECT_EQ(st.PanelNo, 0);
-  EXPECT_EQ(host.zmset1, 1);
-  EXPECT_FALSE(frame.menus.checked(QStringLiteral("Fmenu21")));
+  EXPECT_EQ(host.closed, 1);
 
   heimFormLoad(cx);
   st.UnloadOk = 1;

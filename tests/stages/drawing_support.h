@@ -30,15 +30,22 @@ class RecordingHost : public HeimHost {
   }
   void HeimDsp() override { ++redraws; }
   void InputRestore() override { ++restores; }
-  void ZMset0() override { ++zmset0; }
-  void ZMset1() override { ++zmset1; }
+  void PanelOpened() override {
+    ++opened;
+    st_.UnloadOk = 0;
+    st_.PanelNo = 1;
+  }
+  void PanelClosed() override {
+    ++closed;
+    st_.PanelNo = 0;
+  }
   void ShowSymbolPicker() override {
     ++pickers;
     if (pick) pick();
   }
 
   std::vector<int> drawn, erased, kigoDrawn;
-  int croffs = 0, redraws = 0, restores = 0, zmset0 = 0, zmset1 = 0, pickers = 0;
+  int croffs = 0, redraws = 0, restores = 0, opened = 0, closed = 0, pickers = 0;
   std::function<void()> pick;  // what the user does in the picker
   RecordingPictureBox pic;
 

@@ -105,19 +105,20 @@ TEST_F(Symbols, EachTurnPlacesTheFrameCornerAtTheOutline) {
 }
 
 TEST_F(Symbols, TurningFlipsDoorCodesAndKeepsSashOrder) {
-  const Symbol s = symbolShape(symRows(record({Frame,
-                                {0, 0, 960, 0, 4, 10000},
-                                {0, 480, 960, 480, 304, 21000},
-                                {0, 240, 960, 240, 2, 3000},
-                                {480, 240, 0, 0, 3, 0},
-                                {0, 0, 0, 480, 5, 1000}})),
-                               180);
+  std::vector<SymRow> rows;
+  for (const Row& r : {Frame, Row{0, 0, 960, 0, 4, 10000}, Row{0, 480, 960, 480, 304, 21000},
+                       Row{0, 240, 960, 240, 2, 3000}, Row{480, 240, 0, 0, 3, 0}, Row{0, 0, 0, 480, 5, 1000}}) {
+    SymRow row;
+    for (int k = 1; k <= 6; ++k) row[k] = static_cast<int16_t>(r[static_cast<size_t>(k - 1)]);
+    rows.push_back(row);
+  }
+  const HeimSymbol s = symbolShape(rows, 180);
   EXPECT_EQ(s.W, 96);
   EXPECT_EQ(s.H, 48);
   ASSERT_EQ(s.rows.size(), 6u);
   auto row = [&](size_t i) {
     const SymRow& r = s.rows[i];
-    return std::vector<int>{r.x1, r.y1, r.x2, r.y2, r.kind, r.code};
+    return std::vector<int>{r[1], r[2], r[3], r[4], r[5], r[6]};
   };
   EXPECT_EQ(row(1), (std::vector<int>{0, 480, 960, 480, 4, 1000}));
   EXPECT_EQ(row(2), (std::vector<int>{0, 0, 960, 0, 304, 20000}));

@@ -28,9 +28,10 @@ class HeimHost {
   virtual void HeimDsp() = 0;
   // Resumes an input interrupted by the zoom window (InputRestore).
   virtual void InputRestore() = 0;
-  // The main window's panel menu states (MDIHForm.ZMset0 / ZMset1).
-  virtual void ZMset0() = 0;
-  virtual void ZMset1() = 0;
+  // The main window's side of the panel's opening and closing: UnloadOk,
+  // PanelNo and the menu states of the drawing stage.
+  virtual void PanelOpened() = 0;
+  virtual void PanelClosed() = 0;
   // Shows the registered symbol picker FormMuKi modally; it writes
   // FormHeim.Label6 and Label7 when a symbol is chosen.
   virtual void ShowSymbolPicker() = 0;

@@ -9,6 +9,7 @@
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/vb.h"
+#include "canvas/primitives.h"
 #include "platform/picturebox.h"
 #include "stages/drawing/heimwork.h"
 
@@ -93,27 +94,17 @@ bool orderedCommand(int16_t c) {
 
 bool bayCommand(int16_t c) { return (c >= 8 && c <= 10) || c == 20 || (c >= 25 && c <= 27) || (c >= 34 && c <= 38); }
 
-// Palette colour of the canvas primitives; stored units become canvas units.
-double canvasUnits(double stored) { return static_cast<double>(single(stored / 10.0)); }
-
 void drafts(DrawingCtx& cx, const HeimWork& w) {
   PictureBox* pic = cx.host.picture();
   AppState& st = cx.st;
-  const QRgb c = paletteColor(6);
   if (st.CurCmd == DraftCircle) {
-    const double r = canvasUnits(static_cast<double>(st.PtX(2)) * 10.0);
-    if (pic) pic->circle(canvasUnits(w.X1), canvasUnits(w.Y1), r, c);
+    if (pic) PCircle(*pic, w.X1, w.Y1, static_cast<double>(st.PtX(2)) * 10.0, 6);
     st.PtX(2) = 0;
     return;
   }
   if (!pic) return;
-  if (st.CurCmd == DraftBox) {
-    pic->box(canvasUnits(w.X1), canvasUnits(w.Y1), canvasUnits(w.X2), canvasUnits(w.Y2), c, false);
-  } else {
-    pic->drawStyle = DrawStyle::Dot;
-    pic->line(canvasUnits(w.X1), canvasUnits(w.Y1), canvasUnits(w.X2), canvasUnits(w.Y2), c);
-    pic->drawStyle = DrawStyle::Solid;
-  }
+  if (st.CurCmd == DraftBox) PBox(*pic, w.X1, w.Y1, w.X2, w.Y2, 6);
+  else PLineDot(*pic, w.X1, w.Y1, w.X2, w.Y2, 6);
 }
 
 void walls(DrawingCtx& cx, HeimWork& w) {

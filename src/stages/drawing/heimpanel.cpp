@@ -148,15 +148,7 @@ bool isSizeValid(const QString& text) {
 
 void heimFormLoad(DrawingCtx& cx) {
   AppState& st = cx.st;
-  st.UnloadOk = 0;
-  st.PanelNo = 1;
-  cx.host.ZMset0();
-  MenuModel& m = cx.frame.menus;
-  for (const char* n : {"Emenu", "Vmenu", "Fmenu2", "Fmenu12", "Fmenu13", "Emenu1", "Emenu2", "Emenu3", "Vmenu2",
-                        "Vmenu3", "Vmenu6", "Vmenu7", "Vmenu8"})
-    m.setEnabled(QString::fromLatin1(n), true);
-  for (const char* n : {"AA", "Fmenu12", "Fmenu13"}) m.setVisible(QString::fromLatin1(n), true);
-  m.setChecked(QStringLiteral("Fmenu21"), true);
+  cx.host.PanelOpened();
   auto& p = st.FormHeim;
   p.loaded = true;
   p.Combo = {0, 1, 0, 0, 0};
@@ -183,9 +175,7 @@ bool heimFormUnload(DrawingCtx& cx) {
     }
     st.UnloadOk = 1;
   }
-  st.PanelNo = 0;
-  cx.frame.menus.setChecked(QStringLiteral("Fmenu21"), false);
-  cx.host.ZMset1();
+  cx.host.PanelClosed();
   st.FormHeim.loaded = false;
   st.FormHeim.changed();
   return true;

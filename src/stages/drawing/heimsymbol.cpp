@@ -6,7 +6,6 @@
 
 #include "app/state.h"
 #include "base/errbox.h"
-#include "base/fileio.h"
 #include "base/paths.h"
 #include "base/vb.h"
 #include "stages/drawing/heiminput.h"
@@ -18,46 +17,48 @@ namespace hx {
 namespace {
 
 bool pointRow(const SymRow& r) {
-  const int k = r.kind % 100;
+  const int k = r[5] % 100;
   return k == 3 || k == 9 || k == 10;
 }
 
 void codeFlip(SymRow& r) {
-  const int k = r.kind % 100;
+  const int k = r[5] % 100;
   if (k != 4 && k != 5 && k != 11) return;
-  int a = r.code / 10000;
-  const int b = (r.code / 1000) % 10;
+  int a = r[6] / 10000;
+  const int b = (r[6] / 1000) % 10;
   if (a != 2) a = 1 - a;
-  r.code = static_cast<int16_t>(a * 10000 + (1 - b) * 1000 + r.code % 1000);
+  r[6] = static_cast<int16_t>(a * 10000 + (1 - b) * 1000 + r[6] % 1000);
 }
 
 // Turned values are checked 16-bit stores: a symbol turned out of range is
 // refused rather than wrapped.
+void turnPoint(int16_t& x, int16_t& y, int s, int c) {
+  const int64_t x0 = x, y0 = y;
+  x = to16(x0 * c + y0 * s);
+  y = to16(y0 * c - x0 * s);
+}
+
 void rowTurn(SymRow& r, int s, int c, bool frame) {
-  const int x1 = r.x1, y1 = r.y1;
-  r.x1 = to16(int64_t{x1} * c + int64_t{y1} * s);
-  r.y1 = to16(int64_t{y1} * c - int64_t{x1} * s);
+  turnPoint(r[1], r[2], s, c);
   if (!frame && pointRow(r)) return;
-  const int x2 = r.x2, y2 = r.y2;
-  r.x2 = to16(int64_t{x2} * c + int64_t{y2} * s);
-  r.y2 = to16(int64_t{y2} * c - int64_t{x2} * s);
-  if (r.kind % 100 == 2) return;
-  if (r.x1 > r.x2) {
-    SwapI(r.x1, r.x2);
-    SwapI(r.y1, r.y2);
+  turnPoint(r[3], r[4], s, c);
+  if (r[5] % 100 == 2) return;
+  if (r[1] > r[3]) {
+    SwapI(r[1], r[3]);
+    SwapI(r[2], r[4]);
     codeFlip(r);
-  } else if (r.x1 == r.x2 && r.y2 < r.y1) {
-    SwapI(r.y1, r.y2);
+  } else if (r[1] == r[3] && r[4] < r[2]) {
+    SwapI(r[2], r[4]);
     codeFlip(r);
   }
 }
 
 void shift(SymRow& r, int ox, int oy, bool frame) {
-  r.x1 = to16(int64_t{r.x1} - ox);
-  r.y1 = to16(int64_t{r.y1} - oy);
+  r[1] = to16(int64_t{r[1]} - ox);
+  r[2] = to16(int64_t{r[2]} - oy);
   if (!frame && pointRow(r)) return;
-  r.x2 = to16(int64_t{r.x2} - ox);
-  r.y2 = to16(int64_t{r.y2} - oy);
+  r[3] = to16(int64_t{r[3]} - ox);
+  r[4] = to16(int64_t{r[4]} - oy);
 }
 
 }  // namespace
@@ -72,34 +73,23 @@ int symbolTurn(const QString& label7) {
   return t < 0 || t > 270 ? 0 : static_cast<int>(t);
 }
 
-std::vector<SymRow> symRows(const QByteArray& record) {
-  std::vector<SymRow> rows;
-  for (int i = 0; i < 21; ++i) {
-    const int o = i * 12;
-    SymRow r{getI16(record, o), getI16(record, o + 2), getI16(record, o + 4), getI16(record, o + 6),
-             getI16(record, o + 8), getI16(record, o + 10)};
-    if (r.kind >= 1) rows.push_back(r);
-  }
-  return rows;
-}
-
-Symbol symbolShape(std::vector<SymRow> rows, int turn) {
-  Symbol sym;
+HeimSymbol symbolShape(std::vector<SymRow> rows, int turn) {
+  HeimSymbol sym;
   if (rows.empty()) return sym;
-  int ox = rows[0].x1, oy = rows[0].y1;
-  sym.W = cint((rows[0].x2 - ox) / 10.0);
-  sym.H = cint((rows[0].y2 - oy) / 10.0);
+  int ox = rows[0][1], oy = rows[0][2];
+  sym.W = cint((rows[0][3] - ox) / 10.0);
+  sym.H = cint((rows[0][4] - oy) / 10.0);
   for (size_t i = 0; i < rows.size(); ++i) shift(rows[i], ox, oy, i == 0);
   if (turn != 0) {
     const double rad = turn * 3.14159265358979 / 180.0;
     const int s = cint(std::sin(rad)), c = cint(std::cos(rad));
     SymRow& fr = rows[0];
     rowTurn(fr, s, c, true);
-    if (fr.y2 < fr.y1) SwapI(fr.y1, fr.y2);
-    ox = fr.x1;
-    oy = fr.y1;
-    sym.W = cint((fr.x2 - ox) / 10.0);
-    sym.H = cint((fr.y2 - oy) / 10.0);
+    if (fr[4] < fr[2]) SwapI(fr[2], fr[4]);
+    ox = fr[1];
+    oy = fr[2];
+    sym.W = cint((fr[3] - ox) / 10.0);
+    sym.H = cint((fr[4] - oy) / 10.0);
     shift(fr, ox, oy, true);
     for (size_t i = 1; i < rows.size(); ++i) {
       rowTurn(rows[i], s, c, false);
@@ -110,7 +100,7 @@ Symbol symbolShape(std::vector<SymRow> rows, int turn) {
   return sym;
 }
 
-void symbolOutline(const Symbol& sym, int turn, float out[4]) {
+void symbolOutline(const HeimSymbol& sym, int turn, float out[4]) {
   const float W = sym.W, H = sym.H;
   switch (turn) {
     case 0: out[0] = 0, out[1] = H, out[2] = W, out[3] = 0; break;
@@ -131,9 +121,7 @@ void runSymbol(DrawingCtx& cx) {
   // The file is only read: a missing file or record reads as empty.
   std::vector<SymRow> rows;
   const Step read = runStep(cx.ui, [&] {
-    const RecordReader file(hostPath(st.AppDir + QStringLiteral("MUHDAT.qzk")), 256);
-    rows.clear();
-    if (file.recordCount() >= 2) rows = symRows(file.record(number + 4));
+    rows = readMuhRows(muhDatPath(st.AppDir), number);
   });
   if (read != Step::Done) return;
   if (rows.empty()) {
@@ -142,7 +130,7 @@ void runSymbol(DrawingCtx& cx) {
     return;
   }
   const int turn = symbolTurn(st.FormHeim.Label7);
-  const Symbol sym = symbolShape(std::move(rows), turn);
+  const HeimSymbol sym = symbolShape(std::move(rows), turn);
   if (prepare) {
     float out[4];
     symbolOutline(sym, turn, out);
@@ -165,10 +153,10 @@ void runSymbol(DrawingCtx& cx) {
   std::vector<Placed> placed;
   for (size_t i = 1; i < sym.rows.size(); ++i) {
     const SymRow& r = sym.rows[i];
-    Placed p{to16(int64_t{r.x1} + dx), to16(int64_t{r.y1} + dy), 0, 0};
+    Placed p{to16(int64_t{r[1]} + dx), to16(int64_t{r[2]} + dy), 0, 0};
     if (!pointRow(r)) {
-      p.X2 = to16(int64_t{r.x2} + dx);
-      p.Y2 = to16(int64_t{r.y2} + dy);
+      p.X2 = to16(int64_t{r[3]} + dx);
+      p.Y2 = to16(int64_t{r[4]} + dy);
     }
     placed.push_back(p);
   }
@@ -191,7 +179,7 @@ void runSymbol(DrawingCtx& cx) {
   for (size_t i = 1; i < sym.rows.size(); ++i) {
     const SymRow& r = sym.rows[i];
     const Placed& p = placed[i - 1];
-    if (r.kind % 100 == 19) {
+    if (r[5] % 100 == 19) {
       const int n = st.KigoElemCnt(f);
       if (n > MaxKigoElems || !st.KigoElemTbl.has(8, f, n)) continue;
       st.KigoElemTbl(1, f, n) = p.X1;
@@ -207,16 +195,16 @@ void runSymbol(DrawingCtx& cx) {
       continue;
     }
     const int m = st.PlanElemCnt(f);
-    const bool endColumns = r.kind % 1000 == 1 && st.KihonSet(7) == 1;
+    const bool endColumns = r[5] % 1000 == 1 && st.KihonSet(7) == 1;
     // A wall and its end columns go in together or not at all.
     const int last = m + (endColumns ? 2 : 0);
     if (m > MaxPlanElems - 1 || last > MaxPlanElems || !st.PlanElemTbl.has(9, f, last)) continue;
-    write(m, p, r.kind, r.code);
+    write(m, p, r[5], r[6]);
     st.PlanElemTbl(9, f, m) = static_cast<int16_t>(i == 1 ? number : 999);
     if (endColumns) {
-      const auto colKind = static_cast<int16_t>((r.kind / 10) * 10 + 3);
-      write(m + 1, Placed{p.X1, p.Y1, 0, 0}, colKind, r.code);
-      write(m + 2, Placed{p.X2, p.Y2, 0, 0}, colKind, r.code);
+      const auto colKind = static_cast<int16_t>((r[5] / 10) * 10 + 3);
+      write(m + 1, Placed{p.X1, p.Y1, 0, 0}, colKind, r[6]);
+      write(m + 2, Placed{p.X2, p.Y2, 0, 0}, colKind, r[6]);
     }
   }
 }
