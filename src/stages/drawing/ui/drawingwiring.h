@@ -1,0 +1,29 @@
+// Puts the drawing stage into the program: its executor and prompt behind
+// CurStage 0 of the canvas, its tool panel, the Edit menu's executor and the
+// target-floor picker.
+#pragma once
+
+#include "stages/drawing/canvashost.h"
+#include "stages/drawing/heimhost.h"
+
+namespace hx {
+
+class PanelRegistry;
+class PlanCanvas;
+class PlanDraw;
+class QtUiPort;
+struct ShellHooks;
+
+class DrawingStage {
+ public:
+  DrawingStage(AppState& st, MainFrame& frame, QtUiPort& ui, PlanCanvas& canvas, PlanDraw& draw);
+  void wire(PanelRegistry& panels, ShellHooks& hooks);
+
+  CanvasHeimHost host;
+  DrawingCtx cx;
+
+ private:
+  PlanCanvas& canvas_;
+};
+
+}  // namespace hx
