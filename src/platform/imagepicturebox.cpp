@@ -22,6 +22,7 @@ constexpr int kDash[] = {18, 6};
 constexpr int kDot[] = {3, 3};
 constexpr int kDashDot[] = {9, 6, 3, 6};
 constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+constexpr int PatternCycle = 24;  // every pattern's length divides it
 
 Pattern patternOf(DrawStyle s) {
   switch (s) {
@@ -76,7 +77,9 @@ void ImagePictureBox::resizePx(int w, int h) {
 
 QPoint ImagePictureBox::pixelOf(double x, double y) const {
   const QPointF p = toPixel(x, y);
-  return {static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5))};
+  // Far off the surface a point only needs to stay far off.
+  auto at = [](double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -1e8, 1e8)); };
+  return {at(p.x()), at(p.y())};
 }
 
 void ImagePictureBox::dirty(const QRect& r) {
@@ -147,7 +150,7 @@ void ImagePictureBox::rasterLine(QPoint a, QPoint b, QRgb c, int& phase) {
   int64_t minMaj = INT64_MAX, maxMaj = INT64_MIN, minMin = INT64_MAX, maxMin = INT64_MIN;
   for (int64_t i = lo; i < hi; ++i) {
     if (styled) {
-      int ph = static_cast<int>((startPhase + i) % 1000000007);
+      int ph = static_cast<int>((startPhase + i) % PatternCycle);
       if (!patternOn(ph)) continue;
     }
     const int64_t mj = major0 + s * i;
@@ -159,7 +162,7 @@ void ImagePictureBox::rasterLine(QPoint a, QPoint b, QRgb c, int& phase) {
     minMaj = std::min(minMaj, mj), maxMaj = std::max(maxMaj, mj);
     minMin = std::min(minMin, mn), maxMin = std::max(maxMin, mn);
   }
-  phase = static_cast<int>((startPhase + n) % 1000000007);
+  phase = static_cast<int>((startPhase + n) % PatternCycle);
   if (minMaj <= maxMaj) {
     if (xMajor)
       dirty(QRect(QPoint(int(minMaj), int(minMin)), QPoint(int(maxMaj), int(maxMin))));
@@ -258,12 +261,32 @@ void ImagePictureBox::box(double x1, double y1, double x2, double y2, QRgb c, bo
 
 void ImagePictureBox::circle(double cx, double cy, double r, QRgb c, bool arc, double start, double end,
                              double aspect) {
-  const QPointF cp = toPixel(cx, cy);
-  const QPoint centre(static_cast<int>(std::floor(cp.x() + 0.5)), static_cast<int>(std::floor(cp.y() + 0.5)));
+  const QPoint centre = pixelOf(cx, cy);
   const double rx = std::abs(r * widthPx() / scaleWidth());
   const double ry = rx * std::abs(aspect);
   if (rx < 0.5 && ry < 0.5) {
     if (!arc) plot(centre.x(), centre.y(), c), dirty(QRect(centre, centre).intersected(img_.rect()));
+  } else if (!arc && !fillSolid && drawWidth <= 1 && drawStyle == DrawStyle::Solid && aspect == 1.0) {
+    // A plain circle pixel by pixel, each once: fast enough to follow the
+    // mouse as a rubber band.
+    std::vector<QPoint> pts;
+    const double r2 = rx * rx;
+    for (int x = 0; x <= static_cast<int>(std::ceil(rx / std::numbers::sqrt2)); ++x) {
+      const double yy = r2 - double(x) * x;
+      if (yy < 0) break;
+      const int y = static_cast<int>(std::floor(std::sqrt(yy) + 0.5));
+      if (x > y) break;
+      for (int sx : {-1, 1})
+        for (int sy : {-1, 1}) {
+          pts.emplace_back(centre.x() + sx * x, centre.y() + sy * y);
+          pts.emplace_back(centre.x() + sx * y, centre.y() + sy * x);
+        }
+    }
+    std::sort(pts.begin(), pts.end(), [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    for (QPoint q : pts) plot(q.x(), q.y(), c);
+    const int ir = static_cast<int>(std::ceil(rx)) + 1;
+    dirty(QRect(centre.x() - ir, centre.y() - ir, 2 * ir + 1, 2 * ir + 1).intersected(img_.rect()));
   } else {
     const int w = std::max(drawWidth, 1);
     const QRect bounds = QRect(QPoint(int(std::floor(centre.x() - rx)), int(std::floor(centre.y() - ry))),

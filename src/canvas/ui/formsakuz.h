@@ -35,7 +35,7 @@ class FormSakuz : public QWidget {
   Q_OBJECT
 
  public:
-  // The canvas must draw on an ImagePictureBox.
+  // The canvas must draw on an ImagePictureBox and outlive the window.
   FormSakuz(PlanCanvas& canvas, QWidget* parent);
   ~FormSakuz() override;
 
