@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "base/vb.h"
-#include "canvas/drawprims.h"
+#include "canvas/primitives.h"
 
 namespace hx {
 
-using namespace prim;
 
 namespace {
 

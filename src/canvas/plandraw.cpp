@@ -9,15 +9,15 @@
 #include "base/cp932.h"
 #include "base/uiport.h"
 #include "base/vb.h"
-#include "canvas/drawprims.h"
+#include "canvas/primitives.h"
 #include "canvas/glyphs.h"
 #include "canvas/panelpic.h"
+#include "canvas/plancanvas.h"
 #include "canvas/symbols.h"
 #include "plan/roomnames.h"
 
 namespace hx {
 
-using namespace prim;
 
 namespace {
 
@@ -74,14 +74,16 @@ void PlanDraw::fillBuffer(const int16_t* f) {
 // ---------------------------------------------------------------- redraw
 
 void PlanDraw::HeimDsp() {
-  pb.drawMode = DrawMode::Copy;
-  if (dspInit)
-    dspInit();
-  else
+  if (heimFrame) {
+    heimFrame();
+  } else {
+    pb.drawMode = DrawMode::Copy;
     defaultDspInit();
-  if (frame)
-    frame->setLabel2(5, str(st.CurFloor) + QStringLiteral("階 ") + format(st.FloorArea(st.CurFloor), "###0.00") +
-                            QStringLiteral("㎡"));
+    if (frame)
+      frame->setLabel2(5, str(st.CurFloor) + QStringLiteral("階 ") + format(st.FloorArea(st.CurFloor), "###0.00") +
+                              QStringLiteral("㎡"));
+  }
+  pb.drawMode = DrawMode::Copy;
   switch (st.CurStage) {
     case 1: HeyaDspA(); break;
     case 2: TateguDspA(); break;
@@ -663,6 +665,17 @@ void PlanDraw::dxfLetters(int X1, int Y1, int X2, int Y2, int r) {
     const QPointF p = map(k[0], k[1]), q = map(k[2], k[3]);
     PLine(pb, p.x() * 10, p.y() * 10, q.x() * 10, q.y() * 10, 1);
   }
+}
+
+// ---------------------------------------------------------------- canvas
+
+void attachPlanDraw(PlanCanvas& canvas, PlanDraw& draw) {
+  canvas.hooks.HeimDsp = [&draw] { draw.HeimDsp(); };
+  canvas.hooks.KaiDsp = [&draw] { draw.KaiDsp(); };
+  draw.heimFrame = [&canvas] { canvas.HeimDspFrame(); };
+  draw.setCanvasEnabled = [&canvas](bool on) {
+    if (canvas.onEnable) canvas.onEnable(on);
+  };
 }
 
 }  // namespace hx

@@ -15,6 +15,7 @@ namespace hx {
 struct AppState;
 class MainFrame;
 class UiPort;
+class PlanCanvas;
 
 class PlanDraw {
  public:
@@ -26,7 +27,9 @@ class PlanDraw {
   MainFrame* frame = nullptr;  // floor box and prompt line
 
   // What the canvas window and the stages provide.
-  std::function<void()> dspInit;               // empty canvas with grid; a plain grid when unset
+  // The start of every redraw: copy pen, empty canvas with grid, floor box.
+  // A plain grid and the floor box when unset.
+  std::function<void()> heimFrame;
   std::function<void()> yaneLine;              // one roof line (CurStep); the roof table is drawn when unset
   std::function<bool()> roomNumberOption;      // the room panel's room-number option is selected
   std::function<void(bool)> setCanvasEnabled;  // takes or gives back the canvas's input
@@ -77,5 +80,9 @@ class PlanDraw {
   void defaultResetRoofPoints();
   void dxfLetters(int X1, int Y1, int X2, int Y2, int r);
 };
+
+// Makes the drawers the canvas's full redraw and floor overlay, drawing on its
+// surface and starting each redraw with the canvas's own frame.
+void attachPlanDraw(PlanCanvas& canvas, PlanDraw& draw);
 
 }  // namespace hx

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "base/vb.h"
-#include "canvas/drawprims.h"
+#include "canvas/primitives.h"
 
 namespace hx {
 
-using namespace prim;
 
 void KigoLine(PictureBox& pb, double x1, double y1, double x2, double y2, int c) { PLine(pb, x1, y1, x2, y2, c); }
 void KigoLineDot(PictureBox& pb, double x1, double y1, double x2, double y2, int c) {
