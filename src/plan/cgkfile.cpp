@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/cp932.h"
+#include "base/paths.h"
 #include "base/seqfile.h"
 #include "base/vb.h"
 
@@ -88,9 +89,13 @@ QByteArray buildCgk(const PlanTables& t, const QString& appDir) {
       if (!t.CgPanelTbl.has(9, f, i)) break;
       const float kind = t.CgPanelTbl(9, f, i);
       if (kind == 0) continue;
-      QString name = t.CgPanelFile.has(f, i) ? t.CgPanelFile(f, i) : QString();
+      const QString full = t.CgPanelFile.has(f, i) ? t.CgPanelFile(f, i) : QString();
       // Column panels keep their full names.
-      if (!(kind >= 5 && kind <= 6) && !name.isEmpty()) name = CgkRelPath(name, appDir);
+      QString name = !(kind >= 5 && kind <= 6) && !full.isEmpty() ? CgkRelPath(full, appDir) : full;
+      // A full path of this system begins with "" too, which the list
+      // reserves for names under the program folder: it is written in its
+      // host form ("/") and read back into the stored form.
+      if (name == full && name.startsWith(u'\\')) name = hostPath(full);
       if (kind <= 0) continue;
       if (!name.isEmpty() && !isStorablePanelName(name))
         raise(err::BadFileName, "panel file name cannot be stored: " + name.toStdString());
@@ -145,7 +150,8 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     t.CgPanelTbl(9, p->floor, e) = static_cast<float>(m < 0 ? -m : m);
     t.CgPanelTbl(10, p->floor, e) = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));
     QString name = p->name;
-    if (m != 5 && m != 6 && !name.isEmpty() && name.startsWith(u'\\')) name = appDir.left(appDir.size() - 1) + name;
+    if (name.startsWith(u'/')) name = storedPath(name);
+    else if (m != 5 && m != 6 && !name.isEmpty() && name.startsWith(u'\\')) name = appDir.left(appDir.size() - 1) + name;
     t.CgPanelFile(p->floor, e) = name;
     t.CgPanelCnt(p->floor) = static_cast<int16_t>(e);
   }

@@ -1,6 +1,9 @@
 // The plan's CG panel list ".CGK": one text line per panel of every floor:
 // floor, packed kind, fields 1 to 8 of the panel and its file name in double
-// quotes, a name under the program folder stored relative to it.
+// quotes, a name under the program folder stored relative to it ("\" and
+// the rest). A full path of this system, which begins with "\" in its stored
+// form, is written in its host form ("/...") so it does not read as one under
+// the program folder.
 #pragma once
 
 #include <QByteArray>

@@ -239,11 +239,26 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
   t.KigoElemTbl.redim(Range{1, 8}, floors, Range{0, MaxKigoElems + 10});
   t.RoomTbl.redim(Range{1, 8}, floors, Range{0, MaxRooms + 10});
 
+  // One checked access per item: the fields of an entry lie `stride` apart.
+  struct Target {
+    VbArray<int16_t, 3>& tbl;
+    VbArray<int16_t, 1>& cnt;
+    int values;
+    ptrdiff_t stride;
+  };
+  auto strideOf = [](VbArray<int16_t, 3>& a) { return &a(2, 1, 0) - &a(1, 1, 0); };
+  Target targets[4] = {{t.PlanElemTbl, t.PlanElemCnt, 0, 0},
+                       {t.PlanElemTbl, t.PlanElemCnt, 9, strideOf(t.PlanElemTbl)},
+                       {t.KigoElemTbl, t.KigoElemCnt, 8, strideOf(t.KigoElemTbl)},
+                       {t.RoomTbl, t.RoomCnt, 8, strideOf(t.RoomTbl)}};
+
   const int n = t.KihonSet(9);
   qsizetype last = 1;
   for (int tb = 1; tb <= 3; ++tb) {
+    Target& target = targets[tb];
     for (int f = 1; f <= n; ++f) {
       const int G = ends[f][tb];
+      int16_t& cnt = target.cnt(f);
       qsizetype r = 1;
       for (;;) {
         if (records < last + r || G == 0) break;
@@ -256,31 +271,15 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
             const bool samePoints = getD(rec, 1, j) == getD(rec, 3, j) && getD(rec, 2, j) == getD(rec, 4, j);
             if (k <= 0) continue;
             if ((k < 3 || (k >= 4 && k <= 8) || k == 11 || k == 18) && samePoints) continue;
-            int16_t& cnt = t.PlanElemCnt(f);
-            if (!t.PlanElemTbl.has(1, f, cnt)) {
-              report.overflow = true;
-              continue;
-            }
-            for (int i = 1; i <= 9; ++i) t.PlanElemTbl(i, f, cnt) = getD(rec, i, j);
-            ++cnt;
-          } else if (tb == 2) {
-            int16_t& cnt = t.KigoElemCnt(f);
-            if (!t.KigoElemTbl.has(1, f, cnt)) {
-              report.overflow = true;
-              continue;
-            }
-            for (int i = 1; i <= 8; ++i) t.KigoElemTbl(i, f, cnt) = getD(rec, i, j);
-            if (t.KigoElemTbl(5, f, cnt) == 9) JisToSjis(t.KigoElemTbl(4, f, cnt));
-            ++cnt;
-          } else {
-            int16_t& cnt = t.RoomCnt(f);
-            if (!t.RoomTbl.has(1, f, cnt)) {
-              report.overflow = true;
-              continue;
-            }
-            for (int i = 1; i <= 8; ++i) t.RoomTbl(i, f, cnt) = getD(rec, i, j);
-            ++cnt;
           }
+          if (!target.tbl.has(1, f, cnt)) {
+            report.overflow = true;
+            continue;
+          }
+          int16_t* p = &target.tbl(1, f, cnt);
+          for (int i = 1; i <= target.values; ++i) p[(i - 1) * target.stride] = getD(rec, i, j);
+          if (tb == 2 && p[4 * target.stride] == 9) JisToSjis(p[3 * target.stride]);
+          ++cnt;
         }
         if (r >= G - last) break;
         ++r;

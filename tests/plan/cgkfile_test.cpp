@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "plan/cgkfile.h"
+#include "plan_fixture.h"
+
+namespace hx {
+namespace {
+
+class CgkTest : public test::PlanTest {
+ protected:
+  void panel(int f, int e, float kind, float field10, std::initializer_list<float> v, const QString& name) {
+    int i = 1;
+    for (float x : v) st.CgPanelTbl(i++, f, e) = x;
+    st.CgPanelTbl(9, f, e) = kind;
+    st.CgPanelTbl(10, f, e) = field10;
+    st.CgPanelFile(f, e) = name;
+    if (st.CgPanelCnt(f) < e) st.CgPanelCnt(f) = static_cast<int16_t>(e);
+  }
+};
+
+TEST_F(CgkTest, WritesOneLinePerPanelToTheByte) {
+  st.AppDir = QStringLiteral("C:\\PROG\\");
+  panel(1, 1, 7, -50, {100, -200.5f, 300, 400, 1234.5f, 0, 0.25f, 1e8f}, QStringLiteral("C:\\Prog\\CG部品\\a.bmp"));
+  panel(1, 2, 0, 0, {1, 1, 1, 1}, QStringLiteral("gone.bmp"));  // deleted panel
+  panel(1, 3, 5, 12, {1, 2, 3, 4, 5, 6, 7, 8}, QStringLiteral("C:\\PROG\\col.bmp"));
+  panel(2, 1, 1, 0, {9}, QStringLiteral("x.bmp"));
+  st.CgPanelCnt(2) = 0;  // a floor without panels writes nothing
+  panel(3, 1, 3, 0, {-1}, QString());
+  panel(3, 2, 2, 0, {}, QStringLiteral("C:\\PROG\\"));
+  panel(3, 3, 8, 1, {}, QStringLiteral("D:\\PROG\\b.bmp"));
+  panel(3, 4, 1, 25, {}, QStringLiteral("\\data\\c.bmp"));  // a full path of this system
+  const QByteArray expected =
+      "1,-507,100,-200.5,300,400,1234.5,0,0.25,1E+08,\"\\CG\x95\x94\x95\x69\\a.bmp\"\r\n"
+      "1,125,1,2,3,4,5,6,7,8,\"C:\\PROG\\col.bmp\"\r\n"
+      "3,3,-1,0,0,0,0,0,0,0,\"\"\r\n"
+      "3,2,0,0,0,0,0,0,0,0,\"\\\"\r\n"
+      "3,18,0,0,0,0,0,0,0,0,\"D:\\PROG\\b.bmp\"\r\n"
+      "3,251,0,0,0,0,0,0,0,0,\"/data/c.bmp\"\r\n";
+  EXPECT_EQ(buildCgk(st, st.AppDir), expected);
+}
+
+TEST_F(CgkTest, NoPanelsIsAnEmptyList) { EXPECT_TRUE(buildCgk(st, st.AppDir).isEmpty()); }
+
+TEST_F(CgkTest, RelativeNames) {
+  const struct {
+    const char16_t *name, *appDir, *stored;
+  } cases[] = {
+      {u"C:\\Prog\\CG部品\\a.bmp", u"C:\\PROG\\", u"\\CG部品\\a.bmp"},
+      {u"C:\\Prog\\CG部品\\a.bmp", u"D:\\PROG\\", u"C:\\Prog\\CG部品\\a.bmp"},
+      {u"C:\\PROG\\", u"C:\\PROG\\", u"\\"},
+      {u"C:\\PR", u"C:\\PROG\\", u"C:\\PR"},
+      {u"\\home\\u\\hx\\テ\\t.bmp", u"\\HOME\\U\\HX\\", u"\\テ\\t.bmp"},
+      {u"\\home\\u\\ｈx\\t.bmp", u"\\HOME\\U\\ＨX\\", u"\\home\\u\\ｈx\\t.bmp"},  // only a to z fold
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CgkRelPath(QString::fromUtf16(c.name), QString::fromUtf16(c.appDir)), QString::fromUtf16(c.stored));
+}
+
+TEST_F(CgkTest, PackedKind) {
+  EXPECT_EQ(cgkPackedKind(7, 0), 7);
+  EXPECT_EQ(cgkPackedKind(7, 12), 127);
+  EXPECT_EQ(cgkPackedKind(7, -50), -507);
+  EXPECT_EQ(cgkPackedKind(7, 12.5f), 127) << "a field 10 that is not whole keeps the kind";
+}
+
+TEST_F(CgkTest, RefusesANameTheListCannotHold) {
+  panel(1, 1, 1, 25, {}, QStringLiteral("a\"b.bmp"));
+  try {
+    buildCgk(st, st.AppDir);
+    FAIL();
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.code(), err::BadFileName);
+  }
+  EXPECT_FALSE(isStorablePanelName(QStringLiteral("a\"b")));
+  EXPECT_FALSE(isStorablePanelName(QStringLiteral("a\r\nb")));
+  EXPECT_FALSE(isStorablePanelName(QStringLiteral("a😀")));
+  EXPECT_TRUE(isStorablePanelName(QStringLiteral("C:\\CG部品\\ｶﾍﾞ.bmp")));
+}
+
+TEST_F(CgkTest, ReadsPanels) {
+  const QByteArray file =
+      "1,127,1,2,3,4,5,6,7,8,\"\\CG\x95\x94\x95\x69\\a.bmp\"\r\n"
+      "1,3,0,0,0,0,0,0,0,0,\"x.bmp\"\r\n"
+      "0,3,0,0,0,0,0,0,0,0,\"skipped\"\r\n"
+      "2,2,0,0,0,0,0,0,0,0,\"\\k.bmp\"\r\n"
+      "2,0,0,0,0,0,0,0,0,0,\"skipped\"\r\n"
+      "2,-507,.5,0,0,0,0,0,0,0,\"\\p.dxf\"\r\n"
+      "3,125,0,0,0,0,0,0,0,0,\"\\col.bmp\"\r\n"
+      "3,8,0,0,0,0,0,7,0,0,n.bmp\n"
+      "6,1,0,0,0,0,0,0,0,0,\"ends\"\r\n"
+      "1,1,0,0,0,0,0,0,0,0,\"never\"\r\n";
+  st.AppDir = QStringLiteral("\\home\\u\\hx\\");
+  loadPanelBytes(st, file, st.AppDir);
+  EXPECT_EQ(st.CgPanelCnt(1), 2);
+  EXPECT_EQ(st.CgPanelCnt(2), 2);
+  EXPECT_EQ(st.CgPanelCnt(3), 2);
+  EXPECT_EQ(st.CgPanelTbl(9, 1, 1), 7);
+  EXPECT_EQ(st.CgPanelTbl(10, 1, 1), 12);
+  EXPECT_EQ(st.CgPanelTbl(8, 1, 1), 8);
+  EXPECT_EQ(st.CgPanelFile(1, 1), QStringLiteral("\\home\\u\\hx\\CG部品\\a.bmp"));
+  EXPECT_EQ(st.CgPanelTbl(9, 1, 2), 3);
+  EXPECT_EQ(st.CgPanelTbl(10, 1, 2), 25);
+  EXPECT_EQ(st.CgPanelFile(1, 2), QStringLiteral("x.bmp"));
+  EXPECT_EQ(st.CgPanelTbl(6, 2, 1), 25) << "a horizontal panel without field 6 gets 25";
+  EXPECT_EQ(st.CgPanelTbl(10, 2, 1), 25);
+  EXPECT_EQ(st.CgPanelTbl(9, 2, 2), 7);
+  EXPECT_EQ(st.CgPanelTbl(10, 2, 2), -50);
+  EXPECT_FLOAT_EQ(st.CgPanelTbl(1, 2, 2), 0.5f);
+  EXPECT_EQ(st.CgPanelFile(3, 1), QStringLiteral("\\col.bmp")) << "column panels keep the stored name";
+  EXPECT_EQ(st.CgPanelTbl(6, 3, 2), 7);
+  EXPECT_EQ(st.CgPanelFile(3, 2), QStringLiteral("n.bmp"));
+}
+
+TEST_F(CgkTest, BrokenLineEndsTheReading) {
+  const char* broken[] = {
+      "1,1,0,0,0,0,0,0,0,0,\"a\"b.bmp\"\r\n",  // a quote inside the name
+      "1,1,0,0,0,0,0,0,0,0,\"a.bmp\r\n",        // the quote not closed
+      "1,1,2\r\n",                               // short
+      "1,1,0,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",    // one number too many
+      "1,x,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",      // no number
+      "1,1E+40,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",  // past a Single
+      "1,3E+09,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",  // a packed kind past 32 bits
+      "-1,1,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",     // no such floor
+  };
+  for (const char* b : broken) {
+    resetPanelTables(st);
+    loadPanelBytes(st, QByteArray("1,1,0,0,0,0,0,0,0,0,\"first\"\r\n") + b + "1,1,0,0,0,0,0,0,0,0,\"after\"\r\n", st.AppDir);
+    EXPECT_EQ(st.CgPanelCnt(1), 1) << b;
+    EXPECT_EQ(st.CgPanelFile(1, 1), QStringLiteral("first"));
+  }
+}
+
+TEST_F(CgkTest, AFloorHoldsAtMost3000) {
+  QByteArray file;
+  for (int i = 0; i < 3001; ++i) file += "1,1,0,0,0,0,0,0,0,0,\"p\"\r\n";
+  file += "2,1,0,0,0,0,0,0,0,0,\"p\"\r\n";
+  loadPanelBytes(st, file, st.AppDir);
+  EXPECT_EQ(st.CgPanelCnt(1), 3000);
+  EXPECT_EQ(st.CgPanelCnt(2), 0);
+}
+
+TEST_F(CgkTest, WriteThenRead) {
+  st.AppDir = QStringLiteral("\\opt\\hx\\");
+  panel(1, 1, 7, 1200, {1.5f, -2, 3e-5f, 40000, 5, 6, 7, 8}, QStringLiteral("\\opt\\hx\\CG部品\\a.dxf"));
+  panel(1, 3, 2, 25, {1, 2, 3, 4, 5, 6, 7, 8}, QStringLiteral("\\data\\b.bmp"));
+  panel(4, 1, 6, -3, {1, 2, 3, 4, 5, 6, 7, 8}, QStringLiteral("\\opt\\hx\\col.bmp"));
+  const QByteArray file = buildCgk(st, st.AppDir);
+  AppState back;
+  resetPanelTables(back);
+  loadPanelBytes(back, file, st.AppDir);
+  EXPECT_EQ(back.CgPanelCnt(1), 2);
+  for (int k = 1; k <= 10; ++k) EXPECT_FLOAT_EQ(back.CgPanelTbl(k, 1, 1), st.CgPanelTbl(k, 1, 1)) << k;
+  for (int k = 1; k <= 10; ++k) EXPECT_FLOAT_EQ(back.CgPanelTbl(k, 1, 2), st.CgPanelTbl(k, 1, 3)) << k;
+  EXPECT_EQ(back.CgPanelFile(1, 1), st.CgPanelFile(1, 1));
+  EXPECT_EQ(back.CgPanelFile(1, 2), st.CgPanelFile(1, 3));
+  EXPECT_EQ(back.CgPanelFile(4, 1), st.CgPanelFile(4, 1));
+  EXPECT_EQ(back.CgPanelTbl(10, 4, 1), -3);
+}
+
+}  // namespace
+}  // namespace hx

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "plan/planindex.h"
+#include "plan_fixture.h"
+
+namespace hx {
+namespace {
+
+using test::erasedEntry;
+using test::freeEntry;
+using test::idxEntry;
+using test::idxRecord;
+using test::NoParts;
+using test::Part1;
+using test::Parts12;
+
+class PlanIndexTest : public test::PlanTest {
+ protected:
+  // One save's two index updates, as the save runs them.
+  void save(const QString& name, QDate day = QDate(2026, 12, 12), int floors = 2, int module = 1820) {
+    IdxValues v;
+    v.key = idxKey(name);
+    v.floors = static_cast<uint8_t>(floors);
+    v.structure = 1;
+    v.module = static_cast<int16_t>(module);
+    v.today = day;
+    for (int part = 1; part <= 2; ++part) {
+      IdxSlots s = IdxCollect(st.DataDir[1]);
+      v.part = part;
+      IdxUpdate(st.DataDir[1], s, v);
+    }
+  }
+  QByteArray index() const { return dir.read(QStringLiteral("MPLNDAT.IDX")); }
+  static QByteArray planEntry(const char* name6, const char* parts = Parts12, const char* date = "261212") {
+    return idxEntry('1', name6, 2, 1, 1820, 1, date, parts);
+  }
+};
+
+TEST_F(PlanIndexTest, FirstSaveCreatesOneRecord) {
+  save(QStringLiteral("AB"));
+  EXPECT_EQ(index(), idxRecord({planEntry("AB    ")}));
+}
+
+TEST_F(PlanIndexTest, SixthPlanAddsAFreeRecordAndSeventhUsesIt) {
+  const QStringList names = {"P1", "P2", "P3", "P4", "P5", "P6"};
+  for (const QString& n : names) save(n);
+  const QByteArray rec1 = idxRecord({planEntry("P1    "), planEntry("P2    "), planEntry("P3    "), planEntry("P4    "),
+                                     planEntry("P5    "), planEntry("P6    ")});
+  EXPECT_EQ(index(), rec1 + idxRecord({}));
+  save(QStringLiteral("P7"));
+  EXPECT_EQ(index(), rec1 + idxRecord({planEntry("P7    ")}));
+}
+
+TEST_F(PlanIndexTest, SavingAgainUpdatesTheEntryInPlace) {
+  save(QStringLiteral("AB"));
+  const QByteArray first = index();
+  save(QStringLiteral("AB"));
+  EXPECT_EQ(index(), first) << "same day, same floors: byte for byte";
+  save(QStringLiteral("AB"), QDate(2027, 1, 3), 4, 1910);
+  EXPECT_EQ(index(), idxRecord({idxEntry('1', "AB    ", 4, 1, 1910, 1, "270103", Parts12)}));
+}
+
+TEST_F(PlanIndexTest, KeepsFlagsAndPacksUsedEntries) {
+  // A foreign index: a free entry between used ones, a "used" value other
+  // than "1", flags set by others, and a tail that is not zero.
+  dir.write(QStringLiteral("MPLNDAT.IDX"),
+            idxRecord({planEntry("X1    ", "00100000000000000000001"), freeEntry(), idxEntry('2', "ZZ    ", 3, 1, 1820, 1, "990101", Parts12),
+                       planEntry("AB    ", Part1, "030405")},
+                      "TAIL"));
+  save(QStringLiteral("AB"));
+  EXPECT_EQ(index(), idxRecord({planEntry("X1    ", "00100000000000000000001"), planEntry("AB    ")}));
+}
+
+TEST_F(PlanIndexTest, NamesMatchExactly) {
+  save(QStringLiteral("ab"));
+  save(QStringLiteral("AB"));
+  EXPECT_EQ(index(), idxRecord({planEntry("ab    "), planEntry("AB    ")}));
+}
+
+TEST_F(PlanIndexTest, EraseLeavesAFreeEntryUntilTheNextSave) {
+  for (const char* n : {"P1", "P2", "P3"}) save(QString::fromLatin1(n));
+  ASSERT_TRUE(IdxErase(st.DataDir[1], QStringLiteral("P2"), ui));
+  EXPECT_EQ(index(), idxRecord({planEntry("P1    "), erasedEntry(), planEntry("P3    ")}));
+  save(QStringLiteral("P1"));
+  EXPECT_EQ(index(), idxRecord({planEntry("P1    "), planEntry("P3    ")}));
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PlanIndexTest, EraseBlanksOnlyTheFirstMatchAndKeepsTheTail) {
+  const QByteArray before = idxRecord({planEntry("P1    "), planEntry("P1    ")}, "ABCD") + QByteArray("partial");
+  dir.write(QStringLiteral("MPLNDAT.IDX"), before);
+  ASSERT_TRUE(IdxErase(st.DataDir[1], QStringLiteral("P1"), ui));
+  EXPECT_EQ(index(), idxRecord({erasedEntry(), planEntry("P1    ")}, "ABCD") + QByteArray("partial"));
+  ASSERT_TRUE(IdxErase(st.DataDir[1], QStringLiteral("Q9"), ui));
+  EXPECT_EQ(index(), idxRecord({erasedEntry(), planEntry("P1    ")}, "ABCD") + QByteArray("partial"));
+}
+
+TEST_F(PlanIndexTest, EraseRefusesABadNameAndCreatesAMissingIndexEmpty) {
+  EXPECT_FALSE(IdxErase(st.DataDir[1], QStringLiteral("../P1"), ui));
+  EXPECT_FALSE(dir.exists(QStringLiteral("MPLNDAT.IDX")));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(IdxErase(st.DataDir[1], QStringLiteral("P1"), ui));
+  EXPECT_TRUE(dir.exists(QStringLiteral("MPLNDAT.IDX")));
+  EXPECT_TRUE(index().isEmpty());
+}
+
+TEST_F(PlanIndexTest, PartialRecordIsIgnoredAndKept) {
+  // 300 bytes: one record and 44 bytes no reader reads.
+  const QByteArray tail(44, 'x');
+  dir.write(QStringLiteral("MPLNDAT.IDX"), idxRecord({planEntry("P1    ")}) + tail);
+  EXPECT_EQ(IdxCollect(st.DataDir[1]).count, 1);
+  save(QStringLiteral("P2"));
+  EXPECT_EQ(index(), idxRecord({planEntry("P1    "), planEntry("P2    ")}) + tail);
+}
+
+TEST_F(PlanIndexTest, CollectSlotCounts) {
+  const struct {
+    QByteArray file;
+    size_t slotCount;
+    int used;
+  } cases[] = {
+      {QByteArray(), 6, 0},
+      {QByteArray(255, '1'), 6, 0},
+      {idxRecord({planEntry("P1    ")}), 6, 1},
+      {idxRecord({planEntry("P1    "), planEntry("P2    "), planEntry("P3    "), planEntry("P4    "), planEntry("P5    "),
+                  planEntry("P6    ")}),
+       12, 6},
+      {idxRecord({freeEntry(), freeEntry(), freeEntry(), freeEntry(), freeEntry(), planEntry("P6    ")}) + idxRecord({}), 12, 1},
+  };
+  for (const auto& c : cases) {
+    const IdxSlots s = idxCollectBytes(c.file);
+    EXPECT_EQ(s.entries.size(), c.slotCount);
+    EXPECT_EQ(s.count, c.used);
+  }
+}
+
+TEST_F(PlanIndexTest, TooManyRecordsOverflow) {
+  QByteArray big(5462 * 256, '0');
+  EXPECT_THROW(idxCollectBytes(big), VbError);
+  EXPECT_NO_THROW(idxCollectBytes(QByteArray(5461 * 256, '0')));
+}
+
+TEST_F(PlanIndexTest, FloorsFromTheExtents) {
+  FloorBoxes none{};
+  FloorBoxes f4{};
+  f4[4] = {0, 960, 0, 960};
+  FloorBoxes line{};
+  line[3] = {0, 960, 0, 0};  // no height: counts as empty
+  line[1] = {0, 960, 0, 960};
+  EXPECT_EQ(idxFloors(none, 3), 2);
+  EXPECT_EQ(idxFloors(f4, 5), 4);
+  EXPECT_EQ(idxFloors(f4, 3), 2);
+  EXPECT_EQ(idxFloors(line, 3), 2);
+  EXPECT_EQ(idxStructure(6), 6);
+  EXPECT_EQ(idxStructure(300), 1);
+}
+
+TEST_F(PlanIndexTest, ListReadsUsedEntriesAndDropsAnEmptyIndex) {
+  IdxList list = IdxReadList(st.DataDir[1]);
+  EXPECT_FALSE(list.hasRecords);
+  EXPECT_FALSE(dir.exists(QStringLiteral("MPLNDAT.IDX")));
+  dir.write(QStringLiteral("MPLNDAT.IDX"), QByteArray(100, '1'));
+  EXPECT_FALSE(IdxReadList(st.DataDir[1]).hasRecords);
+  EXPECT_FALSE(dir.exists(QStringLiteral("MPLNDAT.IDX")));
+  dir.write(QStringLiteral("MPLNDAT.IDX"), idxRecord({freeEntry(), planEntry("P1    ", "01000000000000000000000", "030405")}) +
+                                               idxRecord({erasedEntry(), planEntry("P2    ")}));
+  list = IdxReadList(st.DataDir[1]);
+  ASSERT_TRUE(list.hasRecords);
+  ASSERT_EQ(list.entries.size(), 2u);
+  EXPECT_EQ(list.entries[0].name, "P1    ");
+  EXPECT_EQ(list.entries[0].date, "030405");
+  EXPECT_EQ(list.entries[0].parts.left(2), "01");
+  EXPECT_EQ(list.entries[1].name, "P2    ");
+  EXPECT_EQ(list.entries[1].module, 1820);
+}
+
+TEST_F(PlanIndexTest, MissingFolderFails) {
+  st.DataDir[1] = dir.stored() + QStringLiteral("nope\\");
+  try {
+    IdxCollect(st.DataDir[1]);
+    FAIL();
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.code(), err::PathNotFound);
+  }
+}
+
+}  // namespace
+}  // namespace hx

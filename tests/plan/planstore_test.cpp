@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+
+#include "plan/planindex.h"
+#include "plan/planstore.h"
+#include "plan/recordfiles.h"
+#include "plan_fixture.h"
+
+namespace hx {
+namespace {
+
+using test::D;
+using test::idxEntry;
+using test::idxRecord;
+using test::Rec;
+using test::records;
+
+class PlanStoreTest : public test::PlanTest {
+ protected:
+  bool save() {
+    st.ReqMode = 100;
+    return PlanSave(st, ui);
+  }
+  QStringList files() const { return QDir(dir.host()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
+  static QByteArray today() { return QDate::currentDate().toString(QStringLiteral("yyMMdd")).toLatin1(); }
+};
+
+TEST_F(PlanStoreTest, NewPlanWithoutFilesLoadsEmpty) {
+  st.ReqMode = 2;
+  st.PlanElemCnt(2) = 9;
+  st.FloorArea(1) = 3;
+  ASSERT_TRUE(PlanLoad(st, ui));
+  for (int f = 1; f <= 5; ++f) {
+    EXPECT_EQ(st.PlanElemCnt(f), 1);
+    EXPECT_EQ(st.KigoElemCnt(f), 1);
+    EXPECT_EQ(st.RoomCnt(f), 1);
+    EXPECT_EQ(st.FloorArea(f), 0);
+    EXPECT_EQ(st.CgPanelCnt(f), 0);
+  }
+  EXPECT_EQ(st.RoofCnt(1), 1);
+  EXPECT_EQ(st.RoofCnt(2), 1);
+  EXPECT_EQ(st.RoofHdrVal, 0.5f);
+  EXPECT_EQ(st.RoofLineTbl.hi(1), 500);
+  EXPECT_EQ(st.ReqMode, 0);
+  EXPECT_EQ(files(), QStringList{"MPLNDAT.IDX"});
+  EXPECT_TRUE(dir.read(QStringLiteral("MPLNDAT.IDX")).isEmpty());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PlanStoreTest, NameWithTrailingBlanksLoadsThePlanOfTheName) {
+  Rec h;
+  h.set(1, 1, 2).set(1, 6, 1900).set(1, 8, 1);
+  Rec pe;
+  pe.item(1, {0, 0, 960, 0, 1});
+  dir.write(QStringLiteral("AB.M1"), records({h, pe}));
+  st.PlanName = QStringLiteral("AB    ");
+  ASSERT_TRUE(PlanLoad(st, ui));
+  EXPECT_EQ(st.PlanName, QStringLiteral("AB"));
+  EXPECT_EQ(st.PlanElemCnt(1), 2);
+  EXPECT_EQ(st.ModuleLen, 1900);
+  EXPECT_EQ(st.KihonSet(9), 1);
+}
+
+TEST_F(PlanStoreTest, RefusesABadNameWithoutTouchingAFile) {
+  for (const char* name : {"../AB", "", "A.B", "ABCDEFG"}) {
+    ui.boxes.clear();
+    st.PlanName = QString::fromLatin1(name);
+    st.ReqMode = 2;
+    EXPECT_FALSE(PlanLoad(st, ui)) << name;
+    EXPECT_EQ(ui.boxes.size(), 1u) << name;
+    EXPECT_EQ(st.ReqMode, 2);
+    EXPECT_FALSE(save()) << name;
+    EXPECT_EQ(ui.boxes.size(), 2u) << name;
+    EXPECT_TRUE(files().isEmpty()) << name;
+  }
+}
+
+TEST_F(PlanStoreTest, MissingFolderIsReportedAndTheLoadLeft) {
+  st.DataDir[1] = dir.stored() + QStringLiteral("nope\\");
+  st.ReqMode = 2;
+  st.PlanElemCnt(1) = 5;
+  EXPECT_FALSE(PlanLoad(st, ui));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("76")));
+  EXPECT_EQ(st.ReqMode, 2);
+  EXPECT_EQ(st.PlanElemCnt(1), 5);
+}
+
+TEST_F(PlanStoreTest, ShortRecordFilesAreDeleted) {
+  dir.write(QStringLiteral("AB.M1"), QByteArray(300, '\1'));
+  dir.write(QStringLiteral("AB.M2"), QByteArray(10, '\1'));
+  st.KihonSet(1) = 123;
+  ASSERT_TRUE(PlanLoad(st, ui));
+  EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
+  EXPECT_FALSE(dir.exists(QStringLiteral("AB.M2")));
+  EXPECT_EQ(st.KihonSet(1), 123);
+  EXPECT_EQ(st.PlanElemTbl.lo(2), 1);
+}
+
+TEST_F(PlanStoreTest, ForeignFileLoadsWhatFitsAndSaysSo) {
+  Rec h;
+  h.set(1, 1, 32767).set(1, 8, 1);
+  Rec full;
+  for (int j = 1; j <= 14; ++j) full.item(j, {1, 2, 3, 4, 1});
+  QByteArray m1 = h.b;
+  for (int n = 0; n < 250; ++n) m1.append(full.b);
+  dir.write(QStringLiteral("AB.M1"), m1);
+  Rec rh;
+  rh.item(1, {1, 2, 2, 10, 3});
+  Rec line;
+  line.item(1, {1, 1, 2, 2, 0, 0, 101});
+  dir.write(QStringLiteral("AB.M2"), records({rh, line}));
+  ASSERT_TRUE(PlanLoad(st, ui));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("データに間違いがあります")));
+  EXPECT_EQ(st.PlanElemCnt(1), 3011);
+  EXPECT_EQ(st.RoofCnt(1), 2) << "the load goes on after the report";
+  EXPECT_EQ(st.ReqMode, 0);
+}
+
+TEST_F(PlanStoreTest, FirstSave) {
+  st.KihonSet(9) = 1;
+  ASSERT_TRUE(save());
+  EXPECT_EQ(st.ReqMode, 0);
+  EXPECT_EQ(st.KihonSet(9), 3);
+  EXPECT_EQ(files(), (QStringList{"AB.CGK", "AB.M1", "AB.M2", "MPLNDAT.IDX"}));
+  EXPECT_EQ(dir.read(QStringLiteral("AB.M1")).size(), 10 * 256);
+  const QByteArray m2 = dir.read(QStringLiteral("AB.M2"));
+  EXPECT_EQ(m2.size(), 3 * 256);
+  EXPECT_EQ(D(m2, 1, 2, 1), 2);
+  EXPECT_EQ(D(m2, 1, 3, 1), 3);
+  EXPECT_TRUE(dir.read(QStringLiteral("AB.CGK")).isEmpty());
+  EXPECT_EQ(dir.read(QStringLiteral("MPLNDAT.IDX")),
+            idxRecord({idxEntry('1', "AB    ", 2, 1, 1820, 1, today().constData(), test::Parts12)}));
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PlanStoreTest, SaveKeepsOldRecordsPastTheNewGroups) {
+  QByteArray old(20 * 256, '\x33');
+  dir.write(QStringLiteral("AB.M1"), old);
+  ASSERT_TRUE(save());
+  const QByteArray m1 = dir.read(QStringLiteral("AB.M1"));
+  ASSERT_EQ(m1.size(), old.size());
+  EXPECT_EQ(m1.mid(10 * 256), old.mid(10 * 256));
+}
+
+// A save that cannot write one of its files replaces none of them.
+TEST_F(PlanStoreTest, FailedSaveLeavesTheOldFilesAndSaysSo) {
+  for (const char* blocked : {"AB.CGK", "MPLNDAT.IDX", "AB.M1"}) {
+    test::TempDir d;
+    st.DataDir[1] = d.stored();
+    const QByteArray oldM1(10 * 256, '\x11'), oldM2(3 * 256, '\x22'), oldIdx = idxRecord({});
+    d.write(QStringLiteral("AB.M1"), oldM1);
+    d.write(QStringLiteral("AB.M2"), oldM2);
+    d.write(QStringLiteral("MPLNDAT.IDX"), oldIdx);
+    QFile::remove(d.host(QString::fromLatin1(blocked)));
+    QDir().mkdir(d.host(QString::fromLatin1(blocked)));  // a folder where the file should go
+    ui.boxes.clear();
+    ui.answers = {mb::Cancel};  // the error box: do not retry
+    st.PlanElemCnt(1) = 2;
+    st.PlanElemTbl(5, 1, 1) = 1;
+    st.PlanElemTbl(3, 1, 1) = 960;
+    EXPECT_FALSE(save()) << blocked;
+    ASSERT_EQ(ui.boxes.size(), 2u) << blocked;
+    EXPECT_TRUE(ui.boxes[1].text.startsWith(QStringLiteral("平面図を保存できませんでした。")));
+    const QString b = QString::fromLatin1(blocked);
+    if (b != "AB.M1") {
+      EXPECT_EQ(d.read(QStringLiteral("AB.M1")), oldM1) << blocked;
+    }
+    EXPECT_EQ(d.read(QStringLiteral("AB.M2")), oldM2) << blocked;
+    if (b != "MPLNDAT.IDX") {
+      EXPECT_EQ(d.read(QStringLiteral("MPLNDAT.IDX")), oldIdx) << blocked;
+    }
+    EXPECT_FALSE(d.exists(QStringLiteral("AB.CGK")) && b != "AB.CGK");
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(d.host()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), b == "AB.CGK" ? 4 : 3)
+        << blocked;
+  }
+}
+
+TEST_F(PlanStoreTest, RetriedSaveSucceeds) {
+  QDir().mkdir(dir.host(QStringLiteral("AB.CGK")));
+  // The first attempt fails; the user removes the obstacle and retries.
+  struct RetryUi : test::ScriptedUi {
+    test::TempDir* d;
+    int msgBox(const QString& text, int style, const QString& title) override {
+      QDir(d->host(QStringLiteral("AB.CGK"))).removeRecursively();
+      return ScriptedUi::msgBox(text, style, title);
+    }
+  } retry;
+  retry.d = &dir;
+  retry.answers = {mb::Retry};
+  st.ReqMode = 100;
+  EXPECT_TRUE(PlanSave(st, retry));
+  EXPECT_EQ(retry.boxes.size(), 1u);
+  EXPECT_TRUE(dir.exists(QStringLiteral("AB.CGK")));
+}
+
+TEST_F(PlanStoreTest, SaveWithoutAFolderTouchesNothing) {
+  st.DataDir[1] = dir.stored() + QStringLiteral("nope\\");
+  EXPECT_FALSE(save());
+  EXPECT_EQ(ui.boxes.size(), 2u);
+  EXPECT_FALSE(QFileInfo::exists(dir.host(QStringLiteral("nope"))));
+}
+
+// Every table filled to its limit survives load, save and load.
+TEST_F(PlanStoreTest, FullPlanRoundTrip) {
+  st.PlanElemTbl.redim(Range{1, 9}, Range{1, 5}, Range{1, 3000});
+  st.KigoElemTbl.redim(Range{1, 8}, Range{1, 5}, Range{1, 4510});
+  st.RoomTbl.redim(Range{1, 8}, Range{1, 5}, Range{1, 1000});
+  st.RoofLineTbl.redim(Range{1, 10}, Range{1, 500});
+  st.RoofAuxTbl.redim(Range{1, 9}, Range{1, 1500});
+  st.KihonSet(9) = 5;
+  st.ModuleLen = 1910;
+  for (int i = 1; i <= 8; ++i) st.KihonSet(i) = static_cast<int16_t>(100 * i);
+  st.KihonSet(10) = st.ModuleLen;
+  st.KihonSet(11) = 4;
+  for (int f = 1; f <= 5; ++f) {
+    for (int e = 1; e <= 3000; ++e) {
+      const int kind = 1 + e % 18 + (e % 7 == 0 ? 300 : 0);
+      const int v[9] = {e, f * 100, e + 96, -e, kind, e % 50, 2000 + f, 1800, e % 3};
+      for (int i = 1; i <= 9; ++i) st.PlanElemTbl(i, f, e) = static_cast<int16_t>(v[i - 1]);
+    }
+    for (int e = 1; e <= 4500; ++e) {
+      const int kind = e % 5 == 0 ? 9 : 1 + e % 16;
+      const int v[8] = {-e, e, f, kind == 9 ? static_cast<int16_t>(0x82A0 + e % 50) : e % 900, kind, e % 11, 7, -7};
+      for (int i = 1; i <= 8; ++i) st.KigoElemTbl(i, f, e) = static_cast<int16_t>(v[i - 1]);
+    }
+    for (int e = 1; e <= 1000; ++e) {
+      const int v[8] = {e, e, e + 960, e + 960, 1 + e % 22, 0, 0, (e % 9) * 10 + e % 10 + (e % 4 == 0 ? 10000 : 0)};
+      for (int i = 1; i <= 8; ++i) st.RoomTbl(i, f, e) = static_cast<int16_t>(v[i - 1]);
+    }
+    st.PlanElemCnt(f) = 3001;
+    st.KigoElemCnt(f) = 4501;
+    st.RoomCnt(f) = 1001;
+    st.FloorArea(f) = 10.125f * f;
+    for (int e = 1; e <= 2999; ++e) {
+      for (int k = 1; k <= 8; ++k) st.CgPanelTbl(k, f, e) = static_cast<float>(e * k) / 4;
+      st.CgPanelTbl(9, f, e) = static_cast<float>(1 + e % 8);
+      st.CgPanelTbl(10, f, e) = static_cast<float>(e % 5 == 0 ? -e : e % 100 + 1);
+      st.CgPanelFile(f, e) = QStringLiteral("\\prog\\CG部品\\p%1.bmp").arg(e);
+    }
+    st.CgPanelCnt(f) = 2999;
+  }
+  for (int e = 1; e <= 500; ++e)
+    for (int i = 1; i <= 9; ++i) st.RoofLineTbl(i, e) = static_cast<int16_t>(i == 7 ? 100 + e % 8 : e * i);
+  for (int e = 1; e <= 1500; ++e)
+    for (int i = 1; i <= 9; ++i) st.RoofAuxTbl(i, e) = static_cast<int16_t>(i == 7 ? 200 + e % 8 : -e * i);
+  st.RoofCnt(1) = 501;
+  st.RoofCnt(2) = 1501;
+  st.RoofCnt(3) = 42;
+  st.RoofHdrVal = 3.5f;
+
+  ASSERT_TRUE(save());  // sorts the rooms: the tables as saved are the reference
+  const AppState saved = st;
+  const QByteArray m1 = dir.read(QStringLiteral("AB.M1")), m2 = dir.read(QStringLiteral("AB.M2")),
+                   cgk = dir.read(QStringLiteral("AB.CGK"));
+
+  auto expectSameTables = [&](const AppState& a) {
+    EXPECT_EQ(a.ModuleLen, saved.ModuleLen);
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(a.KihonSet(i), i == 10 ? saved.ModuleLen : saved.KihonSet(i)) << i;
+    for (int f = 1; f <= 5; ++f) {
+      ASSERT_EQ(a.PlanElemCnt(f), 3001);
+      ASSERT_EQ(a.KigoElemCnt(f), 4501);
+      ASSERT_EQ(a.RoomCnt(f), 1001);
+      ASSERT_EQ(a.CgPanelCnt(f), 2999);
+      EXPECT_FLOAT_EQ(a.FloorArea(f), saved.FloorArea(f));
+      for (int e = 1; e <= 3000; ++e)
+        for (int i = 1; i <= 9; ++i) ASSERT_EQ(a.PlanElemTbl(i, f, e), saved.PlanElemTbl(i, f, e)) << f << " " << e;
+      for (int e = 1; e <= 4500; ++e)
+        for (int i = 1; i <= 8; ++i) ASSERT_EQ(a.KigoElemTbl(i, f, e), saved.KigoElemTbl(i, f, e)) << f << " " << e;
+      for (int e = 1; e <= 1000; ++e)
+        for (int i = 1; i <= 8; ++i) ASSERT_EQ(a.RoomTbl(i, f, e), saved.RoomTbl(i, f, e)) << f << " " << e;
+      for (int e = 1; e <= 2999; ++e) {
+        for (int k = 1; k <= 10; ++k) ASSERT_EQ(a.CgPanelTbl(k, f, e), saved.CgPanelTbl(k, f, e)) << f << " " << e;
+        ASSERT_EQ(a.CgPanelFile(f, e), saved.CgPanelFile(f, e));
+      }
+    }
+    ASSERT_EQ(a.RoofCnt(1), 501);
+    ASSERT_EQ(a.RoofCnt(2), 1501);
+    EXPECT_EQ(a.RoofCnt(3), 42);
+    EXPECT_EQ(a.RoofHdrVal, 3.5f);
+    for (int e = 1; e <= 500; ++e)
+      for (int i = 1; i <= 9; ++i) ASSERT_EQ(a.RoofLineTbl(i, e), saved.RoofLineTbl(i, e));
+    for (int e = 1; e <= 1500; ++e)
+      for (int i = 1; i <= 9; ++i) ASSERT_EQ(a.RoofAuxTbl(i, e), saved.RoofAuxTbl(i, e));
+  };
+
+  AppState loaded;
+  initPlanTables(loaded);
+  loaded.AppDir = st.AppDir;
+  loaded.DataDir[1] = st.DataDir[1];
+  loaded.PlanName = st.PlanName;
+  ASSERT_TRUE(PlanLoad(loaded, ui));
+  expectSameTables(loaded);
+  // Save and load once more: the files are the same bytes.
+  loaded.ReqMode = 100;
+  ASSERT_TRUE(PlanSave(loaded, ui));
+  const QByteArray m1b = dir.read(QStringLiteral("AB.M1"));
+  ASSERT_EQ(m1b.size(), m1.size());
+  for (int k = 0; k < m1.size(); ++k) ASSERT_EQ(m1b[k], m1[k]) << "byte " << k << " record " << k / 256 + 1;
+  EXPECT_EQ(dir.read(QStringLiteral("AB.M2")), m2);
+  EXPECT_EQ(dir.read(QStringLiteral("AB.CGK")), cgk);
+  ASSERT_TRUE(PlanLoad(loaded, ui));
+  expectSameTables(loaded);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PlanStoreTest, StartWithoutFiles) {
+  std::vector<std::string> calls;
+  PlanStartHooks hooks;
+  hooks.openCanvas = [&] { calls.push_back("open"); };
+  hooks.drawGrid = [&] { calls.push_back("grid"); };
+  st.CurFloor = 3;
+  st.CurStep = 4;
+  st.PtY(2) = 7;
+  st.PlanFlag(15) = 1;
+  st.PlanElemCnt(2) = 40;
+  ASSERT_TRUE(PlanStart(st, ui, hooks));
+  EXPECT_EQ(calls, (std::vector<std::string>{"open", "grid"}));
+  EXPECT_EQ(st.CurStage, 0);
+  EXPECT_EQ(st.CurFloor, 1);
+  EXPECT_EQ(st.CurStep, 0);
+  EXPECT_EQ(st.PtY(2), 0);
+  EXPECT_EQ(st.PlanFlag(15), 0);
+  EXPECT_EQ(st.PlanElemTbl.range(2).lo, 1);
+  EXPECT_EQ(st.PlanElemTbl.range(2).hi, 3000);
+  EXPECT_EQ(st.KigoElemTbl.range(2).hi, 4510) << "room for every symbol the stages admit";
+  EXPECT_EQ(st.RoomTbl.range(2).hi, 1000);
+  for (int f = 1; f <= 5; ++f) EXPECT_EQ(st.PlanElemCnt(f), 1);
+  EXPECT_EQ(st.RoofLineTbl.hi(1), 500);
+  EXPECT_EQ(st.RoofAuxTbl.hi(1), 1500);
+  EXPECT_EQ(st.RoofCnt(1), 1);
+  EXPECT_EQ(st.RoofCnt(2), 1);
+  EXPECT_EQ(st.RoofCnt(3), 1);
+  EXPECT_EQ(st.RoofCnt.lo(), 0);
+  EXPECT_EQ(st.RoofPtCnt(4), 1);
+  EXPECT_EQ(st.ReqMode, 0);
+}
+
+TEST_F(PlanStoreTest, StartWithStoredFiles) {
+  ASSERT_TRUE(save());
+  ASSERT_TRUE(PlanStart(st, ui));
+  EXPECT_EQ(st.PlanElemTbl.range(2).lo, 0);
+  EXPECT_EQ(st.PlanElemTbl.range(2).hi, 3010);
+  EXPECT_EQ(st.KigoElemTbl.range(2).hi, 4510);
+  EXPECT_EQ(st.RoomTbl.range(2).hi, 1010);
+}
+
+TEST_F(PlanStoreTest, StartLeftWhenTheCanvasFails) {
+  PlanStartHooks hooks;
+  hooks.openCanvas = [] { raise(err::OutOfMemory); };
+  st.CurStage = 99;
+  EXPECT_FALSE(PlanStart(st, ui, hooks));
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(st.CurStage, 99);
+}
+
+}  // namespace
+}  // namespace hx
