@@ -26,7 +26,9 @@ QString pickText(const QByteArray& rec, int off, int len) { return fromCp932(rec
 std::vector<PlanIndexEntry> readPlanIndex(const QString& folder) {
   std::vector<PlanIndexEntry> out;
   const RecordReader idx(folder + QStringLiteral("MPLNDAT.IDX"), IdxRecordSize);
-  for (int r = 1; r <= idx.recordCount(); ++r) {
+  // Only whole records count; a partial one at the end is never read.
+  const int records = static_cast<int>(fileLength(folder + QStringLiteral("MPLNDAT.IDX")) / IdxRecordSize);
+  for (int r = 1; r <= records; ++r) {
     const QByteArray rec = idx.record(r);
     for (int k = 0; k < 6; ++k) {
       const int off = k * IdxEntrySize;

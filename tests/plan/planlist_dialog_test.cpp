@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <memory>
+
+#include "app/startup.h"
+#include "plan/planlist.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+using namespace hx;
+using hx::test::ScriptedUi;
+using hx::test::TempDir;
+
+namespace {
+
+// One 42-byte index entry, written field by field.
+QByteArray entry(const char* used, const char* name6, int floors, int module, const char* date, const char* parts) {
+  QByteArray e;
+  e += used;
+  e += QByteArray(name6).leftJustified(6, ' ', true);
+  e += static_cast<char>(floors);
+  e += static_cast<char>(1);
+  e += static_cast<char>(module & 0xFF);
+  e += static_cast<char>((module >> 8) & 0xFF);
+  e += '\x01';
+  e += '\0';
+  e += QByteArray(date).leftJustified(6, ' ', true);
+  e += QByteArray(parts).leftJustified(23, '0', true);
+  return e;
+}
+
+QByteArray freeEntry() { return entry("0", "", 0, 0, "000000", ""); }
+
+// Records of six entries each, with the 4-byte tail.
+QByteArray index(std::vector<QByteArray> entries) {
+  while (entries.size() % 6) entries.push_back(freeEntry());
+  QByteArray out;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out += entries[i];
+    if (i % 6 == 5) out += QByteArray(4, '\0');
+  }
+  return out;
+}
+
+QByteArray plans(int n) {
+  std::vector<QByteArray> e;
+  for (int i = 1; i <= n; ++i) e.push_back(entry("1", QByteArray("P") + QByteArray::number(i), 2, 1820, "260101", "11"));
+  return index(e);
+}
+
+struct Fixture {
+  TempDir dir;
+  std::unique_ptr<AppState> stp = std::make_unique<AppState>();
+  AppState& st = *stp;
+  MainFrame frame;
+  ScriptedUi ui;
+  PlanFileForm form{st, frame, ui};
+  int erased = 0;
+  Fixture() {
+    st.AppDir = dir.stored();
+    initPlanTables(st);
+    st.DataDir[1] = dir.stored();
+    st.CurStage = 99;
+    form.IdxErase = [this] { ++erased; };
+  }
+  void idx(const QByteArray& b) { dir.write(QStringLiteral("MPLNDAT.IDX"), b); }
+};
+
+}  // namespace
+
+TEST(PlanList, RowsShowNumberNameFloorsModuleDateAndMarks) {
+  Fixture f;
+  f.idx(index({entry("1", "AB", 3, 1910, "031231", "11"), entry("0", "GONE", 2, 1820, "990101", "1"),
+               entry("1", "OLD1", 9, 1820, "990701", "00100000000000000000000"),
+               entry("1", "X21", 2, 1820, "500101", "00000000000000000000100"), entry("2", "ODD", 2, 1820, "000101", "")}));
+  f.form.load();
+  EXPECT_EQ(f.form.Text1, f.dir.stored());
+  EXPECT_EQ(f.form.Label18, QStringLiteral("3"));
+  const PlanRow& a = f.form.rows[0];
+  EXPECT_EQ(a.no, QStringLiteral("1"));
+  EXPECT_EQ(a.name, QStringLiteral("AB    "));
+  EXPECT_EQ(a.floors, QStringLiteral("3"));
+  EXPECT_EQ(a.module, QStringLiteral("1910mm"));
+  EXPECT_EQ(a.date, QStringLiteral("2003/12/31"));
+  EXPECT_EQ(a.mark1 + a.mark2 + a.mark3, QStringLiteral("★★"));
+  EXPECT_TRUE(a.mark3.isEmpty());
+  const PlanRow& b = f.form.rows[1];
+  EXPECT_EQ(b.name, QStringLiteral("OLD1  "));
+  EXPECT_EQ(b.floors, QStringLiteral("0"));  // outside 0-5
+  EXPECT_EQ(b.date, QStringLiteral("1999/07/01"));
+  EXPECT_EQ(b.mark3, QStringLiteral("★"));
+  const PlanRow& c = f.form.rows[2];
+  EXPECT_EQ(c.date, QStringLiteral("1950/01/01"));
+  EXPECT_TRUE((c.mark1 + c.mark2 + c.mark3).isEmpty());  // flag 21 shows nothing
+  EXPECT_TRUE(f.form.rows[3].name.isEmpty());
+  EXPECT_TRUE(f.form.rows[3].date.isEmpty());
+}
+
+TEST(PlanList, DatesByCentury) {
+  EXPECT_EQ(planListDate(QStringLiteral("000101")), QStringLiteral("2000/01/01"));
+  EXPECT_EQ(planListDate(QStringLiteral("490101")), QStringLiteral("2049/01/01"));
+  EXPECT_EQ(planListDate(QStringLiteral("500101")), QStringLiteral("1950/01/01"));
+}
+
+TEST(PlanList, ReadingNeverCreatesOrDeletesTheIndex) {
+  Fixture f;
+  f.form.load();
+  EXPECT_FALSE(f.dir.exists(QStringLiteral("MPLNDAT.IDX")));
+  EXPECT_EQ(f.form.Label18, QStringLiteral("0"));
+  EXPECT_EQ(f.form.rows[5].date, QString());
+  // A short file is shown as an empty list and left alone.
+  f.idx(QByteArray(100, '1'));
+  f.form.IdxRead();
+  EXPECT_TRUE(f.dir.exists(QStringLiteral("MPLNDAT.IDX")));
+  EXPECT_EQ(f.form.Label18, QStringLiteral("0"));
+  // Typing a path that does not exist yet shows the empty list, without a box.
+  f.form.setFolder(f.dir.stored() + QStringLiteral("no"));
+  EXPECT_TRUE(f.ui.boxes.empty());
+  EXPECT_TRUE(f.form.Label18.isEmpty());
+  EXPECT_EQ(f.form.rows[0].date, QStringLiteral("/  /"));
+  EXPECT_FALSE(QDir(f.dir.host(QStringLiteral("no"))).exists());
+  EXPECT_EQ(f.ui.pointer(), Pointer::Default);
+}
+
+TEST(PlanList, PagesOfTwelve) {
+  Fixture f;
+  f.idx(plans(13));
+  f.form.load();
+  EXPECT_EQ(f.form.rows[11].no, QStringLiteral("12"));
+  f.form.next();
+  EXPECT_EQ(f.form.pageStart(), 12);
+  EXPECT_EQ(f.form.rows[0].name, QStringLiteral("P13   "));
+  EXPECT_TRUE(f.form.rows[1].name.isEmpty());
+  f.form.next();
+  EXPECT_EQ(f.ui.beeps, 1);
+  f.form.prev();
+  EXPECT_EQ(f.form.pageStart(), 0);
+  f.form.prev();
+  EXPECT_EQ(f.ui.beeps, 2);
+
+  Fixture g;
+  g.idx(plans(12));
+  g.form.load();
+  g.form.next();
+  EXPECT_EQ(g.ui.beeps, 1);
+  EXPECT_EQ(g.form.pageStart(), 0);
+}
+
+TEST(PlanList, SelectTakesNameFolderAndModule) {
+  Fixture f;
+  QDir().mkpath(f.dir.host(QStringLiteral("sub")));
+  TempDir other;
+  other.write(QStringLiteral("MPLNDAT.IDX"), index({entry("1", "AB", 2, 1820, "260101", "1"),
+                                                    entry("1", "HOUSE1", 3, 1910, "260102", "11")}));
+  f.form.load();
+  f.form.setFolder(other.stored().chopped(1));  // typed without the final "\"
+  f.form.clickRow(5);
+  EXPECT_FALSE(f.form.select());
+  EXPECT_EQ(f.ui.boxes.back().text, QStringLiteral("保存されている位置を選んで下さい。"));
+  EXPECT_EQ(f.ui.boxes.back().title, QStringLiteral("ファイル選択"));
+  f.form.clickRow(1);
+  f.st.CurFloor = 3;
+  ASSERT_TRUE(f.form.select());
+  EXPECT_EQ(f.st.PlanName, QStringLiteral("HOUSE1"));
+  EXPECT_EQ(f.st.DataDir[1], other.stored());
+  EXPECT_EQ(f.st.ModuleLen, 1910);
+  EXPECT_EQ(f.st.CurStep, 0);
+  EXPECT_EQ(f.st.CurFloor, 1);
+  EXPECT_EQ(f.frame.Label2[0].text, QStringLiteral("HOUSE1"));
+  EXPECT_EQ(f.frame.Label2[1].text, QStringLiteral("1910"));
+  EXPECT_TRUE(f.frame.menus.enabled(QStringLiteral("Fmenu2")));
+  EXPECT_TRUE(f.frame.menus.enabled(QStringLiteral("Fmenu3")));
+}
+
+TEST(PlanList, CancelNeedsAPlanAndNewEmptiesTheName) {
+  Fixture f;
+  f.form.load();
+  EXPECT_FALSE(f.form.cancel());
+  EXPECT_EQ(f.ui.boxes.back().text, QStringLiteral("ﾌｧｲﾙを指定するか新規作成を選んで下さい。"));
+  f.st.PlanName = QStringLiteral("A");
+  EXPECT_TRUE(f.form.cancel());
+  EXPECT_TRUE(f.form.newPlan());
+  EXPECT_TRUE(f.st.PlanName.isEmpty());
+  EXPECT_EQ(f.st.DataDir[1], f.dir.stored());
+  EXPECT_FALSE(f.frame.menus.enabled(QStringLiteral("Fmenu3")));
+}
+
+TEST(PlanList, DeleteErasesTheEntryAndOnlyExistingFilesOfThePlan) {
+  Fixture f;
+  f.idx(index({entry("1", "AB", 2, 1820, "260101", "1"), entry("1", "CD", 2, 1820, "260101", "1")}));
+  for (const char* n : {"AB.M1", "AB.M2", "AB.CGK", "AB.S3", "AB.K9", "ABC.M1", "CD.M1"}) f.dir.write(QString::fromLatin1(n), "x");
+  f.st.PlanName = QStringLiteral("KEEP");
+  f.form.load();
+  f.ui.answers = {mb::Cancel};
+  f.form.remove();
+  EXPECT_EQ(f.ui.boxes.back().text, QStringLiteral("AB    の全てを削除します。"));
+  EXPECT_EQ(f.ui.boxes.back().title, QStringLiteral("ファイル一括削除"));
+  EXPECT_EQ(f.ui.boxes.back().style, mb::OkCancel);
+  EXPECT_TRUE(f.dir.exists(QStringLiteral("AB.M1")));
+  EXPECT_EQ(f.erased, 0);
+
+  QString erasedName;
+  f.form.IdxErase = [&] { erasedName = f.st.PlanName; };
+  f.ui.answers = {mb::Ok};
+  f.form.remove();
+  EXPECT_EQ(erasedName, QStringLiteral("AB"));
+  for (const char* n : {"AB.M1", "AB.M2", "AB.CGK", "AB.S3", "AB.K9"}) EXPECT_FALSE(f.dir.exists(QString::fromLatin1(n))) << n;
+  for (const char* n : {"ABC.M1", "CD.M1"}) EXPECT_TRUE(f.dir.exists(QString::fromLatin1(n))) << n;
+  // Nothing new was created for the missing names of the set.
+  EXPECT_FALSE(f.dir.exists(QStringLiteral("AB.M0")));
+  EXPECT_EQ(f.st.PlanName, QStringLiteral("KEEP"));
+  EXPECT_EQ(f.st.DataDir[1], f.dir.stored());
+  EXPECT_EQ(planFileExtensions().size(), 35u);
+}
+
+TEST(PlanList, DeleteRefusesANameThatIsNoPlainFileName) {
+  Fixture f;
+  QDir().mkpath(f.dir.host(QStringLiteral("sub")));
+  f.dir.write(QStringLiteral("sub/MPLNDAT.IDX"), index({entry("1", "..", 2, 1820, "260101", "1")}));
+  f.dir.write(QStringLiteral("..M1"), "x");
+  f.st.DataDir[1] = f.dir.stored() + QStringLiteral("sub\\");
+  f.form.load();
+  f.ui.answers = {mb::Ok};
+  f.form.remove();
+  EXPECT_EQ(f.erased, 0);
+  EXPECT_TRUE(f.dir.exists(QStringLiteral("..M1")));
+  EXPECT_EQ(f.ui.boxes.size(), 2u);
+}
+
+TEST(PlanList, AMissingDataFolderFallsBackToTheProgramFolder) {
+  Fixture f;
+  f.st.DataDir[1] = f.dir.stored() + QStringLiteral("DATA3\\");
+  f.form.load();
+  EXPECT_EQ(f.st.DataDir[1], f.dir.stored());
+  EXPECT_EQ(f.form.Text1, f.dir.stored());
+  EXPECT_TRUE(f.ui.boxes.empty());
+}
