@@ -13,6 +13,12 @@
 #include "app/ui/stagepanels.h"
 #include "app/ui/qtuiport.h"
 #include "base/paths.h"
+#include "canvas/plancanvas.h"
+#include "canvas/plandraw.h"
+#include "canvas/ui/formsakuz.h"
+#include "plan/planstore.h"
+#include "platform/imagepicturebox.h"
+#include "stages/drawing/ui/drawingwiring.h"
 
 namespace {
 
@@ -61,6 +67,29 @@ int main(int argc, char** argv) {
   hx::Shell shell(*st, frame, ui, shellHost, hooks);
   shellHost.setShell(&shell);
   shell.bind([&window](const QString& name, std::function<void()> fn) { window.setHandler(name, std::move(fn)); });
+
+  // The plan canvas with its drawers, and the plan store behind the shell.
+  hx::PlanCanvas canvas(*st, frame, ui, std::make_unique<hx::ImagePictureBox>());
+  hx::PlanDraw draw(*st, canvas.pic());
+  draw.frame = &frame;
+  draw.ui = &ui;
+  hx::attachPlanDraw(canvas, draw);
+  panels.registerCanvas([&canvas](QWidget* parent) { return new hx::FormSakuz(canvas, parent); },
+                        [&] { canvas.SakuzOpen(window.widthTwips(), window.heightTwips()); });
+  hooks.HeimDsp = [&canvas] { canvas.HeimDsp(); };
+  hooks.KaiDsp = [&canvas] { canvas.KaiDsp(); };
+  hooks.Croff = [&canvas] { canvas.Croff(); };
+  hooks.PlanStart = [&] {
+    hx::PlanStartHooks h;
+    h.openCanvas = [&shellHost] { shellHost.openCanvas(); };
+    h.drawGrid = [&canvas] { canvas.DspInit(); };
+    hx::PlanStart(*st, ui, h);
+  };
+  hooks.PlanSave = [&] { return hx::PlanSave(*st, ui); };
+
+  // The editing stages.
+  hx::DrawingStage drawing(*st, frame, ui, canvas, draw);
+  drawing.wire(panels, hooks);
 
   QStringList args = QApplication::arguments();
   args.removeFirst();

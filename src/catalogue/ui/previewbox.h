@@ -15,6 +15,10 @@ class PreviewSurface : public PictureBox {
   explicit PreviewSurface(QSize size);
   int widthPx() const override { return img_.width(); }
   int heightPx() const override { return img_.height(); }
+  void resizePx(int w, int h) override {
+    img_ = QImage(w, h, QImage::Format_RGB32);
+    img_.fill(backColor);
+  }
   void line(double x1, double y1, double x2, double y2, QRgb c) override;
   void box(double x1, double y1, double x2, double y2, QRgb c, bool filled) override;
   void circle(double cx, double cy, double r, QRgb c, bool arc, double start, double end, double aspect) override;

@@ -4,6 +4,7 @@
 #include "app/ui/qtuiport.h"
 #include "app/ui/stagepanels.h"
 #include "canvas/plancanvas.h"
+#include "catalogue/ui/formmuki.h"
 #include "stages/drawing/heiminput.h"
 #include "stages/drawing/ui/formheim.h"
 #include "stages/drawing/ui/formkai.h"
@@ -18,7 +19,16 @@ void DrawingStage::wire(PanelRegistry& panels, ShellHooks& hooks) {
   // The shell opens and closes the panel and sets the menus around it.
   panels.registerPanel(0, [this](QWidget* parent) { return new FormHeim(cx, parent); });
   hooks.HeimInput = [this] { HeimInput(cx); };
-  registerFormKai(static_cast<QtUiPort&>(cx.ui), cx.st);
+  auto& ui = static_cast<QtUiPort&>(cx.ui);
+  registerFormKai(ui, cx.st);
+  host.symbolPicker = [this, &ui] {
+    HeimPanelModel& p = cx.st.FormHeim;
+    SymbolLabels labels{p.Label6, p.Label7, p.Option1[5]};
+    pickRegisteredSymbol(ui.mainWindow(), cx.st, cx.ui, labels);
+    p.Label6 = labels.entry;
+    p.Label7 = labels.turn;
+    p.changed();
+  };
 }
 
 }  // namespace hx
