@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
 
   // The editing stages.
   hx::DrawingStage drawing(*st, frame, ui, canvas, draw);
-  drawing.wire(panels, hooks);
+  drawing.wire(panels, hooks, &ui);
 
   QStringList args = QApplication::arguments();
   args.removeFirst();

@@ -11,20 +11,20 @@
 
 namespace hx {
 
-DrawingStage::DrawingStage(AppState& st, MainFrame& frame, QtUiPort& ui, PlanCanvas& canvas, PlanDraw& draw)
+DrawingStage::DrawingStage(AppState& st, MainFrame& frame, UiPort& ui, PlanCanvas& canvas, PlanDraw& draw)
     : host(st, canvas, draw), cx{st, ui, frame, host}, canvas_(canvas) {}
 
-void DrawingStage::wire(PanelRegistry& panels, ShellHooks& hooks) {
+void DrawingStage::wire(PanelRegistry& panels, ShellHooks& hooks, QtUiPort* qt) {
   canvas_.stages.registerStage(0, [this] { HeimPrompt(cx.st, cx.frame); }, [this] { HeimInput(cx); });
   // The shell opens and closes the panel and sets the menus around it.
   panels.registerPanel(0, [this](QWidget* parent) { return new FormHeim(cx, parent); });
   hooks.HeimInput = [this] { HeimInput(cx); };
-  auto& ui = static_cast<QtUiPort&>(cx.ui);
-  registerFormKai(ui, cx.st);
-  host.symbolPicker = [this, &ui] {
+  if (!qt) return;
+  registerFormKai(*qt, cx.st);
+  host.symbolPicker = [this, qt] {
     HeimPanelModel& p = cx.st.FormHeim;
     SymbolLabels labels{p.Label6, p.Label7, p.Option1[5]};
-    pickRegisteredSymbol(ui.mainWindow(), cx.st, cx.ui, labels);
+    pickRegisteredSymbol(qt->mainWindow(), cx.st, cx.ui, labels);
     p.Label6 = labels.entry;
     p.Label7 = labels.turn;
     p.changed();

@@ -16,8 +16,10 @@ struct ShellHooks;
 
 class DrawingStage {
  public:
-  DrawingStage(AppState& st, MainFrame& frame, QtUiPort& ui, PlanCanvas& canvas, PlanDraw& draw);
-  void wire(PanelRegistry& panels, ShellHooks& hooks);
+  DrawingStage(AppState& st, MainFrame& frame, UiPort& ui, PlanCanvas& canvas, PlanDraw& draw);
+  // With the program's Qt port the floor picker and the symbol picker are
+  // its windows; without it they are left to the caller.
+  void wire(PanelRegistry& panels, ShellHooks& hooks, QtUiPort* qt);
 
   CanvasHeimHost host;
   DrawingCtx cx;
