@@ -202,7 +202,7 @@ void runFloorCopy(DrawingCtx& cx) {
     if (st.DlgAnswer.isEmpty()) return;
     const double a = val(st.DlgAnswer);
     t = static_cast<int>(roundEven(a));
-    if (a == f || a < 1 || a > st.KihonSet(9) || t == f) {
+    if (a == f || a < 1 || a > st.KihonSet(9) || t == f || t > Floors) {
       cx.ui.beep();
       continue;
     }
