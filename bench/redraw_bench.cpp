@@ -3,10 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "app/mainframe.h"
 #include "app/state.h"
+#include "base/paths.h"
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
 #include "canvas/draw_fixture.h"
@@ -73,19 +76,44 @@ struct Rig {
   QuietUi ui;
   std::unique_ptr<PlanCanvas> canvas;
   std::unique_ptr<PlanDraw> draw;
-  Rig() {
+  explicit Rig(int mainW = 1280, int mainH = 1024) {
     fillToLimits(st);
     canvas = std::make_unique<PlanCanvas>(st, frame, ui, std::make_unique<ImagePictureBox>());
     draw = std::make_unique<PlanDraw>(st, canvas->pic());
     draw->frame = &frame;
     draw->ui = &ui;
     attachPlanDraw(*canvas, *draw);
-    // a main window of 1280 x 1024 pixels: the whole view is 1141 x 798 pixels
-    canvas->SakuzOpen(1280 * 15, 1024 * 15);
+    // a main window of 1280 x 1024 pixels: the whole view is 1139 x 796 pixels
+    canvas->SakuzOpen(mainW * 15, mainH * 15);
     st.ZoomState = 0;
     canvas->ZoomAll();
   }
 };
+
+// The CG symbol view when every tenth panel is a part shown by its picture
+// (one 64 x 48 bitmap shared by all 300 parts).
+void BM_HeimDspPartPictures(benchmark::State& state) {
+  static Rig rig;
+  static QTemporaryDir dir;
+  static bool ready = false;
+  if (!ready) {
+    QImage pic(64, 48, QImage::Format_RGB32);
+    pic.fill(qRgb(255, 255, 255));
+    for (int y = 8; y < 40; ++y)
+      for (int x = 8; x < 56; ++x) pic.setPixel(x, y, qRgb(150, 90, 40));
+    pic.save(dir.filePath("part.bmp"), "BMP");
+    const QString stored = storedPath(dir.filePath("part.dxf"));
+    for (int i = 1; i <= rig.st.CgPanelCnt(1); i += 10) {
+      rig.st.CgPanelTbl(9, 1, i) = 7;
+      rig.st.CgPanelTbl(5, 1, i) = float((i / 10 % 4) * 10000);
+      rig.st.CgPanelFile(1, i) = stored;
+    }
+    ready = true;
+  }
+  rig.st.CurStage = 3;
+  for (auto _ : state) rig.canvas->HeimDsp();
+}
+BENCHMARK(BM_HeimDspPartPictures)->Unit(benchmark::kMillisecond);
 
 void BM_HeimDsp(benchmark::State& state) {
   static Rig rig;
@@ -97,6 +125,16 @@ void BM_HeimDsp(benchmark::State& state) {
   state.counters["px_w"] = rig.canvas->pic().widthPx();
   state.counters["px_h"] = rig.canvas->pic().heightPx();
 }
+// The CG symbol view on a main window of 1920 x 1200 pixels (1779 x 1245).
+void BM_HeimDspLargeWindow(benchmark::State& state) {
+  static Rig rig(1920, 1200);
+  rig.st.CurStage = static_cast<int16_t>(state.range(0));
+  for (auto _ : state) rig.canvas->HeimDsp();
+  state.counters["px_w"] = rig.canvas->pic().widthPx();
+  state.counters["px_h"] = rig.canvas->pic().heightPx();
+}
+BENCHMARK(BM_HeimDspLargeWindow)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_HeimDsp)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,9 +18,12 @@ struct P {
   double x, y;
 };
 
-// Frame of a line element: unit direction u and right-hand normal r.
+// Frame of a line element: unit direction u and right-hand normal r. An
+// element whose ends fall on one canvas point has none (`ok` false): its
+// glyph draws nothing that needs a direction.
 struct Frame {
   double x1, y1, L, ux, uy, rx, ry;
+  bool ok() const { return L > 0; }
   Frame(int ax1, int ay1, int ax2, int ay2) : x1(ax1), y1(ay1) {
     const double dx = ax2 - ax1, dy = ay2 - ay1;
     L = std::sqrt(dx * dx + dy * dy);
@@ -88,6 +91,7 @@ void HasiraDsp(PictureBox& pb, int x1, int y1, int x2, int y2, double w, int c, 
 
 void TareKabeDsp(PictureBox& pb, int x1, int y1, int x2, int y2, double w, int c) {
   const Frame f(x1, y1, x2, y2);
+  if (!f.ok()) return;
   dot(pb, f.atR(w, -w), f.atR(f.L - w, -w), c);
   dot(pb, f.atR(w, w), f.atR(f.L - w, w), c);
 }
@@ -159,11 +163,13 @@ void RcHasiraDsp(PictureBox& pb, int x1, int y1, int width, int depth, int M, in
 
 void FixDsp(PictureBox& pb, int x1, int y1, int x2, int y2, double w, int c) {
   const Frame f(x1, y1, x2, y2);
+  if (!f.ok()) return;
   line(pb, f.atR(w, 0), f.atR(f.L - w, 0), c);
 }
 
 void ShutterDsp(PictureBox& pb, int x1, int y1, int x2, int y2, double w, int c) {
   const Frame f(x1, y1, x2, y2);
+  if (!f.ok()) return;
   const P a = f.atR(w, 0), b = f.atR(f.L - w, 0);
   PLineDash2(pb, a.x * 10, a.y * 10, b.x * 10, b.y * 10, c);
 }
@@ -181,6 +187,7 @@ void pocket(PictureBox& pb, int x1, int y1, int x2, int y2, int m, int c) {
     default: atEnd2 = false, right = false; break;
   }
   const Frame f(x1, y1, x2, y2);
+  if (!f.ok()) return;
   const P E = atEnd2 ? P{double(x2), double(y2)} : P{double(x1), double(y1)};
   const P o = atEnd2 ? P{f.ux, f.uy} : P{-f.ux, -f.uy};
   const P q = right ? P{f.rx, f.ry} : P{-f.rx, -f.ry};
@@ -306,6 +313,7 @@ void DoorDsp(PictureBox& pb, int16_t& x1, int16_t& y1, int x2, int y2, int code,
   PLineDot(pb, x1 * 10.0, y1 * 10.0, x2 * 10.0, y2 * 10.0, e);
   const double dx = x2 - x1, dy = y2 - y1;
   double L = std::sqrt(dx * dx + dy * dy);
+  if (!(L > 0)) return;
   const double cx = dx / L, cy = (y1 - y2) / L;
   const int A = digitA(code), B = digitB(code);
   if (A > 1) {
@@ -321,6 +329,7 @@ void DoorDsp(PictureBox& pb, int16_t& x1, int16_t& y1, int x2, int y2, int code,
 
 void KatabikiDsp(PictureBox& pb, int x1, int y1, int x2, int y2, int code, double w, int c) {
   const Frame f(x1, y1, x2, y2);
+  if (!f.ok()) return;
   const int A = digitA(code), B = digitB(code);
   const double d = B != 0 ? 1 : -1;
   const double h = (f.L - 2 * w) / 2;
@@ -336,6 +345,7 @@ void OriDoDsp(PictureBox& pb, int x1, int y1, int x2, int y2, int code, int M, i
   (void)M;
   PLineDot(pb, x1 * 10.0, y1 * 10.0, x2 * 10.0, y2 * 10.0, e);
   const Frame f(x1, y1, x2, y2);
+  if (!f.ok()) return;
   const int A = digitA(code), B = digitB(code);
   const double d = B != 0 ? 1 : -1;
   const double s0 = A == 1 ? f.L / 2 - 1.5 : 1.5;

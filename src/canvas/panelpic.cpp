@@ -38,10 +38,37 @@ QImage loadTurnedPicture(const QString& hostFile, int r) {
   return img;
 }
 
-bool PanelPicLoad(PictureBox& pb, const QString& hostFile, int x1, int y1, int x2, int y2, int r) {
+PanelPicCache::Entry* PanelPicCache::entry(const QString& hostFile, int r) {
+  const QFileInfo fi(hostFile);
+  if (!fi.isFile()) return nullptr;
+  const auto key = std::make_pair(hostFile, r);
+  auto it = entries_.find(key);
+  if (it != entries_.end() && it->second.modified == fi.lastModified() && it->second.size == fi.size())
+    return &it->second;
+  QImage img = loadTurnedPicture(hostFile, r);
+  if (img.isNull()) return nullptr;
+  if (entries_.size() >= MaxEntries) entries_.clear();
+  Entry& e = entries_[key];
+  e = Entry{fi.lastModified(), fi.size(), img, QImage()};
+  return &e;
+}
+
+QImage PanelPicCache::turned(const QString& hostFile, int r) {
+  const Entry* e = entry(hostFile, r);
+  return e ? e->img : QImage();
+}
+
+QImage PanelPicCache::stretched(const QString& hostFile, int r, int w, int h) {
+  Entry* e = entry(hostFile, r);
+  if (!e) return {};
+  if (e->sized.width() != w || e->sized.height() != h)
+    e->sized = e->img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return e->sized;
+}
+
+bool PanelPicLoad(PictureBox& pb, const QString& hostFile, int x1, int y1, int x2, int y2, int r,
+                  PanelPicCache* cache) {
   if (hostFile.isEmpty()) return true;
-  const QImage img = loadTurnedPicture(hostFile, r);
-  if (img.isNull()) return true;
   const QRectF target = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
   const QPointF p1 = pb.toPixel(target.left(), target.top());
   const QPointF p2 = pb.toPixel(target.right(), target.bottom());
@@ -49,7 +76,13 @@ bool PanelPicLoad(PictureBox& pb, const QString& hostFile, int x1, int y1, int x
   const int h = std::max(1, static_cast<int>(std::lround(std::fabs(p2.y() - p1.y()))));
   if (w > 16384 || h > 16384) return true;  // far larger than any canvas
   // Nearest-pixel stretch keeps white exactly white, so it stays transparent.
-  const QImage sized = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QImage sized;
+  if (cache) {
+    sized = cache->stretched(hostFile, r, w, h);
+  } else {
+    const QImage img = loadTurnedPicture(hostFile, r);
+    if (!img.isNull()) sized = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
   if (sized.isNull()) return true;
   pb.image(target, sized, qRgb(255, 255, 255), true);
   return false;

@@ -3,8 +3,11 @@
 // with white left transparent.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <map>
+#include <utility>
 
 #include "platform/picturebox.h"
 
@@ -20,9 +23,31 @@ QString panelPicturePath(const QString& dxfFile);
 // the file cannot be read.
 QImage loadTurnedPicture(const QString& hostFile, int r);
 
+// Turned pictures kept between redraws; a file that changed on disk is read
+// again.
+class PanelPicCache {
+ public:
+  QImage turned(const QString& hostFile, int r);
+  // The turned picture stretched to w x h pixels, nearest pixel.
+  QImage stretched(const QString& hostFile, int r, int w, int h);
+  void clear() { entries_.clear(); }
+
+ private:
+  struct Entry {
+    QDateTime modified;
+    qint64 size = 0;
+    QImage img;
+    QImage sized;  // the last stretch asked for
+  };
+  Entry* entry(const QString& hostFile, int r);
+  static constexpr size_t MaxEntries = 64;
+  std::map<std::pair<QString, int>, Entry> entries_;
+};
+
 // Lays the picture over the canvas in the rectangle (x1, y1)-(x2, y2) in
 // canvas units, P1 at the picture's upper left. Returns true when the picture
 // failed (missing, unreadable or empty); the canvas is then untouched.
-bool PanelPicLoad(PictureBox& pb, const QString& hostFile, int x1, int y1, int x2, int y2, int r);
+bool PanelPicLoad(PictureBox& pb, const QString& hostFile, int x1, int y1, int x2, int y2, int r,
+                  PanelPicCache* cache = nullptr);
 
 }  // namespace hx

@@ -1,5 +1,6 @@
 #include "canvas/plandraw.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -23,7 +24,13 @@ namespace {
 
 const QString Gothic = QStringLiteral("ＭＳ ゴシック");
 
-int rnd(double v) { return static_cast<int>(roundEven(v)); }
+// Rounded half to even; a value no table holds (a damaged panel file) is
+// held to a range that cannot overflow.
+int rnd(double v) {
+  v = roundEven(v);
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -1e8, 1e8));
+}
 int16_t buf(int stored) { return static_cast<int16_t>(roundEven(stored / 10.0)); }
 
 // Fill colours of the room kinds 1-22.
@@ -60,6 +67,15 @@ QFont PlanDraw::canvasFont(const QString& name, double points) {
   f.setFamilies(families);
   f.setPointSizeF(points > 0 ? points : 9);
   return f;
+}
+
+const QFont& PlanDraw::currentFont() {
+  if (fontOfSize_ != fontSize || fontOfName_ != fontName) {
+    font_ = canvasFont(fontName, fontSize);
+    fontOfName_ = fontName;
+    fontOfSize_ = fontSize;
+  }
+  return font_;
 }
 
 double PlanDraw::halfWall() const { return std::floor(96.0 / st.ModuleLen * st.KihonSet(8)) / 2 + 0.1; }
@@ -176,7 +192,7 @@ void PlanDraw::writeNumber(int counter, double cx, double cy, int colour) {
   foreColor = paletteColor(colour);
   fontName = Gothic;
   const QString text = QString::number(counter);
-  pb.text(cx - text.size() / 2.0 * 9, cy - 5, text, canvasFont(fontName, fontSize), foreColor);
+  pb.text(cx - text.size() / 2.0 * 9, cy - 5, text, currentFont(), foreColor);
 }
 
 void PlanDraw::TateguDspA() {
@@ -237,7 +253,12 @@ void PlanDraw::KigoDspA() {
   elemLayer();
   kigoLayer();
   const int n = st.CgPanelCnt(st.CurFloor);
-  for (st.CurStep = 1; st.CurStep <= n; ++st.CurStep) PanelDsp();
+  if (n > 0 && st.CurStage == 3) {
+    // Once for the whole layer: thousands of prompt and pointer changes
+    // would only slow the redraw.
+    PanelBusy busy(*this);
+    for (st.CurStep = 1; st.CurStep <= n; ++st.CurStep) PanelDsp();
+  }
   st.CurStep = 0;
 }
 
@@ -424,7 +445,7 @@ void PlanDraw::HeyaNameDsp() {
     fontName = Gothic;
     int x = rnd(DspX1 - name.size() / 2.0 * 18);
     if (!number.isEmpty()) x -= 9;
-    pb.text(x, DspY1 - 4.5, name + number, canvasFont(fontName, fontSize), foreColor);
+    pb.text(x, DspY1 - 4.5, name + number, currentFont(), foreColor);
   }
   if (ui) ui->beep();
 }
@@ -556,7 +577,7 @@ void PlanDraw::KigoChar(int f1, int f2, int position, int code, int) {
       bytes.append(static_cast<char>(u));
     else
       bytes.append(static_cast<char>(u >> 8)).append(static_cast<char>(u & 0xFF));
-    if (u != 0) pb.text(x, y - 14, fromCp932(bytes), canvasFont(fontName, fontSize), foreColor);
+    if (u != 0) pb.text(x, y - 14, fromCp932(bytes), currentFont(), foreColor);
   }
   const int r = rnd(x + 13.0 / b);
   PBox(pb, x * 10.0, (y - 14) * 10.0, r * 10.0, y * 10.0, 5);
@@ -566,25 +587,7 @@ void PlanDraw::KigoChar(int f1, int f2, int position, int code, int) {
 
 void PlanDraw::PanelDsp() {
   if (st.CurStage != 3) return;
-  // The canvas takes no input while a panel is drawn; everything comes back
-  // on the way out, also after a failure.
-  struct Busy {
-    PlanDraw& d;
-    Pointer kept = Pointer::Default;
-    explicit Busy(PlanDraw& d) : d(d) {
-      if (d.frame) d.frame->setMsg(QStringLiteral("*** CG記号を表示中 ***"));
-      if (d.ui) {
-        kept = d.ui->pointer();
-        d.ui->setPointer(Pointer::Hourglass);
-      }
-      if (d.setCanvasEnabled) d.setCanvasEnabled(false);
-    }
-    ~Busy() {
-      if (d.ui) d.ui->setPointer(kept);
-      if (d.setCanvasEnabled) d.setCanvasEnabled(true);
-      if (d.frame) d.frame->setMsg(QString());
-    }
-  } busy(*this);
+  PanelBusy busy(*this);
   pb.drawMode = DrawMode::Copy;
   const int f = st.CurFloor, i = st.CurStep;
   const auto& t = st.CgPanelTbl;
@@ -627,9 +630,10 @@ void PlanDraw::PanelDsp() {
     ln(X1, Y1, X3, Y3, 12);
     ln((X1 + X2) / 2.0, (Y1 + Y2) / 2.0, X3, Y3, 11);
   } else if (kind == 7) {
-    const int r = clng(t(5, f, i)) / 10000;
+    const double turn = roundEven(t(5, f, i));
+    const int r = std::fabs(turn) < 2e9 ? static_cast<int32_t>(turn) / 10000 : -1;
     const QString pic = panelPicturePath(st.CgPanelFile(f, i));
-    picFailed = PanelPicLoad(pb, pic, X1, Y1, X2, Y2, r);
+    picFailed = PanelPicLoad(pb, pic, X1, Y1, X2, Y2, r, &pictures);
     if (picFailed) {
       PBox(pb, X1 * 10.0, Y1 * 10.0, X2 * 10.0, Y2 * 10.0, 1);
       dxfLetters(X1, Y1, X2, Y2, r);
@@ -668,6 +672,28 @@ void PlanDraw::dxfLetters(int X1, int Y1, int X2, int Y2, int r) {
 }
 
 // ---------------------------------------------------------------- canvas
+
+// The canvas takes no input while panels are drawn, the pointer shows the
+// hourglass and the prompt line says so; everything comes back on the way
+// out, also after a failure. Nested uses do nothing.
+PlanDraw::PanelBusy::PanelBusy(PlanDraw& d) : d(d), outer(d.panelBusy_++ == 0) {
+  if (!outer) return;
+  if (d.frame) d.frame->setMsg(QStringLiteral("*** CG記号を表示中 ***"));
+  if (d.ui) {
+    kept = d.ui->pointer();
+    d.ui->setPointer(Pointer::Hourglass);
+  }
+  if (d.setCanvasEnabled) d.setCanvasEnabled(false);
+}
+
+PlanDraw::PanelBusy::~PanelBusy() {
+  --d.panelBusy_;
+  if (!outer) return;
+  if (d.ui) d.ui->setPointer(kept);
+  if (d.setCanvasEnabled) d.setCanvasEnabled(true);
+  if (d.frame) d.frame->setMsg(QString());
+}
+
 
 void attachPlanDraw(PlanCanvas& canvas, PlanDraw& draw) {
   canvas.hooks.HeimDsp = [&draw] { draw.HeimDsp(); };

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/uiport.h"
+#include "canvas/panelpic.h"
 #include "platform/picturebox.h"
 
 namespace hx {
 
 struct AppState;
 class MainFrame;
-class UiPort;
 class PlanCanvas;
 
 class PlanDraw {
@@ -45,6 +46,8 @@ class PlanDraw {
 
   // Set when the last part picture could not be shown.
   bool picFailed = false;
+  // The part pictures read so far.
+  PanelPicCache pictures;
 
   void HeimDsp();
   void ZumenDspA();
@@ -69,6 +72,20 @@ class PlanDraw {
   static QFont canvasFont(const QString& name, double points);
 
  private:
+  // The canvas font for the current name and size, made once per change.
+  const QFont& currentFont();
+  struct PanelBusy {
+    PlanDraw& d;
+    bool outer;
+    Pointer kept = Pointer::Default;
+    explicit PanelBusy(PlanDraw& d);
+    ~PanelBusy();
+  };
+  int panelBusy_ = 0;
+  QFont font_;
+  QString fontOfName_;
+  double fontOfSize_ = -1;
+
   void fillBuffer(const int16_t* fields);
   void elemLayer();
   void kigoLayer();

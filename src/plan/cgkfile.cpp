@@ -97,7 +97,10 @@ QByteArray buildCgk(const PlanTables& t, const QString& appDir) {
       // host form ("/") and read back into the stored form.
       if (name == full && name.startsWith(u'\\')) name = hostPath(full);
       if (kind <= 0) continue;
-      if (!name.isEmpty() && !isStorablePanelName(name))
+      // A quote or a line break would break the line and every line after
+      // it; a character code page 932 lacks is written as "?", as in every
+      // text file of the program.
+      if (name.contains(u'"') || name.contains(u'\r') || name.contains(u'\n'))
         raise(err::BadFileName, "panel file name cannot be stored: " + name.toStdString());
       for (int k = 1; k <= 10; ++k)
         if (!std::isfinite(t.CgPanelTbl(k, f, i))) raise(err::Overflow, "panel value is not a number");

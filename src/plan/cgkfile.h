@@ -27,8 +27,8 @@ QString CgkRelPath(const QString& name, const QString& appDir);
 // kind always survives.
 double cgkPackedKind(float kind, float field10);
 
-// The whole text of the list. A panel whose name the list cannot hold is a
-// failure (52), so the save stops before anything is replaced.
+// The whole text of the list. A panel name with a double quote or a line
+// break is a failure (52), so the save stops before anything is replaced.
 QByteArray buildCgk(const PlanTables& t, const QString& appDir);
 
 // Fills the panel tables from the list's bytes, after re-sizing and clearing

@@ -1,9 +1,13 @@
 #include "plan/fileset.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include "base/fileio.h"
 #include "base/paths.h"
@@ -21,25 +25,31 @@ void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files) {
     if (info.isDir()) raise(err::PermissionDenied, host.toStdString());
     if (info.exists() && !info.isWritable()) raise(err::PermissionDenied, host.toStdString());
   }
-  std::vector<std::unique_ptr<QSaveFile>> open;
+  // Every temporary file is written and on the disk before the first one
+  // replaces its old file; until then a failure removes them all.
+  std::vector<std::unique_ptr<QTemporaryFile>> temps;
   for (const auto& [path, bytes] : files) {
     const QString host = hostPath(path);
-    auto f = std::make_unique<QSaveFile>(host);
-    if (!f->open(QIODevice::WriteOnly)) raise(fileErrorCode(*f), host.toStdString());
-    if (f->write(bytes) != bytes.size()) {
-      const int16_t code = f->error() == QFileDevice::ResourceError ? err::DiskFull : fileErrorCode(*f);
+    auto tmp = std::make_unique<QTemporaryFile>(host + QStringLiteral(".XXXXXX"));
+    if (!tmp->open()) raise(fileErrorCode(*tmp), host.toStdString());
+    const QFileInfo old(host);
+    tmp->setPermissions(old.exists() ? old.permissions()
+                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ReadOther);
+    if (tmp->write(bytes) != bytes.size() || !tmp->flush() || ::fsync(tmp->handle()) != 0) {
+      const int16_t code = tmp->error() == QFileDevice::ResourceError ? err::DiskFull : fileErrorCode(*tmp);
       raise(code ? code : err::DeviceIO, host.toStdString());
     }
-    open.push_back(std::move(f));
+    temps.push_back(std::move(tmp));
   }
-  // Data still buffered is pushed out before the first file is replaced, so
-  // a full disk shows here.
-  for (auto& f : open)
-    if (!f->flush()) raise(f->error() == QFileDevice::ResourceError ? err::DiskFull : err::DeviceIO, f->fileName().toStdString());
-  // An uncommitted QSaveFile removes its temporary file when destroyed.
-  for (auto& f : open)
-    if (!f->commit())
-      raise(f->error() == QFileDevice::ResourceError ? err::DiskFull : err::DeviceIO, f->fileName().toStdString());
+  for (size_t k = 0; k < files.size(); ++k) {
+    QTemporaryFile& tmp = *temps[k];
+    const QString host = hostPath(files[k].first);
+    tmp.close();
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(host).constData()) != 0)
+      raise(errno == ENOSPC ? err::DiskFull : errno == EIO ? err::DeviceIO : err::PermissionDenied, host.toStdString());
+    tmp.setAutoRemove(false);
+  }
 }
 
 }  // namespace hx

@@ -48,7 +48,7 @@ QString trimTrailingBlanks(const QString& name) {
 
 void minimalRoofWork(AppState& st) {
   st.RoofPt.redim(Range{1, 4}, Range{1, 5}, Range{1, 2});
-  st.RoofPtCnt.redim(Range{1, 4});
+  if (!st.RoofPtCnt.has(1) || !st.RoofPtCnt.has(4)) st.RoofPtCnt.redim(Range{1, 4});
   for (int i = 1; i <= 4; ++i) st.RoofPtCnt(i) = 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "canvas/glyphs.h"
 #include "canvas/symbols.h"
+#include "platform/imagepicturebox.h"
 #include "draw_fixture.h"
 
 namespace hx {
@@ -198,6 +199,17 @@ TEST(SashGlyph, StormShutterPocket) {
     ASSERT_EQ(got.size(), 5u);
     EXPECT_TRUE(near(got[2].x1, 0) && near(got[2].y1, -12) && near(got[2].x2, -44) && near(got[2].y2, -12));
   }
+  {
+    // Sloping sash (0,0)-(30,40), kind 1: beyond point 2 on the left. Slope
+    // 4/3, k = 0.6: offset d = (9, -7), Q = (56, 75).
+    RecordingPictureBox pb;
+    HikiDsp(pb, 0, 0, 30, 40, 2005, 0, 2.6, 0);
+    const auto got = lines(pb);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_TRUE(near(got[2].x1, 56) && near(got[2].y1, 75) && near(got[2].x2, 65) && near(got[2].y2, 68));
+    EXPECT_TRUE(near(got[3].x1, 39) && near(got[3].y1, 33) && near(got[3].x2, 65) && near(got[3].y2, 68));
+    EXPECT_TRUE(near(got[4].x1, 34) && near(got[4].y1, 36) && near(got[4].x2, 60) && near(got[4].y2, 72));
+  }
   for (auto [code, height] : {std::pair{2005, -1}, std::pair{2009, 0}}) {
     RecordingPictureBox pb;
     HikiDsp(pb, 0, 0, 96, 0, code, height, 2.6, 0);
@@ -266,6 +278,28 @@ TEST(OpeningGlyphs, SlidingFoldingFixedAndShutter) {
     EXPECT_EQ(pb.figures[0].style, DrawStyle::Solid);
     EXPECT_EQ(pb.figures[1].style, DrawStyle::DashDotDot);
     EXPECT_EQ(pb.drawStyle, DrawStyle::Solid);
+  }
+}
+
+TEST(OpeningGlyphs, ElementShorterThanOneUnitDrawsNoStrayStroke) {
+  // Stored ends 0.3 units apart land on one canvas point: the glyphs that
+  // need a direction draw nothing rather than strokes through undefined points.
+  ImagePictureBox img(100, 100);
+  img.setScale(-50, -50, 50, 50);
+  img.cls();
+  int16_t x1 = 12, y1 = 12;
+  DoorDsp(img, x1, y1, 12, 12, 20000, 2.6, 0, 6);
+  TareKabeDsp(img, 12, 12, 12, 12, 2.6, 0);
+  FixDsp(img, 12, 12, 12, 12, 2.6, 0);
+  ShutterDsp(img, 12, 12, 12, 12, 2.6, 0);
+  KatabikiDsp(img, 12, 12, 12, 12, 0, 2.6, 0);
+  OriDoDsp(img, 12, 12, 12, 12, 0, 1820, 6, 0);
+  HikiDsp(img, 12, 12, 12, 12, 2005, 0, 2.6, 0);
+  RecordingPictureBox pb;
+  FixDsp(pb, 12, 12, 12, 12, 2.6, 0);
+  TareKabeDsp(pb, 12, 12, 12, 12, 2.6, 0);
+  for (const Figure& f : pb.figures) {
+    EXPECT_TRUE(std::isfinite(f.x1) && std::isfinite(f.y1) && std::isfinite(f.x2) && std::isfinite(f.y2));
   }
 }
 

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QImage>
 
+#include "app/startup.h"
 #include "canvas/plancanvas.h"
+#include "plan/cgkfile.h"
+#include "plan/planstore.h"
 #include "canvas/ui/formsakuz.h"
 #include "draw_fixture.h"
 #include "platform/imagepicturebox.h"
@@ -104,47 +107,80 @@ bool seen(const ImagePictureBox& pb, double x, double y, QRgb want) {
   return false;
 }
 
+// Draws the plan in the stage's view and checks that each layer shows.
+void checkStageView(AppState& st, int stage, const QString& shotName) {
+  SCOPED_TRACE(stage);
+  st.CurStage = static_cast<int16_t>(stage);
+  st.CurCmd = stage == 1 ? 27 : 0;
+  st.CurFloor = 1;
+  st.ZoomState = 2.0f;
+  ImagePictureBox pb(1200, 800);
+  pb.setScale(-70, -70, 580, 363.33);
+  MainFrame frame;
+  test::ScriptedUi ui;
+  PlanDraw draw(st, pb);
+  draw.frame = &frame;
+  draw.ui = &ui;
+  draw.HeimDsp();
+  const QString shots = qEnvironmentVariable("HALVEX_SHOT_DIR");
+  if (!shots.isEmpty()) pb.surface().save(QDir(shots).filePath(shotName.arg(stage)));
+  const QRgb wall = paletteColor(stage == 2 || stage == 4 ? 1 : 0);
+  // rooms: the 和室 fill in the middle of its room (under the floor above in the roof view)
+  EXPECT_TRUE(seen(pb, 140, 140, stage == 4 ? paletteColor(1) : qRgb(204, 255, 153)));
+  // walls: the outline of the top wall (filled in the CG symbol stage)
+  EXPECT_TRUE(seen(pb, 30, -3, wall));
+  // openings: the mark of the first sash, black in every view but the roof's
+  EXPECT_TRUE(seen(pb, 100, 16, paletteColor(stage == 4 ? 1 : 0)));
+  if (stage == 2) {
+    EXPECT_TRUE(seen(pb, 292, 16, paletteColor(12))) << "a fitting with its height in red";
+  }
+  // symbols: the dimension line, not in the fittings and roof views, nor
+  // while room numbers are set
+  EXPECT_EQ(seen(pb, 100, -40, paletteColor(0)), stage == 0 || stage == 3);
+  // panels: only in the CG symbol stage
+  EXPECT_EQ(seen(pb, 440, 100, paletteColor(13)), stage == 3);
+  EXPECT_EQ(seen(pb, 500, 210, qRgb(120, 60, 20)), stage == 3) << "the part's picture";
+  if (stage == 4) {
+    EXPECT_TRUE(seen(pb, 100, -40, paletteColor(13))) << "the eaves";
+  }
+  EXPECT_EQ(frame.Label2[5].text, QStringLiteral(" 1階 39.75㎡"));
+}
+
 TEST(TestPlan, EveryStageViewShowsItsLayers) {
   test::TempDir dir;
   writePicture(dir.host("sofa.bmp"));
-  const QString shots = qEnvironmentVariable("HALVEX_SHOT_DIR");
   for (int stage = 0; stage <= 4; ++stage) {
     AppState st;
     testPlan(st, dir.stored());
-    st.CurStage = static_cast<int16_t>(stage);
-    st.CurCmd = stage == 1 ? 27 : 0;
-    st.ZoomState = 2.0f;
-    ImagePictureBox pb(1200, 800);
-    pb.setScale(-70, -70, 580, 363.33);
-    MainFrame frame;
-    test::ScriptedUi ui;
-    PlanDraw draw(st, pb);
-    draw.frame = &frame;
-    draw.ui = &ui;
-    draw.HeimDsp();
-    if (!shots.isEmpty()) pb.surface().save(QDir(shots).filePath(QStringLiteral("stage%1.png").arg(stage)));
-    SCOPED_TRACE(stage);
-    const QRgb wall = paletteColor(stage == 2 || stage == 4 ? 1 : 0);
-    // rooms: the 和室 fill in the middle of its room (under the floor above in the roof view)
-    EXPECT_TRUE(seen(pb, 140, 140, stage == 4 ? paletteColor(1) : qRgb(204, 255, 153)));
-    // walls: the outline of the top wall (filled in the CG symbol stage)
-    EXPECT_TRUE(seen(pb, 30, -3, wall));
-    // openings: the mark of the first sash, black in every view but the roof's
-    EXPECT_TRUE(seen(pb, 100, 16, paletteColor(stage == 4 ? 1 : 0)));
-    if (stage == 2) {
-      EXPECT_TRUE(seen(pb, 292, 16, paletteColor(12))) << "a fitting with its height in red";
-    }
-    // symbols: the dimension line, not in the fittings and roof views, nor
-    // while room numbers are set
-    EXPECT_EQ(seen(pb, 100, -40, paletteColor(0)), stage == 0 || stage == 3);
-    // panels: only in the CG symbol stage
-    EXPECT_EQ(seen(pb, 440, 100, paletteColor(13)), stage == 3);
-    EXPECT_EQ(seen(pb, 500, 210, qRgb(120, 60, 20)), stage == 3) << "the part's picture";
-    if (stage == 4) {
-      EXPECT_TRUE(seen(pb, 100, -40, paletteColor(13))) << "the eaves";
-    }
-    EXPECT_EQ(frame.Label2[5].text, QStringLiteral(" 1階 39.75㎡"));
+    checkStageView(st, stage, QStringLiteral("stage%1.png"));
   }
+}
+
+TEST(TestPlan, SavedAndLoadedByThePlanStore) {
+  test::TempDir dir;
+  writePicture(dir.host("sofa.bmp"));
+  test::ScriptedUi ui;
+  {
+    AppState st;
+    initPlanTables(st);
+    resetPanelTables(st);
+    testPlan(st, dir.stored());
+    st.AppDir = dir.stored();
+    st.DataDir[1] = dir.stored();
+    st.PlanName = QStringLiteral("HOUSE");
+    st.ReqMode = 100;
+    ASSERT_TRUE(PlanSave(st, ui));
+  }
+  AppState st;
+  initPlanTables(st);
+  resetPanelTables(st);
+  st.AppDir = dir.stored();
+  st.DataDir[1] = dir.stored();
+  st.PlanName = QStringLiteral("HOUSE");
+  ASSERT_TRUE(PlanLoad(st, ui));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_GT(st.PlanElemCnt(1), 20);
+  for (int stage = 0; stage <= 4; ++stage) checkStageView(st, stage, QStringLiteral("loaded-stage%1.png"));
 }
 
 // The canvas window itself, zoomed onto the house, for a look under a display.

@@ -2,6 +2,8 @@
 // image surface.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <cmath>
 #include <QImage>
 
 #include "base/cp932.h"
@@ -110,6 +112,12 @@ TEST(SymbolElements, TextCharacterFrameAndFont) {
 
 // ---------------------------------------------------------------- panels
 
+int ofKindCount(const std::vector<Figure>& fs, QRgb colour) {
+  int n = 0;
+  for (const Figure& f : fs) n += f.kind == Figure::Line && f.color == colour;
+  return n;
+}
+
 struct PanelRig : DrawRig {
   PanelRig() {
     st.CurStage = 3;
@@ -176,6 +184,33 @@ TEST(CgPanels, BandsTrianglesAndNothingOutsideTheStage) {
   EXPECT_EQ(other.frame.Msg, "keep");
 }
 
+TEST(CgPanels, DamagedValuesDrawWithoutFailing) {
+  for (float v : {1e30f, -1e30f, std::nanf("")}) {
+    PanelRig rig;
+    addPanel(rig.st, 1, {v, 0, v, 1000, v, 0, v, v, 7, v}, "\\nowhere\\p.dxf");
+    addPanel(rig.st, 1, {v, 0, 1000, v, v, 0, v, v, 1, v});
+    addPanel(rig.st, 1, {0, v, 1000, 1000, v, 0, v, v, 8, v});
+    for (rig.st.CurStep = 1; rig.st.CurStep <= 3; ++rig.st.CurStep) EXPECT_NO_THROW(rig.draw.PanelDsp()) << v;
+  }
+}
+
+TEST(CgPanels, TheViewTakesTheCanvasOnceForAllItsPanels) {
+  DrawRig rig;
+  rig.st.CurStage = 3;
+  for (int i = 0; i < 3; ++i) addPanel(rig.st, 1, {0, 0, 960, 0, 910, 0, 0, 0, 2});
+  std::vector<bool> enables;
+  std::vector<QString> prompts;
+  rig.draw.setCanvasEnabled = [&](bool on) { enables.push_back(on); };
+  rig.frame.onStatusChange = [&] { prompts.push_back(rig.frame.Msg); };
+  rig.draw.HeimDsp();
+  EXPECT_EQ(enables, (std::vector<bool>{false, true}));
+  ASSERT_GE(prompts.size(), 2u);
+  EXPECT_EQ(prompts[prompts.size() - 2], QStringLiteral("*** CG記号を表示中 ***"));
+  EXPECT_TRUE(prompts.back().isEmpty());
+  EXPECT_EQ(rig.ui.current, Pointer::Default);
+  EXPECT_EQ(ofKindCount(rig.pb.figures, paletteColor(12)), 12);
+}
+
 TEST(CgPanels, MissingPictureDrawsTheFallbackWithoutTouchingTheCrossHair) {
   for (int16_t cross : {0, 1}) {
     for (const QString& file : {QStringLiteral("\\nowhere\\part.DXF"), QStringLiteral("\\nowhere\\part.Dxf"),
@@ -239,6 +274,23 @@ TEST(PanelPictures, TurnsCounterClockwise) {
   EXPECT_TRUE(loadTurnedPicture(dir.host("none.bmp"), 0).isNull());
   dir.write("bad.bmp", "not a bitmap");
   EXPECT_TRUE(loadTurnedPicture(dir.host("bad.bmp"), 0).isNull());
+}
+
+TEST(PanelPictures, KeptPicturesFollowTheFile) {
+  test::TempDir dir;
+  const QString file = dir.host("p.bmp");
+  ASSERT_TRUE(twoColours(qRgb(255, 0, 0), qRgb(0, 0, 255)).save(file, "BMP"));
+  PanelPicCache cache;
+  EXPECT_EQ(cache.turned(file, 0).pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(cache.stretched(file, 0, 4, 2).pixel(3, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(cache.turned(file, 1).pixel(0, 0), qRgb(0, 0, 255)) << "each turn kept apart";
+  QImage other(3, 1, QImage::Format_RGB32);
+  other.fill(qRgb(0, 255, 0));
+  ASSERT_TRUE(other.save(file, "BMP"));
+  EXPECT_EQ(cache.turned(file, 0).pixel(0, 0), qRgb(0, 255, 0)) << "the changed file is read again";
+  EXPECT_EQ(cache.stretched(file, 0, 4, 2).pixel(3, 1), qRgb(0, 255, 0));
+  QFile::remove(file);
+  EXPECT_TRUE(cache.turned(file, 0).isNull()) << "a removed picture fails";
 }
 
 TEST(PanelPictures, PictureBesideThePartInAnyCase) {

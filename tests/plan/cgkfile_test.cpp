@@ -71,6 +71,11 @@ TEST_F(CgkTest, RefusesANameTheListCannotHold) {
   } catch (const VbError& e) {
     EXPECT_EQ(e.code(), err::BadFileName);
   }
+  // A name from a foreign list that code page 932 cannot hold does not stop
+  // the save.
+  resetPanelTables(st);
+  panel(1, 1, 1, 25, {}, QString::fromUtf16(u"a\uFFFDb.bmp"));
+  EXPECT_EQ(buildCgk(st, st.AppDir), QByteArray("1,251,0,0,0,0,0,0,0,0,\"a?b.bmp\"\r\n"));
   EXPECT_FALSE(isStorablePanelName(QStringLiteral("a\"b")));
   EXPECT_FALSE(isStorablePanelName(QStringLiteral("a\r\nb")));
   EXPECT_FALSE(isStorablePanelName(QStringLiteral("a😀")));

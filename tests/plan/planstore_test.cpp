@@ -180,6 +180,15 @@ TEST_F(PlanStoreTest, FailedSaveLeavesTheOldFilesAndSaysSo) {
   }
 }
 
+TEST_F(PlanStoreTest, SaveKeepsTheFilesPermissions) {
+  dir.write(QStringLiteral("AB.M1"), QByteArray());
+  const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+  QFile::setPermissions(dir.host(QStringLiteral("AB.M1")), shared);
+  ASSERT_TRUE(save());
+  EXPECT_EQ(QFileInfo(dir.host(QStringLiteral("AB.M1"))).permissions() & 0x7077, shared);
+  EXPECT_TRUE(QFileInfo(dir.host(QStringLiteral("AB.M2"))).permissions() & QFileDevice::ReadOther);
+}
+
 TEST_F(PlanStoreTest, RetriedSaveSucceeds) {
   QDir().mkdir(dir.host(QStringLiteral("AB.CGK")));
   // The first attempt fails; the user removes the obstacle and retries.
