@@ -24,6 +24,8 @@ QByteArray fixedText(const QByteArray& text, int width) {
 
 }  // namespace
 
+QString IdxEntry::planName() const { return CutNul(fromCp932(name)); }
+
 IdxEntry IdxEntry::erased() {
   IdxEntry e;
   e.date = "      ";

@@ -32,6 +32,9 @@ struct IdxEntry {
   QByteArray parts = QByteArray(IdxPartFlags, '0');
 
   bool inUse() const { return used == '1'; }
+  // The plan name of the entry (cut at a NUL, blanks trimmed). It comes from
+  // disk: check it with isValidPlanName before building a path from it.
+  QString planName() const;
   // The free entry a save writes after the last used one.
   static IdxEntry freeSlot() { return {}; }
   // The free entry a deletion leaves in place.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plan/planindex.h"
+#include "plan/planname.h"
 #include "plan_fixture.h"
 
 namespace hx {
@@ -172,6 +173,18 @@ TEST_F(PlanIndexTest, ListReadsUsedEntriesAndDropsAnEmptyIndex) {
   EXPECT_EQ(list.entries[0].parts.left(2), "01");
   EXPECT_EQ(list.entries[1].name, "P2    ");
   EXPECT_EQ(list.entries[1].module, 1820);
+  EXPECT_EQ(list.entries[0].planName(), QStringLiteral("P1"));
+  // A name from disk is only a name once it passes the check.
+  const QString foreign =
+      idxDecodeEntry(idxEntry('1', "..\\x ", 2, 1, 1820, 1, "000000", test::NoParts).constData()).planName();
+  EXPECT_EQ(foreign, QStringLiteral("..\\x"));
+  EXPECT_FALSE(isValidPlanName(foreign));
+}
+
+TEST_F(PlanIndexTest, EraseReportsAMissingFolder) {
+  EXPECT_FALSE(IdxErase(dir.stored() + QStringLiteral("nope\\"), QStringLiteral("P1"), ui));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("76")));
 }
 
 TEST_F(PlanIndexTest, MissingFolderFails) {

@@ -140,8 +140,14 @@ TEST_F(RecordFilesTest, FloorBoxes) {
   kigo(1, 1, {-500, 200, 0, 0, 9});    // a text character stands at its point
   kigo(1, 2, {0, 0, 30000, 30000, 1000});  // arcs take no part
   FloorBoxes box{};
-  buildM1(st, box, {});
+  const QByteArray f = buildM1(st, box, {});
   EXPECT_EQ(box[1], (FloorBox{-500, 9600, 0, 200}));
+  // Stored in the header, item 8 + floor.
+  EXPECT_EQ(D(f, 1, 1, 9), -500);
+  EXPECT_EQ(D(f, 1, 2, 9), 9600);
+  EXPECT_EQ(D(f, 1, 3, 9), 0);
+  EXPECT_EQ(D(f, 1, 4, 9), 200);
+  EXPECT_EQ(D(f, 1, 1, 10), 4800);
   EXPECT_EQ(box[2], (FloorBox{4800, 4800, 4800, 4800}));
   EXPECT_EQ(box[3], (FloorBox{0, 0, 0, 0}));
   // A wall drawn right to left: the x extent takes x1 for its left end only.
