@@ -1,5 +1,6 @@
 // The program's entry: one instance, start-up, then the window events.
 #include <QApplication>
+#include <QPointer>
 #include <memory>
 
 #include "app/instance.h"
@@ -68,21 +69,32 @@ int main(int argc, char** argv) {
   shellHost.setShell(&shell);
   shell.bind([&window](const QString& name, std::function<void()> fn) { window.setHandler(name, std::move(fn)); });
 
-  // The plan canvas with its drawers, and the plan store behind the shell.
+  // The plan canvas lives for the whole run; its window opens with each plan.
   hx::PlanCanvas canvas(*st, frame, ui, std::make_unique<hx::ImagePictureBox>());
+  QPointer<hx::FormSakuz> sakuz;
+  panels.registerCanvas(
+      [&](QWidget* parent) -> QWidget* { return sakuz = new hx::FormSakuz(canvas, parent); },
+      [&] { canvas.SakuzOpen(window.widthTwips(), window.heightTwips()); },
+      [&] {
+        if (sakuz) sakuz->fitToMain(window);
+      });
+  // Its drawers.
   hx::PlanDraw draw(*st, canvas.pic());
   draw.frame = &frame;
   draw.ui = &ui;
   hx::attachPlanDraw(canvas, draw);
-  panels.registerCanvas([&canvas](QWidget* parent) { return new hx::FormSakuz(canvas, parent); },
-                        [&] { canvas.SakuzOpen(window.widthTwips(), window.heightTwips()); });
-  hooks.HeimDsp = [&canvas] { canvas.HeimDsp(); };
-  hooks.KaiDsp = [&canvas] { canvas.KaiDsp(); };
-  hooks.Croff = [&canvas] { canvas.Croff(); };
+  hooks.HeimDsp = [&] { canvas.HeimDsp(); };
+  hooks.KaiDsp = [&] { canvas.KaiDsp(); };
+  hooks.YaneDsp = [&] { canvas.YaneDsp(); };
+  hooks.Croff = [&] {
+    if (sakuz) canvas.Croff();
+  };
+
+  // The plan store.
   hooks.PlanStart = [&] {
     hx::PlanStartHooks h;
-    h.openCanvas = [&shellHost] { shellHost.openCanvas(); };
-    h.drawGrid = [&canvas] { canvas.DspInit(); };
+    h.openCanvas = [&] { shellHost.openCanvas(); };
+    h.drawGrid = [&] { canvas.DspInit(); };
     hx::PlanStart(*st, ui, h);
   };
   hooks.PlanSave = [&] { return hx::PlanSave(*st, ui); };

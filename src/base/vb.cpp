@@ -164,6 +164,7 @@ QString writeNum(double v, int digits) {
 QString printNum(double v, int digits) { return str(v, digits) + u' '; }
 
 QString format(double v, const QString& mask) {
+  if (!std::isfinite(v)) return numText(v);
   // Split the mask into literal prefix, the number part and literal suffix.
   int first = -1, last = -1;
   for (int i = 0; i < mask.size(); ++i) {

@@ -6,18 +6,9 @@
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/vb.h"
+#include "plan/planname.h"
 
 namespace hx {
-
-bool planNameUsable(const QString& name) {
-  if (name.isEmpty() || name.size() > 6 || name == QStringLiteral(".") || name == QStringLiteral("..")) return false;
-  for (QChar c : name) {
-    const char16_t u = c.unicode();
-    if (u < 0x21 || u == 0x7F) return false;
-    if (QStringLiteral("\\/:*?\"<>|").contains(c)) return false;
-  }
-  return true;
-}
 
 namespace {
 
@@ -186,12 +177,7 @@ bool KihonForm::commit() {
     return false;
   }
   const QString name = CutNul(Text1);
-  if (!planNameUsable(name)) {
-    ui_.beep();
-    ui_.msgBox(QStringLiteral("ファイル名に使えない文字が含まれています。"), mb::Exclamation + mb::OkOnly,
-               QStringLiteral("基本設定"));
-    return false;
-  }
+  if (!acceptPlanName(ui_, name, QStringLiteral("基本設定"))) return false;
   // The plan files go into this folder: an empty or missing one would send
   // them into whatever folder the program happens to run in.
   QString dir = Text6;

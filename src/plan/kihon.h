@@ -70,9 +70,4 @@ class KihonForm {
   bool closed_ = false;
 };
 
-// A plan name as the plan files can carry it: 1 to 6 characters that make a
-// plain file name (no folder separators, drive marks or wildcards, not "." or
-// "..").
-bool planNameUsable(const QString& name);
-
 }  // namespace hx

@@ -10,40 +10,20 @@
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/vb.h"
-#include "plan/kihon.h"
+#include "plan/planindex.h"
+#include "plan/planname.h"
 
 namespace hx {
 
-namespace {
-
-constexpr int IdxRecordSize = 256;
-constexpr int IdxEntrySize = 42;
-
-QString pickText(const QByteArray& rec, int off, int len) { return fromCp932(rec.mid(off, len)); }
-
-}  // namespace
-
-std::vector<PlanIndexEntry> readPlanIndex(const QString& folder) {
-  std::vector<PlanIndexEntry> out;
-  const RecordReader idx(folder + QStringLiteral("MPLNDAT.IDX"), IdxRecordSize);
-  // Only whole records count; a partial one at the end is never read.
-  const int records = static_cast<int>(fileLength(folder + QStringLiteral("MPLNDAT.IDX")) / IdxRecordSize);
-  for (int r = 1; r <= records; ++r) {
-    const QByteArray rec = idx.record(r);
-    for (int k = 0; k < 6; ++k) {
-      const int off = k * IdxEntrySize;
-      if (rec[off] != '1') continue;
-      PlanIndexEntry e;
-      e.name = pickText(rec, off + 1, 6);
-      e.floors = static_cast<uint8_t>(rec[off + 7]);
-      e.module = getI16(rec, off + 9);
-      e.date = pickText(rec, off + 13, 6);
-      e.parts = pickText(rec, off + 19, 23);
-      out.push_back(e);
-      if (out.size() > 32766) raise(err::Overflow);
-    }
-  }
-  return out;
+bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out) {
+  out.clear();
+  const QString path = idxPath(folder);
+  if (fileLength(path) < 256) return false;
+  const std::vector<IdxEntry> used = idxUsedEntries(readFileBytes(path));
+  if (used.size() > 32766) raise(err::Overflow);
+  for (const IdxEntry& e : used)
+    out.push_back(PlanIndexEntry{fromCp932(e.name), e.floors, e.module, fromCp932(e.date), fromCp932(e.parts)});
+  return true;
 }
 
 std::vector<QString> planFileExtensions() {
@@ -75,7 +55,10 @@ void PlanFileForm::clearRows() {
 
 void PlanFileForm::PlanList() {
   std::vector<PlanIndexEntry> list;
-  if (runStep(ui_, [&] { list = readPlanIndex(st_.DataDir[1]); }) == Step::Leave) return;
+  bool found = false;
+  if (runStep(ui_, [&] { found = readPlanIndex(st_.DataDir[1], list); }) == Step::Leave) return;
+  // Without a whole record the page keeps what it shows.
+  if (!found) return;
   Label18 = QString::number(list.size());
   const int start = pageStart();
   for (int r = 0; r < 12; ++r) {
@@ -216,13 +199,10 @@ void PlanFileForm::remove() {
   st_.PlanName = CutNul(row.name);
   // The name comes from the index file: one that is no plain file name would
   // make the deletion reach outside the plan's own files.
-  if (!planNameUsable(st_.PlanName)) {
-    ui_.beep();
-    ui_.msgBox(QStringLiteral("この名前の図面は削除できません。"), mb::Exclamation + mb::OkOnly,
-               QStringLiteral("ファイル一括削除"));
-    return;
-  }
-  if (IdxErase) IdxErase();
+  if (!acceptPlanName(ui_, st_.PlanName, QStringLiteral("ファイル一括削除"))) return;
+  // With the entry still listed the files stay too, so the list never shows
+  // a plan whose files are gone.
+  if (!IdxErase(st_.DataDir[1], st_.PlanName, ui_)) return;
   for (const QString& ext : planFileExtensions()) {
     const QString path = hostPath(st_.DataDir[1] + st_.PlanName + ext);
     if (!QFileInfo(path).isFile()) continue;

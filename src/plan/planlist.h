@@ -24,9 +24,9 @@ struct PlanIndexEntry {
 };
 
 // The used entries of the index of a folder (stored form, ending in "\"), in
-// file order. Reads only: a missing index, or one shorter than a record, is
-// an empty list and nothing is created or deleted.
-std::vector<PlanIndexEntry> readPlanIndex(const QString& folder);
+// file order. Reads only: nothing is created or deleted. False for a missing
+// index or one shorter than a record.
+bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out);
 
 // The extensions of a plan's file set, in the order they are deleted.
 std::vector<QString> planFileExtensions();
@@ -43,10 +43,6 @@ class PlanFileForm {
   QString Label18;                // number of plans
   std::array<PlanRow, 12> rows;
   QString listFolder;             // where the folder list starts
-
-  // Frees the plan's index entry (the plan store's IdxErase over DataDir(1)
-  // and PlanName); set by the wiring.
-  std::function<void()> IdxErase;
 
   void load();
   // The folder box changed (typed, or set from the folder list).

@@ -31,9 +31,9 @@ struct Env {
 
 // Pixels of the box that are not its back colour.
 int inked(PreviewBox* box) {
-  auto& s = static_cast<PreviewSurface&>(box->surface());
+  auto& s = static_cast<ImagePictureBox&>(box->surface());
   int n = 0;
-  const QImage& img = s.image();
+  const QImage& img = s.surface();
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
       if (img.pixel(x, y) != s.backColor) ++n;

@@ -56,13 +56,11 @@ struct Fixture {
   MainFrame frame;
   ScriptedUi ui;
   PlanFileForm form{st, frame, ui};
-  int erased = 0;
   Fixture() {
     st.AppDir = dir.stored();
     initPlanTables(st);
     st.DataDir[1] = dir.stored();
     st.CurStage = 99;
-    form.IdxErase = [this] { ++erased; };
   }
   void idx(const QByteArray& b) { dir.write(QStringLiteral("MPLNDAT.IDX"), b); }
 };
@@ -107,13 +105,19 @@ TEST(PlanList, ReadingNeverCreatesOrDeletesTheIndex) {
   Fixture f;
   f.form.load();
   EXPECT_FALSE(f.dir.exists(QStringLiteral("MPLNDAT.IDX")));
-  EXPECT_EQ(f.form.Label18, QStringLiteral("0"));
-  EXPECT_EQ(f.form.rows[5].date, QString());
+  EXPECT_TRUE(f.form.Label18.isEmpty());
+  EXPECT_EQ(f.form.rows[5].date, QStringLiteral("/  /"));
   // A short file is shown as an empty list and left alone.
   f.idx(QByteArray(100, '1'));
   f.form.IdxRead();
   EXPECT_TRUE(f.dir.exists(QStringLiteral("MPLNDAT.IDX")));
+  EXPECT_TRUE(f.form.Label18.isEmpty());
+  EXPECT_TRUE(f.form.rows[0].name.isEmpty());
+  // An index whose entries are all free shows "0" and empty rows.
+  f.idx(index({freeEntry()}));
+  f.form.IdxRead();
   EXPECT_EQ(f.form.Label18, QStringLiteral("0"));
+  EXPECT_TRUE(f.form.rows[0].date.isEmpty());
   // Typing a path that does not exist yet shows the empty list, without a box.
   f.form.setFolder(f.dir.stored() + QStringLiteral("no"));
   EXPECT_TRUE(f.ui.boxes.empty());
@@ -198,13 +202,19 @@ TEST(PlanList, DeleteErasesTheEntryAndOnlyExistingFilesOfThePlan) {
   EXPECT_EQ(f.ui.boxes.back().title, QStringLiteral("ファイル一括削除"));
   EXPECT_EQ(f.ui.boxes.back().style, mb::OkCancel);
   EXPECT_TRUE(f.dir.exists(QStringLiteral("AB.M1")));
-  EXPECT_EQ(f.erased, 0);
+  std::vector<PlanIndexEntry> list;
+  ASSERT_TRUE(readPlanIndex(f.dir.stored(), list));
+  EXPECT_EQ(list.size(), 2u);
 
-  QString erasedName;
-  f.form.IdxErase = [&] { erasedName = f.st.PlanName; };
   f.ui.answers = {mb::Ok};
   f.form.remove();
-  EXPECT_EQ(erasedName, QStringLiteral("AB"));
+  std::vector<PlanIndexEntry> left;
+  ASSERT_TRUE(readPlanIndex(f.dir.stored(), left));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].name, QStringLiteral("CD    "));
+  // The row now shows the next plan, and the selection stays on it.
+  EXPECT_EQ(f.form.rows[0].name, QStringLiteral("CD    "));
+  EXPECT_EQ(f.form.Label18, QStringLiteral("1"));
   for (const char* n : {"AB.M1", "AB.M2", "AB.CGK", "AB.S3", "AB.K9"}) EXPECT_FALSE(f.dir.exists(QString::fromLatin1(n))) << n;
   for (const char* n : {"ABC.M1", "CD.M1"}) EXPECT_TRUE(f.dir.exists(QString::fromLatin1(n))) << n;
   // Nothing new was created for the missing names of the set.
@@ -221,9 +231,10 @@ TEST(PlanList, DeleteRefusesANameThatIsNoPlainFileName) {
   f.dir.write(QStringLiteral("..M1"), "x");
   f.st.DataDir[1] = f.dir.stored() + QStringLiteral("sub\\");
   f.form.load();
+  const QByteArray before = f.dir.read(QStringLiteral("sub/MPLNDAT.IDX"));
   f.ui.answers = {mb::Ok};
   f.form.remove();
-  EXPECT_EQ(f.erased, 0);
+  EXPECT_EQ(f.dir.read(QStringLiteral("sub/MPLNDAT.IDX")), before);
   EXPECT_TRUE(f.dir.exists(QStringLiteral("..M1")));
   EXPECT_EQ(f.ui.boxes.size(), 2u);
 }

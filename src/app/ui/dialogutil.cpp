@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
@@ -44,8 +46,34 @@ FolderTree::FolderTree(QWidget* parent) : view_(new QTreeView(parent)), model_(n
   view_->setModel(model_);
   for (int c = 1; c < model_->columnCount(); ++c) view_->hideColumn(c);
   view_->header()->hide();
+  // Deep folders in a narrow list: full names with a horizontal scroll bar.
+  view_->setIndentation(10);
+  view_->header()->setStretchLastSection(false);
+  view_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  view_->setTextElideMode(Qt::ElideNone);
   view_->setObjectName(QStringLiteral("Dir1"));
+  // The model reads folders in the background: the chosen folder can be
+  // shown only when the folders on its way are there.
+  QObject::connect(model_, &QFileSystemModel::directoryLoaded, view_, [this](const QString& dir) {
+    if (pending_.isEmpty()) return;
+    const QModelIndex idx = model_->index(pending_);
+    if (!idx.isValid()) return;
+    view_->setCurrentIndex(idx);
+    showCurrent();
+    if (view_->isVisible() && (dir == QFileInfo(pending_).absolutePath() || dir == pending_)) pending_.clear();
+  });
 }
+
+void FolderTree::showCurrent() {
+  const QModelIndex idx = view_->currentIndex();
+  if (!idx.isValid()) return;
+  view_->scrollTo(idx, QAbstractItemView::PositionAtCenter);
+  // Long names elsewhere in the tree must not push the chosen one out of sight.
+  QScrollBar* h = view_->horizontalScrollBar();
+  h->setValue(h->value() + view_->visualRect(idx).left() - 12);
+}
+
+FolderTree::~FolderTree() { QObject::disconnect(model_, nullptr, view_, nullptr); }
 
 bool FolderTree::setFolder(const QString& stored) {
   QString host = hostPath(stored);
@@ -54,9 +82,12 @@ bool FolderTree::setFolder(const QString& stored) {
   if (!fi.exists() || !fi.isDir()) return false;
   const QModelIndex idx = model_->index(fi.absoluteFilePath());
   if (!idx.isValid()) return false;
+  pending_ = fi.absoluteFilePath();
+  for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent()) view_->expand(p);
   view_->setCurrentIndex(idx);
-  view_->scrollTo(idx);
-  view_->expand(idx);
+  view_->scrollTo(idx, QAbstractItemView::PositionAtCenter);
+  // Scrolling needs the laid-out view: again once the dialog is on screen.
+  QTimer::singleShot(150, view_, [this] { showCurrent(); });
   return true;
 }
 

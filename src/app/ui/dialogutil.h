@@ -22,6 +22,9 @@ void setBackground(QWidget* w, const QColor& c);
 class FolderTree {
  public:
   explicit FolderTree(QWidget* parent);
+  ~FolderTree();
+  FolderTree(const FolderTree&) = delete;
+  FolderTree& operator=(const FolderTree&) = delete;
   QTreeView* view() const { return view_; }
   // Moves the tree to a folder; false when it does not exist.
   bool setFolder(const QString& stored);
@@ -31,8 +34,10 @@ class FolderTree {
   QString folderAt(const QModelIndex& index) const;
 
  private:
+  void showCurrent();
   QTreeView* view_;
   QFileSystemModel* model_;
+  QString pending_;  // host path to show once its folders are read
 };
 
 // A stored folder with its final "\".

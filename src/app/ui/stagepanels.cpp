@@ -62,10 +62,16 @@ ShellWindowHost::ShellWindowHost(MainWindow& w, AppState& st, MainFrame& frame, 
 
 void ShellWindowHost::fit() {
   QWidget* area = w_.workArea();
-  const int h = area->height();
+  // Panels and canvas are as high as the main window less its bars.
+  const int h = std::max(1, px(w_.heightTwips() - 1590));
   const int pw = px(PanelWidthTwips);
   if (panel_) panel_->setGeometry(0, 0, pw, h);
-  if (canvas_) canvas_->setGeometry(pw, 0, std::max(0, area->width() - pw), h);
+  if (canvas_) {
+    if (reg_.canvasFit())
+      reg_.canvasFit()();
+    else
+      canvas_->setGeometry(pw, 0, std::max(1, area->width() - pw), h);
+  }
 }
 
 void ShellWindowHost::openPanel(int16_t stage) {
@@ -110,6 +116,9 @@ void ShellWindowHost::closeCanvas() {
   if (canvas_) {
     QWidget* c = canvas_;
     canvas_ = nullptr;
+    // Closing (not just deleting) lets the canvas run its own closing; the
+    // program closes it with UnloadOk 1, so it does not ask.
+    c->close();
     c->hide();
     delete c;
   }
@@ -120,7 +129,6 @@ void ShellWindowHost::showPlanFileDialog() {
   bool startNew = false;
   {
     PlanFileDialog dlg(st_, frame_, ui_, &w_);
-    dlg.form().IdxErase = idxErase;
     dlg.exec();
     startNew = dlg.startNew();
   }

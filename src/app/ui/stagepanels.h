@@ -21,19 +21,23 @@ class PanelRegistry {
   // The tool panel of a stage (0-4, CurStage numbering).
   void registerPanel(int16_t stage, Factory f) { panels_[static_cast<size_t>(stage)] = std::move(f); }
   // The plan canvas FormSakuz; `opened` runs after it is shown (SakuzOpen's
-  // own set-up).
-  void registerCanvas(Factory f, std::function<void()> opened = {}) {
+  // own set-up); `fit` places it after the main window changed size (without
+  // it the canvas fills the work area beside the panel).
+  void registerCanvas(Factory f, std::function<void()> opened = {}, std::function<void()> fit = {}) {
     canvas_ = std::move(f);
     canvasOpened_ = std::move(opened);
+    canvasFit_ = std::move(fit);
   }
   const Factory& panel(int16_t stage) const { return panels_[static_cast<size_t>(stage)]; }
   const Factory& canvas() const { return canvas_; }
   const std::function<void()>& canvasOpened() const { return canvasOpened_; }
+  const std::function<void()>& canvasFit() const { return canvasFit_; }
 
  private:
   std::array<Factory, 5> panels_;
   Factory canvas_;
   std::function<void()> canvasOpened_;
+  std::function<void()> canvasFit_;
 };
 
 // The caption of a stage's plan menu item (the empty panel shows it).
@@ -60,8 +64,6 @@ class ShellWindowHost : public ShellHost {
   QWidget* canvas() const { return canvas_; }
   // Fits the open panel and canvas to the work area.
   void fit();
-  // The plan store's IdxErase, handed to the plan selection dialog.
-  std::function<void()> idxErase;
 
  private:
   MainWindow& w_;

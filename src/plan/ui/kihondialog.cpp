@@ -95,6 +95,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
   if (!form_.listFolder.isEmpty()) tree_->setFolder(form_.listFolder);
   show_();
   centreOnScreen(this);
+  text1_->setFocus();
 
   for (QWidget* w : {static_cast<QWidget*>(text1_), static_cast<QWidget*>(text2_), static_cast<QWidget*>(text3_),
                      static_cast<QWidget*>(text4_), static_cast<QWidget*>(text6_), static_cast<QWidget*>(combo1_),
@@ -217,7 +218,18 @@ bool KihonDialog::eventFilter(QObject* o, QEvent* e) {
       const QString t = ke->text();
       if (t.isEmpty() || o == text6_ || !qobject_cast<QLineEdit*>(o)) break;
       const QChar c = t.at(0);
-      if (c.unicode() == 8) break;
+      // Focus and dialog keys are no typed characters.
+      switch (ke->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Backspace:
+          return QDialog::eventFilter(o, e);
+        default:
+          break;
+      }
       const QChar f = o == text1_ ? KihonForm::filterNameKey(c) : KihonForm::filterNumberKey(c);
       if (f.isNull()) return true;
       if (f != c) {

@@ -23,7 +23,7 @@ class KihonDialog : public QDialog {
   KihonForm& form() { return form_; }
   void reject() override;
 
- protected:
+ public:
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:

@@ -70,6 +70,10 @@ PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidg
   for (int r = 0; r < 12; ++r)
     for (int c = 0; c < 8; ++c) {
       QLabel* l = cell(this, rowCols[c].x, 600 + 240 * r, rowCols[c].w, 255, rowCols[c].a);
+      QFont small = l->font();
+      small.setPointSizeF(8);
+      l->setFont(small);
+      l->setMargin(0);
       l->setObjectName(QStringLiteral("Row%1_%2").arg(r).arg(c));
       cells_[static_cast<size_t>(r)][static_cast<size_t>(c)] = l;
       if (c == 1) {

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "app/startup.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/stagepanels.h"
+#include "plan/ui/kihondialog.h"
+#include "plan/ui/planfiledialog.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+using namespace hx;
+using hx::test::ScriptedUi;
+using hx::test::TempDir;
+
+namespace {
+
+struct Fixture {
+  TempDir dir;
+  std::unique_ptr<AppState> stp = std::make_unique<AppState>();
+  AppState& st = *stp;
+  MainFrame frame;
+  ScriptedUi ui;
+  MainWindow window{st, frame, ui};
+  PanelRegistry panels;
+  ShellHooks hooks;
+  ShellWindowHost host{window, st, frame, ui, panels};
+  Shell shell{st, frame, ui, host, hooks};
+  Fixture() {
+    st.AppDir = dir.stored();
+    initPlanTables(st);
+    st.KigoOpt.redim(Range{1, 4});
+    st.DataDir[1] = dir.stored();
+    st.PlanName = QStringLiteral("ABC");
+    host.setShell(&shell);
+    shell.bind([this](const QString& n, std::function<void()> fn) { window.setHandler(n, std::move(fn)); });
+    window.load();
+    window.show();
+  }
+};
+
+void typeInto(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+}  // namespace
+
+TEST(ShellWindow, MenuItemsOpenPanelsBesideTheCanvasAndSaveClosesThem) {
+  Fixture f;
+  f.window.resize(900, 600);
+  int registered = 0;
+  f.panels.registerPanel(1, [&](QWidget* parent) {
+    ++registered;
+    return new QWidget(parent);
+  });
+  f.hooks.PlanSave = [] { return true; };
+  f.window.action(QStringLiteral("Fmenu21"))->trigger();
+  ASSERT_NE(f.host.panel(), nullptr);
+  ASSERT_NE(f.host.canvas(), nullptr);
+  EXPECT_EQ(f.host.panel()->objectName(), QStringLiteral("FormHeim"));
+  EXPECT_EQ(f.host.panel()->parentWidget(), f.window.workArea());
+  EXPECT_EQ(f.host.panel()->geometry().left(), 0);
+  EXPECT_EQ(f.host.panel()->width(), 1590 / 15);
+  EXPECT_EQ(f.host.canvas()->geometry().left(), 1590 / 15);
+  EXPECT_TRUE(f.window.action(QStringLiteral("Fmenu21"))->isChecked());
+  EXPECT_TRUE(f.window.action(QStringLiteral("Fmenu12"))->isVisible());
+  // A registered panel takes the place of the empty one.
+  f.window.action(QStringLiteral("Fmenu20"))->trigger();
+  EXPECT_EQ(registered, 1);
+  EXPECT_EQ(f.host.panel()->objectName(), QStringLiteral("FormHeya"));
+  EXPECT_FALSE(f.window.action(QStringLiteral("Fmenu21"))->isChecked());
+  f.ui.answers = {mb::Yes};
+  f.window.action(QStringLiteral("Fmenu12"))->trigger();
+  EXPECT_EQ(f.host.panel(), nullptr);
+  EXPECT_EQ(f.host.canvas(), nullptr);
+  EXPECT_EQ(f.st.CurStage, 99);
+  EXPECT_EQ(f.st.SakuzShown, 0);
+  EXPECT_EQ(f.st.PanelNo, 0);
+  EXPECT_TRUE(f.window.findChildren<QWidget*>(QStringLiteral("FormHeya")).isEmpty());
+}
+
+TEST(ShellWindow, BasicSettingsBoxesFilterKeysAndRefuseOnLeaving) {
+  Fixture f;
+  f.st.PlanName.clear();
+  KihonDialog dlg(f.st, f.frame, f.ui, &f.window);
+  auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("Text1"));
+  auto* module = dlg.findChild<QLineEdit*>(QStringLiteral("Text2"));
+  ASSERT_TRUE(name && module);
+  typeInto(name, QStringLiteral("ab.c 1"));
+  EXPECT_EQ(name->text(), QStringLiteral("ABC1"));
+  // Ctrl+V arrives as a control character and is dropped; Tab is no typed
+  // character and still moves on.
+  QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+  QApplication::sendEvent(name, &paste);
+  EXPECT_EQ(name->text(), QStringLiteral("ABC1"));
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  EXPECT_FALSE(dlg.eventFilter(name, &tab));
+  module->setText(QString());
+  typeInto(module, QStringLiteral("19-5x0"));
+  EXPECT_EQ(module->text(), QStringLiteral("1950"));
+  // Leaving a refused value puts the stored module back.
+  module->setText(QStringLiteral("2100"));
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(module, &out);
+  EXPECT_EQ(module->text(), QStringLiteral("1820"));
+  EXPECT_EQ(f.ui.beeps, 1);
+  EXPECT_EQ(f.st.ModuleLen, 1820);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(module, &in);
+  EXPECT_EQ(f.frame.Msg, QStringLiteral("モジュール(1800～2010mm)を入れて下さい。"));
+}
+
+TEST(ShellWindow, PlanSelectionDialogListsTheFolder) {
+  Fixture f;
+  PlanFileDialog dlg(f.st, f.frame, f.ui, &f.window);
+  auto* folder = dlg.findChild<QLineEdit*>(QStringLiteral("Text1"));
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->text(), f.dir.stored());
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ファイル選択"));
+  EXPECT_EQ(dlg.size(), QSize(6300 / 15, 4125 / 15));
+  // 選択 on an empty row says so and keeps the dialog.
+  dlg.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].text, QStringLiteral("保存されている位置を選んで下さい。"));
+  EXPECT_EQ(dlg.result(), 0);
+}
