@@ -228,3 +228,28 @@ TEST_F(Symbols, PlacementOutOfRangeIsRefusedWhole) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].title, QStringLiteral("エラー確認"));
 }
+
+#include "catalogue/preview.h"
+
+// The picker's previews turn a quarter at a time; each must show the symbol as
+// the placement turns it.
+TEST(SymbolPreviewAgreement, QuarterTurnsMatchThePlacement) {
+  std::vector<SymRow> rows;
+  for (const Row& r : {Row{100, 200, 1060, 680, 1, 0}, Row{100, 200, 1060, 200, 1, 0}, Row{100, 680, 580, 680, 4, 10000},
+                       Row{1060, 200, 1060, 680, 305, 1000}, Row{580, 680, 1060, 680, 2, 3000},
+                       Row{580, 440, 77, 88, 3, 0}, Row{820, 440, 820, 440, 9, 0}, Row{100, 200, 580, 680, 19, 0},
+                       Row{340, 440, 0, 0, 15, 300}, Row{100, 440, 580, 200, 11, 11000}}) {
+    SymRow row;
+    for (int k = 1; k <= 6; ++k) row[k] = static_cast<int16_t>(r[static_cast<size_t>(k - 1)]);
+    rows.push_back(row);
+  }
+  std::vector<SymRow> preview = rows;
+  shiftMuhRows(preview);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    SCOPED_TRACE(quarter);
+    const HeimSymbol placed = symbolShape(rows, quarter * 90);
+    ASSERT_EQ(placed.rows.size(), preview.size());
+    for (size_t i = 0; i < preview.size(); ++i) EXPECT_EQ(placed.rows[i], preview[i]) << "row " << i;
+    turnMuhRows(preview);
+  }
+}
