@@ -5,9 +5,9 @@
 using namespace hx;
 using hx::test::DrawingFixture;
 
-using Executor = DrawingFixture;
+using DrawingExecutor = DrawingFixture;
 
-TEST_F(Executor, PointsAreStoredTimesTenRoundedHalfToEven) {
+TEST_F(DrawingExecutor, PointsAreStoredTimesTenRoundedHalfToEven) {
   point(11, 0, 12.25f, 12.75f);
   EXPECT_EQ(elem(1), (std::vector<int>{122, 128, 0, 0, 3, 0, 0}));
   EXPECT_EQ(st.PlanFlag(15), 1);
@@ -15,7 +15,7 @@ TEST_F(Executor, PointsAreStoredTimesTenRoundedHalfToEven) {
   EXPECT_EQ(st.CurStep, 0);
 }
 
-TEST_F(Executor, UnknownCommandOnlyResetsTheStep) {
+TEST_F(DrawingExecutor, UnknownCommandOnlyResetsTheStep) {
   st.CurStep = 2;
   line(46, 0, 0, 96, 0);
   EXPECT_EQ(count(), 0);
@@ -23,7 +23,7 @@ TEST_F(Executor, UnknownCommandOnlyResetsTheStep) {
   EXPECT_EQ(st.PlanFlag(15), 0);
 }
 
-TEST_F(Executor, FullFloorRefusesWithItsMessage) {
+TEST_F(DrawingExecutor, FullFloorRefusesWithItsMessage) {
   st.PlanElemCnt(1) = 3000;  // 2999 entries
   line(3, 0, 0, 96, 0);
   EXPECT_EQ(count(), 3000);
@@ -37,7 +37,7 @@ TEST_F(Executor, FullFloorRefusesWithItsMessage) {
   EXPECT_EQ(st.CurStep, 0);
 }
 
-TEST_F(Executor, WallWithColumnsStopsAtTheLimitKeepingTheWall) {
+TEST_F(DrawingExecutor, WallWithColumnsStopsAtTheLimitKeepingTheWall) {
   st.PlanElemCnt(1) = 3000;
   line(4, 0, 0, 96, 0);
   EXPECT_EQ(count(), 3000);
@@ -45,7 +45,7 @@ TEST_F(Executor, WallWithColumnsStopsAtTheLimitKeepingTheWall) {
   EXPECT_EQ(ui.boxes.size(), 1u);  // one message: the command ends at the first column
 }
 
-TEST_F(Executor, DuplicatesBeepExceptEndColumns) {
+TEST_F(DrawingExecutor, DuplicatesBeepExceptEndColumns) {
   line(3, 0, 0, 96, 0);
   line(3, 96, 0, 0, 0);  // the same wall drawn the other way
   EXPECT_EQ(count(), 1);
@@ -64,7 +64,7 @@ TEST_F(Executor, DuplicatesBeepExceptEndColumns) {
   EXPECT_EQ(ui.beeps, 1);
 }
 
-TEST_F(Executor, DeletedEntriesNeverCountAsDuplicates) {
+TEST_F(DrawingExecutor, DeletedEntriesNeverCountAsDuplicates) {
   line(3, 0, 0, 96, 0);
   st.PlanElemTbl(5, 1, 1) = 0;
   line(3, 0, 0, 96, 0);
@@ -72,7 +72,7 @@ TEST_F(Executor, DeletedEntriesNeverCountAsDuplicates) {
   EXPECT_EQ(st.PlanElemTbl(5, 1, 2), 1);
 }
 
-TEST_F(Executor, WallsByCommand) {
+TEST_F(DrawingExecutor, WallsByCommand) {
   const struct {
     int16_t cmd;
     float x1, y1, x2, y2;
@@ -97,7 +97,7 @@ TEST_F(Executor, WallsByCommand) {
   }
 }
 
-TEST_F(Executor, ColumnsByCommand) {
+TEST_F(DrawingExecutor, ColumnsByCommand) {
   st.FormHeim.Text1 = {QStringLiteral("150"), QStringLiteral("120")};
   const struct {
     int16_t cmd;
@@ -117,7 +117,7 @@ TEST_F(Executor, ColumnsByCommand) {
   }
 }
 
-TEST_F(Executor, SizeBoxOutOfRangeEndsTheColumnSilently) {
+TEST_F(DrawingExecutor, SizeBoxOutOfRangeEndsTheColumnSilently) {
   for (auto sizes : {std::array<QString, 2>{QStringLiteral("150"), QStringLiteral("")},
                      std::array<QString, 2>{QStringLiteral("5"), QStringLiteral("120")},
                      std::array<QString, 2>{QStringLiteral("150"), QStringLiteral("1000")}}) {
@@ -129,7 +129,7 @@ TEST_F(Executor, SizeBoxOutOfRangeEndsTheColumnSilently) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(Executor, SameColumnKindAtAPointIsADuplicateWhateverItsSize) {
+TEST_F(DrawingExecutor, SameColumnKindAtAPointIsADuplicateWhateverItsSize) {
   st.FormHeim.Text1 = {QStringLiteral("150"), QStringLiteral("120")};
   point(14, 5, 480, 240);
   st.FormHeim.Text1 = {QStringLiteral("300"), QStringLiteral("300")};
@@ -139,7 +139,7 @@ TEST_F(Executor, SameColumnKindAtAPointIsADuplicateWhateverItsSize) {
   EXPECT_EQ(ui.beeps, 1);
 }
 
-TEST_F(Executor, DraftLinesAreDrawnAndNeverStored) {
+TEST_F(DrawingExecutor, DraftLinesAreDrawnAndNeverStored) {
   line(0, 10, 10, 58, 34, 2);
   line(1, 58, 34, 10, 10);
   st.CurCmd = 2;
@@ -165,7 +165,7 @@ TEST_F(Executor, DraftLinesAreDrawnAndNeverStored) {
   EXPECT_EQ(host.pic.drawStyle, DrawStyle::Solid);
 }
 
-TEST_F(Executor, OpeningsByClickOrder) {
+TEST_F(DrawingExecutor, OpeningsByClickOrder) {
   const struct {
     int16_t cmd;
     float x1, y1, x2, y2, sx, sy;
@@ -197,7 +197,7 @@ TEST_F(Executor, OpeningsByClickOrder) {
   }
 }
 
-TEST_F(Executor, SashesKeepClickOrderOthersAreOrdered) {
+TEST_F(DrawingExecutor, SashesKeepClickOrderOthersAreOrdered) {
   const struct {
     int16_t cmd;
     std::vector<int> entry;
@@ -214,7 +214,7 @@ TEST_F(Executor, SashesKeepClickOrderOthersAreOrdered) {
   }
 }
 
-TEST_F(Executor, InnerSashPairs) {
+TEST_F(DrawingExecutor, InnerSashPairs) {
   const struct {
     std::vector<int> sash;  // fields 1-6 of the found sash
     float cx, cy;           // the click, canvas units
@@ -247,7 +247,7 @@ TEST_F(Executor, InnerSashPairs) {
   }
 }
 
-TEST_F(Executor, InnerSashOffEverySashDoesNothing) {
+TEST_F(DrawingExecutor, InnerSashOffEverySashDoesNothing) {
   putElem(1, {0, 0, 960, 0, 1, 0});       // a wall
   putElem(2, {0, 480, 960, 480, 2, 2000});  // a sash, clicked beside
   point(24, 0, 48, 49);
@@ -256,7 +256,7 @@ TEST_F(Executor, InnerSashOffEverySashDoesNothing) {
   EXPECT_EQ(ui.beeps, 0);
 }
 
-TEST_F(Executor, InnerSashRefusedLeavesTheFoundSashAlone) {
+TEST_F(DrawingExecutor, InnerSashRefusedLeavesTheFoundSashAlone) {
   putElem(1, {0, 960, 960, 960, 2, 3000});
   putElem(2, {0, 1000, 960, 1000, 2, 23000});
   ui.answers = {mb::Yes};
@@ -271,7 +271,7 @@ TEST_F(Executor, InnerSashRefusedLeavesTheFoundSashAlone) {
   EXPECT_EQ(ui.boxes.back().title, QStringLiteral("平面図入力エラー"));
 }
 
-TEST_F(Executor, InnerSashPushedOutOfRangeIsRefused) {
+TEST_F(DrawingExecutor, InnerSashPushedOutOfRangeIsRefused) {
   putElem(1, {-32750, 0, -32750, 960, 2, 2000});
   ui.answers = {mb::Yes, mb::Ok};
   point(24, 0, -3275, 48);

@@ -6,9 +6,9 @@
 using namespace hx;
 using hx::test::DrawingFixture;
 
-using Deletion = DrawingFixture;
+using DrawingDeletion = DrawingFixture;
 
-TEST_F(Deletion, PointHitTests) {
+TEST_F(DrawingDeletion, PointHitTests) {
   const struct {
     std::vector<int> elem;
     int px, py;  // stored units
@@ -44,7 +44,7 @@ TEST_F(Deletion, PointHitTests) {
   }
 }
 
-TEST_F(Deletion, EveryHitGoesWithItsOwnBeepAndErase) {
+TEST_F(DrawingDeletion, EveryHitGoesWithItsOwnBeepAndErase) {
   putElem(1, {0, 0, 960, 0, 1});
   putElem(2, {0, 0, 0, 0, 3});
   putElem(3, {0, 480, 960, 480, 1});
@@ -55,7 +55,7 @@ TEST_F(Deletion, EveryHitGoesWithItsOwnBeepAndErase) {
   EXPECT_EQ(st.PlanFlag(15), 0);
 }
 
-TEST_F(Deletion, AreaTakesWholeElementsAndColumnCentres) {
+TEST_F(DrawingDeletion, AreaTakesWholeElementsAndColumnCentres) {
   putElem(1, {0, 0, 960, 0, 1});       // inside
   putElem(2, {0, 0, 1440, 0, 1});      // crosses the border
   putElem(3, {960, 480, 0, 0, 3});     // centre on the border
@@ -70,14 +70,14 @@ TEST_F(Deletion, AreaTakesWholeElementsAndColumnCentres) {
   }
 }
 
-TEST_F(Deletion, KeepsSymbolElements) {
+TEST_F(DrawingDeletion, KeepsSymbolElements) {
   st.KigoElemTbl(5, 1, 1) = 1;
   st.KigoElemCnt(1) = 2;
   line(41, -10, -10, 200, 200, 2);
   EXPECT_EQ(st.KigoElemTbl(5, 1, 1), 1);
 }
 
-using Area = DrawingFixture;
+using DrawingArea = DrawingFixture;
 
 namespace {
 void polygon(DrawingFixture& t, std::vector<std::pair<float, float>> pts) {
@@ -92,7 +92,7 @@ void polygon(DrawingFixture& t, std::vector<std::pair<float, float>> pts) {
 }
 }  // namespace
 
-TEST_F(Area, OutlinesAddUpOnTheFloor) {
+TEST_F(DrawingArea, OutlinesAddUpOnTheFloor) {
   const struct {
     std::vector<std::pair<float, float>> pts;
     double area;
@@ -117,7 +117,7 @@ TEST_F(Area, OutlinesAddUpOnTheFloor) {
   EXPECT_EQ(frame.Label2[5].text, QStringLiteral(" 1階 "));
 }
 
-TEST_F(Area, DrawsTheOutlineInMagentaAndRoundsFreePoints) {
+TEST_F(DrawingArea, DrawsTheOutlineInMagentaAndRoundsFreePoints) {
   polygon(*this, {{0.04f, 0}, {96, 0}, {96, 96}, {0, 96}, {0.04f, 0}});
   EXPECT_NEAR(st.FloorArea(1), 3.3124, 1e-5);  // 0.4 stored units round to 0
   ASSERT_EQ(host.pic.figures.size(), 4u);
@@ -126,9 +126,9 @@ TEST_F(Area, DrawsTheOutlineInMagentaAndRoundsFreePoints) {
   EXPECT_EQ(ui.beeps, 1);
 }
 
-using Mirror = DrawingFixture;
+using DrawingMirror = DrawingFixture;
 
-TEST_F(Mirror, PlanElements) {
+TEST_F(DrawingMirror, PlanElements) {
   const struct {
     std::vector<int> in;
     std::vector<int> lr, tb;
@@ -162,7 +162,7 @@ TEST_F(Mirror, PlanElements) {
   }
 }
 
-TEST_F(Mirror, SymbolElementsAndRooms) {
+TEST_F(DrawingMirror, SymbolElementsAndRooms) {
   auto kigo = [&](std::vector<int> f) {
     initPlanTables(st);
     for (size_t k = 0; k < f.size(); ++k) st.KigoElemTbl(static_cast<int>(k) + 1, 1, 1) = static_cast<int16_t>(f[k]);
@@ -225,7 +225,7 @@ TEST_F(Mirror, SymbolElementsAndRooms) {
   }
 }
 
-TEST_F(Mirror, TwiceGivesTheFloorBackAndOtherFloorsStay) {
+TEST_F(DrawingMirror, TwiceGivesTheFloorBackAndOtherFloorsStay) {
   putElem(1, {0, 480, 960, 480, 4, 11000});
   putElem(2, {0, 0, 960, 480, 2, 3107});
   putElem(1, {100, 100, 0, 0, 3}, 2);
@@ -240,7 +240,7 @@ TEST_F(Mirror, TwiceGivesTheFloorBackAndOtherFloorsStay) {
   EXPECT_EQ(elem(1, 2), (std::vector<int>{100, 100, 0, 0, 3, 0, 0}));
 }
 
-TEST_F(Mirror, WalksOnlyTheEntriesOfAFullFloor) {
+TEST_F(DrawingMirror, WalksOnlyTheEntriesOfAFullFloor) {
   st.PlanElemTbl.redim(Range{1, 9}, Range{1, 5}, Range{1, 3000});  // as a new plan sizes it
   st.PlanElemCnt(1) = 3001;
   st.PlanElemTbl(5, 1, 3000) = 1;
@@ -251,7 +251,7 @@ TEST_F(Mirror, WalksOnlyTheEntriesOfAFullFloor) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(Mirror, AValueOutOfRangeRefusesTheWholeFloor) {
+TEST_F(DrawingMirror, AValueOutOfRangeRefusesTheWholeFloor) {
   putElem(1, {1000, 2000, 3000, 2000, 1});
   putElem(2, {-30000, 0, 0, 0, 3});  // 11200 + 30000 does not fit
   st.KigoElemTbl(5, 1, 1) = 1;
@@ -266,9 +266,9 @@ TEST_F(Mirror, AValueOutOfRangeRefusesTheWholeFloor) {
   EXPECT_EQ(ui.boxes[0].title, QStringLiteral("エラー確認"));
 }
 
-using FloorCopy = DrawingFixture;
+using DrawingFloorCopy = DrawingFixture;
 
-TEST_F(FloorCopy, AppendsLiveEntriesOfAllThreeTables) {
+TEST_F(DrawingFloorCopy, AppendsLiveEntriesOfAllThreeTables) {
   putElem(1, {0, 0, 960, 0, 1, 0, 0});
   putElem(2, {0, 0, 0, 0, 0});  // deleted
   putElem(3, {0, 480, 960, 480, 302, 3105, 1800, 900, 999});
@@ -301,7 +301,7 @@ TEST_F(FloorCopy, AppendsLiveEntriesOfAllThreeTables) {
   EXPECT_EQ(count(1), 3);  // the source is unchanged
 }
 
-TEST_F(FloorCopy, CancelAndRefusedAnswers) {
+TEST_F(DrawingFloorCopy, CancelAndRefusedAnswers) {
   putElem(1, {0, 0, 960, 0, 1});
   st.CurCmd = 45;
   HeimInput(cx);  // 中止
@@ -317,7 +317,7 @@ TEST_F(FloorCopy, CancelAndRefusedAnswers) {
   EXPECT_EQ(count(3), 1);
 }
 
-TEST_F(FloorCopy, RefusedWholeWhenATableCannotTakeIt) {
+TEST_F(DrawingFloorCopy, RefusedWholeWhenATableCannotTakeIt) {
   putElem(1, {0, 0, 960, 0, 1});
   putElem(2, {0, 480, 960, 480, 1});
   st.KigoElemTbl(5, 1, 1) = 1;
@@ -345,7 +345,7 @@ TEST_F(FloorCopy, RefusedWholeWhenATableCannotTakeIt) {
   }
 }
 
-TEST_F(FloorCopy, EmptySourceStillMovesAndTakesTheArea) {
+TEST_F(DrawingFloorCopy, EmptySourceStillMovesAndTakesTheArea) {
   st.FloorArea(2) = 4;
   ui.inputs[QStringLiteral("FormKai")] = {QStringLiteral("2")};
   st.CurCmd = 45;
@@ -354,7 +354,7 @@ TEST_F(FloorCopy, EmptySourceStillMovesAndTakesTheArea) {
   EXPECT_EQ(st.FloorArea(2), 0);
 }
 
-TEST(FloorPicker, OffersTheOtherFloorsOfThePlan) {
+TEST(DrawingFloorPicker, OffersTheOtherFloorsOfThePlan) {
   AppState st;
   initPlanTables(st);
   st.KihonSet(9) = 3;
@@ -371,7 +371,7 @@ TEST(FloorPicker, OffersTheOtherFloorsOfThePlan) {
 #include "platform/imagepicturebox.h"
 #include "stages/drawing/heimerase.h"
 
-TEST(DeletionErase, LeavesNothingOfTheDrawnGlyph) {
+TEST(DrawingErase, LeavesNothingOfTheDrawnGlyph) {
   AppState st;
   initPlanTables(st);
   st.CurStage = 0;

@@ -7,7 +7,7 @@
 using namespace hx;
 using hx::test::DrawingFixture;
 
-TEST(HeimPrompt, TextsByCommandAndStep) {
+TEST(DrawingPrompt, TextsByCommandAndStep) {
   const struct {
     int16_t cmd, step;
     const char16_t* text;
@@ -42,9 +42,9 @@ TEST(HeimPrompt, TextsByCommandAndStep) {
   EXPECT_TRUE(frame.Msg.isEmpty());
 }
 
-using Panel = DrawingFixture;
+using DrawingPanel = DrawingFixture;
 
-TEST_F(Panel, OpensWithTheDraftRectangle) {
+TEST_F(DrawingPanel, OpensWithTheDraftRectangle) {
   st.CurCmd = 30;
   st.CurPtKind = 3;
   st.CrossOn = 1;
@@ -64,7 +64,7 @@ TEST_F(Panel, OpensWithTheDraftRectangle) {
   EXPECT_EQ(p.Label7, QStringLiteral("0"));
 }
 
-TEST_F(Panel, EveryListItemSetsItsCommandAndPointKind) {
+TEST_F(DrawingPanel, EveryListItemSetsItsCommandAndPointKind) {
   const struct {
     int combo;
     std::vector<std::pair<int, int>> cmdKind;  // by list index
@@ -95,7 +95,7 @@ TEST_F(Panel, EveryListItemSetsItsCommandAndPointKind) {
   }
 }
 
-TEST_F(Panel, SameItemKeepsTheInputInProgress) {
+TEST_F(DrawingPanel, SameItemKeepsTheInputInProgress) {
   heimFormLoad(cx);
   heimComboClick(cx, 1, 0);
   st.CurStep = 1;
@@ -108,7 +108,7 @@ TEST_F(Panel, SameItemKeepsTheInputInProgress) {
   EXPECT_EQ(host.croffs, croffs + 1);
 }
 
-TEST_F(Panel, ColumnOutlinesAndSizeRows) {
+TEST_F(DrawingPanel, ColumnOutlinesAndSizeRows) {
   heimFormLoad(cx);
   st.FormHeim.Text1 = {QStringLiteral("150"), QStringLiteral("120")};
   const struct {
@@ -137,7 +137,7 @@ TEST_F(Panel, ColumnOutlinesAndSizeRows) {
   EXPECT_EQ(st.FormHeim.RowEnabled, (std::array<bool, 2>{false, false}));
 }
 
-TEST_F(Panel, SizeBoxes) {
+TEST_F(DrawingPanel, SizeBoxes) {
   heimFormLoad(cx);
   EXPECT_TRUE(heimSizeKeyAccepted(u'7'));
   EXPECT_TRUE(heimSizeKeyAccepted(QChar(8)));
@@ -157,7 +157,7 @@ TEST_F(Panel, SizeBoxes) {
   EXPECT_EQ(st.FormHeim.Text1[0], QStringLiteral("100"));
 }
 
-TEST_F(Panel, AreaOptionAsksToResetANonZeroTotal) {
+TEST_F(DrawingPanel, AreaOptionAsksToResetANonZeroTotal) {
   heimFormLoad(cx);
   frame.setLabel2(5, QStringLiteral("unchanged"));
   heimOptionClick(cx, 8);
@@ -184,7 +184,7 @@ TEST_F(Panel, AreaOptionAsksToResetANonZeroTotal) {
   EXPECT_EQ(host.redraws, redraws + 1);
 }
 
-TEST_F(Panel, SymbolOptionOpensThePickerWhenNoneIsChosen) {
+TEST_F(DrawingPanel, SymbolOptionOpensThePickerWhenNoneIsChosen) {
   heimFormLoad(cx);
   host.pick = [&] {
     st.FormHeim.Label6 = QStringLiteral("05名前");
@@ -203,7 +203,7 @@ TEST_F(Panel, SymbolOptionOpensThePickerWhenNoneIsChosen) {
   EXPECT_EQ(st.CurCmd, 39);
 }
 
-TEST_F(Panel, ClosingAsksUnlessTheProgramCloses) {
+TEST_F(DrawingPanel, ClosingAsksUnlessTheProgramCloses) {
   heimFormLoad(cx);
   ui.answers = {mb::No};
   EXPECT_FALSE(heimFormUnload(cx));

@@ -16,9 +16,9 @@
 
 namespace hx::test {
 
-class RecordingHost : public HeimHost {
+class DrawingHost : public HeimHost {
  public:
-  explicit RecordingHost(AppState& st) : st_(st) {}
+  explicit DrawingHost(AppState& st) : st_(st) {}
   void ElemDsp() override { drawn.push_back(st_.CurStep); }
   void ElemErase(int index) override { erased.push_back(index); }
   void KigoElemDsp() override { kigoDrawn.push_back(st_.CurStep); }
@@ -57,7 +57,7 @@ struct DrawingFixture : ::testing::Test {
   AppState st;
   ScriptedUi ui;
   MainFrame frame;
-  RecordingHost host{st};
+  DrawingHost host{st};
   DrawingCtx cx{st, ui, frame, host};
 
   DrawingFixture() {

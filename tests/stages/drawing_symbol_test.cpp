@@ -23,9 +23,9 @@ QByteArray record(const std::vector<Row>& rows) {
 
 const Row Frame{0, 0, 960, 480, 1, 0};
 
-struct Symbols : DrawingFixture {
+struct DrawingSymbols : DrawingFixture {
   TempDir dir;
-  Symbols() { st.AppDir = dir.stored(); }
+  DrawingSymbols() { st.AppDir = dir.stored(); }
 
   // A file with four name records and the given symbols from number 1.
   void writeFile(const std::vector<std::vector<Row>>& symbols) {
@@ -53,7 +53,7 @@ struct Symbols : DrawingFixture {
 
 }  // namespace
 
-TEST(SymbolLabels, NumberAndTurn) {
+TEST(DrawingSymbolLabels, NumberAndTurn) {
   EXPECT_EQ(symbolNumber(QStringLiteral("05玄関")), 5);
   EXPECT_EQ(symbolNumber(QStringLiteral("60")), 60);
   EXPECT_EQ(symbolNumber(QString()), 0);
@@ -63,7 +63,7 @@ TEST(SymbolLabels, NumberAndTurn) {
   EXPECT_EQ(symbolTurn(QStringLiteral("-90")), 0);
 }
 
-TEST_F(Symbols, PlacedAtTurnZero) {
+TEST_F(DrawingSymbols, PlacedAtTurnZero) {
   writeFile({{}, {Frame, {0, 0, 960, 0, 6, 0}, {0, 480, 960, 480, 6, 0}}});
   prepare(QStringLiteral("02名前"), QStringLiteral("0"));
   EXPECT_EQ(outline(), (std::vector<float>{0, 48, 96, 0}));
@@ -80,7 +80,7 @@ TEST_F(Symbols, PlacedAtTurnZero) {
   EXPECT_EQ(st.CurStep, 0);
 }
 
-TEST_F(Symbols, EachTurnPlacesTheFrameCornerAtTheOutline) {
+TEST_F(DrawingSymbols, EachTurnPlacesTheFrameCornerAtTheOutline) {
   // An element along the frame's top edge, for every turn.
   writeFile({{Frame, {0, 0, 960, 0, 6, 0}}});
   const struct {
@@ -104,7 +104,7 @@ TEST_F(Symbols, EachTurnPlacesTheFrameCornerAtTheOutline) {
   }
 }
 
-TEST_F(Symbols, TurningFlipsDoorCodesAndKeepsSashOrder) {
+TEST_F(DrawingSymbols, TurningFlipsDoorCodesAndKeepsSashOrder) {
   std::vector<SymRow> rows;
   for (const Row& r : {Frame, Row{0, 0, 960, 0, 4, 10000}, Row{0, 480, 960, 480, 304, 21000},
                        Row{0, 240, 960, 240, 2, 3000}, Row{480, 240, 0, 0, 3, 0}, Row{0, 0, 0, 480, 5, 1000}}) {
@@ -127,7 +127,7 @@ TEST_F(Symbols, TurningFlipsDoorCodesAndKeepsSashOrder) {
   EXPECT_EQ(row(5), (std::vector<int>{960, 0, 960, 480, 5, 10000}));
 }
 
-TEST_F(Symbols, ColumnsLinesAndEndColumns) {
+TEST_F(DrawingSymbols, ColumnsLinesAndEndColumns) {
   writeFile({{Frame,
               {0, 0, 960, 0, 1, 0},
               {480, 240, 123, 456, 3, 0},
@@ -157,7 +157,7 @@ TEST_F(Symbols, ColumnsLinesAndEndColumns) {
   EXPECT_EQ(count(), 4);
 }
 
-TEST_F(Symbols, NothingChosenOrNothingStored) {
+TEST_F(DrawingSymbols, NothingChosenOrNothingStored) {
   writeFile({{Frame, {0, 0, 960, 0, 6, 0}}});
   prepare(QString(), QStringLiteral("0"));
   EXPECT_TRUE(ui.boxes.empty());
@@ -178,14 +178,14 @@ TEST_F(Symbols, NothingChosenOrNothingStored) {
   EXPECT_EQ(count(), 0);
 }
 
-TEST_F(Symbols, MissingFileIsNotCreated) {
+TEST_F(DrawingSymbols, MissingFileIsNotCreated) {
   prepare(QStringLiteral("01"), QStringLiteral("0"));
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, QStringLiteral("内容が登録されていません｡"));
   EXPECT_FALSE(dir.exists(QStringLiteral("MUHDAT.qzk")));
 }
 
-TEST_F(Symbols, CapacityIsCheckedBeforeEachRow) {
+TEST_F(DrawingSymbols, CapacityIsCheckedBeforeEachRow) {
   writeFile({{Frame, {0, 0, 960, 0, 1, 0}, {0, 480, 960, 480, 19, 0}, {0, 240, 960, 240, 6, 0}}});
   prepare(QStringLiteral("01"), QStringLiteral("0"));
   st.CurCmd = 39;
@@ -218,7 +218,7 @@ TEST_F(Symbols, CapacityIsCheckedBeforeEachRow) {
   for (const auto& b : ui.boxes) EXPECT_EQ(b.text, QStringLiteral("選んだ記号を入れますか？"));
 }
 
-TEST_F(Symbols, PlacementOutOfRangeIsRefusedWhole) {
+TEST_F(DrawingSymbols, PlacementOutOfRangeIsRefusedWhole) {
   writeFile({{Frame, {0, 0, 960, 0, 6, 0}, {0, 0, 32000, 0, 6, 0}}});
   prepare(QStringLiteral("01"), QStringLiteral("0"));
   st.CurCmd = 39;
@@ -233,7 +233,7 @@ TEST_F(Symbols, PlacementOutOfRangeIsRefusedWhole) {
 
 // The picker's previews turn a quarter at a time; each must show the symbol as
 // the placement turns it.
-TEST(SymbolPreviewAgreement, QuarterTurnsMatchThePlacement) {
+TEST(DrawingSymbolPreview, QuarterTurnsMatchThePlacement) {
   std::vector<SymRow> rows;
   for (const Row& r : {Row{100, 200, 1060, 680, 1, 0}, Row{100, 200, 1060, 200, 1, 0}, Row{100, 680, 580, 680, 4, 10000},
                        Row{1060, 200, 1060, 680, 305, 1000}, Row{580, 680, 1060, 680, 2, 3000},

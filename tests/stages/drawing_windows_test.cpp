@@ -13,9 +13,9 @@
 using namespace hx;
 using hx::test::DrawingFixture;
 
-using PanelWindow = DrawingFixture;
+using DrawingPanelWindow = DrawingFixture;
 
-TEST_F(PanelWindow, ShowsTheModelAndForwardsItsControls) {
+TEST_F(DrawingPanelWindow, ShowsTheModelAndForwardsItsControls) {
   FormHeim w(cx, nullptr);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("平面図作成"));
   EXPECT_TRUE(w.option(0)->isChecked());
@@ -51,7 +51,7 @@ TEST_F(PanelWindow, ShowsTheModelAndForwardsItsControls) {
   EXPECT_EQ(st.CurCmd, 39);
 }
 
-TEST(FloorPickerWindow, ButtonsAndAnswers) {
+TEST(DrawingFloorPickerWindow, ButtonsAndAnswers) {
   AppState st;
   initPlanTables(st);
   st.KihonSet(9) = 3;
