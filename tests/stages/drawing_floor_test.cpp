@@ -396,7 +396,7 @@ TEST(DrawingErase, LeavesNothingOfTheDrawnGlyph) {
     st.CurStep = 1;
     draw.ElemDsp();
     EXPECT_NE(pb.surface(), blank) << "kind " << e[4];
-    eraseElem(st, pb, 1, draw.halfWall());
+    heimEraseElem(st, pb, 1, draw.halfWall());
     EXPECT_EQ(pb.surface(), blank) << "kind " << e[4];
   }
 }

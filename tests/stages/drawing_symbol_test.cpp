@@ -54,13 +54,13 @@ struct DrawingSymbols : DrawingFixture {
 }  // namespace
 
 TEST(DrawingSymbolLabels, NumberAndTurn) {
-  EXPECT_EQ(symbolNumber(QStringLiteral("05玄関")), 5);
-  EXPECT_EQ(symbolNumber(QStringLiteral("60")), 60);
-  EXPECT_EQ(symbolNumber(QString()), 0);
-  EXPECT_EQ(symbolNumber(QStringLiteral("玄関05")), 0);
-  EXPECT_EQ(symbolTurn(QStringLiteral("90")), 90);
-  EXPECT_EQ(symbolTurn(QStringLiteral("300")), 0);
-  EXPECT_EQ(symbolTurn(QStringLiteral("-90")), 0);
+  EXPECT_EQ(heimSymbolNumber(QStringLiteral("05玄関")), 5);
+  EXPECT_EQ(heimSymbolNumber(QStringLiteral("60")), 60);
+  EXPECT_EQ(heimSymbolNumber(QString()), 0);
+  EXPECT_EQ(heimSymbolNumber(QStringLiteral("玄関05")), 0);
+  EXPECT_EQ(heimSymbolTurn(QStringLiteral("90")), 90);
+  EXPECT_EQ(heimSymbolTurn(QStringLiteral("300")), 0);
+  EXPECT_EQ(heimSymbolTurn(QStringLiteral("-90")), 0);
 }
 
 TEST_F(DrawingSymbols, PlacedAtTurnZero) {
@@ -112,7 +112,7 @@ TEST_F(DrawingSymbols, TurningFlipsDoorCodesAndKeepsSashOrder) {
     for (int k = 1; k <= 6; ++k) row[k] = static_cast<int16_t>(r[static_cast<size_t>(k - 1)]);
     rows.push_back(row);
   }
-  const HeimSymbol s = symbolShape(rows, 180);
+  const HeimSymbol s = heimSymbolShape(rows, 180);
   EXPECT_EQ(s.W, 96);
   EXPECT_EQ(s.H, 48);
   ASSERT_EQ(s.rows.size(), 6u);
@@ -247,7 +247,7 @@ TEST(DrawingSymbolPreview, QuarterTurnsMatchThePlacement) {
   shiftMuhRows(preview);
   for (int quarter = 0; quarter < 4; ++quarter) {
     SCOPED_TRACE(quarter);
-    const HeimSymbol placed = symbolShape(rows, quarter * 90);
+    const HeimSymbol placed = heimSymbolShape(rows, quarter * 90);
     ASSERT_EQ(placed.rows.size(), preview.size());
     for (size_t i = 0; i < preview.size(); ++i) EXPECT_EQ(placed.rows[i], preview[i]) << "row " << i;
     turnMuhRows(preview);

@@ -45,7 +45,7 @@ TEST_F(DrawingPanelWindow, ShowsTheModelAndForwardsItsControls) {
   EXPECT_EQ(box->text(), QStringLiteral("15"));
 
   host.pick = [&] { st.FormHeim.Label6 = QStringLiteral("03名前"); };
-  emit static_cast<ClickLabel*>(w.label6())->clicked();
+  emit static_cast<HeimSymbolLabel*>(w.label6())->clicked();
   EXPECT_EQ(w.label6()->text(), QStringLiteral("03名前"));
   EXPECT_TRUE(w.option(5)->isChecked());
   EXPECT_EQ(st.CurCmd, 39);

@@ -7,7 +7,7 @@
 namespace hx {
 
 void CanvasHeimHost::ElemDsp() { draw_.ElemDsp(); }
-void CanvasHeimHost::ElemErase(int index) { eraseElem(st_, canvas_.pic(), index, draw_.halfWall()); }
+void CanvasHeimHost::ElemErase(int index) { heimEraseElem(st_, canvas_.pic(), index, draw_.halfWall()); }
 void CanvasHeimHost::KigoElemDsp() { draw_.KigoElemDsp(); }
 PictureBox* CanvasHeimHost::picture() { return &canvas_.pic(); }
 void CanvasHeimHost::Croff() { canvas_.Croff(); }

@@ -8,7 +8,7 @@
 
 namespace hx {
 
-void eraseElem(const AppState& st, PictureBox& pb, int index, double w) {
+void heimEraseElem(const AppState& st, PictureBox& pb, int index, double w) {
   constexpr int White = 15;
   const int f = st.CurFloor;
   auto at = [&](int field) { return static_cast<int16_t>(roundEven(st.PlanElemTbl(field, f, index) / 10.0)); };

@@ -173,7 +173,7 @@ void mirrorElem(Entry& e, bool lr) {
 
 }  // namespace
 
-void runMirror(DrawingCtx& cx, bool lr) {
+void heimMirror(DrawingCtx& cx, bool lr) {
   AppState& st = cx.st;
   const int f = st.CurFloor;
   Rows kigo = take(st.KigoElemTbl, 7, f, st.KigoElemCnt(f), false);
@@ -191,7 +191,7 @@ void runMirror(DrawingCtx& cx, bool lr) {
   putBack(st.PlanElemTbl, 9, f, elems);
 }
 
-void runFloorCopy(DrawingCtx& cx) {
+void heimFloorCopy(DrawingCtx& cx) {
   AppState& st = cx.st;
   const int f = st.CurFloor;
   int t = 0;
@@ -225,7 +225,7 @@ void runFloorCopy(DrawingCtx& cx) {
     tb.rows = take(*tb.tbl, tb.fields, f, tb.source, true);
     const int last = *tb.target - 1 + static_cast<int>(tb.rows.e.size());
     if (last > tb.limit || (!tb.rows.e.empty() && !tb.tbl->has(tb.fields, t, last))) {
-      showFull(cx);
+      heimShowFull(cx);
       return;
     }
   }

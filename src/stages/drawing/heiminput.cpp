@@ -17,18 +17,18 @@ namespace hx {
 
 using namespace heimcmd;
 
-int16_t storedCoord(float v) { return cint(static_cast<double>(v * 10.0f)); }
+int16_t heimCoord(float v) { return cint(static_cast<double>(v * 10.0f)); }
 
-void showFull(DrawingCtx& cx) { cx.ui.msgBox(heimtext::FullText, mb::OkOnly | mb::Critical, heimtext::FullTitle); }
+void heimShowFull(DrawingCtx& cx) { cx.ui.msgBox(heimtext::FullText, mb::OkOnly | mb::Critical, heimtext::FullTitle); }
 
-AddResult ElemAdd(DrawingCtx& cx, const HeimWork& w, int& index) {
+HeimAddResult ElemAdd(DrawingCtx& cx, const HeimWork& w, int& index) {
   AppState& st = cx.st;
   const int f = st.CurFloor;
   const int n = st.PlanElemCnt(f);
   index = 0;
   if (n > MaxPlanElems || !st.PlanElemTbl.has(9, f, n)) {
-    showFull(cx);
-    return AddResult::Full;
+    heimShowFull(cx);
+    return HeimAddResult::Full;
   }
   const int stored = w.kind + (w.BayFlag == 1 ? 300 : 0);
   for (int i = 1; i <= n - 1; ++i) {
@@ -36,7 +36,7 @@ AddResult ElemAdd(DrawingCtx& cx, const HeimWork& w, int& index) {
         st.PlanElemTbl(2, f, i) == w.Y1 && st.PlanElemTbl(3, f, i) == w.X2 && st.PlanElemTbl(4, f, i) == w.Y2) {
       // The end columns of a run of walls meet at the corners: no beep.
       if (!((st.CurCmd == WallColumns || st.CurCmd == WallColumn) && w.kind == 3)) cx.ui.beep();
-      return AddResult::Duplicate;
+      return HeimAddResult::Duplicate;
     }
   }
   st.PlanElemTbl(1, f, n) = w.X1;
@@ -49,15 +49,15 @@ AddResult ElemAdd(DrawingCtx& cx, const HeimWork& w, int& index) {
   st.PlanElemCnt(f) = static_cast<int16_t>(n + 1);
   st.PlanFlag(15) = 1;
   index = n;
-  return AddResult::Added;
+  return HeimAddResult::Added;
 }
 
 bool ElemAddShow(DrawingCtx& cx, const HeimWork& w, int* index) {
   int n = 0;
-  const AddResult r = ElemAdd(cx, w, n);
+  const HeimAddResult r = ElemAdd(cx, w, n);
   if (index) *index = n;
-  if (r == AddResult::Full) return false;
-  if (r == AddResult::Added) {
+  if (r == HeimAddResult::Full) return false;
+  if (r == HeimAddResult::Added) {
     cx.st.CurStep = static_cast<int16_t>(n);
     cx.host.ElemDsp();
   }
@@ -115,12 +115,12 @@ void walls(DrawingCtx& cx, HeimWork& w) {
   if (st.CurCmd != WallColumns && st.CurCmd != WallColumn) return;
   HeimWork col;
   col.kind = 3;
-  col.X1 = storedCoord(st.PtX(1));
-  col.Y1 = storedCoord(st.PtY(1));
+  col.X1 = heimCoord(st.PtX(1));
+  col.Y1 = heimCoord(st.PtY(1));
   if (!ElemAddShow(cx, col)) return;
   if (st.CurCmd != WallColumns) return;
-  col.X1 = storedCoord(st.PickX);
-  col.Y1 = storedCoord(st.PickY);
+  col.X1 = heimCoord(st.PickX);
+  col.Y1 = heimCoord(st.PickY);
   ElemAddShow(cx, col);
 }
 
@@ -159,7 +159,7 @@ void doors(DrawingCtx& cx, HeimWork& w) {
   AppState& st = cx.st;
   const int cmd = st.CurCmd;
   int a = orderEnds(w) ? 1 : 0;
-  const int px = storedCoord(st.PickX), py = storedCoord(st.PickY);
+  const int px = heimCoord(st.PickX), py = heimCoord(st.PickY);
   int b;
   if (w.X1 == w.X2) {
     b = w.X1 < px ? 0 : 1;
@@ -233,7 +233,7 @@ void innerSash(DrawingCtx& cx, HeimWork& w) {
   const int a = yes ? 1 : 2, b = yes ? 2 : 1;
   sash.code = static_cast<int16_t>(keep + b * 10000);
   int n = 0;
-  if (ElemAdd(cx, sash, n) != AddResult::Added) return;
+  if (ElemAdd(cx, sash, n) != HeimAddResult::Added) return;
   // The pair digit of the found sash only once its partner exists.
   st.PlanElemTbl(6, f, found) = static_cast<int16_t>(keep + a * 10000);
   st.CurStep = static_cast<int16_t>(n);
@@ -300,8 +300,8 @@ void area(DrawingCtx& cx) {
   PictureBox* pic = cx.host.picture();
   std::vector<int> X(static_cast<size_t>(n)), Y(static_cast<size_t>(n));
   for (int i = 1; i <= n - 1; ++i) {
-    X[static_cast<size_t>(i)] = storedCoord(st.PtX(i));
-    Y[static_cast<size_t>(i)] = storedCoord(st.PtY(i));
+    X[static_cast<size_t>(i)] = heimCoord(st.PtX(i));
+    Y[static_cast<size_t>(i)] = heimCoord(st.PtY(i));
     if (pic) {
       pic->drawMode = DrawMode::Copy;
       pic->line(st.PtX(i), st.PtY(i), st.PtX(i + 1), st.PtY(i + 1), paletteColor(13));
@@ -319,7 +319,7 @@ void area(DrawingCtx& cx) {
     sum += (u[b] + u[a]) * (v[b] - v[a]) / 2;
   }
   st.FloorArea(st.CurFloor) = single(static_cast<double>(st.FloorArea(st.CurFloor)) + std::fabs(sum));
-  cx.frame.setLabel2(5, floorBoxShort(st));
+  cx.frame.setLabel2(5, heimFloorBoxShort(st));
   st.CurStep = 0;
 }
 
@@ -327,22 +327,22 @@ void readPoints(AppState& st, HeimWork& w) {
   switch (st.CurPtKind) {
     case 0:
     case 5:
-      w.X1 = storedCoord(st.PickX);
-      w.Y1 = storedCoord(st.PickY);
+      w.X1 = heimCoord(st.PickX);
+      w.Y1 = heimCoord(st.PickY);
       break;
     case 1:
     case 2:
     case 4:
-      w.X1 = storedCoord(st.PtX(1));
-      w.Y1 = storedCoord(st.PtY(1));
-      w.X2 = storedCoord(st.PickX);
-      w.Y2 = storedCoord(st.PickY);
+      w.X1 = heimCoord(st.PtX(1));
+      w.Y1 = heimCoord(st.PtY(1));
+      w.X2 = heimCoord(st.PickX);
+      w.Y2 = heimCoord(st.PickY);
       break;
     case 3:
-      w.X1 = storedCoord(st.PtX(1));
-      w.Y1 = storedCoord(st.PtY(1));
-      w.X2 = storedCoord(st.PtX(2));
-      w.Y2 = storedCoord(st.PtY(2));
+      w.X1 = heimCoord(st.PtX(1));
+      w.Y1 = heimCoord(st.PtY(1));
+      w.X2 = heimCoord(st.PtX(2));
+      w.Y2 = heimCoord(st.PtY(2));
       break;
     default:
       break;
@@ -374,15 +374,15 @@ void HeimInput(DrawingCtx& cx) {
       } else if (cmd >= 21 && cmd <= 38) {
         openings(cx, work);
       } else if (cmd == SymbolPlace || cmd == SymbolPrepare) {
-        runSymbol(cx);
+        heimSymbolCommand(cx);
       } else if (cmd == DeleteOne || cmd == DeleteArea) {
         deletion(cx, work);
       } else if (cmd == Area) {
         area(cx);
       } else if (cmd == MirrorY || cmd == MirrorX) {
-        runMirror(cx, cmd == MirrorX);
+        heimMirror(cx, cmd == MirrorX);
       } else if (cmd == FloorCopy) {
-        runFloorCopy(cx);
+        heimFloorCopy(cx);
       }
     });
   }
@@ -421,11 +421,7 @@ QString heimPromptText(int16_t cmd, int16_t step) {
 
 void HeimPrompt(const AppState& st, MainFrame& frame) { frame.setMsg(heimPromptText(st.CurCmd, st.CurStep)); }
 
-QString floorBoxShort(const AppState& st) { return str(st.CurFloor) + QStringLiteral("階 "); }
-
-QString floorBoxText(const AppState& st) {
-  return floorBoxShort(st) + format(st.FloorArea(st.CurFloor), QStringLiteral("###0.00")) + QStringLiteral("㎡");
-}
+QString heimFloorBoxShort(const AppState& st) { return str(st.CurFloor) + QStringLiteral("階 "); }
 
 bool kaiFloorEnabled(const AppState& st, int floor) { return floor != st.CurFloor && floor <= st.KihonSet(9); }
 

@@ -28,9 +28,9 @@ QString heimPromptText(int16_t cmd, int16_t step);
 // Writes the prompt of CurCmd and CurStep into the prompt line.
 void HeimPrompt(const AppState& st, MainFrame& frame);
 
-// The floor box of the main window: " 1階 6.62㎡", and the short form " 1階 ".
-QString floorBoxText(const AppState& st);
-QString floorBoxShort(const AppState& st);
+// The short form of the floor box, " 1階 ", shown after an area outline until
+// the next full redraw writes the total.
+QString heimFloorBoxShort(const AppState& st);
 
 // Whether the target-floor picker offers floor `floor` (1-5).
 bool kaiFloorEnabled(const AppState& st, int floor);

@@ -1,6 +1,7 @@
 #include "stages/drawing/heimpanel.h"
 
 #include "app/mainframe.h"
+#include "app/shellcmds.h"
 #include "app/state.h"
 #include "base/vb.h"
 #include "stages/drawing/heiminput.h"
@@ -214,7 +215,7 @@ void heimOptionClick(DrawingCtx& cx, int index) {
         cx.ui.beep();
         if (cx.ui.msgBox(QStringLiteral("現在の面積を初期化しますか？"), mb::YesNo, QStringLiteral("面積算出")) == mb::Yes)
           st.FloorArea(st.CurFloor) = 0;
-        cx.frame.setLabel2(5, floorBoxText(st));
+        cx.frame.setLabel2(5, floorStatusText(st.CurFloor, st.FloorArea(st.CurFloor)));
       }
       break;
     default:

@@ -63,17 +63,17 @@ void shift(SymRow& r, int ox, int oy, bool frame) {
 
 }  // namespace
 
-int symbolNumber(const QString& label6) {
+int heimSymbolNumber(const QString& label6) {
   if (label6.isEmpty() || !label6.at(0).isDigit()) return 0;
   return static_cast<int>(val(label6.left(2)));
 }
 
-int symbolTurn(const QString& label7) {
+int heimSymbolTurn(const QString& label7) {
   const double t = roundEven(val(label7));
   return t < 0 || t > 270 ? 0 : static_cast<int>(t);
 }
 
-HeimSymbol symbolShape(std::vector<SymRow> rows, int turn) {
+HeimSymbol heimSymbolShape(std::vector<SymRow> rows, int turn) {
   HeimSymbol sym;
   if (rows.empty()) return sym;
   int ox = rows[0][1], oy = rows[0][2];
@@ -100,7 +100,7 @@ HeimSymbol symbolShape(std::vector<SymRow> rows, int turn) {
   return sym;
 }
 
-void symbolOutline(const HeimSymbol& sym, int turn, float out[4]) {
+void heimSymbolOutline(const HeimSymbol& sym, int turn, float out[4]) {
   const float W = sym.W, H = sym.H;
   switch (turn) {
     case 0: out[0] = 0, out[1] = H, out[2] = W, out[3] = 0; break;
@@ -110,13 +110,13 @@ void symbolOutline(const HeimSymbol& sym, int turn, float out[4]) {
   }
 }
 
-void runSymbol(DrawingCtx& cx) {
+void heimSymbolCommand(DrawingCtx& cx) {
   AppState& st = cx.st;
   const bool prepare = st.CurCmd == heimcmd::SymbolPrepare;
   if (prepare) {
     st.PtX(1) = 0, st.PtY(1) = 0, st.PtX(2) = 0, st.PtY(2) = 0;
   }
-  const int number = symbolNumber(st.FormHeim.Label6);
+  const int number = heimSymbolNumber(st.FormHeim.Label6);
   if (number < 1 || number > 60) return;
   // The file is only read: a missing file or record reads as empty.
   std::vector<SymRow> rows;
@@ -129,11 +129,11 @@ void runSymbol(DrawingCtx& cx) {
     cx.ui.msgBox(QStringLiteral("内容が登録されていません｡"), mb::OkOnly, QStringLiteral("登録記号入力"));
     return;
   }
-  const int turn = symbolTurn(st.FormHeim.Label7);
-  const HeimSymbol sym = symbolShape(std::move(rows), turn);
+  const int turn = heimSymbolTurn(st.FormHeim.Label7);
+  const HeimSymbol sym = heimSymbolShape(std::move(rows), turn);
   if (prepare) {
     float out[4];
-    symbolOutline(sym, turn, out);
+    heimSymbolOutline(sym, turn, out);
     st.PtX(1) = out[0], st.PtY(1) = out[1], st.PtX(2) = out[2], st.PtY(2) = out[3];
     return;
   }

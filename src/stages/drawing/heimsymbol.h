@@ -16,14 +16,14 @@ struct HeimSymbol {
 };
 
 // The symbol number of the panel's Label6 ("05name" gives 5), 0 when none.
-int symbolNumber(const QString& label6);
+int heimSymbolNumber(const QString& label6);
 // The turn of the panel's Label7: 0 to 270; anything else counts 0.
-int symbolTurn(const QString& label7);
+int heimSymbolTurn(const QString& label7);
 // Moves the rows so that the frame's corner is (0, 0), turns them by `turn`
 // degrees and moves them to the turned frame's least corner. A value that
 // would leave the 16-bit range is an overflow failure.
-HeimSymbol symbolShape(std::vector<SymRow> rows, int turn);
+HeimSymbol heimSymbolShape(std::vector<SymRow> rows, int turn);
 // The cursor outline of a turned symbol: PtX(1), PtY(1), PtX(2), PtY(2).
-void symbolOutline(const HeimSymbol& sym, int turn, float out[4]);
+void heimSymbolOutline(const HeimSymbol& sym, int turn, float out[4]);
 
 }  // namespace hx

@@ -15,23 +15,23 @@ struct HeimWork {
   int16_t BayFlag = 0;
 };
 
-enum class AddResult { Added, Duplicate, Full };
+enum class HeimAddResult { Added, Duplicate, Full };
 
 // Appends the element of `w` to CurFloor unless the floor is full or holds the
 // same element; `index` gets the new entry.
-AddResult ElemAdd(DrawingCtx& cx, const HeimWork& w, int& index);
+HeimAddResult ElemAdd(DrawingCtx& cx, const HeimWork& w, int& index);
 // ElemAdd, then draws the new entry. False when the floor was full: the
 // command ends there.
 bool ElemAddShow(DrawingCtx& cx, const HeimWork& w, int* index = nullptr);
 // The full-table message.
-void showFull(DrawingCtx& cx);
+void heimShowFull(DrawingCtx& cx);
 
 // A point in canvas units as stored: times ten, rounded half to even.
-int16_t storedCoord(float v);
+int16_t heimCoord(float v);
 
 // Commands kept in their own files.
-void runSymbol(DrawingCtx& cx);
-void runMirror(DrawingCtx& cx, bool leftRight);
-void runFloorCopy(DrawingCtx& cx);
+void heimSymbolCommand(DrawingCtx& cx);
+void heimMirror(DrawingCtx& cx, bool leftRight);
+void heimFloorCopy(DrawingCtx& cx);
 
 }  // namespace hx

@@ -13,7 +13,7 @@
 
 namespace hx {
 
-void ClickLabel::mousePressEvent(QMouseEvent* e) {
+void HeimSymbolLabel::mousePressEvent(QMouseEvent* e) {
   QLabel::mousePressEvent(e);
   emit clicked();
 }
@@ -74,7 +74,7 @@ FormHeim::FormHeim(DrawingCtx cx, QWidget* parent) : QWidget(parent), cx_(cx) {
   v->addWidget(options_[4]);
   v->addWidget(combos_[4]);
   v->addWidget(options_[5]);
-  label6_ = new ClickLabel(this);
+  label6_ = new HeimSymbolLabel(this);
   label6_->setObjectName(QStringLiteral("Label6"));
   label6_->setFrameShape(QFrame::Box);
   label6_->setAutoFillBackground(true);
@@ -82,7 +82,7 @@ FormHeim::FormHeim(DrawingCtx cx, QWidget* parent) : QWidget(parent), cx_(cx) {
   white.setColor(QPalette::Window, Qt::white);
   label6_->setPalette(white);
   label6_->setMinimumHeight(18);
-  connect(label6_, &ClickLabel::clicked, this, [this] { heimLabel6Click(cx_); });
+  connect(label6_, &HeimSymbolLabel::clicked, this, [this] { heimLabel6Click(cx_); });
   v->addWidget(label6_);
   auto* turn = new QHBoxLayout;
   label7_ = new QLabel(this);

@@ -14,7 +14,7 @@
 namespace hx {
 
 // Label6: a bordered label on white that opens the symbol picker on a click.
-class ClickLabel : public QLabel {
+class HeimSymbolLabel : public QLabel {
   Q_OBJECT
 
  public:
@@ -54,7 +54,7 @@ class FormHeim : public QWidget {
   std::array<QComboBox*, 5> combos_{};
   std::array<QLabel*, 2> label4_{}, label5_{};
   std::array<QLineEdit*, 2> text1_{};
-  ClickLabel* label6_ = nullptr;
+  HeimSymbolLabel* label6_ = nullptr;
   QLabel* label7_ = nullptr;
   QLabel* label8_ = nullptr;
   bool syncing_ = false;
