@@ -265,7 +265,7 @@ void PlanDraw::KigoDspA() {
 void PlanDraw::YaneDspA() {
   roomLayer();
   const int f = st.CurFloor;
-  if (f < st.KihonSet(9) && st.RoomCnt(f + 1) > 1) {
+  if (f < st.KihonSet(9) && st.RoomCnt.has(f + 1) && st.RoomCnt(f + 1) > 1) {
     pb.drawMode = DrawMode::Copy;
     const int n = st.RoomCnt(f + 1) - 1;
     for (int i = 1; i <= n; ++i) roomOutline(f + 1, i, true);
