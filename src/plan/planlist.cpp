@@ -15,14 +15,29 @@
 
 namespace hx {
 
-bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out) {
+namespace {
+
+// The used entries of the folder's index as stored; false without a whole record.
+bool readUsedEntries(const QString& folder, std::vector<IdxEntry>& out) {
   out.clear();
   const QString path = idxPath(folder);
   if (fileLength(path) < 256) return false;
-  const std::vector<IdxEntry> used = idxUsedEntries(readFileBytes(path));
-  if (used.size() > 32766) raise(err::Overflow);
-  for (const IdxEntry& e : used)
-    out.push_back(PlanIndexEntry{fromCp932(e.name), e.floors, e.module, fromCp932(e.date), fromCp932(e.parts)});
+  out = idxUsedEntries(readFileBytes(path));
+  if (out.size() > 32766) raise(err::Overflow);
+  return true;
+}
+
+PlanIndexEntry listEntry(const IdxEntry& e) {
+  return PlanIndexEntry{fromCp932(e.name), e.floors, e.module, fromCp932(e.date), fromCp932(e.parts)};
+}
+
+}  // namespace
+
+bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out) {
+  out.clear();
+  std::vector<IdxEntry> used;
+  if (!readUsedEntries(folder, used)) return false;
+  for (const IdxEntry& e : used) out.push_back(listEntry(e));
   return true;
 }
 
@@ -54,9 +69,9 @@ void PlanFileForm::clearRows() {
 }
 
 void PlanFileForm::PlanList() {
-  std::vector<PlanIndexEntry> list;
+  std::vector<IdxEntry> list;
   bool found = false;
-  if (runStep(ui_, [&] { found = readPlanIndex(st_.DataDir[1], list); }) == Step::Leave) return;
+  if (runStep(ui_, [&] { found = readUsedEntries(st_.DataDir[1], list); }) == Step::Leave) return;
   // Without a whole record the page keeps what it shows.
   if (!found) return;
   Label18 = QString::number(list.size());
@@ -66,7 +81,8 @@ void PlanFileForm::PlanList() {
     row = PlanRow{};
     const int p = start + r + 1;
     if (p < 1 || p > static_cast<int>(list.size())) continue;
-    const PlanIndexEntry& e = list[static_cast<size_t>(p - 1)];
+    // Only the shown page is turned into text.
+    const PlanIndexEntry e = listEntry(list[static_cast<size_t>(p - 1)]);
     row.no = QString::number(p);
     row.name = e.name;
     row.floors = QString::number(e.floors <= 5 ? e.floors : 0);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/startup.h"
+#include "app/ui/envsettingsdialog.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/stagepanels.h"
 #include "plan/ui/kihondialog.h"
@@ -131,4 +132,22 @@ TEST(ShellWindow, PlanSelectionDialogListsTheFolder) {
   ASSERT_EQ(f.ui.boxes.size(), 1u);
   EXPECT_EQ(f.ui.boxes[0].text, QStringLiteral("保存されている位置を選んで下さい。"));
   EXPECT_EQ(dlg.result(), 0);
+}
+
+TEST(ShellWindow, EnvironmentDialogWithoutASettingsFileCanOnlyBeLeftBySetting) {
+  Fixture f;
+  EnvSettingsDialog dlg(f.st, f.ui, &f.window);
+  auto* cancel = dlg.findChild<QPushButton*>(QStringLiteral("Command2"));
+  auto* text1 = dlg.findChild<QLineEdit*>(QStringLiteral("Text1"));
+  ASSERT_TRUE(cancel && text1);
+  EXPECT_FALSE(cancel->isVisibleTo(&dlg));
+  EXPECT_TRUE(text1->isReadOnly());
+  EXPECT_EQ(text1->text(), f.dir.stored());
+  dlg.open();
+  dlg.reject();  // Esc
+  EXPECT_TRUE(dlg.isVisible());
+  // A folder picked in the list goes into the box of the chosen option.
+  dlg.folderPicked(f.dir.stored() + QStringLiteral("sub"));
+  EXPECT_EQ(text1->text(), f.dir.stored() + QStringLiteral("sub\\"));
+  dlg.close();
 }

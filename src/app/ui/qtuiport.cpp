@@ -9,7 +9,9 @@
 namespace hx {
 
 int QtUiPort::msgBox(const QString& text, int style, const QString& title) {
-  QMessageBox box(main_);
+  // Over the dialog that asks, when one is open, else over the main window.
+  QWidget* modal = QApplication::activeModalWidget();
+  QMessageBox box(modal ? modal : main_.data());
   box.setWindowTitle(title);
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

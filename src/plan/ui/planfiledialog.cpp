@@ -71,7 +71,8 @@ PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidg
     for (int c = 0; c < 8; ++c) {
       QLabel* l = cell(this, rowCols[c].x, 600 + 240 * r, rowCols[c].w, 255, rowCols[c].a);
       QFont small = l->font();
-      small.setPointSizeF(8);
+      small.setPointSizeF(7.5);
+      small.setStretch(QFont::SemiCondensed);
       l->setFont(small);
       l->setMargin(0);
       l->setObjectName(QStringLiteral("Row%1_%2").arg(r).arg(c));

@@ -1,0 +1,71 @@
+// The plan list reads the folder's index at every change of the folder box,
+// so a keystroke costs one whole read of the index.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/startup.h"
+#include "base/paths.h"
+#include "plan/planlist.h"
+
+namespace {
+
+class NullUi : public hx::UiPort {
+ public:
+  int msgBox(const QString&, int, const QString&) override { return hx::mb::Ok; }
+  void beep() override {}
+  hx::Pointer pointer() const override { return hx::Pointer::Default; }
+  void setPointer(hx::Pointer) override {}
+  void setMainEnabled(bool) override {}
+  QString inputDialog(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+QByteArray indexOf(int plans) {
+  QByteArray out;
+  int n = 0;
+  const int records = (plans + 5) / 6;
+  for (int r = 0; r < records; ++r) {
+    for (int k = 0; k < 6; ++k, ++n) {
+      QByteArray e(42, '0');
+      if (n < plans) {
+        e[0] = '1';
+        const QByteArray name = ("P" + QByteArray::number(n)).leftJustified(6, ' ', true);
+        e.replace(1, 6, name);
+        e[7] = 2;
+        e[8] = 1;
+        e[9] = static_cast<char>(1820 & 0xFF);
+        e[10] = static_cast<char>(1820 >> 8);
+        e.replace(13, 6, "260101");
+      }
+      out += e;
+    }
+    out += QByteArray(4, '\0');
+  }
+  return out;
+}
+
+void BM_PlanListRead(benchmark::State& state) {
+  QTemporaryDir tmp;
+  QFile f(tmp.path() + QStringLiteral("/MPLNDAT.IDX"));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(indexOf(static_cast<int>(state.range(0))));
+  f.close();
+  const QString folder = hx::storedPath(tmp.path()) + u'\\';
+  auto st = std::make_unique<hx::AppState>();
+  st->AppDir = folder;
+  hx::initPlanTables(*st);
+  st->DataDir[1] = folder;
+  hx::MainFrame frame;
+  NullUi ui;
+  hx::PlanFileForm form(*st, frame, ui);
+  form.load();
+  for (auto _ : state) {
+    form.setFolder(folder);
+    benchmark::DoNotOptimize(form.rows[0].name);
+  }
+}
+BENCHMARK(BM_PlanListRead)->Arg(12)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
