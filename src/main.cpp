@@ -19,6 +19,7 @@
 #include "canvas/ui/formsakuz.h"
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
+#include "stages/drawing/ui/drawingwiring.h"
 #include "stages/rooms/ui/roomwiring.h"
 
 namespace {
@@ -78,22 +79,17 @@ int main(int argc, char** argv) {
       [&] {
         if (sakuz) sakuz->fitToMain(window);
       });
+  // Its drawers.
+  hx::PlanDraw draw(*st, canvas.pic());
+  draw.frame = &frame;
+  draw.ui = &ui;
+  hx::attachPlanDraw(canvas, draw);
   hooks.HeimDsp = [&] { canvas.HeimDsp(); };
   hooks.KaiDsp = [&] { canvas.KaiDsp(); };
   hooks.YaneDsp = [&] { canvas.YaneDsp(); };
   hooks.Croff = [&] {
     if (sakuz) canvas.Croff();
   };
-
-  // The drawers of every plan item and the stage views.
-  hx::PlanDraw draw(*st, canvas.pic());
-  draw.ui = &ui;
-  draw.frame = &frame;
-  hx::attachPlanDraw(canvas, draw);
-
-  // The room and stair stage.
-  hx::RoomStage rooms(*st, frame, ui, canvas, draw);
-  rooms.wire(panels, hooks);
 
   // The plan store.
   hooks.PlanStart = [&] {
@@ -103,6 +99,12 @@ int main(int argc, char** argv) {
     hx::PlanStart(*st, ui, h);
   };
   hooks.PlanSave = [&] { return hx::PlanSave(*st, ui); };
+
+  // The editing stages.
+  hx::DrawingStage drawing(*st, frame, ui, canvas, draw);
+  drawing.wire(panels, hooks, &ui);
+  hx::RoomStage rooms(*st, frame, ui, canvas, draw);
+  rooms.wire(panels, hooks);
 
   QStringList args = QApplication::arguments();
   args.removeFirst();

@@ -7,11 +7,12 @@
 #include "cgsettings/cgstate.h"
 #include "plan/tables.h"
 #include "stages/cgsymbols/kigostate.h"
+#include "stages/drawing/drawstate.h"
 #include "stages/roof/roofwork.h"
 #include "stages/rooms/roomstate.h"
 
 namespace hx {
 
-struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState, RoomStageState {};
+struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState, RoomStageState, DrawingState {};
 
 }  // namespace hx
