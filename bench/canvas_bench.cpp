@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <memory>
 
+#include "quiet_ui.h"
 #include "app/mainframe.h"
 #include "app/state.h"
 #include "canvas/plancanvas.h"
@@ -12,20 +13,10 @@
 
 namespace {
 
-class QuietUi : public hx::UiPort {
- public:
-  int msgBox(const QString&, int, const QString&) override { return hx::mb::Ok; }
-  void beep() override {}
-  hx::Pointer pointer() const override { return hx::Pointer::Default; }
-  void setPointer(hx::Pointer) override {}
-  void setMainEnabled(bool) override {}
-  QString inputDialog(const QString&, const QString&, const QString&) override { return {}; }
-};
-
 struct Rig {
   hx::AppState st;
   hx::MainFrame frame;
-  QuietUi ui;
+  hx::bench::QuietUi ui;
   std::unique_ptr<hx::PlanCanvas> canvas;
 
   // A 1280 x 1024 main window; the whole or the double view.

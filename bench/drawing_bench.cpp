@@ -2,6 +2,7 @@
 // duplicate scan, a point deletion scan, a mirror and a floor copy.
 #include <benchmark/benchmark.h>
 
+#include "quiet_ui.h"
 #include "app/mainframe.h"
 #include "app/startup.h"
 #include "app/state.h"
@@ -9,17 +10,6 @@
 #include "stages/drawing/heiminput.h"
 
 namespace {
-
-class QuietUi : public hx::UiPort {
- public:
-  int msgBox(const QString&, int, const QString&) override { return hx::mb::Ok; }
-  void beep() override {}
-  hx::Pointer pointer() const override { return hx::Pointer::Default; }
-  void setPointer(hx::Pointer) override {}
-  void setMainEnabled(bool) override {}
-  QString inputDialog(const QString&, const QString&, const QString&) override { return answer; }
-  QString answer;
-};
 
 class NoCanvas : public hx::HeimHost {
  public:
@@ -37,7 +27,7 @@ class NoCanvas : public hx::HeimHost {
 
 struct Rig {
   hx::AppState st;
-  QuietUi ui;
+  hx::bench::QuietUi ui;
   hx::MainFrame frame;
   NoCanvas host;
   hx::DrawingCtx cx{st, ui, frame, host};

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include "quiet_ui.h"
 #include "app/startup.h"
 #include "base/paths.h"
 #include "plan/cgkfile.h"
@@ -17,16 +18,6 @@
 namespace {
 
 using namespace hx;
-
-class QuietUi : public UiPort {
- public:
-  int msgBox(const QString&, int, const QString&) override { return mb::Cancel; }
-  void beep() override {}
-  Pointer pointer() const override { return Pointer::Default; }
-  void setPointer(Pointer) override {}
-  void setMainEnabled(bool) override {}
-  QString inputDialog(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 void element(AppState& st, int f, int& e, int x1, int y1, int x2, int y2, int kind) {
   const int v[9] = {x1, y1, x2, y2, kind, 0, 2000, 1800, 0};
@@ -98,7 +89,8 @@ Fixture& fixture(int panels) {
 // The whole save: room sort, clean-up of the walls, the three plan files and
 // the index, each written through a temporary file and synced to the disk.
 void BM_PlanSave(benchmark::State& state) {
-  QuietUi ui;
+  hx::bench::QuietUi ui;
+  ui.boxAnswer = mb::Cancel;
   AppState st;
   for (auto _ : state) {
     state.PauseTiming();
@@ -140,7 +132,8 @@ void BM_HeimSeiri(benchmark::State& state) {
 BENCHMARK(BM_HeimSeiri)->Unit(benchmark::kMillisecond);
 
 void BM_PlanLoad(benchmark::State& state) {
-  QuietUi ui;
+  hx::bench::QuietUi ui;
+  ui.boxAnswer = mb::Cancel;
   AppState st = fixture(static_cast<int>(state.range(0))).base;
   st.ReqMode = 100;
   if (!PlanSave(st, ui)) state.SkipWithError("save failed");

@@ -6,21 +6,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "quiet_ui.h"
 #include "app/startup.h"
 #include "base/paths.h"
 #include "plan/planlist.h"
 
 namespace {
-
-class NullUi : public hx::UiPort {
- public:
-  int msgBox(const QString&, int, const QString&) override { return hx::mb::Ok; }
-  void beep() override {}
-  hx::Pointer pointer() const override { return hx::Pointer::Default; }
-  void setPointer(hx::Pointer) override {}
-  void setMainEnabled(bool) override {}
-  QString inputDialog(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 QByteArray indexOf(int plans) {
   QByteArray out;
@@ -58,7 +49,7 @@ void BM_PlanListRead(benchmark::State& state) {
   hx::initPlanTables(*st);
   st->DataDir[1] = folder;
   hx::MainFrame frame;
-  NullUi ui;
+  hx::bench::QuietUi ui;
   hx::PlanFileForm form(*st, frame, ui);
   form.load();
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "quiet_ui.h"
 #include "app/mainframe.h"
 #include "app/state.h"
 #include "base/paths.h"
@@ -59,21 +60,10 @@ void fillToLimits(AppState& st) {
   }
 }
 
-// A user who is never asked anything.
-struct QuietUi : UiPort {
-  Pointer p = Pointer::Default;
-  int msgBox(const QString&, int, const QString&) override { return mb::Ok; }
-  void beep() override {}
-  Pointer pointer() const override { return p; }
-  void setPointer(Pointer q) override { p = q; }
-  void setMainEnabled(bool) override {}
-  QString inputDialog(const QString&, const QString&, const QString&) override { return {}; }
-};
-
 struct Rig {
   AppState st;
   MainFrame frame;
-  QuietUi ui;
+  hx::bench::QuietUi ui;
   std::unique_ptr<PlanCanvas> canvas;
   std::unique_ptr<PlanDraw> draw;
   explicit Rig(int mainW = 1280, int mainH = 1024) {

@@ -3,21 +3,12 @@
 // straight stair of sixteen treads.
 #include <benchmark/benchmark.h>
 
+#include "quiet_ui.h"
 #include "app/state.h"
 #include "base/uiport.h"
 #include "stages/rooms/heyainput.h"
 
 namespace {
-
-class QuietUi : public hx::UiPort {
- public:
-  int msgBox(const QString&, int, const QString&) override { return hx::mb::Ok; }
-  void beep() override {}
-  hx::Pointer pointer() const override { return hx::Pointer::Default; }
-  void setPointer(hx::Pointer) override {}
-  void setMainEnabled(bool) override {}
-  QString inputDialog(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 void sizeTables(hx::AppState& st) {
   using hx::Range;
@@ -67,7 +58,7 @@ void BM_RegionDeleteFullFloor(benchmark::State& state) {
   hx::AppState base;
   sizeTables(base);
   fillFloor(base);
-  QuietUi ui;
+  hx::bench::QuietUi ui;
   const hx::HeyaView view;
   for (auto _ : state) {
     state.PauseTiming();
@@ -86,7 +77,7 @@ void BM_JapaneseRoomOnFullRoomTable(benchmark::State& state) {
   fillFloor(base);
   base.RoomCnt(1) = hx::MaxRooms;  // room for one more: the overlap test reads 999 rooms
   base.KigoElemCnt(1) = 1;
-  QuietUi ui;
+  hx::bench::QuietUi ui;
   const hx::HeyaView view;
   for (auto _ : state) {
     state.PauseTiming();
@@ -102,7 +93,7 @@ BENCHMARK(BM_JapaneseRoomOnFullRoomTable)->Unit(benchmark::kMicrosecond);
 void BM_StraightStair(benchmark::State& state) {
   hx::AppState base;
   sizeTables(base);
-  QuietUi ui;
+  hx::bench::QuietUi ui;
   const hx::HeyaView view;
   for (auto _ : state) {
     state.PauseTiming();

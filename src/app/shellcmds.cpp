@@ -219,25 +219,16 @@ bool kigoHeightsFit(const AppState& st, int f, bool up) {
 }  // namespace
 
 void Shell::floorUp() {
-  if (st_.CurFloor >= st_.KihonSet(9)) return;
-  const int f = st_.CurFloor + 1;
-  if (st_.CurStage == 3 && !kigoHeightsFit(st_, f, true)) {
-    ui_.beep();
-    ui_.msgBox(QStringLiteral("桁高の合計が32767mmを超えるため、この階へは移動できません。"), mb::Exclamation,
-               QStringLiteral("ＣＧ記号入力"));
-    return;
-  }
-  st_.CurFloor = static_cast<int16_t>(f);
-  redraw();
-  if (st_.CurStage == 3) kigoHeightsForFloor(f, true);
-  if (st_.CurStage == 4 && hooks_.yaneShowEaveHeight)
-    hooks_.yaneShowEaveHeight(format(st_.KihonSet(f + 1), QStringLiteral("####0")));
+  if (st_.CurFloor < st_.KihonSet(9)) moveFloor(true);
 }
 
 void Shell::floorDown() {
-  if (st_.CurFloor < 2) return;
-  const int f = st_.CurFloor - 1;
-  if (st_.CurStage == 3 && !kigoHeightsFit(st_, f, false)) {
+  if (st_.CurFloor >= 2) moveFloor(false);
+}
+
+void Shell::moveFloor(bool up) {
+  const int f = st_.CurFloor + (up ? 1 : -1);
+  if (st_.CurStage == 3 && !kigoHeightsFit(st_, f, up)) {
     ui_.beep();
     ui_.msgBox(QStringLiteral("桁高の合計が32767mmを超えるため、この階へは移動できません。"), mb::Exclamation,
                QStringLiteral("ＣＧ記号入力"));
@@ -245,7 +236,7 @@ void Shell::floorDown() {
   }
   st_.CurFloor = static_cast<int16_t>(f);
   redraw();
-  if (st_.CurStage == 3) kigoHeightsForFloor(f, false);
+  if (st_.CurStage == 3) kigoHeightsForFloor(f, up);
   if (st_.CurStage == 4 && hooks_.yaneShowEaveHeight)
     hooks_.yaneShowEaveHeight(format(st_.KihonSet(f + 1), QStringLiteral("####0")));
 }

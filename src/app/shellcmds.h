@@ -126,6 +126,7 @@ class Shell {
   void redraw();
   void endEditing();
   void kigoHeightsForFloor(int f, bool up);
+  void moveFloor(bool up);
 
   AppState& st_;
   MainFrame& frame_;
