@@ -39,10 +39,32 @@ iconv_t decoder() {
 
 QByteArray toCp932(const QString& text, bool* ok) {
   if (ok) *ok = true;
+  // ASCII is the same bytes in CP932.
+  bool plain = true;
+  for (QChar c : text)
+    if (c.unicode() >= 0x80) {
+      plain = false;
+      break;
+    }
+  if (plain) return text.toLatin1();
+  iconv_t cd = encoder();
+  // The whole text in one call; only a text with a character CP932 lacks is
+  // converted again character by character.
+  {
+    QByteArray u8 = text.toUtf8();
+    QByteArray whole(u8.size() * 2 + 8, Qt::Uninitialized);
+    char* in = u8.data();
+    size_t inLeft = static_cast<size_t>(u8.size());
+    char* o = whole.data();
+    size_t outLeft = static_cast<size_t>(whole.size());
+    if (iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1)) {
+      whole.resize(static_cast<int>(o - whole.data()));
+      return whole;
+    }
+    cd = encoder();
+  }
   QByteArray out;
   out.reserve(text.size() * 2);
-  iconv_t cd = encoder();
-  // Convert character by character so one that CP932 lacks only costs itself.
   for (int i = 0; i < text.size();) {
     int n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
     QByteArray u8 = text.mid(i, n).toUtf8();

@@ -1,6 +1,5 @@
 #include "base/seqfile.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 #include "base/cp932.h"
@@ -78,14 +77,56 @@ QString SeqReader::readText() {
   return fromCp932(rawItem(&quoted));
 }
 
+namespace {
+
+// A whole number item: decimal with an optional exponent and type suffix, or
+// an "&H" / "&O" constant. Anything else is not a number.
+bool isNumberItem(const QByteArray& t) {
+  int i = 0;
+  const int n = t.size();
+  auto digit = [&](int k) { return k < n && t[k] >= '0' && t[k] <= '9'; };
+  if (n > 1 && t[0] == '&') {
+    i = 1;
+    const char k = static_cast<char>(t[1] & ~0x20);
+    const bool hex = k == 'H';
+    if (hex || k == 'O') ++i;
+    const int start = i;
+    while (i < n) {
+      const char c = t[i];
+      const bool ok = hex ? ((c >= '0' && c <= '9') || ((c & ~0x20) >= 'A' && (c & ~0x20) <= 'F')) : (c >= '0' && c <= '7');
+      if (!ok) break;
+      ++i;
+    }
+    if (i == start) return false;
+    if (i < n && t[i] == '&') ++i;
+    return i == n;
+  }
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  bool any = false;
+  while (digit(i)) ++i, any = true;
+  if (i < n && t[i] == '.') {
+    ++i;
+    while (digit(i)) ++i, any = true;
+  }
+  if (!any) return false;
+  if (i < n && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digit(i)) return false;
+    while (digit(i)) ++i;
+  }
+  if (i < n && (t[i] == '!' || t[i] == '#' || t[i] == '%' || t[i] == '&' || t[i] == '@')) ++i;
+  return i == n;
+}
+
+}  // namespace
+
 double SeqReader::readNumber() {
   bool quoted = false;
-  const QString t = fromCp932(rawItem(&quoted)).trimmed();
+  const QByteArray t = rawItem(&quoted).trimmed();
   if (t.isEmpty()) return 0.0;
-  static const QRegularExpression number(
-      QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([EeDd][+-]?\d+)?[!#%&@]?$|^&[Hh][0-9A-Fa-f]+&?$|^&[Oo]?[0-7]+&?$)"));
-  if (!number.match(t).hasMatch()) raise(err::TypeMismatch, "not a number: " + t.toStdString());
-  return val(t);
+  if (!isNumberItem(t)) raise(err::TypeMismatch, "not a number: " + fromCp932(t).toStdString());
+  return val(QString::fromLatin1(t));
 }
 
 QString SeqReader::readLine() {

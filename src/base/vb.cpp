@@ -1,5 +1,6 @@
 #include "base/vb.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -69,20 +70,26 @@ int64_t imod(double a, double b) { return imod(static_cast<int64_t>(clng(a)), st
 
 double val(const QString& text) {
   // Blanks, tabs and line feeds are ignored wherever they stand.
-  QString s;
-  s.reserve(text.size());
-  for (QChar c : text)
-    if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') s.append(c);
-  if (s.startsWith(u'&') && s.size() > 1) {
-    QChar k = s.at(1).toUpper();
-    int base = k == u'H' ? 16 : k == u'O' ? 8 : 0;
+  std::string s;
+  s.reserve(static_cast<size_t>(text.size()));
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == ' ' || u == '\t' || u == '\n' || u == '\r') continue;
+    s.push_back(u < 0x80 ? static_cast<char>(u) : '\x7f');  // a non-ASCII character ends any number
+  }
+  const size_t n = s.size();
+  auto digit = [&](size_t k) { return k < n && s[k] >= '0' && s[k] <= '9'; };
+  if (n > 1 && s[0] == '&') {
+    const char k = static_cast<char>(s[1] & ~0x20);
+    const int base = k == 'H' ? 16 : k == 'O' ? 8 : 0;
     if (base) {
       int64_t acc = 0;
-      int n = 0;
-      for (int i = 2; i < s.size() && n < 16; ++i, ++n) {
-        bool ok = false;
-        int d = QString(s.at(i)).toInt(&ok, base);
-        if (!ok) break;
+      for (size_t i = 2, count = 0; i < n && count < 16; ++i, ++count) {
+        const char c = s[i];
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if ((c & ~0x20) >= 'A' && (c & ~0x20) <= 'F') d = (c & ~0x20) - 'A' + 10;
+        if (d < 0 || d >= base) break;
         acc = acc * base + d;
       }
       // Up to four hex digits are a 16-bit value, as the runtime reads &HFFFF as -1.
@@ -90,26 +97,26 @@ double val(const QString& text) {
       return static_cast<double>(acc);
     }
   }
-  int i = 0;
-  QString num;
-  if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-')) num.append(s.at(i++));
+  std::string num;
+  size_t i = 0;
+  if (i < n && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
   bool digits = false;
-  while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) { num.append(s.at(i++)); digits = true; }
-  if (i < s.size() && s.at(i) == u'.') {
-    num.append(s.at(i++));
-    while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) { num.append(s.at(i++)); digits = true; }
+  while (digit(i)) num.push_back(s[i++]), digits = true;
+  if (i < n && s[i] == '.') {
+    num.push_back(s[i++]);
+    while (digit(i)) num.push_back(s[i++]), digits = true;
   }
   if (!digits) return 0.0;
-  if (i < s.size() && (s.at(i).toUpper() == u'E' || s.at(i).toUpper() == u'D')) {
-    int j = i + 1;
-    QString e = "e";
-    if (j < s.size() && (s.at(j) == u'+' || s.at(j) == u'-')) e.append(s.at(j++));
-    bool ed = false;
-    while (j < s.size() && s.at(j).isDigit() && s.at(j).unicode() < 128) { e.append(s.at(j++)); ed = true; }
-    if (ed) num.append(e);
+  if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    size_t j = i + 1;
+    std::string e = "e";
+    if (j < n && (s[j] == '+' || s[j] == '-')) e.push_back(s[j++]);
+    if (digit(j)) {
+      while (digit(j)) e.push_back(s[j++]);
+      num += e;
+    }
   }
-  double v = std::strtod(num.toLatin1().constData(), nullptr);
-  return v;
+  return std::strtod(num.c_str(), nullptr);
 }
 
 QString numText(double v, int digits) {
@@ -118,9 +125,9 @@ QString numText(double v, int digits) {
   if (digits == SingleDigits) v = static_cast<float>(v);
   if (v == 0) return QStringLiteral("0");
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
   // buf: [-]d.ddddde[+-]xx ; split mantissa digits and exponent
-  std::string s(buf);
+  std::string s(buf, res.ptr);
   bool neg = s[0] == '-';
   if (neg) s.erase(0, 1);
   auto epos = s.find('e');
