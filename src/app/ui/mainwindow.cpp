@@ -84,6 +84,11 @@ void MainWindow::buildStatusBars() {
   top_ = new QWidget(central);
   top_->setObjectName(QStringLiteral("TopBar"));
   top_->setFixedHeight(24);
+  // The bar's places are laid out in twips for a small system font; a smaller
+  // font keeps the values clear of their captions.
+  QFont small = top_->font();
+  small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
+  top_->setFont(small);
   auto place = [this](QWidget* w, int leftTwips, int widthTwips) {
     w->setParent(top_);
     w->setGeometry(px(leftTwips), 2, px(widthTwips), 20);
@@ -112,6 +117,7 @@ void MainWindow::buildStatusBars() {
                {5, 6060, 200, u"Y"},      {6, 7020, 300, u"mm"}, {7, 7320, 200, u"T"}, {8, 8280, 300, u"mm"}};
   for (const auto& f : fixed) {
     label1_[f.index] = new QLabel(QString::fromUtf16(f.caption));
+    label1_[f.index]->setAlignment(Qt::AlignCenter);
     place(label1_[f.index], f.left, f.width);
   }
   const struct {
