@@ -1,0 +1,30 @@
+// A window for the 3D support object that draws nothing: it records what the
+// object asks of it and shows a fixed picture.
+#pragma once
+
+#include <QImage>
+
+#include "platform/rm/viewport.h"
+
+namespace hx::test {
+
+struct FakeHost : rm::Host {
+  QSize size{320, 240};
+  QRect outer{10, 20, 330, 270};
+  bool gl = true;
+  int presents = 0;
+  bool full = false;
+  bool cursorHidden = false;
+  QImage shown;
+
+  QSize clientSize() const override { return size; }
+  QRect windowRect() const override { return outer; }
+  void setWindowRect(const QRect& r) override { outer = r; }
+  bool glAvailable() const override { return gl; }
+  void present(rm::Device&) override { ++presents; }
+  QImage grabDisplayed() override { return shown; }
+  void setFullScreen(bool on) override { full = on; }
+  void setCursorHidden(bool hidden) override { cursorHidden = hidden; }
+};
+
+}  // namespace hx::test
