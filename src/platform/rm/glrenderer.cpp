@@ -20,54 +20,34 @@ struct GpuVertex {
 };
 static_assert(sizeof(GpuVertex) == 36);
 
-const char* const kVertex = R"(
-attribute vec3 aPos;
-attribute vec3 aNormal;
-attribute vec2 aUv;
-attribute vec4 aColour;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColour[4];
-uniform float uPower;
-uniform vec3 uSpecular;
-uniform vec3 uEmissive;
-uniform float uTextured;
-varying vec4 vColour;
-varying vec3 vSpecular;
-varying vec2 vUv;
-void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
-  vec3 base = mix(aColour.rgb, vec3(1.0), uTextured);
-  vec3 light = uAmbient;
-  vec3 spec = vec3(0.0);
-  if (dot(aNormal, aNormal) < 1e-12) {
-    light = vec3(1.0);  // never given normals: shown unlit
-  } else {
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    vec3 toEye = normalize(uEye - world.xyz);
-    for (int i = 0; i < 4; ++i) {
-      if (i < uLightCount) {
-        vec3 toLight = -uLightDir[i];
-        float d = max(dot(n, toLight), 0.0);
-        light += uLightColour[i] * d;
-        if (uPower > 0.0 && d > 0.0) {
-          vec3 h = normalize(toLight + toEye);
-          spec += uLightColour[i] * uSpecular * pow(max(dot(n, h), 0.0), uPower);
-        }
-      }
-    }
+// The vertex shader is made for the number of directional lights of the
+// scene and with or without a specular part, so llvmpipe runs no loops or
+// branches per vertex. Lighting is done in the model's own coordinates: the
+// lights and the eye are turned into them once per draw.
+QByteArray vertexSource(int lights, bool specular) {
+  QByteArray s;
+  s += "attribute vec3 aPos;\nattribute vec3 aNormal;\nattribute vec2 aUv;\nattribute vec4 aColour;\n";
+  s += "uniform mat4 uMvp;\nuniform vec3 uAmbient;\nuniform vec3 uEmissive;\nuniform float uTextured;\n";
+  if (lights) {
+    s += "uniform vec3 uToLight[" + QByteArray::number(lights) + "];\n";
+    s += "uniform vec3 uLightColour[" + QByteArray::number(lights) + "];\n";
   }
-  vColour = vec4(base * min(light, vec3(1.0)) + uEmissive, aColour.a);
-  vSpecular = spec;
-  vUv = aUv;
-  gl_Position = uViewProj * world;
+  if (specular) s += "uniform vec3 uEye;\nuniform float uPower;\nuniform vec3 uSpecular;\n";
+  s += "varying vec4 vColour;\nvarying vec3 vSpecular;\nvarying vec2 vUv;\n";
+  s += "void main() {\n  vec3 light = uAmbient;\n  vec3 spec = vec3(0.0);\n  float d;\n";
+  if (specular && lights) s += "  vec3 toEye = normalize(uEye - aPos);\n";
+  for (int i = 0; i < lights; ++i) {
+    const QByteArray k = QByteArray::number(i);
+    s += "  d = max(dot(aNormal, uToLight[" + k + "]), 0.0);\n";
+    s += "  light += uLightColour[" + k + "] * d;\n";
+    if (specular)
+      s += "  spec += uLightColour[" + k + "] * uSpecular * (pow(max(dot(aNormal, normalize(uToLight[" + k +
+           "] + toEye)), 0.0), uPower) * step(0.0001, d));\n";
+  }
+  s += "  vColour = vec4(mix(aColour.rgb, vec3(1.0), uTextured) * min(light, vec3(1.0)) + uEmissive, aColour.a);\n";
+  s += "  vSpecular = spec;\n  vUv = aUv;\n  gl_Position = uMvp * vec4(aPos, 1.0);\n}\n";
+  return s;
 }
-)";
 
 const char* const kFragment = R"(
 uniform sampler2D uTexture;
@@ -142,29 +122,51 @@ struct GlRenderer::GlassFace {
   float depth;
 };
 
+struct GlRenderer::Prog {
+  std::unique_ptr<QOpenGLShaderProgram> p;
+  uint64_t frame = 0, model = 0;
+  int mvp = -1, ambient = -1, emissive = -1, textured = -1, toLight = -1, lightColour = -1, eye = -1, power = -1,
+      specular = -1, texture = -1;
+};
+
 GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
+
+GlRenderer::Prog* GlRenderer::program(int lights, bool specular) {
+  auto& slot = progs_[lights * 2 + (specular ? 1 : 0)];
+  if (slot) return slot->p ? slot.get() : nullptr;
+  slot = std::make_unique<Prog>();
+  auto prog = std::make_unique<QOpenGLShaderProgram>();
+  const bool es = QOpenGLContext::currentContext() && QOpenGLContext::currentContext()->isOpenGLES();
+  const QByteArray head = es ? QByteArray("#version 100\nprecision highp float;\nprecision highp int;\n")
+                             : QByteArray("#version 120\n");
+  if (!prog->addShaderFromSourceCode(QOpenGLShader::Vertex, head + vertexSource(lights, specular)) ||
+      !prog->addShaderFromSourceCode(QOpenGLShader::Fragment, head + kFragment))
+    return nullptr;
+  prog->bindAttributeLocation("aPos", APos);
+  prog->bindAttributeLocation("aNormal", ANormal);
+  prog->bindAttributeLocation("aUv", AUv);
+  prog->bindAttributeLocation("aColour", AColour);
+  if (!prog->link()) return nullptr;
+  Prog& g = *slot;
+  g.mvp = prog->uniformLocation("uMvp");
+  g.ambient = prog->uniformLocation("uAmbient");
+  g.emissive = prog->uniformLocation("uEmissive");
+  g.textured = prog->uniformLocation("uTextured");
+  g.toLight = prog->uniformLocation("uToLight");
+  g.lightColour = prog->uniformLocation("uLightColour");
+  g.eye = prog->uniformLocation("uEye");
+  g.power = prog->uniformLocation("uPower");
+  g.specular = prog->uniformLocation("uSpecular");
+  g.texture = prog->uniformLocation("uTexture");
+  g.p = std::move(prog);
+  return &g;
+}
 
 bool GlRenderer::initialize() {
   if (ok_) return true;
   initializeOpenGLFunctions();
-  program_ = std::make_unique<QOpenGLShaderProgram>();
-  const bool es = QOpenGLContext::currentContext() && QOpenGLContext::currentContext()->isOpenGLES();
-  const QByteArray head = es ? QByteArray("#version 100\nprecision highp float;\nprecision highp int;\n")
-                             : QByteArray("#version 120\n");
-  if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, head + kVertex) ||
-      !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, head + kFragment)) {
-    program_.reset();
-    return false;
-  }
-  program_->bindAttributeLocation("aPos", APos);
-  program_->bindAttributeLocation("aNormal", ANormal);
-  program_->bindAttributeLocation("aUv", AUv);
-  program_->bindAttributeLocation("aColour", AColour);
-  if (!program_->link()) {
-    program_.reset();
-    return false;
-  }
+  if (!program(0, false)) return false;
   glGenBuffers(1, &glassIbo_);
   ok_ = true;
   return true;
@@ -180,7 +182,8 @@ void GlRenderer::release() {
   for (auto& [k, t] : textures_) glDeleteTextures(1, &t->id);
   textures_.clear();
   glDeleteBuffers(1, &glassIbo_);
-  program_.reset();
+  progs_.clear();
+  cur_ = nullptr;
   ok_ = false;
 }
 
@@ -220,10 +223,22 @@ GlRenderer::MeshGpu& GlRenderer::meshFor(const MeshBuilderRef& mb) {
     if (f.corners.size() < 3) continue;
     const uint32_t base = uint32_t(verts.size());
     Vec3 centroid;
+    Vec3 flat;  // for corners whose normals were never generated
+    bool flatKnown = false;
     for (const Corner& c : f.corners) {
       GpuVertex gv;
       const Vec3& p = pos[size_t(c.v)];
-      const Vec3& n = nrm[size_t(c.n)];
+      Vec3 n = nrm[size_t(c.n)];
+      if (n.x == 0 && n.y == 0 && n.z == 0) {
+        if (!flatKnown) {
+          const Vec3& p0 = pos[size_t(f.corners[0].v)];
+          for (size_t k = 1; k + 1 < f.corners.size(); ++k)
+            flat += cross(pos[size_t(f.corners[k].v)] - p0, pos[size_t(f.corners[k + 1].v)] - p0);
+          flat = normalized(flat);
+          flatKnown = true;
+        }
+        n = flat;
+      }
       gv.p[0] = p.x, gv.p[1] = p.y, gv.p[2] = p.z;
       gv.n[0] = n.x, gv.n[1] = n.y, gv.n[2] = n.z;
       gv.uv[0] = u[size_t(c.v)], gv.uv[1] = v[size_t(c.v)];
@@ -314,29 +329,56 @@ void GlRenderer::collectLights(const FrameRef& frame, const Xform& parent) {
   for (const FrameRef& c : frame->children()) collectLights(c, w);
 }
 
-void GlRenderer::setMaterial(const Material* m) {
-  program_->setUniformValue("uPower", m ? m->GetPower() : 0.0f);
-  const Vec3 s = m ? m->specular : Vec3{}, e = m ? m->emissive : Vec3{};
-  program_->setUniformValue("uSpecular", s.x, s.y, s.z);
-  program_->setUniformValue("uEmissive", e.x, e.y, e.z);
-}
-
-void GlRenderer::bindTexture(const TextureRef& t) {
-  if (t) {
-    textureFor(t);
-    program_->setUniformValue("uTextured", 1.0f);
-  } else {
-    program_->setUniformValue("uTextured", 0.0f);
+void GlRenderer::use(const Material* m) {
+  const bool specular = m && m->GetPower() > 0;
+  Prog* g = program(int(dirLights_.size()), specular);
+  if (!g) g = program(0, false);
+  if (g != cur_) {
+    g->p->bind();
+    cur_ = g;
+  }
+  if (g->frame != frame_) {
+    g->frame = frame_;
+    g->model = 0;
+    glUniform3f(g->ambient, std::min(ambient_.x, 1.0f), std::min(ambient_.y, 1.0f), std::min(ambient_.z, 1.0f));
+    std::vector<float> colours;
+    for (const auto& l : dirLights_) colours.insert(colours.end(), {l.second.x, l.second.y, l.second.z});
+    if (!dirLights_.empty()) glUniform3fv(g->lightColour, GLsizei(dirLights_.size()), colours.data());
+    glUniform1i(g->texture, 0);
+  }
+  if (g->model != modelSerial_) {
+    g->model = modelSerial_;
+    float m4[16], mvp[16];
+    model_.toGl(m4);
+    mul(viewProj_, m4, mvp);
+    glUniformMatrix4fv(g->mvp, 1, GL_FALSE, mvp);
+    std::vector<float> dirs;
+    for (const auto& l : dirLights_) {
+      const Vec3 d = normalized(model_.inverseRotate(l.first * -1.0f));
+      dirs.insert(dirs.end(), {d.x, d.y, d.z});
+    }
+    if (!dirLights_.empty()) glUniform3fv(g->toLight, GLsizei(dirLights_.size()), dirs.data());
+    if (g->eye >= 0) {
+      const Vec3 e = model_.inverseApply(eye_);
+      glUniform3f(g->eye, e.x, e.y, e.z);
+    }
+  }
+  const Vec3 e = m ? m->emissive : Vec3{};
+  glUniform3f(g->emissive, e.x, e.y, e.z);
+  if (specular) {
+    glUniform1f(g->power, m->GetPower());
+    glUniform3f(g->specular, m->specular.x, m->specular.y, m->specular.z);
   }
 }
 
+void GlRenderer::bindTexture(const TextureRef& t) {
+  if (t) textureFor(t);
+  glUniform1f(cur_->textured, t ? 1.0f : 0.0f);
+}
+
 void GlRenderer::setModel(const Xform& model) {
-  float m[16];
-  model.toGl(m);
-  glUniformMatrix4fv(program_->uniformLocation("uModel"), 1, GL_FALSE, m);
-  const float n[9] = {model.ax.x, model.ax.y, model.ax.z, model.ay.x, model.ay.y,
-                      model.ay.z, model.az.x, model.az.y, model.az.z};
-  glUniformMatrix3fv(program_->uniformLocation("uNormalMatrix"), 1, GL_FALSE, n);
+  model_ = model;
+  ++modelSerial_;
 }
 
 void GlRenderer::bindMesh(const MeshGpu& g, unsigned ibo) {
@@ -360,8 +402,8 @@ void GlRenderer::drawFrame(const FrameRef& frame, const Xform& parent, const Xfo
       bindMesh(g, g.ibo);
       for (const MeshGpu::Batch& b : g.opaque) {
         if (!b.count) continue;
+        use(b.material.get());
         bindTexture(b.texture);
-        setMaterial(b.material.get());
         glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT, reinterpret_cast<void*>(uintptr_t(b.first) * 4));
         ++drawCalls_;
       }
@@ -407,30 +449,18 @@ void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, i
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  program_->bind();
   ambient_ = {};
   dirLights_.clear();
   collectLights(root, Xform{});
-  program_->setUniformValue("uAmbient", std::min(ambient_.x, 1.0f), std::min(ambient_.y, 1.0f),
-                            std::min(ambient_.z, 1.0f));
-  program_->setUniformValue("uLightCount", int(dirLights_.size()));
-  for (size_t i = 0; i < dirLights_.size(); ++i) {
-    const QByteArray d = "uLightDir[" + QByteArray::number(int(i)) + "]";
-    const QByteArray c = "uLightColour[" + QByteArray::number(int(i)) + "]";
-    program_->setUniformValue(d.constData(), dirLights_[i].first.x, dirLights_[i].first.y, dirLights_[i].first.z);
-    program_->setUniformValue(c.constData(), dirLights_[i].second.x, dirLights_[i].second.y,
-                              dirLights_[i].second.z);
-  }
   const FrameRef camera = vp.GetCamera();
   const Xform camWorld = camera ? camera->world() : Xform{};
   const Xform view = inverse(camWorld);
-  float v[16], p[16], vpm[16];
+  float v[16], p[16];
   view.toGl(v);
   vp.projectionGl(p);
-  mul(p, v, vpm);
-  glUniformMatrix4fv(program_->uniformLocation("uViewProj"), 1, GL_FALSE, vpm);
-  program_->setUniformValue("uEye", camWorld.pos.x, camWorld.pos.y, camWorld.pos.z);
-  program_->setUniformValue("uTexture", 0);
+  mul(p, v, viewProj_);
+  eye_ = camWorld.pos;
+  cur_ = nullptr;
   glActiveTexture(GL_TEXTURE0);
   for (int a : {APos, ANormal, AUv, AColour}) glEnableVertexAttribArray(GLuint(a));
 
@@ -463,8 +493,8 @@ void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, i
         count += glass[j++].face->count;
       setModel(glass[i].model);
       bindMesh(*glass[i].mesh, glassIbo_);
+      use(glass[i].face->material.get());
       bindTexture(glass[i].face->texture);
-      setMaterial(glass[i].face->material.get());
       glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(at * 4));
       ++drawCalls_;
       at += count;
@@ -476,7 +506,8 @@ void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, i
   for (int a : {APos, ANormal, AUv, AColour}) glDisableVertexAttribArray(GLuint(a));
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  program_->release();
+  if (cur_) cur_->p->release();
+  cur_ = nullptr;
 
   // Buffers of builders that are gone.
   for (auto it = meshes_.begin(); it != meshes_.end();) {

@@ -41,16 +41,23 @@ class GlRenderer : protected QOpenGLFunctions {
  private:
   struct MeshGpu;
   struct TexGpu;
+  struct Prog;
+  Prog* program(int lights, bool specular);
+  void use(const Material* m);
   MeshGpu& meshFor(const MeshBuilderRef& mb);
   unsigned textureFor(const TextureRef& t);
   void collectLights(const FrameRef& frame, const Xform& parent);
   void drawFrame(const FrameRef& frame, const Xform& parent, const Xform& view);
-  void setMaterial(const Material* m);
   void bindTexture(const TextureRef& t);
   void setModel(const Xform& model);
   void bindMesh(const MeshGpu& g, unsigned ibo);
 
-  std::unique_ptr<QOpenGLShaderProgram> program_;
+  std::unordered_map<int, std::unique_ptr<Prog>> progs_;
+  Prog* cur_ = nullptr;
+  uint64_t modelSerial_ = 0;
+  Xform model_;
+  float viewProj_[16] = {};
+  Vec3 eye_;
   std::unordered_map<const MeshBuilder*, std::unique_ptr<MeshGpu>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<TexGpu>> textures_;
   unsigned glassIbo_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/rm/ui/rmview.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 
 #include "platform/rm/offscreen.h"
@@ -79,8 +81,9 @@ void RmView::paintGL() {
   const int w = int(width() * dpr), h = int(height() * dpr);
   const DeviceRef dev = device_.lock();
   if (!dev) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    QOpenGLFunctions* f = context()->functions();
+    f->glClearColor(0, 0, 0, 1);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
   renderer_.draw(*dev, w, h);
