@@ -244,7 +244,7 @@ void Dx7D3drmSupport::SetTimer(AnimateCallback& cb, int32_t msec) {
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { timerFired(); });
   }
   // The first slot comes on the next pass of the event loop, then one per period.
-  timer_->setProperty("hxPeriod", msec);
+  period_ = msec;
   timer_->start(0);
 }
 
@@ -253,8 +253,7 @@ void Dx7D3drmSupport::timerFired() {
     timer_->stop();
     return;
   }
-  const int period = timer_->property("hxPeriod").toInt();
-  if (timer_->interval() != period) timer_->start(period);
+  if (timer_->interval() != period_) timer_->start(period_);
   int16_t code = 0;
   try {
     callback_->Animate();
@@ -529,7 +528,10 @@ void Dx7D3drmSupport::FreeColumn(rm::MeshBuilder& mb, const std::vector<float>* 
     if (size_t(2 * i + 1) >= d.size()) raise(err::Subscript, "outline too short");
     return d[size_t(2 * i)];
   };
-  auto z = [](const std::vector<float>& d, int i) { return d[size_t(2 * i + 1)]; };
+  auto z = [](const std::vector<float>& d, int i) {
+    if (size_t(2 * i + 1) >= d.size()) raise(err::Subscript, "outline too short");
+    return d[size_t(2 * i + 1)];
+  };
   if (c1 == 1) {
     checkIndex16(c2);
     mb.AddVertex(x(a, 0), top, z(a, 0));

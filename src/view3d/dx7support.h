@@ -187,6 +187,7 @@ class Dx7D3drmSupport {
 
   std::unique_ptr<QTimer> timer_;
   AnimateCallback* callback_ = nullptr;
+  int period_ = 0;
   QColor foreColor_{Qt::white};
   QFont font_;
   int textX_ = 0, textY_ = 0;

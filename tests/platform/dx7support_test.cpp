@@ -279,6 +279,10 @@ TEST_F(Support, ResizeKeepsCameraAndSettings) {
 TEST_F(Support, NothingRunsOnReleasedObjectsAfterQuit) {
   ASSERT_TRUE(dx.Init(&host));
   dx.HideCursor();
+  dx.HideCursor();
+  dx.ShowCursor();  // hiding twice counts once
+  EXPECT_FALSE(host.cursorHidden);
+  dx.HideCursor();
   EXPECT_TRUE(host.cursorHidden);
   dx.Quit();
   EXPECT_FALSE(host.cursorHidden);
