@@ -1,7 +1,10 @@
 #include "platform/rm/xfile.h"
 
 #include <QSaveFile>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -78,20 +81,45 @@ MaterialList collectMaterials(const MeshBuilder& mb, bool textureNames) {
 
 // ---- text ----
 
+// Text built straight into the file's bytes: the files of whole scenes are
+// tens of megabytes.
 class TextOut {
  public:
-  QByteArray buf;
-  void raw(const char* s) { buf.append(s); }
-  void raw(const QByteArray& s) { buf.append(s); }
+  explicit TextOut(size_t estimate) { buf.resize(qsizetype(estimate)); }
+  QByteArray take() {
+    buf.resize(n);
+    return std::move(buf);
+  }
+  void raw(const char* s) { put(s, std::strlen(s)); }
+  void raw(const QByteArray& s) { put(s.constData(), size_t(s.size())); }
+  void push_back(char c) { *room(1) = c, ++n; }
+  // Fixed with six decimals, rounded half to even like the library's own
+  // formatting, written without it.
   void num(float v) {
-    char tmp[48];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, 6);
-    buf.append(tmp, int(r.ptr - tmp));
+    const double d = double(v) * 1e6;  // exact: 24 + 20 bits
+    if (!(std::abs(d) < 9e15)) {
+      char tmp[64];
+      auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, 6);
+      put(tmp, size_t(r.ptr - tmp));
+      return;
+    }
+    const int64_t q = int64_t(std::nearbyint(d));
+    char tmp[32];
+    char* end = tmp + sizeof tmp;
+    char* p = end;
+    const bool neg = q < 0 || (q == 0 && std::signbit(v));
+    uint64_t u = uint64_t(q < 0 ? -q : q);
+    for (int i = 0; i < 6; ++i) *--p = char('0' + u % 10), u /= 10;
+    *--p = '.';
+    do *--p = char('0' + u % 10), u /= 10;
+    while (u);
+    if (neg) *--p = '-';
+    put(p, size_t(end - p));
   }
   void num(uint32_t v) {
     char tmp[16];
     auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-    buf.append(tmp, int(r.ptr - tmp));
+    put(tmp, size_t(r.ptr - tmp));
   }
   // A list of vectors of `n` floats: "a;b;c;," ... ending in ";;".
   void vectors(const float* data, size_t count, int n) {
@@ -99,12 +127,24 @@ class TextOut {
       raw("  ");
       for (int k = 0; k < n; ++k) {
         num(data[i * size_t(n) + size_t(k)]);
-        buf.append(';');
+        push_back(';');
       }
       raw(i + 1 < count ? ",\n" : ";\n");
     }
     if (count == 0) raw("  ;\n");
   }
+
+ private:
+  char* room(size_t k) {
+    if (size_t(n) + k > size_t(buf.size())) buf.resize(std::max<qsizetype>(buf.size() * 2, n + qsizetype(k) + 4096));
+    return buf.data() + n;
+  }
+  void put(const char* s, size_t k) {
+    std::memcpy(room(k), s, k);
+    n += qsizetype(k);
+  }
+  QByteArray buf;
+  qsizetype n = 0;
 };
 
 void textFaces(TextOut& t, const MeshBuilder& mb, bool normals) {
@@ -126,8 +166,7 @@ void textFaces(TextOut& t, const MeshBuilder& mb, bool normals) {
 }
 
 QByteArray textFile(const MeshBuilder& mb, int flags) {
-  TextOut t;
-  t.buf.reserve(int(mb.positions().size() * 40 + mb.faces().size() * 60 + 4096));
+  TextOut t(mb.positions().size() * 60 + mb.normals().size() * 36 + mb.faces().size() * 48 + 8192);
   t.raw("xof 0302txt 0032\n");
   if (flags & xof::Templates) t.raw(kTemplates);
   t.raw("Header {\n 1;\n 0;\n 1;\n}\n\n");
@@ -187,7 +226,7 @@ QByteArray textFile(const MeshBuilder& mb, int flags) {
     t.raw("  }\n");
   }
   t.raw("}\n");
-  return t.buf;
+  return t.take();
 }
 
 // ---- binary ----
