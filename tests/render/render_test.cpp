@@ -120,6 +120,24 @@ TEST_F(Offscreen, GlassBlendsOverWhatIsBehindWhateverTheOrder) {
   expectColour(img.pixel(100, 80), 128, 64, 191, 8);
 }
 
+TEST_F(Offscreen, TranslucentFacesAreSortedFarthestFirst) {
+  // In one builder the near blue pane comes before the far white one.
+  MeshBuilderRef mb = dx.CreateMeshBuilder();
+  for (float z : {2.0f, 3.0f}) {
+    const int32_t v = mb->AddVertex(-0.5f, 0.5f, z);
+    mb->AddVertex(0.5f, 0.5f, z), mb->AddVertex(0.5f, -0.5f, z), mb->AddVertex(-0.5f, -0.5f, z);
+    dx.AddFace(*mb, {v, v + 1, v + 2, v + 3});
+  }
+  mb->GenerateNormals(0, 0);
+  mb->GetFace(0).SetColor(Dx7D3drmSupport::RGBA(0, 0, 1, 0.5f));
+  mb->GetFace(1).SetColor(Dx7D3drmSupport::RGBA(1, 1, 1, 0.5f));
+  dx.Scene()->AddVisual(mb);
+  place(cube(), 5);
+  // Red, then white over it, then blue over both. Drawn in builder order the
+  // white would land last (191, 128, 191), or be hidden if depth were written.
+  expectColour(shot().pixel(100, 80), 128, 64, 191, 8);
+}
+
 TEST_F(Offscreen, TextureWithItsTransparentColour) {
   QImage pic(64, 64, QImage::Format_RGB32);
   pic.fill(qRgb(255, 255, 255));
