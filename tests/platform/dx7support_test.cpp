@@ -9,14 +9,13 @@
 #include <cmath>
 
 #include "base/vb.h"
-#include "fake_host.h"
+#include "platform/rm/headlesshost.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "view3d/dx7support.h"
 
 using namespace hx;
 using namespace hx::rm;
-using hx::test::FakeHost;
 using hx::test::ScriptedUi;
 
 namespace {
@@ -37,7 +36,7 @@ std::vector<int32_t> corners(MeshBuilder& mb, int32_t f) {
 struct Support : testing::Test {
   ScriptedUi ui;
   Dx7D3drmSupport dx{ui};
-  FakeHost host;
+  HeadlessHost host;
 };
 
 const QString kNoRuntime = QStringLiteral("DirectXﾗﾝﾀｲﾑがｲﾝｽﾄｰﾙされていない可能性があります。");

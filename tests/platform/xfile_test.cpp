@@ -8,7 +8,7 @@
 #include <set>
 
 #include "base/vb.h"
-#include "fake_host.h"
+#include "platform/rm/headlesshost.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/xfile.h"
 #include "support/scripted_ui.h"
@@ -168,7 +168,7 @@ TEST(SceneBitmap, SizesFollowTheRoundedUpBlock) {
 TEST(SceneBitmap, SaveSceneReplacesTheFileOrReports) {
   hx::test::ScriptedUi ui;
   Dx7D3drmSupport dx(ui);
-  hx::test::FakeHost host;
+  hx::rm::HeadlessHost host;
   host.size = QSize(6, 4);
   host.shown = QImage(6, 4, QImage::Format_RGB32);
   host.shown.fill(qRgb(0, 0, 255));

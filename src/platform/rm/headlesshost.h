@@ -1,14 +1,15 @@
-// A window for the 3D support object that draws nothing: it records what the
-// object asks of it and shows a fixed picture.
+// A window that draws nothing, for building and moving scenes where there is
+// no display (the logic's tests): it takes every device, counts what it is
+// asked to present and shows a fixed picture.
 #pragma once
 
 #include <QImage>
 
 #include "platform/rm/viewport.h"
 
-namespace hx::test {
+namespace hx::rm {
 
-struct FakeHost : rm::Host {
+struct HeadlessHost : Host {
   QSize size{320, 240};
   QRect outer{10, 20, 330, 270};
   bool gl = true;
@@ -21,10 +22,10 @@ struct FakeHost : rm::Host {
   QRect windowRect() const override { return outer; }
   void setWindowRect(const QRect& r) override { outer = r; }
   bool glAvailable() const override { return gl; }
-  void present(rm::Device&) override { ++presents; }
+  void present(Device&) override { ++presents; }
   QImage grabDisplayed() override { return shown; }
   void setFullScreen(bool on) override { full = on; }
   void setCursorHidden(bool hidden) override { cursorHidden = hidden; }
 };
 
-}  // namespace hx::test
+}  // namespace hx::rm
