@@ -70,7 +70,7 @@ MaterialList collectMaterials(const MeshBuilder& mb, bool textureNames) {
       e.power = f.material ? f.material->GetPower() : 0;
       e.specular = f.material ? f.material->specular : Vec3{};
       e.emissive = f.material ? f.material->emissive : Vec3{};
-      if (tex) e.texture = toCp932(PathFile(tex->GetName()));
+      if (tex) e.texture = toCp932(PathFile(storedPath(tex->GetName())));
       it = seen.emplace(key, uint32_t(out.entries.size())).first;
       out.entries.push_back(std::move(e));
     }
