@@ -1,0 +1,168 @@
+// Drawing and writing a scene of 100,000 faces: one frame at 1024 x 768 with
+// the OpenGL renderer (Mesa's software renderer under Xvfb), and its text and
+// binary X files. Run under xvfb-run with QT_QPA_PLATFORM=xcb.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cmath>
+
+#include "platform/rm/glrenderer.h"
+#include "platform/rm/offscreen.h"
+#include "platform/rm/xfile.h"
+#include "view3d/dx7support.h"
+
+using namespace hx;
+using namespace hx::rm;
+
+namespace {
+
+QGuiApplication& app() {
+  static int argc = 1;
+  static char name[] = "render_bench";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication a(argc, argv);
+  return a;
+}
+
+// Answers nothing: the benchmark shows no boxes.
+struct QuietUi : UiPort {
+  int msgBox(const QString&, int, const QString&) override { return mb::Ok; }
+  void beep() override {}
+  Pointer pointer() const override { return Pointer::Default; }
+  void setPointer(Pointer) override {}
+  void setMainEnabled(bool) override {}
+  QString inputDialog(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// A house-like scene: boxes on a grid, every twentieth one glass, a third of
+// them textured, all merged into three builders under one turning frame.
+struct Scene {
+  // The application must exist before the offscreen window below.
+  struct AppFirst {
+    AppFirst() { app(); }
+  } appFirst;
+  QuietUi ui;
+  Dx7D3drmSupport dx{ui};
+  OffscreenHost host{QSize(1024, 768)};
+  MeshBuilderRef house, glass, ground;
+  FrameRef frame;
+  int faces = 0;
+
+  Scene() {
+    if (!dx.Init(&host)) return;
+    dx.Viewport()->SetField(2.0f), dx.Viewport()->SetFront(2.0f), dx.Viewport()->SetBack(500.0f);
+    dx.Scene()->SetSceneBackgroundRGB(0.6f, 0.8f, 1.0f);
+    dx.Scene()->AddLight(dx.CreateLightRGB(light::Ambient, 0.4f, 0.4f, 0.4f));
+    FrameRef lf = dx.CreateFrame();
+    lf->AddLight(dx.CreateLightRGB(light::Directional, 1, 1, 1));
+    lf->SetOrientation(dx.Scene(), -1, -1, 1, 0, 0, 1);
+    TextureRef tex[3];
+    for (int t = 0; t < 3; ++t) {
+      QImage img(128, 128, QImage::Format_RGB32);
+      img.fill(qRgb(80 * t, 120, 200 - 60 * t));
+      tex[t] = std::make_shared<Texture>(img, QStringLiteral("t%1.bmp").arg(t));
+    }
+    house = dx.CreateMeshBuilder();
+    glass = dx.CreateMeshBuilder();
+    ground = dx.CreateMeshBuilder();
+    MaterialRef shiny = dx.CreateMaterial(50);
+    const int n = 100000 / 6 + 1;
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    for (int i = 0; i < n; ++i) {
+      MeshBuilderRef part = dx.CreateMeshBuilder();
+      float b = 0.3f, c = 0.45f;
+      dx.Cube(*part, 0.35f, b, c);
+      for (int k = 0; k < 8; ++k) part->SetTextureCoordinates(k, float(k & 1), float((k >> 1) & 1));
+      part->Translate(float(i % side) - side / 2.0f, float((i / side) % 7) * 0.8f - 2, float(i / side) * 0.9f - side * 0.45f);
+      if (i % 20 == 0) {
+        part->SetColor(Dx7D3drmSupport::RGBA(0.6f, 0.8f, 0.9f, 0.6f));
+        part->SetMaterial(shiny);
+        glass->AddMeshBuilder(*part);
+      } else {
+        part->SetColorRGB(0.9f, 0.85f, 0.7f);
+        if (i % 3 == 0) part->SetTexture(tex[i % 9 / 3]);
+        house->AddMeshBuilder(*part);
+      }
+    }
+    float gy = 0.1f, gz = 60;
+    dx.Cube(*ground, 60, gy, gz);
+    ground->Translate(0, -3, 0);
+    ground->SetColorRGB(0.3f, 0.6f, 0.3f);
+    faces = house->GetFaceCount() + glass->GetFaceCount() + ground->GetFaceCount();
+    frame = dx.CreateFrame();
+    frame->AddVisual(ground);
+    frame->AddVisual(house);
+    frame->AddVisual(glass);
+    frame->SetPosition(dx.Scene(), 0, -20, 70.71f);
+    frame->SetRotation(dx.Camera(), 0, 1, 0, 0.05f);
+  }
+};
+
+Scene& scene() {
+  static Scene s;
+  return s;
+}
+
+void BM_RenderFrame100k(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.dx.Initialized() || !s.host.renderer().ok()) {
+    state.SkipWithError("no OpenGL");
+    return;
+  }
+  s.dx.Render(0);  // buffers made once
+  for (auto _ : state) {
+    s.dx.Scene()->Move(1.0);  // what a tick does before drawing
+    s.dx.Viewport()->Clear(3);
+    s.dx.Viewport()->Render(s.dx.Scene());
+    s.host.renderer().renderOnly(*s.dx.Device(), QSize(1024, 768));
+  }
+  state.counters["faces"] = s.faces;
+  state.counters["translucent"] = s.host.renderer().renderer().lastTranslucentFaces();
+}
+BENCHMARK(BM_RenderFrame100k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_RenderFrame100kWithReadback(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.dx.Initialized()) {
+    state.SkipWithError("no OpenGL");
+    return;
+  }
+  for (auto _ : state) s.dx.Tick(1.0);  // moves, draws and reads the picture back
+}
+BENCHMARK(BM_RenderFrame100kWithReadback)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_RenderFirstFrame100k(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.dx.Initialized()) {
+    state.SkipWithError("no OpenGL");
+    return;
+  }
+  for (auto _ : state) {
+    s.house->Translate(0, 0, 0);  // changed: its buffers are made again
+    s.glass->Translate(0, 0, 0);
+    s.dx.Viewport()->Render(s.dx.Scene());
+    s.host.renderer().renderOnly(*s.dx.Device(), QSize(1024, 768));
+  }
+}
+BENCHMARK(BM_RenderFirstFrame100k)->Unit(benchmark::kMillisecond);
+
+void BM_XFileText100k(benchmark::State& state) {
+  Scene& s = scene();
+  MeshBuilderRef all = s.house->Clone();
+  all->AddMeshBuilder(*s.glass);
+  all->AddMeshBuilder(*s.ground);
+  for (auto _ : state) benchmark::DoNotOptimize(xFileBytes(*all, xof::Text, xof::All));
+  state.counters["faces"] = all->GetFaceCount();
+}
+BENCHMARK(BM_XFileText100k)->Unit(benchmark::kMillisecond);
+
+void BM_XFileBinary100k(benchmark::State& state) {
+  Scene& s = scene();
+  MeshBuilderRef all = s.house->Clone();
+  all->AddMeshBuilder(*s.glass);
+  for (auto _ : state) benchmark::DoNotOptimize(xFileBytes(*all, xof::Binary, xof::All));
+}
+BENCHMARK(BM_XFileBinary100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace

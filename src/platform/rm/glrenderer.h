@@ -1,0 +1,74 @@
+// Draws a retained-mode scene with OpenGL into the current framebuffer:
+// vertex buffers per mesh builder (rebuilt when the builder changes), lighting
+// per vertex (Gouraud) from the ambient and directional lights of the scene,
+// textures with their transparent colour, and translucent faces (alpha below
+// 1, such as glass) after the opaque ones, back to front, without depth
+// writes. Front faces run clockwise; back faces are not drawn.
+#pragma once
+
+#include <QOpenGLFunctions>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/rm/viewport.h"
+
+class QOpenGLShaderProgram;
+
+namespace hx::rm {
+
+class GlRenderer : protected QOpenGLFunctions {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Both need the context current. release() frees every GL object.
+  bool initialize();
+  void release();
+
+  // Draws what the device's viewport last rendered into a framebuffer of
+  // fbWidth x fbHeight pixels (the device's picture scaled to it). Without a
+  // rendered scene the framebuffer is cleared to black.
+  void draw(const Device& device, int fbWidth, int fbHeight);
+  // Draws the scene through the viewport into the whole framebuffer.
+  void drawScene(const Viewport& vp, const FrameRef& scene, int fbX, int fbY, int fbWidth, int fbHeight);
+
+  // Draw calls of the last frame (for tests and benchmarks).
+  int lastDrawCalls() const { return drawCalls_; }
+  int lastTranslucentFaces() const { return translucent_; }
+
+ private:
+  struct MeshGpu;
+  struct TexGpu;
+  struct Prog;
+  Prog* program(int lights, bool specular);
+  void use(const Material* m);
+  MeshGpu& meshFor(const MeshBuilderRef& mb);
+  unsigned textureFor(const TextureRef& t);
+  void collectLights(const FrameRef& frame, const Xform& parent);
+  void drawFrame(const FrameRef& frame, const Xform& parent, const Xform& view);
+  void bindTexture(const TextureRef& t);
+  void setModel(const Xform& model);
+  void bindMesh(const MeshGpu& g, unsigned ibo);
+
+  std::unordered_map<int, std::unique_ptr<Prog>> progs_;
+  Prog* cur_ = nullptr;
+  uint64_t modelSerial_ = 0;
+  Xform model_;
+  float viewProj_[16] = {};
+  Vec3 eye_;
+  std::unordered_map<const MeshBuilder*, std::unique_ptr<MeshGpu>> meshes_;
+  std::unordered_map<const Texture*, std::unique_ptr<TexGpu>> textures_;
+  unsigned glassIbo_ = 0;
+  uint64_t frame_ = 0;
+  int drawCalls_ = 0, translucent_ = 0;
+  bool ok_ = false;
+  // Per-frame state
+  Vec3 ambient_;
+  std::vector<std::pair<Vec3, Vec3>> dirLights_;  // direction, colour
+  struct GlassFace;
+  std::vector<GlassFace>* glass_ = nullptr;
+};
+
+}  // namespace hx::rm

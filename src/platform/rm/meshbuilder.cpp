@@ -1,0 +1,299 @@
+#include "platform/rm/meshbuilder.h"
+
+#include <atomic>
+#include <cstring>
+#include <unordered_map>
+
+#include "base/vb.h"
+#include "platform/rm/xfile.h"
+
+namespace hx::rm {
+
+namespace {
+std::atomic<uint64_t> g_revision{1};
+uint64_t nextRevision() { return g_revision.fetch_add(1, std::memory_order_relaxed); }
+constexpr int16_t BadCall = 5;  // an index the builder does not have
+
+uint64_t bitsKey(const Vec3& p) {
+  uint32_t a, b, c;
+  std::memcpy(&a, &p.x, 4), std::memcpy(&b, &p.y, 4), std::memcpy(&c, &p.z, 4);
+  return (uint64_t(a) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(b) * 0xC2B2AE3D27D4EB4Full) ^ (uint64_t(c) << 7) ^ c;
+}
+struct Vec3Hash {
+  size_t operator()(const Vec3& p) const { return size_t(bitsKey(p)); }
+};
+}  // namespace
+
+// ---- Face ----
+
+FaceData& Face::data() const {
+  if (!mb_ || index_ < 0 || index_ >= mb_->GetFaceCount()) raise(BadCall, "face no longer exists");
+  return mb_->faceData(index_);
+}
+
+int32_t Face::GetVertexCount() const { return int32_t(data().corners.size()); }
+
+void Face::GetVertex(int32_t i, Vec3& position, Vec3& normal) const {
+  const FaceData& f = data();
+  if (i < 0 || i >= int32_t(f.corners.size())) raise(BadCall, "corner index out of range");
+  position = mb_->GetVertex(f.corners[i].v);
+  normal = mb_->GetNormal(f.corners[i].n);
+}
+
+int32_t Face::GetVertexIndex(int32_t i) const {
+  const FaceData& f = data();
+  if (i < 0 || i >= int32_t(f.corners.size())) raise(BadCall, "corner index out of range");
+  return f.corners[i].v;
+}
+
+int32_t Face::GetNormalIndex(int32_t i) const {
+  const FaceData& f = data();
+  if (i < 0 || i >= int32_t(f.corners.size())) raise(BadCall, "corner index out of range");
+  return f.corners[i].n;
+}
+
+void Face::AddVertexAndNormalIndexed(int32_t vertex, int32_t normal) {
+  FaceData& f = data();
+  if (vertex < 0 || vertex >= mb_->GetVertexCount()) raise(BadCall, "vertex index out of range");
+  if (normal < 0 || normal >= mb_->GetNormalCount()) raise(BadCall, "normal index out of range");
+  f.corners.push_back({vertex, normal});
+  mb_->touch();
+}
+
+void Face::SetColor(uint32_t colour) {
+  data().colour = colour;
+  mb_->touch();
+}
+void Face::SetColorRGB(float r, float g, float b) { SetColor(packRgba(r, g, b, 1)); }
+uint32_t Face::GetColor() const { return data().colour; }
+void Face::SetMaterial(MaterialRef m) {
+  data().material = std::move(m);
+  mb_->touch();
+}
+MaterialRef Face::GetMaterial() const { return data().material; }
+void Face::SetTexture(TextureRef t) {
+  data().texture = std::move(t);
+  mb_->touch();
+}
+TextureRef Face::GetTexture() const { return data().texture; }
+
+Vec3 Face::GetNormal() const {
+  const FaceData& f = data();
+  Vec3 sum;
+  if (f.corners.size() >= 3) {
+    const Vec3 p0 = mb_->GetVertex(f.corners[0].v);
+    for (size_t i = 1; i + 1 < f.corners.size(); ++i)
+      sum += cross(mb_->GetVertex(f.corners[i].v) - p0, mb_->GetVertex(f.corners[i + 1].v) - p0);
+  }
+  return normalized(sum);
+}
+
+// ---- MeshBuilder ----
+
+MeshBuilder::MeshBuilder() : revision_(nextRevision()) {}
+
+MeshBuilder::MeshBuilder(const MeshBuilder& o)
+    : pos_(o.pos_),
+      u_(o.u_),
+      v_(o.v_),
+      normals_(o.normals_),
+      faces_(o.faces_),
+      defColour_(o.defColour_),
+      defMaterial_(o.defMaterial_),
+      defTexture_(o.defTexture_),
+      revision_(nextRevision()) {}
+
+void MeshBuilder::touch() { revision_ = nextRevision(); }
+
+void MeshBuilder::Empty() {
+  pos_.clear(), u_.clear(), v_.clear(), normals_.clear(), faces_.clear();
+  touch();
+}
+
+int32_t MeshBuilder::AddVertex(float x, float y, float z) {
+  pos_.push_back({x, y, z});
+  u_.push_back(0), v_.push_back(0);
+  touch();
+  return int32_t(pos_.size() - 1);
+}
+
+int32_t MeshBuilder::AddNormal(float x, float y, float z) {
+  normals_.push_back({x, y, z});
+  touch();
+  return int32_t(normals_.size() - 1);
+}
+
+Face MeshBuilder::CreateFace() {
+  FaceData f;
+  f.colour = defColour_;
+  f.material = defMaterial_;
+  f.texture = defTexture_;
+  faces_.push_back(std::move(f));
+  touch();
+  return Face(this, int32_t(faces_.size() - 1));
+}
+
+Face MeshBuilder::GetFace(int32_t index) {
+  if (index < 0 || index >= GetFaceCount()) raise(BadCall, "face index out of range");
+  return Face(this, index);
+}
+
+FaceData& MeshBuilder::faceData(int32_t index) {
+  if (index < 0 || index >= GetFaceCount()) raise(BadCall, "face index out of range");
+  return faces_[size_t(index)];
+}
+
+void MeshBuilder::checkVertex(int32_t index) const {
+  if (index < 0 || index >= GetVertexCount()) raise(BadCall, "vertex index out of range");
+}
+
+Vec3 MeshBuilder::GetVertex(int32_t index) const {
+  checkVertex(index);
+  return pos_[size_t(index)];
+}
+
+void MeshBuilder::SetVertex(int32_t index, float x, float y, float z) {
+  checkVertex(index);
+  pos_[size_t(index)] = {x, y, z};
+  touch();
+}
+
+Vec3 MeshBuilder::GetNormal(int32_t index) const {
+  if (index < 0 || index >= GetNormalCount()) raise(BadCall, "normal index out of range");
+  return normals_[size_t(index)];
+}
+
+void MeshBuilder::SetNormal(int32_t index, float x, float y, float z) {
+  if (index < 0 || index >= GetNormalCount()) raise(BadCall, "normal index out of range");
+  normals_[size_t(index)] = {x, y, z};
+  touch();
+}
+
+void MeshBuilder::SetTextureCoordinates(int32_t index, float u, float v) {
+  checkVertex(index);
+  u_[size_t(index)] = u, v_[size_t(index)] = v;
+  touch();
+}
+
+void MeshBuilder::GetTextureCoordinates(int32_t index, float& u, float& v) const {
+  checkVertex(index);
+  u = u_[size_t(index)], v = v_[size_t(index)];
+}
+
+void MeshBuilder::SetColor(uint32_t colour) {
+  defColour_ = colour;
+  for (FaceData& f : faces_) f.colour = colour;
+  touch();
+}
+
+void MeshBuilder::SetColorRGB(float r, float g, float b) { SetColor(packRgba(r, g, b, 1)); }
+
+void MeshBuilder::SetMaterial(MaterialRef m) {
+  defMaterial_ = m;
+  for (FaceData& f : faces_) f.material = m;
+  touch();
+}
+
+void MeshBuilder::SetTexture(TextureRef t) {
+  defTexture_ = t;
+  for (FaceData& f : faces_) f.texture = t;
+  touch();
+}
+
+void MeshBuilder::Translate(float dx, float dy, float dz) {
+  for (Vec3& p : pos_) p.x += dx, p.y += dy, p.z += dz;
+  touch();
+}
+
+void MeshBuilder::Scale(float sx, float sy, float sz) {
+  for (Vec3& p : pos_) p.x *= sx, p.y *= sy, p.z *= sz;
+  touch();
+}
+
+void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int flags) {
+  (void)flags;
+  if (&other == this) {
+    MeshBuilder copy(other);
+    AddMeshBuilder(copy, flags);
+    return;
+  }
+  const int32_t vOff = GetVertexCount(), nOff = GetNormalCount();
+  pos_.insert(pos_.end(), other.pos_.begin(), other.pos_.end());
+  u_.insert(u_.end(), other.u_.begin(), other.u_.end());
+  v_.insert(v_.end(), other.v_.begin(), other.v_.end());
+  normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
+  faces_.reserve(faces_.size() + other.faces_.size());
+  for (const FaceData& f : other.faces_) {
+    FaceData g = f;
+    for (Corner& c : g.corners) c.v += vOff, c.n += nOff;
+    faces_.push_back(std::move(g));
+  }
+  touch();
+}
+
+MeshBuilderRef MeshBuilder::Clone() const { return std::make_shared<MeshBuilder>(*this); }
+
+void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
+  const size_t nf = faces_.size();
+  std::vector<Vec3> fn(nf);
+  for (size_t f = 0; f < nf; ++f) fn[f] = Face(this, int32_t(f)).GetNormal();
+
+  // The class of each vertex: itself, or the first vertex at the same place.
+  std::vector<int32_t> cls(pos_.size());
+  if (flags & gen::Precompact) {
+    std::unordered_map<Vec3, int32_t, Vec3Hash> first;
+    first.reserve(pos_.size());
+    for (size_t i = 0; i < pos_.size(); ++i) cls[i] = first.emplace(pos_[i], int32_t(i)).first->second;
+  } else {
+    for (size_t i = 0; i < pos_.size(); ++i) cls[i] = int32_t(i);
+  }
+  // Faces around each class (each face once).
+  std::vector<int32_t> start(pos_.size() + 1, 0);
+  for (const FaceData& f : faces_)
+    for (const Corner& c : f.corners) ++start[size_t(cls[size_t(c.v)]) + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<int32_t> around(size_t(start.back()));
+  std::vector<int32_t> fill(start.begin(), start.end() - 1);
+  for (size_t f = 0; f < nf; ++f)
+    for (const Corner& c : faces_[f].corners) {
+      const size_t k = size_t(cls[size_t(c.v)]);
+      if (fill[k] > start[k] && around[size_t(fill[k] - 1)] == int32_t(f)) continue;
+      around[size_t(fill[k]++)] = int32_t(f);
+    }
+
+  const bool crease = flags & gen::UseCreaseAngle;
+  const float limit = crease ? float(std::cos(double(creaseAngle))) - 1e-5f : 1e-5f;
+  std::vector<Vec3> out;
+  out.reserve(faces_.size() * 2);
+  struct Key {
+    int32_t v;
+    Vec3 n;
+    bool operator==(const Key& o) const { return v == o.v && n == o.n; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return size_t(bitsKey(k.n) ^ (uint64_t(k.v) * 0x9E3779B1u)); }
+  };
+  std::unordered_map<Key, int32_t, KeyHash> index;
+  index.reserve(faces_.size() * 2);
+  for (size_t f = 0; f < nf; ++f) {
+    for (Corner& c : faces_[f].corners) {
+      const size_t k = size_t(cls[size_t(c.v)]);
+      Vec3 sum;
+      for (int32_t a = start[k]; a < fill[k]; ++a) {
+        const Vec3& g = fn[size_t(around[size_t(a)])];
+        const float d = dot(fn[f], g);
+        if (d > 0 && d >= limit) sum += g;
+      }
+      Vec3 n = length(sum) > 0 ? normalized(sum) : fn[f];
+      auto [it, added] = index.emplace(Key{c.v, n}, int32_t(out.size()));
+      if (added) out.push_back(n);
+      c.n = it->second;
+    }
+  }
+  normals_ = std::move(out);
+  touch();
+}
+
+void MeshBuilder::Save(const QString& file, int format, int flags) const { saveXFile(*this, file, format, flags); }
+
+}  // namespace hx::rm

@@ -1,0 +1,143 @@
+// The mesh builder of the retained-mode scene: an ordered vertex list (each
+// vertex with its texture coordinates), an ordered normal list and an ordered
+// face list. Each face is a polygon of (vertex index, normal index) corners
+// and carries its own colour (with alpha), material and texture, which merges
+// and copies keep. Orders are never changed: callers set texture coordinates
+// by vertex index and the exports walk the faces in order. A face's front is
+// the side from which its corners run clockwise.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/rm/objects.h"
+#include "platform/rm/rmmath.h"
+
+namespace hx::rm {
+
+class MeshBuilder;
+using MeshBuilderRef = std::shared_ptr<MeshBuilder>;
+
+// Flags of GenerateNormals.
+namespace gen {
+constexpr int UseCreaseAngle = 1;  // keep edges sharp beyond the crease angle
+constexpr int Precompact = 2;      // vertices at the same place count as one
+}  // namespace gen
+
+// Save formats and flags of the X file.
+namespace xof {
+constexpr int Binary = 0, Compressed = 1, Text = 2;
+constexpr int Normals = 1, TextureCoordinates = 2, Materials = 4, TextureNames = 8, Templates = 16,
+              TextureTopology = 32;
+constexpr int All = 63;
+}  // namespace xof
+
+struct Corner {
+  int32_t v = 0, n = 0;
+};
+
+struct FaceData {
+  std::vector<Corner> corners;
+  uint32_t colour = 0xFFFFFFFFu;
+  MaterialRef material;
+  TextureRef texture;
+};
+
+// A face handed out by a mesh builder: a handle that stays valid while the
+// face exists (Empty removes it; an access then fails).
+class Face {
+ public:
+  Face(MeshBuilder* mb, int32_t index) : mb_(mb), index_(index) {}
+  int32_t index() const { return index_; }
+  int32_t GetVertexCount() const;
+  // Position and normal of corner i, in the face's own order.
+  void GetVertex(int32_t i, Vec3& position, Vec3& normal) const;
+  int32_t GetVertexIndex(int32_t i) const;
+  int32_t GetNormalIndex(int32_t i) const;
+  // Appends a corner; both indices must exist in the mesh builder.
+  void AddVertexAndNormalIndexed(int32_t vertex, int32_t normal);
+  void SetColor(uint32_t colour);
+  void SetColorRGB(float r, float g, float b);
+  uint32_t GetColor() const;
+  void SetMaterial(MaterialRef m);
+  MaterialRef GetMaterial() const;
+  void SetTexture(TextureRef t);
+  TextureRef GetTexture() const;
+  // The face's geometric normal (unit; zero for a degenerate face).
+  Vec3 GetNormal() const;
+
+ private:
+  FaceData& data() const;
+  MeshBuilder* mb_;
+  int32_t index_;
+};
+
+class MeshBuilder {
+ public:
+  MeshBuilder();
+  MeshBuilder(const MeshBuilder& o);
+  MeshBuilder& operator=(const MeshBuilder&) = delete;
+
+  void Empty();
+  int32_t AddVertex(float x, float y, float z);
+  int32_t AddNormal(float x, float y, float z);
+  Face CreateFace();
+  int32_t GetVertexCount() const { return int32_t(pos_.size()); }
+  int32_t GetNormalCount() const { return int32_t(normals_.size()); }
+  int32_t GetFaceCount() const { return int32_t(faces_.size()); }
+  Face GetFace(int32_t index);
+  Vec3 GetVertex(int32_t index) const;
+  void SetVertex(int32_t index, float x, float y, float z);
+  Vec3 GetNormal(int32_t index) const;
+  void SetNormal(int32_t index, float x, float y, float z);
+  void SetTextureCoordinates(int32_t index, float u, float v);
+  void GetTextureCoordinates(int32_t index, float& u, float& v) const;
+
+  // Whole-builder properties: every face gets them, and so do faces made later.
+  void SetColor(uint32_t colour);
+  void SetColorRGB(float r, float g, float b);
+  void SetMaterial(MaterialRef m);
+  void SetTexture(TextureRef t);
+
+  void Translate(float dx, float dy, float dz);
+  void Scale(float sx, float sy, float sz);
+  // Appends copies of the other builder's vertices, normals and faces (with
+  // their colours, materials and textures); the other builder is unchanged.
+  void AddMeshBuilder(const MeshBuilder& other, int flags = 0);
+  MeshBuilderRef Clone() const;
+  // Recomputes every corner's normal from the geometry. Faces that face away
+  // from each other (the two sides of a double-sided face) are never averaged;
+  // with UseCreaseAngle only faces within the crease angle (radians) are.
+  void GenerateNormals(float creaseAngle, int flags);
+  // Writes the builder as an X file: format xof::Text or xof::Binary, flags of
+  // xof. A failure to write is failure 75 (path or file access).
+  void Save(const QString& file, int format, int flags) const;
+
+  // Read access for the renderer and the writers.
+  const std::vector<Vec3>& positions() const { return pos_; }
+  const std::vector<float>& texU() const { return u_; }
+  const std::vector<float>& texV() const { return v_; }
+  const std::vector<Vec3>& normals() const { return normals_; }
+  const std::vector<FaceData>& faces() const { return faces_; }
+  FaceData& faceData(int32_t index);
+  // Changes on every edit; never repeats across builders.
+  uint64_t revision() const { return revision_; }
+  void touch();
+
+ private:
+  void checkVertex(int32_t index) const;
+  std::vector<Vec3> pos_;
+  std::vector<float> u_, v_;
+  std::vector<Vec3> normals_;
+  std::vector<FaceData> faces_;
+  uint32_t defColour_ = 0xFFFFFFFFu;
+  MaterialRef defMaterial_;
+  TextureRef defTexture_;
+  uint64_t revision_;
+};
+
+inline MeshBuilderRef CreateMeshBuilder() { return std::make_shared<MeshBuilder>(); }
+
+}  // namespace hx::rm

@@ -1,0 +1,100 @@
+#include "platform/rm/ui/rmview.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include "platform/rm/offscreen.h"
+
+namespace hx::rm {
+
+RmView::RmView(QWidget* parent) : QOpenGLWidget(parent) {
+  QSurfaceFormat fmt = format();
+  fmt.setDepthBufferSize(24);
+  setFormat(fmt);
+}
+
+RmView::~RmView() {
+  if (closing) closing(this);
+  makeCurrent();
+  renderer_.release();
+  doneCurrent();
+}
+
+QRect RmView::windowRect() const {
+  return isWindow() ? frameGeometry() : QRect(mapToGlobal(QPoint(0, 0)), size());
+}
+
+void RmView::setWindowRect(const QRect& r) {
+  if (isWindow()) {
+    setGeometry(r);
+  } else {
+    setGeometry(QRect(parentWidget()->mapFromGlobal(r.topLeft()), r.size()));
+  }
+}
+
+bool RmView::glAvailable() const { return context() ? context()->isValid() : openGlAvailable(); }
+
+void RmView::present(Device& device) {
+  device_ = device.shared_from_this();
+  update();
+}
+
+QImage RmView::grabDisplayed() {
+  QImage img = grabFramebuffer();
+  if (img.isNull()) return img;
+  if (img.size() != size()) img = img.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
+void RmView::setFullScreen(bool on) {
+  if (on == full_) return;
+  full_ = on;
+  if (on) {
+    savedParent_ = parentWidget();
+    savedGeometry_ = geometry();
+    if (savedParent_) setParent(nullptr, Qt::Window);
+    showFullScreen();
+  } else {
+    showNormal();
+    if (savedParent_) {
+      setParent(savedParent_, Qt::Widget);
+      setGeometry(savedGeometry_);
+      show();
+    }
+    savedParent_ = nullptr;
+  }
+}
+
+void RmView::setCursorHidden(bool hidden) {
+  if (hidden)
+    setCursor(Qt::BlankCursor);
+  else
+    unsetCursor();
+}
+
+void RmView::initializeGL() { renderer_.initialize(); }
+
+void RmView::paintGL() {
+  ++paints_;
+  const qreal dpr = devicePixelRatioF();
+  const int w = int(width() * dpr), h = int(height() * dpr);
+  const DeviceRef dev = device_.lock();
+  if (!dev) {
+    QOpenGLFunctions* f = context()->functions();
+    f->glClearColor(0, 0, 0, 1);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  renderer_.draw(*dev, w, h);
+  if (!dev->shownText.empty()) {
+    QPainter p(this);
+    for (const SurfaceText& t : dev->shownText) {
+      p.setPen(t.colour);
+      p.setFont(t.font);
+      p.drawText(t.x, t.y + p.fontMetrics().ascent(), t.text);
+    }
+  }
+}
+
+}  // namespace hx::rm

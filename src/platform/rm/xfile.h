@@ -1,0 +1,20 @@
+// The X file of a mesh builder, text or binary, with the parts the flags ask
+// for: normals, texture coordinates, materials (one per distinct face colour,
+// material and texture), texture file names and the templates.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace hx::rm {
+
+class MeshBuilder;
+
+// The whole file as bytes. Format 2 text, 0 binary; other formats are
+// failure 5.
+QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags);
+// Writes through a temporary file, so a failed save leaves an older file
+// as it was. A file that cannot be written is failure 75.
+void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags);
+
+}  // namespace hx::rm

@@ -1,0 +1,274 @@
+// The headless scene model: mesh builders, faces, normals, merges, frames and
+// viewports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/vb.h"
+#include "platform/rm/frame.h"
+#include "platform/rm/meshbuilder.h"
+#include "platform/rm/viewport.h"
+
+using namespace hx;
+using namespace hx::rm;
+
+namespace {
+
+void expectVec(const Vec3& v, float x, float y, float z, float tol = 1e-5f) {
+  EXPECT_NEAR(v.x, x, tol);
+  EXPECT_NEAR(v.y, y, tol);
+  EXPECT_NEAR(v.z, z, tol);
+}
+
+// Adds a flat face over the given vertices with one fresh normal.
+void face(MeshBuilder& mb, std::initializer_list<int32_t> v) {
+  const int32_t n = mb.AddNormal(0, 0, 0);
+  Face f = mb.CreateFace();
+  for (int32_t i : v) f.AddVertexAndNormalIndexed(i, n);
+}
+
+Vec3 cornerNormal(MeshBuilder& mb, int32_t faceIndex, int32_t corner) {
+  Vec3 p, n;
+  mb.GetFace(faceIndex).GetVertex(corner, p, n);
+  return n;
+}
+
+// Two quads sharing the edge x = 0, the second bent up by `angle` radians
+// about that edge. Shared vertices unless `separate`.
+void hinge(MeshBuilder& mb, double angle, bool separate) {
+  mb.Empty();
+  // First quad in the plane y = 0, front facing up (clockwise seen from above).
+  mb.AddVertex(0, 0, 0);   // 0
+  mb.AddVertex(0, 0, 1);   // 1
+  mb.AddVertex(-1, 0, 1);  // 2
+  mb.AddVertex(-1, 0, 0);  // 3
+  const float c = float(std::cos(angle)), s = float(std::sin(angle));
+  int32_t a = 0, b = 1;
+  if (separate) {
+    a = mb.AddVertex(0, 0, 0);
+    b = mb.AddVertex(0, 0, 1);
+  }
+  const int32_t p = mb.AddVertex(c, s, 1), q = mb.AddVertex(c, s, 0);
+  face(mb, {0, 3, 2, 1});
+  face(mb, {a, b, p, q});
+}
+
+}  // namespace
+
+TEST(MeshBuilder, FaceNormalFollowsClockwiseFront) {
+  MeshBuilder mb;
+  mb.AddVertex(1, 1, 0), mb.AddVertex(1, -1, 0), mb.AddVertex(-1, -1, 0), mb.AddVertex(-1, 1, 0);
+  face(mb, {0, 1, 2, 3});
+  // Seen from z < 0 the corners run clockwise, so the front faces -z.
+  expectVec(mb.GetFace(0).GetNormal(), 0, 0, -1);
+}
+
+TEST(MeshBuilder, GenerateNormalsSmoothsOrKeepsCreases) {
+  struct Case {
+    double angle;  // bend between the two quads
+    float crease;
+    int flags;
+    bool separate;
+    bool smooth;  // the shared edge gets one averaged normal
+  } cases[] = {
+      {0.5, 0.0f, 0, false, true},                       // no crease test: averaged
+      {0.5, 0.6f, gen::UseCreaseAngle, false, true},     // within the crease angle
+      {0.5, 0.4f, gen::UseCreaseAngle, false, false},    // beyond it: sharp
+      {0.5, 0.0f, gen::UseCreaseAngle, false, false},    // crease 0: flat
+      {0.5, 0.6f, gen::UseCreaseAngle, true, false},     // separate vertices do not meet
+      {0.5, 0.6f, 3, true, true},                        // unless compacted by place
+      {1.6, 0.0f, 0, false, false},                      // facing away (> 90 degrees): never averaged
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "angle " << k.angle << " crease " << k.crease << " flags " << k.flags);
+    MeshBuilder mb;
+    hinge(mb, k.angle, k.separate);
+    const int32_t verts = mb.GetVertexCount();
+    mb.GenerateNormals(k.crease, k.flags);
+    EXPECT_EQ(mb.GetVertexCount(), verts);  // compacting never renumbers
+    const Vec3 n0 = cornerNormal(mb, 0, 0);  // first quad at the shared edge
+    const Vec3 far0 = cornerNormal(mb, 0, 2);  // first quad away from the edge
+    expectVec(far0, 0, 1, 0);
+    if (k.smooth) {
+      const float half = float(k.angle / 2);
+      expectVec(n0, -std::sin(half), std::cos(half), 0);
+      const Vec3 n1 = cornerNormal(mb, 1, 0);  // second quad at the same place
+      expectVec(n1, n0.x, n0.y, n0.z);
+    } else {
+      expectVec(n0, 0, 1, 0);
+    }
+  }
+}
+
+TEST(MeshBuilder, DoubleSidedFaceKeepsOppositeNormals) {
+  MeshBuilder mb;
+  mb.AddVertex(0, 0, 0), mb.AddVertex(0, 0, 1), mb.AddVertex(1, 0, 1);
+  face(mb, {0, 1, 2});
+  face(mb, {2, 1, 0});
+  mb.GenerateNormals(0, 0);
+  for (int c = 0; c < 3; ++c) {
+    expectVec(cornerNormal(mb, 0, c), 0, 1, 0);
+    expectVec(cornerNormal(mb, 1, c), 0, -1, 0);
+  }
+}
+
+TEST(MeshBuilder, MergeAndCopyKeepPerFaceAttributesAndOrder) {
+  auto tex = std::make_shared<Texture>(QImage(4, 4, QImage::Format_RGB32), QStringLiteral("wall.bmp"));
+  auto glass = std::make_shared<Material>(50.0f);
+  MeshBuilder a;
+  a.AddVertex(0, 0, 0), a.AddVertex(1, 0, 0), a.AddVertex(1, 1, 0);
+  face(a, {0, 1, 2});
+  a.SetColor(packRgba(1, 0, 0, 0.6));
+  a.SetMaterial(glass);
+  a.SetTextureCoordinates(2, 0.25f, 0.75f);
+
+  MeshBuilder b;
+  b.AddVertex(5, 5, 5), b.AddVertex(6, 5, 5), b.AddVertex(6, 6, 5), b.AddVertex(5, 6, 5);
+  face(b, {0, 1, 2, 3});
+  face(b, {3, 2, 1, 0});
+  b.SetTexture(tex);
+  b.GetFace(1).SetColorRGB(0, 1, 0);
+  b.SetTextureCoordinates(3, 2, 3);
+
+  a.AddMeshBuilder(b, 0);
+  ASSERT_EQ(a.GetVertexCount(), 7);
+  ASSERT_EQ(a.GetFaceCount(), 3);
+  EXPECT_EQ(b.GetVertexCount(), 4);  // the other builder is unchanged
+  EXPECT_EQ(b.GetFaceCount(), 2);
+  // Faces in order, indices moved past the first builder's vertices.
+  EXPECT_EQ(a.GetFace(1).GetVertexIndex(0), 3);
+  EXPECT_EQ(a.GetFace(2).GetVertexIndex(0), 6);
+  EXPECT_EQ(a.GetFace(1).GetNormalIndex(0), 1);
+  EXPECT_EQ(a.GetFace(0).GetColor(), packRgba(1, 0, 0, 0.6));
+  EXPECT_EQ(a.GetFace(0).GetMaterial(), glass);
+  EXPECT_EQ(a.GetFace(0).GetTexture(), nullptr);
+  EXPECT_EQ(a.GetFace(1).GetColor(), 0xFFFFFFFFu);
+  EXPECT_EQ(a.GetFace(1).GetTexture(), tex);
+  EXPECT_EQ(a.GetFace(2).GetColor(), packRgba(0, 1, 0, 1));
+  EXPECT_EQ(a.GetFace(2).GetMaterial(), nullptr);
+  float u, v;
+  a.GetTextureCoordinates(2, u, v);
+  EXPECT_EQ(u, 0.25f);
+  EXPECT_EQ(v, 0.75f);
+  a.GetTextureCoordinates(6, u, v);
+  EXPECT_EQ(u, 2.0f);
+  EXPECT_EQ(v, 3.0f);
+
+  // A copy is independent and keeps everything.
+  MeshBuilderRef copy = a.Clone();
+  copy->Translate(1, 2, 3);
+  copy->GetFace(0).SetColorRGB(0, 0, 1);
+  expectVec(a.GetVertex(3), 5, 5, 5);
+  expectVec(copy->GetVertex(3), 6, 7, 8);
+  EXPECT_EQ(a.GetFace(0).GetColor(), packRgba(1, 0, 0, 0.6));
+  EXPECT_EQ(copy->GetFace(2).GetTexture(), tex);
+  EXPECT_EQ(copy->GetFace(1).GetVertexIndex(2), 5);
+  EXPECT_NE(copy->revision(), a.revision());
+
+  // Merging a builder into itself doubles it.
+  b.AddMeshBuilder(b, 0);
+  EXPECT_EQ(b.GetVertexCount(), 8);
+  EXPECT_EQ(b.GetFace(3).GetVertexIndex(0), 7);
+}
+
+TEST(MeshBuilder, TranslateMovesVerticesOnly) {
+  MeshBuilder mb;
+  mb.AddVertex(1, 2, 3), mb.AddVertex(-1, 0, 0), mb.AddVertex(0, 5, 0);
+  face(mb, {0, 1, 2});
+  mb.GenerateNormals(0, 0);
+  const Vec3 n = mb.GetNormal(0);
+  mb.Translate(10, -1, 0.5f);
+  expectVec(mb.GetVertex(0), 11, 1, 3.5f);
+  expectVec(mb.GetVertex(2), 10, 4, 0.5f);
+  EXPECT_EQ(mb.GetNormal(0), n);
+}
+
+TEST(MeshBuilder, WholeBuilderColourAlsoReachesLaterFaces) {
+  MeshBuilder mb;
+  mb.AddVertex(0, 0, 0), mb.AddVertex(1, 0, 0), mb.AddVertex(1, 1, 0);
+  face(mb, {0, 1, 2});
+  mb.SetColorRGB(0.5f, 0.5f, 0.5f);
+  face(mb, {2, 1, 0});
+  EXPECT_EQ(mb.GetFace(0).GetColor(), mb.GetFace(1).GetColor());
+  EXPECT_EQ(alphaOf(mb.GetFace(1).GetColor()), 1.0f);
+}
+
+TEST(MeshBuilder, BadIndicesFail) {
+  MeshBuilder mb;
+  mb.AddVertex(0, 0, 0);
+  const int32_t n = mb.AddNormal(0, 0, 0);
+  Face f = mb.CreateFace();
+  EXPECT_THROW(f.AddVertexAndNormalIndexed(1, n), VbError);
+  EXPECT_THROW(f.AddVertexAndNormalIndexed(0, 5), VbError);
+  EXPECT_THROW(mb.GetFace(1), VbError);
+  EXPECT_THROW(mb.SetTextureCoordinates(-1, 0, 0), VbError);
+  mb.Empty();
+  EXPECT_THROW(f.GetVertexCount(), VbError);  // the face is gone
+}
+
+TEST(Frame, TreePositionsAndOrientations) {
+  FrameRef scene = Frame::create();
+  FrameRef house = Frame::create(scene);
+  FrameRef part = Frame::create(house);
+  EXPECT_EQ(part->GetScene(), scene);
+  EXPECT_EQ(Frame::create(nullptr)->GetParent(), nullptr);
+
+  house->SetPosition(scene, 0, -20, 70.71f);
+  house->SetOrientation(scene, 1, 0, 0, 0, 1, 0);  // looking along +x
+  part->SetPosition(house, 0, 0, 2);               // 2 ahead of the house
+  expectVec(part->GetPosition(nullptr), 2, -20, 70.71f);
+  expectVec(part->GetPosition(house), 0, 0, 2);
+  Vec3 dir, up;
+  part->GetOrientation(nullptr, dir, up);
+  expectVec(dir, 1, 0, 0);
+  expectVec(up, 0, 1, 0);
+  part->SetOrientation(nullptr, 0, 0, 1, 0, 1, 0);
+  part->GetOrientation(house, dir, up);
+  expectVec(dir, -1, 0, 0);
+}
+
+TEST(Frame, RotationAndVelocityApplyPerTick) {
+  FrameRef scene = Frame::create();
+  FrameRef camera = Frame::create(scene);
+  FrameRef house = Frame::create(scene);
+  camera->SetOrientation(scene, 1, 0, 0, 0, 1, 0);  // camera looks along +x
+  house->SetPosition(scene, 0, 0, 10);
+
+  // Turning a quarter per tick about y, relative to the scene.
+  house->SetRotation(scene, 0, 1, 0, float(M_PI / 2));
+  scene->Move(1);
+  Vec3 dir, up;
+  house->GetOrientation(scene, dir, up);
+  expectVec(dir, 1, 0, 0);  // (0, 0, 1) turned clockwise seen from above
+  expectVec(house->GetPosition(scene), 0, 0, 10);  // turns in place
+
+  // Moving "forward" for the camera is +x of the scene; the setting stays.
+  house->SetRotation(nullptr, 0, 0, 0, 0);
+  house->SetVelocity(camera, 0, 0, -1, false);
+  scene->Move(1);
+  scene->Move(2);
+  expectVec(house->GetPosition(scene), -3, 0, 10);
+}
+
+TEST(Viewport, TransformRoundTripAndCentre) {
+  FrameRef scene = Frame::create();
+  FrameRef camera = Frame::create(scene);
+  camera->SetPosition(scene, 1, 2, -5);
+  auto dev = std::make_shared<Device>(nullptr, QStringLiteral("IID_IDirect3DRGBDevice"), 400, 300);
+  auto vp = std::make_shared<Viewport>(dev, camera, 0, 0, 400, 300);
+  vp->SetField(2.0f), vp->SetFront(2.0f), vp->SetBack(500.0f);
+
+  Vec4 s = vp->Transform({1, 2, 15});
+  EXPECT_NEAR(s.x / s.w, 200, 1e-3);
+  EXPECT_NEAR(s.y / s.w, 150, 1e-3);
+  // The longer side spans +-field at unit distance: 40 right at 20 ahead is the edge.
+  s = vp->Transform({1 + 40, 2, 15});
+  EXPECT_NEAR(s.x / s.w, 400, 1e-2);
+  s = vp->Transform({1, 2 + 30, 15});
+  EXPECT_NEAR(s.y / s.w, 0, 1e-2);  // up is toward the top row
+
+  const Vec3 p{3.5f, -1.25f, 40};
+  s = vp->Transform(p);
+  const Vec3 back = vp->InverseTransform({s.x / s.w, s.y / s.w, s.z / s.w, 1});
+  expectVec(back, p.x, p.y, p.z, 1e-3f);
+}

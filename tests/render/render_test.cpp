@@ -1,0 +1,252 @@
+// OpenGL drawing of the retained-mode scene, offscreen and in a window (runs
+// under xvfb-run with Mesa).
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <cmath>
+
+#include "platform/rm/glrenderer.h"
+#include "platform/rm/offscreen.h"
+#include "platform/rm/ui/rmview.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+#include "view3d/dx7support.h"
+
+using namespace hx;
+using namespace hx::rm;
+
+namespace {
+
+void expectColour(QRgb got, int r, int g, int b, int tol = 4) {
+  EXPECT_NEAR(qRed(got), r, tol) << "red";
+  EXPECT_NEAR(qGreen(got), g, tol) << "green";
+  EXPECT_NEAR(qBlue(got), b, tol) << "blue";
+}
+
+struct Offscreen : testing::Test {
+  test::ScriptedUi ui;
+  Dx7D3drmSupport dx{ui};
+  OffscreenHost host{QSize(200, 160)};
+  FrameRef lightFrame;
+
+  void SetUp() override {
+    if (!openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
+    ASSERT_TRUE(dx.Init(&host));
+    dx.Viewport()->SetField(0.5f), dx.Viewport()->SetFront(1), dx.Viewport()->SetBack(100);
+    dx.Scene()->SetSceneBackgroundRGB(0.2f, 0.3f, 0.4f);
+    dx.Scene()->AddLight(dx.CreateLightRGB(light::Ambient, 0.4f, 0.4f, 0.4f));
+    lightFrame = dx.CreateFrame();
+    lightFrame->AddLight(dx.CreateLightRGB(light::Directional, 1, 1, 1));
+    lightFrame->SetOrientation(dx.Scene(), 0, 0, 1, 0, 1, 0);  // shining away from the camera
+  }
+
+  // A red cube of half-size 1 at distance 5 in front of the camera.
+  MeshBuilderRef cube(float r = 1, float g = 0, float b = 0) {
+    MeshBuilderRef mb = dx.CreateMeshBuilder();
+    dx.Cube(*mb, 1);
+    mb->SetColorRGB(r, g, b);
+    return mb;
+  }
+  FrameRef place(const MeshBuilderRef& mb, float z) {
+    FrameRef f = dx.CreateFrame();
+    f->AddVisual(mb);
+    f->SetPosition(dx.Scene(), 0, 0, z);
+    return f;
+  }
+  QImage shot() {
+    dx.Render(0);
+    return host.grabDisplayed();
+  }
+};
+
+}  // namespace
+
+TEST_F(Offscreen, LitCubeAgainstTheBackground) {
+  place(cube(), 5);
+  QImage img = shot();
+  ASSERT_EQ(img.size(), QSize(200, 160));
+  expectColour(img.pixel(100, 80), 255, 0, 0);  // facing the light: full colour
+  expectColour(img.pixel(3, 3), 51, 77, 102);   // background
+  // The light from behind: only the ambient part is left.
+  lightFrame->SetOrientation(dx.Scene(), 0, 0, -1, 0, 1, 0);
+  img = shot();
+  expectColour(img.pixel(100, 80), 102, 0, 0);
+  // The cube's front face spans +-1 at distance 4: +-(1/4)/0.5 of the half width.
+  expectColour(img.pixel(100 + 45, 80), 102, 0, 0);
+  expectColour(img.pixel(100 + 55, 80), 51, 77, 102);
+}
+
+TEST_F(Offscreen, BackFacesAreNotDrawn) {
+  MeshBuilderRef mb = dx.CreateMeshBuilder();
+  mb->AddVertex(-1, 1, 5), mb->AddVertex(1, 1, 5), mb->AddVertex(1, -1, 5), mb->AddVertex(-1, -1, 5);
+  dx.AddFace(*mb, {3, 2, 1, 0});  // counter-clockwise as seen: its back
+  mb->GenerateNormals(0, 0);
+  dx.Scene()->AddVisual(mb);
+  expectColour(shot().pixel(100, 80), 51, 77, 102);
+  dx.AddFace(*mb, {0, 1, 2, 3});
+  mb->GenerateNormals(0, 0);
+  expectColour(shot().pixel(100, 80), 255, 255, 255);
+}
+
+TEST_F(Offscreen, GlassBlendsOverWhatIsBehindWhateverTheOrder) {
+  // The glass comes first in the builder and the cube after it.
+  MeshBuilderRef mb = dx.CreateMeshBuilder();
+  mb->AddVertex(-0.5f, 0.5f, 3), mb->AddVertex(0.5f, 0.5f, 3), mb->AddVertex(0.5f, -0.5f, 3),
+      mb->AddVertex(-0.5f, -0.5f, 3);
+  dx.AddFace2(*mb, {0, 1, 2, 3});
+  mb->GenerateNormals(0, 0);
+  mb->SetColor(Dx7D3drmSupport::RGBA(1, 1, 1, 0.5f));
+  MeshBuilderRef red = cube();
+  red->Translate(0, 0, 5);
+  mb->AddMeshBuilder(*red);
+  dx.Scene()->AddVisual(mb);
+  QImage img = shot();
+  expectColour(img.pixel(100, 80), 255, 128, 128, 6);
+  expectColour(img.pixel(100 + 40, 80), 255, 0, 0);  // beside the glass: the cube alone
+  // Two panes one behind the other: both show.
+  MeshBuilderRef pane = mb->Clone();
+  pane->Empty();
+  pane->AddVertex(-0.5f, 0.5f, 2), pane->AddVertex(0.5f, 0.5f, 2), pane->AddVertex(0.5f, -0.5f, 2),
+      pane->AddVertex(-0.5f, -0.5f, 2);
+  dx.AddFace(*pane, {0, 1, 2, 3});
+  pane->GenerateNormals(0, 0);
+  pane->SetColor(Dx7D3drmSupport::RGBA(0, 0, 1, 0.5f));
+  dx.Scene()->AddVisual(pane);
+  img = shot();
+  expectColour(img.pixel(100, 80), 128, 64, 191, 8);
+}
+
+TEST_F(Offscreen, TranslucentFacesAreSortedFarthestFirst) {
+  // In one builder the near blue pane comes before the far white one.
+  MeshBuilderRef mb = dx.CreateMeshBuilder();
+  for (float z : {2.0f, 3.0f}) {
+    const int32_t v = mb->AddVertex(-0.5f, 0.5f, z);
+    mb->AddVertex(0.5f, 0.5f, z), mb->AddVertex(0.5f, -0.5f, z), mb->AddVertex(-0.5f, -0.5f, z);
+    dx.AddFace(*mb, {v, v + 1, v + 2, v + 3});
+  }
+  mb->GenerateNormals(0, 0);
+  mb->GetFace(0).SetColor(Dx7D3drmSupport::RGBA(0, 0, 1, 0.5f));
+  mb->GetFace(1).SetColor(Dx7D3drmSupport::RGBA(1, 1, 1, 0.5f));
+  dx.Scene()->AddVisual(mb);
+  place(cube(), 5);
+  // Red, then white over it, then blue over both. Drawn in builder order the
+  // white would land last (191, 128, 191), or be hidden if depth were written.
+  expectColour(shot().pixel(100, 80), 128, 64, 191, 8);
+}
+
+TEST_F(Offscreen, TextureWithItsTransparentColour) {
+  QImage pic(64, 64, QImage::Format_RGB32);
+  pic.fill(qRgb(255, 255, 255));
+  for (int y = 0; y < 64; ++y)
+    for (int x = 32; x < 64; ++x) pic.setPixel(x, y, qRgb(0, 255, 0));
+  auto tex = std::make_shared<Texture>(pic, QStringLiteral("panel.bmp"));
+  tex->SetDecalTransparencyColor(Dx7D3drmSupport::RGB(1, 1, 1));
+  tex->SetDecalTransparency(true);
+  MeshBuilderRef quad = dx.CreateMeshBuilder();
+  quad->AddVertex(-1, 1, 3), quad->AddVertex(1, 1, 3), quad->AddVertex(1, -1, 3), quad->AddVertex(-1, -1, 3);
+  dx.AddFace(*quad, {0, 1, 2, 3});
+  quad->GenerateNormals(0, 0);
+  const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) quad->SetTextureCoordinates(i, uv[i][0], uv[i][1]);
+  quad->SetTexture(tex);
+  dx.Scene()->AddVisual(quad);
+  place(cube(), 8);
+  QImage img = shot();
+  expectColour(img.pixel(100 + 30, 80), 0, 255, 0);  // right half of the picture
+  expectColour(img.pixel(100 - 12, 80), 255, 0, 0);  // see-through white: the cube behind
+  expectColour(img.pixel(100 - 50, 80), 51, 77, 102);
+}
+
+namespace {
+struct Spinner : AnimateCallback {
+  Dx7D3drmSupport* dx = nullptr;
+  int calls = 0;
+  void Animate() override {
+    ++calls;
+    dx->Tick(1.0);
+  }
+};
+
+void runEventsFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+aiScene const* loadX(Assimp::Importer& imp, const QString& file) { return imp.ReadFile(file.toStdString(), 0); }
+}  // namespace
+
+TEST(RenderWindow, TurningTexturedSceneSavedAsBitmapAndXFile) {
+  test::ScriptedUi ui;
+  Dx7D3drmSupport dx(ui);
+  RmView view;
+  view.resize(320, 240);
+  view.show();
+  runEventsFor(50);
+  ASSERT_TRUE(dx.Init(&view));
+  dx.Viewport()->SetField(2.0f), dx.Viewport()->SetFront(2.0f), dx.Viewport()->SetBack(500.0f);
+  dx.Scene()->SetSceneBackgroundRGB(0, 0, 0);
+  dx.Scene()->AddLight(dx.CreateLightRGB(light::Ambient, 0.4f, 0.4f, 0.4f));
+  FrameRef lf = dx.CreateFrame();
+  lf->AddLight(dx.CreateLightRGB(light::Directional, 1, 1, 1));
+  lf->SetOrientation(dx.Scene(), -1, -1, 1, 0, 0, 1);
+
+  test::TempDir dir;
+  QImage pic(32, 32, QImage::Format_RGB32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) pic.setPixel(x, y, ((x / 8 + y / 8) % 2) ? qRgb(200, 180, 90) : qRgb(90, 60, 30));
+  ASSERT_TRUE(pic.save(dir.host(QStringLiteral("brick.bmp"))));
+  dx.AddSearchPath(dir.stored());
+  MeshBuilderRef box = dx.CreateMeshBuilder();
+  dx.Cube(*box, 10);
+  box->SetTexture(dx.LoadTexture(QStringLiteral("brick.bmp")));
+  for (int i = 0; i < 8; ++i) box->SetTextureCoordinates(i, float(i & 1), float((i >> 1) & 1));
+  FrameRef house = dx.CreateFrame();
+  house->AddVisual(box);
+  house->SetPosition(dx.Scene(), 0, 0, 50);
+  house->SetRotation(dx.Camera(), 0, 1, 0, 0.05f);
+  dx.Render(0);
+
+  Spinner spin;
+  spin.dx = &dx;
+  dx.SetTimer(spin, 30);
+  runEventsFor(150);
+  const QImage first = view.grabDisplayed();
+  runEventsFor(300);
+  const QImage second = view.grabDisplayed();
+  dx.KillTimer();
+  EXPECT_GE(spin.calls, 8);
+  EXPECT_GE(view.paints(), 3);
+  ASSERT_EQ(first.size(), QSize(320, 240));
+  EXPECT_NE(qRgb(0, 0, 0), first.pixel(160, 120) & 0xFFFFFF);  // the house is there
+  EXPECT_NE(first, second);                                   // and it turns
+
+  // The bitmap of what is shown.
+  const QString bmp = dir.stored() + QStringLiteral("scene.bmp");
+  dx.SaveScene(bmp);
+  EXPECT_TRUE(ui.boxes.empty());
+  QFile f(dir.host(QStringLiteral("scene.bmp")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray b = f.readAll();
+  ASSERT_EQ(b.size(), 54 + 240 * 320 * 3);
+  EXPECT_EQ(b.left(2), "BM");
+  EXPECT_EQ(quint8(b[18]) | quint8(b[19]) << 8, 320);
+  EXPECT_EQ(quint8(b[22]) | quint8(b[23]) << 8, 240);
+  EXPECT_EQ(quint8(b[28]), 24);
+
+  // The X files of the scene's builder.
+  for (int format : {xof::Text, xof::Binary}) {
+    const QString x = dir.host(QStringLiteral("scene%1.x").arg(format));
+    box->Save(x, format, xof::All);
+    Assimp::Importer imp;
+    const aiScene* sc = loadX(imp, x);
+    ASSERT_TRUE(sc) << imp.GetErrorString();
+    ASSERT_EQ(sc->mNumMeshes, 1u);
+    EXPECT_EQ(sc->mMeshes[0]->mNumFaces, 6u);
+  }
+  view.closing = [&](Host* h) { dx.HostClosing(h); };
+}
