@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell.h"
 #include "app/twips.h"
 #include "base/errbox.h"
 #include "base/vb.h"
@@ -92,16 +93,7 @@ void PlanCanvas::formLoad() {
 }
 
 bool PlanCanvas::queryUnload() {
-  if (st_.UnloadOk == 0) {
-    ui_.beep();
-    const int a = ui_.msgBox(QStringLiteral("終了してよろしいですか？"), mb::YesNo + mb::Question + mb::DefaultButton2,
-                             QStringLiteral("Korvane の終了"));
-    if (a != mb::Yes) {
-      st_.UnloadOk = 0;
-      return false;
-    }
-    st_.UnloadOk = 1;
-  }
+  if (st_.UnloadOk == 0 && !confirmClose(ui_, st_.UnloadOk)) return false;
   // Whichever way it closes, the canvas is gone: the resize handler must not
   // size it any more.
   st_.SakuzShown = 0;

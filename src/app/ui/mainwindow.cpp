@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/placement.h"
+#include "app/shell.h"
 #include "app/twips.h"
 #include "base/errbox.h"
 #include "base/paths.h"
@@ -230,15 +231,9 @@ void MainWindow::exitProgram() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  if (!exiting_ && st_.UnloadOk == 0) {
-    ui_.beep();
-    const int a = ui_.msgBox(QStringLiteral("終了してよろしいですか？"), mb::YesNo + mb::Question + mb::DefaultButton2,
-                             QStringLiteral("Korvane の終了"));
-    if (a != mb::Yes) {
-      e->ignore();
-      return;
-    }
-    st_.UnloadOk = 1;
+  if (!exiting_ && st_.UnloadOk == 0 && !confirmClose(ui_, st_.UnloadOk)) {
+    e->ignore();
+    return;
   }
   e->accept();
   if (!exiting_) exitProgram();

@@ -1,6 +1,7 @@
 #include "stages/drawing/heimpanel.h"
 
 #include "app/mainframe.h"
+#include "app/shell.h"
 #include "app/shellcmds.h"
 #include "app/state.h"
 #include "base/vb.h"
@@ -166,16 +167,7 @@ void heimFormLoad(DrawingCtx& cx) {
 
 bool heimFormUnload(DrawingCtx& cx) {
   AppState& st = cx.st;
-  if (st.UnloadOk != 1) {
-    cx.ui.beep();
-    const int answer = cx.ui.msgBox(QStringLiteral("終了してよろしいですか？"),
-                                    mb::YesNo | mb::Question | mb::DefaultButton2, QStringLiteral("Korvane の終了"));
-    if (answer != mb::Yes) {
-      st.UnloadOk = 0;
-      return false;
-    }
-    st.UnloadOk = 1;
-  }
+  if (!confirmClose(cx.ui, st.UnloadOk)) return false;
   cx.host.PanelClosed();
   st.FormHeim.loaded = false;
   st.FormHeim.changed();

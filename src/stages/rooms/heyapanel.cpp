@@ -1,6 +1,7 @@
 #include "stages/rooms/heyapanel.h"
 
 #include "app/mainframe.h"
+#include "app/shell.h"
 #include "app/state.h"
 #include "base/uiport.h"
 #include "stages/rooms/heyainput.h"
@@ -73,15 +74,8 @@ void HeyaPanel::formLoad() {
 
 bool HeyaPanel::formUnload() {
   if (st_.UnloadOk != 1) {
-    ui_.beep();
-    const int a = ui_.msgBox(QStringLiteral("終了してよろしいですか？"), mb::YesNo + mb::Question + mb::DefaultButton2,
-                             QStringLiteral("Korvane の終了"));
-    if (a != mb::Yes) {
-      st_.UnloadOk = 0;
-      return false;
-    }
+    if (!confirmClose(ui_, st_.UnloadOk)) return false;
     st_.PanelNo = 0;
-    st_.UnloadOk = 1;
   }
   if (frame_.menus.has(QStringLiteral("Fmenu20"))) frame_.menus.setChecked(QStringLiteral("Fmenu20"), false);
   if (hooks_.zmset1) hooks_.zmset1();
