@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "app/shellcmds.h"
 #include "app/startup.h"
+#include "support/app_env.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -58,12 +59,7 @@ class FakeHost : public ShellHost {
   std::function<void()> onKihon;
 };
 
-struct Fixture {
-  TempDir dir;
-  std::unique_ptr<AppState> stp = std::make_unique<AppState>();
-  AppState& st = *stp;
-  MainFrame frame;
-  ScriptedUi ui;
+struct Fixture : hx::test::AppEnv {
   FakeHost host{st};
   ShellHooks hooks;
   Shell shell{st, frame, ui, host, hooks};
@@ -71,10 +67,7 @@ struct Fixture {
   int redraws = 0;
   Fixture() {
     host.shell = &shell;
-    st.AppDir = dir.stored();
-    initPlanTables(st);
     st.KigoOpt.redim(Range{1, 4});
-    st.DataDir[1] = dir.stored();
     st.PlanName = QStringLiteral("ABC");
     st.CurStage = 99;
     applyNoPlanMenus(frame, true);

@@ -12,6 +12,7 @@
 #include "app/ui/stagepanels.h"
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
+#include "support/app_env.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -21,22 +22,14 @@ using hx::test::TempDir;
 
 namespace {
 
-struct Fixture {
-  TempDir dir;
-  std::unique_ptr<AppState> stp = std::make_unique<AppState>();
-  AppState& st = *stp;
-  MainFrame frame;
-  ScriptedUi ui;
+struct Fixture : hx::test::AppEnv {
   MainWindow window{st, frame, ui};
   PanelRegistry panels;
   ShellHooks hooks;
   ShellWindowHost host{window, st, frame, ui, panels};
   Shell shell{st, frame, ui, host, hooks};
   Fixture() {
-    st.AppDir = dir.stored();
-    initPlanTables(st);
     st.KigoOpt.redim(Range{1, 4});
-    st.DataDir[1] = dir.stored();
     st.PlanName = QStringLiteral("ABC");
     host.setShell(&shell);
     shell.bind([this](const QString& n, std::function<void()> fn) { window.setHandler(n, std::move(fn)); });

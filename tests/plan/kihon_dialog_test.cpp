@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "app/startup.h"
 #include "plan/kihon.h"
+#include "support/app_env.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -15,17 +16,9 @@ using hx::test::TempDir;
 
 namespace {
 
-struct Fixture {
-  TempDir dir;
-  std::unique_ptr<AppState> stp = std::make_unique<AppState>();
-  AppState& st = *stp;
-  MainFrame frame;
-  ScriptedUi ui;
+struct Fixture : hx::test::AppEnv {
   KihonForm form{st, frame, ui};
   Fixture() {
-    st.AppDir = dir.stored();
-    initPlanTables(st);
-    st.DataDir[1] = dir.stored();
     st.CurStage = 99;
   }
   std::array<int, 5> beams() const {

@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "plan/planlist.h"
+#include "support/app_env.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -49,17 +50,9 @@ QByteArray plans(int n) {
   return index(e);
 }
 
-struct Fixture {
-  TempDir dir;
-  std::unique_ptr<AppState> stp = std::make_unique<AppState>();
-  AppState& st = *stp;
-  MainFrame frame;
-  ScriptedUi ui;
+struct Fixture : hx::test::AppEnv {
   PlanFileForm form{st, frame, ui};
   Fixture() {
-    st.AppDir = dir.stored();
-    initPlanTables(st);
-    st.DataDir[1] = dir.stored();
     st.CurStage = 99;
   }
   void idx(const QByteArray& b) { dir.write(QStringLiteral("MPLNDAT.IDX"), b); }
