@@ -34,18 +34,18 @@ QByteArray vertexSource(int lights, bool specular) {
   }
   if (specular) s += "uniform vec3 uEye;\nuniform float uPower;\nuniform vec3 uSpecular;\n";
   s += "varying vec4 vColour;\nvarying vec3 vSpecular;\nvarying vec2 vUv;\n";
-  s += "void main() {\n  vec3 light = uAmbient;\n  vec3 spec = vec3(0.0);\n  float d;\n";
+  s += "void main() {\n  vec3 light = uAmbient;\n  vec3 shine = vec3(0.0);\n  float d;\n";
   if (specular && lights) s += "  vec3 toEye = normalize(uEye - aPos);\n";
   for (int i = 0; i < lights; ++i) {
     const QByteArray k = QByteArray::number(i);
     s += "  d = max(dot(aNormal, uToLight[" + k + "]), 0.0);\n";
     s += "  light += uLightColour[" + k + "] * d;\n";
     if (specular)
-      s += "  spec += uLightColour[" + k + "] * uSpecular * (pow(max(dot(aNormal, normalize(uToLight[" + k +
+      s += "  shine += uLightColour[" + k + "] * uSpecular * (pow(max(dot(aNormal, normalize(uToLight[" + k +
            "] + toEye)), 0.0), uPower) * step(0.0001, d));\n";
   }
   s += "  vColour = vec4(mix(aColour.rgb, vec3(1.0), uTextured) * min(light, vec3(1.0)) + uEmissive, aColour.a);\n";
-  s += "  vSpecular = spec;\n  vUv = aUv;\n  gl_Position = uMvp * vec4(aPos, 1.0);\n}\n";
+  s += "  vSpecular = shine;\n  vUv = aUv;\n  gl_Position = uMvp * vec4(aPos, 1.0);\n}\n";
   return s;
 }
 
