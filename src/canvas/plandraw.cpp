@@ -80,6 +80,13 @@ const QFont& PlanDraw::currentFont() {
 
 double PlanDraw::halfWall() const { return std::floor(96.0 / st.ModuleLen * st.KihonSet(8)) / 2 + 0.1; }
 
+void PlanDraw::loadElem(int f, int i) {
+  DspX1 = buf(st.PlanElemTbl(1, f, i));
+  DspY1 = buf(st.PlanElemTbl(2, f, i));
+  DspX2 = buf(st.PlanElemTbl(3, f, i));
+  DspY2 = buf(st.PlanElemTbl(4, f, i));
+}
+
 void PlanDraw::fillBuffer(const int16_t* f) {
   DspX1 = buf(f[0]);
   DspY1 = buf(f[1]);
@@ -204,10 +211,7 @@ void PlanDraw::TateguDspA() {
   const int n = st.PlanElemCnt(f) - 1;
   for (st.CurStep = 1; st.CurStep <= n; ++st.CurStep) {
     const int i = st.CurStep;
-    DspX1 = buf(st.PlanElemTbl(1, f, i));
-    DspY1 = buf(st.PlanElemTbl(2, f, i));
-    DspX2 = buf(st.PlanElemTbl(3, f, i));
-    DspY2 = buf(st.PlanElemTbl(4, f, i));
+    loadElem(f, i);
     const int f6 = st.PlanElemTbl(6, f, i), f7 = st.PlanElemTbl(7, f, i);
     const int s = f7 > 1 ? 12 : (f7 < 0 ? 9 : 0);
     bool numbered = false;
@@ -275,10 +279,7 @@ void PlanDraw::YaneDspA() {
   const int ne = st.PlanElemCnt(f) - 1;
   for (st.CurStep = 1; st.CurStep <= ne; ++st.CurStep) {
     const int i = st.CurStep;
-    DspX1 = buf(st.PlanElemTbl(1, f, i));
-    DspY1 = buf(st.PlanElemTbl(2, f, i));
-    DspX2 = buf(st.PlanElemTbl(3, f, i));
-    DspY2 = buf(st.PlanElemTbl(4, f, i));
+    loadElem(f, i);
     const int f6 = st.PlanElemTbl(6, f, i), f7 = st.PlanElemTbl(7, f, i);
     switch (imod(static_cast<int64_t>(st.PlanElemTbl(5, f, i)), 100)) {
       case 1: case 18: KabeDsp(pb, st.CurStage, DspX1, DspY1, DspX2, DspY2, w, 1); break;
@@ -401,10 +402,7 @@ void PlanDraw::HeyaNameDsp() {
   for (st.CurStep = 1; st.CurStep <= ne; ++st.CurStep) {
     const int i = st.CurStep;
     if (!isOpening(static_cast<int>(imod(static_cast<int64_t>(st.PlanElemTbl(5, f, i)), 100)))) continue;
-    DspX1 = buf(st.PlanElemTbl(1, f, i));
-    DspY1 = buf(st.PlanElemTbl(2, f, i));
-    DspX2 = buf(st.PlanElemTbl(3, f, i));
-    DspY2 = buf(st.PlanElemTbl(4, f, i));
+    loadElem(f, i);
     const double cx = DspX1 == DspX2 ? DspX1 : (DspX1 + DspX2) / 2.0;
     const double cy = DspY1 == DspY2 ? DspY1 : (DspY1 + DspY2) / 2.0;
     writeNumber(counter, cx, cy, 9);
@@ -456,10 +454,7 @@ void PlanDraw::ElemDsp() {
   pb.drawMode = DrawMode::Copy;
   const double w = halfWall();
   const int f = st.CurFloor, i = st.CurStep;
-  DspX1 = buf(st.PlanElemTbl(1, f, i));
-  DspY1 = buf(st.PlanElemTbl(2, f, i));
-  DspX2 = buf(st.PlanElemTbl(3, f, i));
-  DspY2 = buf(st.PlanElemTbl(4, f, i));
+  loadElem(f, i);
   const int f6 = st.PlanElemTbl(6, f, i), f7 = st.PlanElemTbl(7, f, i);
   const int64_t kind = st.PlanElemTbl(5, f, i);
   const int c = imod(idiv(kind, 100), 10) == 3 ? 3 : 0;
@@ -495,10 +490,7 @@ void PlanDraw::KaiDsp() {
   const int n = st.PlanElemCnt(f) - 1;
   for (st.CurStep = 1; st.CurStep <= n; ++st.CurStep) {
     const int i = st.CurStep;
-    DspX1 = buf(st.PlanElemTbl(1, f, i));
-    DspY1 = buf(st.PlanElemTbl(2, f, i));
-    DspX2 = buf(st.PlanElemTbl(3, f, i));
-    DspY2 = buf(st.PlanElemTbl(4, f, i));
+    loadElem(f, i);
     const int f6 = st.PlanElemTbl(6, f, i), f7 = st.PlanElemTbl(7, f, i);
     switch (imod(static_cast<int64_t>(st.PlanElemTbl(5, f, i)), 100)) {
       case 1: case 8: case 18: {

@@ -43,6 +43,8 @@ class PlanDraw {
 
   // The item being drawn, in canvas units.
   int16_t DspX1 = 0, DspY1 = 0, DspX2 = 0, DspY2 = 0;
+  // Puts plan element i of floor f into the item buffer.
+  void loadElem(int f, int i);
 
   // Set when the last part picture could not be shown.
   bool picFailed = false;

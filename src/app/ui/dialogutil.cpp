@@ -28,6 +28,10 @@ void makeFixedDialog(QWidget* w, int widthTwips, int heightTwips) {
   w->setFixedSize(px(widthTwips), px(heightTwips));
 }
 
+void placeTwips(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
 void setBackground(QWidget* w, const QColor& c) {
   w->setAutoFillBackground(true);
   QPalette pal = w->palette();

@@ -16,6 +16,8 @@ void centreOnScreen(QWidget* w);
 // Fixed size, a caption bar without close, minimise and maximise boxes.
 void makeFixedDialog(QWidget* w, int widthTwips, int heightTwips);
 void setBackground(QWidget* w, const QColor& c);
+// Places a control at left, top, width and height given in twips.
+void placeTwips(QWidget* w, int left, int top, int width, int height);
 
 // A folder tree of the host's file system, in place of the drive and folder
 // lists. Paths in and out are in stored form.

@@ -13,7 +13,6 @@ namespace hx {
 
 namespace {
 
-void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
 
 }  // namespace
 
@@ -26,7 +25,7 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   auto* frame = new QFrame(this);
   frame->setObjectName(QStringLiteral("Frame2"));
   frame->setFrameShape(QFrame::Box);
-  place(frame, 0, 120, 5535, 1815);
+  placeTwips(frame, 0, 120, 5535, 1815);
   setBackground(frame, green);
   QFont bold = font();
   bold.setBold(true);
@@ -34,30 +33,30 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   frame->setFont(bold);
   option1_ = new QRadioButton(QStringLiteral("平面図データ保存場所"), frame);
   option1_->setObjectName(QStringLiteral("Option1"));
-  place(option1_, 120, 120, 2415, 255);
+  placeTwips(option1_, 120, 120, 2415, 255);
   text1_ = new QLineEdit(frame);
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setReadOnly(true);  // filled only from the folder list
-  place(text1_, 360, 370, 2895, 270);
+  placeTwips(text1_, 360, 370, 2895, 270);
   option2_ = new QRadioButton(QStringLiteral("シーン保存場所"), frame);
   option2_->setObjectName(QStringLiteral("Option2"));
-  place(option2_, 120, 640, 2055, 255);
+  placeTwips(option2_, 120, 640, 2055, 255);
   text2_ = new QLineEdit(frame);
   text2_->setObjectName(QStringLiteral("Text2"));
   text2_->setReadOnly(true);
-  place(text2_, 360, 860, 2895, 270);
+  placeTwips(text2_, 360, 860, 2895, 270);
   tree_ = new FolderTree(frame);
-  place(tree_->view(), 3360, 240, 2055, 1290);
+  placeTwips(tree_->view(), 3360, 240, 2055, 1290);
   auto* command1 = new QPushButton(QStringLiteral("設　　　定"), this);
   command1->setObjectName(QStringLiteral("Command1"));
   QFont b975 = font();
   b975.setBold(true);
   b975.setPointSizeF(9.75);
   command1->setFont(b975);
-  place(command1, 840, 2040, 1575, 495);
+  placeTwips(command1, 840, 2040, 1575, 495);
   command2_ = new QPushButton(QStringLiteral("取　　　消"), this);
   command2_->setObjectName(QStringLiteral("Command2"));
-  place(command2_, 3240, 2040, 1575, 495);
+  placeTwips(command2_, 3240, 2040, 1575, 495);
   for (QWidget* w : {static_cast<QWidget*>(option1_), static_cast<QWidget*>(option2_)}) setBackground(w, green);
 
   form_ = loadEnvSettings(st_, ui_);

@@ -17,11 +17,10 @@ namespace hx {
 
 namespace {
 
-void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
 
 QLabel* label(QWidget* parent, const QString& text, int l, int t, int w = 700, int h = 240) {
   auto* lb = new QLabel(text, parent);
-  place(lb, l, t, w, h);
+  placeTwips(lb, l, t, w, h);
   return lb;
 }
 
@@ -30,7 +29,7 @@ QLineEdit* box(QWidget* parent, const QString& name, int l, int t, int w, int h,
   e->setObjectName(name);
   e->setMaxLength(maxLen);
   if (right) e->setAlignment(Qt::AlignRight);
-  place(e, l, t, w, h);
+  placeTwips(e, l, t, w, h);
   return e;
 }
 
@@ -56,7 +55,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
   combo1_->setObjectName(QStringLiteral("Combo1"));
   combo1_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                      QStringLiteral("5")});
-  place(combo1_, 960, 1080, 615, 300);
+  placeTwips(combo1_, 960, 1080, 615, 300);
   label(this, QStringLiteral("壁  厚"), 120, 1500);
   label(this, QStringLiteral("mm"), 1560, 1560, 300);
   text3_ = box(this, QStringLiteral("Text3"), 960, 1440, 555, 270, 3, true);
@@ -65,7 +64,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
   text4_ = box(this, QStringLiteral("Text4"), 960, 1800, 555, 270, 5, true);
   auto* frame1 = new QGroupBox(QStringLiteral("各階の桁高（ｍｍ）"), this);
   frame1->setObjectName(QStringLiteral("Frame1"));
-  place(frame1, 120, 2160, 1695, 1575);
+  placeTwips(frame1, 120, 2160, 1695, 1575);
   setBackground(frame1, QColor(206, 206, 255));
   static const char16_t* const floors[5] = {u"１階", u"２階", u"３階", u"４階", u"５階"};
   QFont small = font();
@@ -83,12 +82,12 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
   big.setBold(true);
   big.setPointSizeF(11.25);
   command1_->setFont(big);
-  place(command1_, 2160, 2520, 1455, 495);
+  placeTwips(command1_, 2160, 2520, 1455, 495);
   auto* command2 = new QPushButton(QStringLiteral("中　　　止"), this);
   command2->setObjectName(QStringLiteral("Command2"));
-  place(command2, 2160, 3120, 1455, 495);
+  placeTwips(command2, 2160, 3120, 1455, 495);
   tree_ = new FolderTree(this);
-  place(tree_->view(), 1920, 360, 1935, 1980);
+  placeTwips(tree_->view(), 1920, 360, 1935, 1980);
   tree_->view()->hide();
 
   form_.load();

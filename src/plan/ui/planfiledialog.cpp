@@ -13,13 +13,12 @@ namespace hx {
 
 namespace {
 
-void place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); }
 
 QLabel* cell(QWidget* parent, int l, int t, int w, int h, Qt::Alignment a, const QString& text = {}) {
   auto* c = new QLabel(text, parent);
   c->setFrameShape(QFrame::Box);
   c->setAlignment(a | Qt::AlignVCenter);
-  place(c, l, t, w, h);
+  placeTwips(c, l, t, w, h);
   return c;
 }
 
@@ -84,9 +83,9 @@ PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidg
     }
   text1_ = new QLineEdit(this);
   text1_->setObjectName(QStringLiteral("Text1"));
-  place(text1_, 4200, 360, 2055, 270);
+  placeTwips(text1_, 4200, 360, 2055, 270);
   tree_ = new FolderTree(this);
-  place(tree_->view(), 4200, 720, 2055, 2820);
+  placeTwips(tree_->view(), 4200, 720, 2055, 2820);
   auto addButton = [this](const QString& name, const QString& caption, int x, int w, bool bold) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
@@ -96,7 +95,7 @@ PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidg
       f.setPointSizeF(9.75);
       b->setFont(f);
     }
-    place(b, x, 3600, w, 495);
+    placeTwips(b, x, 3600, w, 495);
     b->setAutoDefault(false);
     return b;
   };
