@@ -19,7 +19,10 @@
 #include "canvas/ui/formsakuz.h"
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
+#include "stages/drawing/drawingstage.h"
 #include "stages/drawing/ui/drawingwiring.h"
+#include "stages/roof/roofstage.h"
+#include "stages/rooms/roomstage.h"
 #include "stages/rooms/ui/roomwiring.h"
 
 namespace {
@@ -79,6 +82,10 @@ int main(int argc, char** argv) {
       [&] {
         if (sakuz) sakuz->fitToMain(window);
       });
+  // The editing stages live in the canvas's stage table; the shell and the
+  // panels ask it.
+  hooks.stages = &canvas.stages;
+  panels.stages = &canvas.stages;
   // Its drawers.
   hx::PlanDraw draw(*st, canvas.pic());
   draw.frame = &frame;
@@ -100,11 +107,13 @@ int main(int argc, char** argv) {
   };
   hooks.PlanSave = [&] { return hx::PlanSave(*st, ui); };
 
-  // The editing stages.
+  // The editing stages: each registers itself, then its windows.
   hx::DrawingStage drawing(*st, frame, ui, canvas, draw);
-  drawing.wire(panels, hooks, &ui);
-  hx::RoomStage rooms(*st, frame, ui, canvas, draw);
-  rooms.wire(panels, hooks);
+  drawing.attach();
+  hx::wireDrawingPanel(drawing, &ui);
+  hx::attachRoomStage(canvas, draw, *st, ui, frame);
+  hx::wireRoomPanel(canvas, *st, frame, ui);
+  hx::attachRoofStage(canvas.stages, *st);
 
   QStringList args = QApplication::arguments();
   args.removeFirst();

@@ -1,5 +1,6 @@
 #include "app/shellcmds.h"
 
+#include "base/diag.h"
 #include "base/paths.h"
 #include "base/vb.h"
 
@@ -76,6 +77,11 @@ void Shell::panelClosed(int16_t stage) {
   ZMset1();
 }
 
+const StageTable* Shell::stages() const {
+  if (!hooks_.stages) diag::noteMissingHook("ShellHooks::stages");
+  return hooks_.stages;
+}
+
 void Shell::redraw() {
   if (hooks_.HeimDsp) {
     hooks_.HeimDsp();
@@ -99,6 +105,7 @@ void Shell::stageSwitch(int16_t stage) {
     if (hooks_.PlanStart) {
       hooks_.PlanStart();
     } else {
+      diag::noteMissingHook("ShellHooks::PlanStart");
       host_.openCanvas();
       st_.CurStage = 0;
       st_.CurFloor = 1;
@@ -107,10 +114,10 @@ void Shell::stageSwitch(int16_t stage) {
     }
   }
   st_.CurStage = stage;
-  if (stage == 4 && hooks_.YaneInit) hooks_.YaneInit();
+  if (stages()) stages()->enter(stage);
   frame_.showStageFields(true);
   host_.openPanel(stage);
-  if (hooks_.afterPanelShown[static_cast<size_t>(stage)]) hooks_.afterPanelShown[static_cast<size_t>(stage)]();
+  if (stages()) stages()->afterPanelShown(stage);
   redraw();
 }
 
@@ -155,6 +162,7 @@ void Shell::saveAndEnd() {
   }
   st_.UnloadOk = 1;
   st_.ReqMode = 100;
+  if (!hooks_.PlanSave) diag::noteMissingHook("ShellHooks::PlanSave");
   const bool saved = hooks_.PlanSave ? hooks_.PlanSave() : false;
   if (!saved) {
     // The save has told the user what failed; the plan stays open so that
@@ -178,7 +186,7 @@ void Shell::abortEditing() {
 void Shell::editCommand(int16_t cmd) {
   const int16_t keep = st_.CurCmd;
   st_.CurCmd = cmd;
-  if (hooks_.HeimInput) hooks_.HeimInput();
+  if (stages()) stages()->input(0);
   redraw();
   st_.CurCmd = keep;
   ui_.beep();

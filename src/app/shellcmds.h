@@ -13,6 +13,7 @@
 #include "app/mainframe.h"
 #include "app/state.h"
 #include "base/uiport.h"
+#include "canvas/stage.h"
 
 namespace hx {
 
@@ -50,21 +51,20 @@ class ShellHost {
   virtual bool startProgram(const QString& hostProgram, const QString& hostWorkDir) = 0;
 };
 
-// Services of the other subsystems. Each is optional: an unset hook does
-// nothing (or, for the plan start and save, the least that keeps the editing
-// going), so a stage whose work has not landed still switches, saves and ends.
+// Services of the other subsystems, filled in when they are wired. The plan
+// start and save and the stage table are mandatory: unset, they are a wiring
+// fault (base/diag.h) and the shell does the least that keeps the editing
+// going. The others are optional: unset, they do nothing.
 struct ShellHooks {
   std::function<void()> PlanStart;   // sizes and clears the tables, opens the canvas, loads the plan
   std::function<bool()> PlanSave;    // false when the save failed
+  // The editing stages: their entry, panel and executor (the Edit items run
+  // the drawing stage's executor).
+  const StageTable* stages = nullptr;
   std::function<void()> HeimDsp;     // full redraw of the canvas (also writes Label2(5))
   std::function<void()> KaiDsp;      // walls and columns of CurFloor over the canvas
   std::function<void()> YaneDsp;     // roof lines of CurFloor over the canvas
-  std::function<void()> YaneInit;    // fresh work tables of the roof stage
-  std::function<void()> HeimInput;   // the drawing stage's executor (floor copy, mirrors)
   std::function<void()> Croff;       // ends the canvas input in progress
-  // The stage's extra step after its panel is shown (the drawing stage selects
-  // its first command, the CG symbol stage loads its panel picture).
-  std::array<std::function<void()>, 5> afterPanelShown;
   // The CG symbol panel's height boxes Text1(0)-(3), with its base "床" selected.
   std::function<void(const std::array<int, 4>&)> kigoShowHeights;
   // The roof panel's eave height boxes Text1(0) and Text1(3).
@@ -125,6 +125,7 @@ class Shell {
  private:
   void redraw();
   void endEditing();
+  const StageTable* stages() const;
   void kigoHeightsForFloor(int f, bool up);
   void moveFloor(bool up);
 

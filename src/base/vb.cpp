@@ -5,12 +5,17 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/diag.h"
+
 namespace hx {
 
 VbError::VbError(int16_t code, const std::string& what)
     : std::runtime_error(what.empty() ? "runtime failure " + std::to_string(code) : what), code_(code) {}
 
-void raise(int16_t code, const std::string& what) { throw VbError(code, what); }
+void raise(int16_t code, const std::string& what) {
+  if (code == err::Subscript) diag::noteSlip(what.empty() ? "failure 9" : what);
+  throw VbError(code, what);
+}
 
 double roundEven(double v) {
   if (!std::isfinite(v)) return v;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "base/vb.h"
@@ -73,10 +74,15 @@ class VbArray {
     std::size_t off = 0;
     for (int d = 0; d < Rank; ++d) {
       const Range& r = dims_[static_cast<std::size_t>(d)];
-      if (!r.has(ix[d])) raise(err::Subscript);
+      if (!r.has(ix[d])) outOfBounds(d, ix[d], r);
       off = off * static_cast<std::size_t>(r.size()) + static_cast<std::size_t>(ix[d] - r.lo);
     }
     return off;
+  }
+
+  [[noreturn]] static void outOfBounds(int dim, int index, const Range& r) {
+    raise(err::Subscript, "index " + std::to_string(index) + " outside " + std::to_string(r.lo) + ".." +
+                              std::to_string(r.hi) + " in dimension " + std::to_string(dim + 1));
   }
 
   std::array<Range, Rank> dims_{};

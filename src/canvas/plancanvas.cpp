@@ -18,29 +18,6 @@ const QRgb GridColor = qRgb(204, 204, 204);
 
 }  // namespace
 
-// --- Stage registry ---------------------------------------------------------
-
-void StageRegistry::registerStage(int stage, std::function<void()> prompt, std::function<void()> input) {
-  if (stage < 0 || stage >= static_cast<int>(entries_.size())) return;
-  entries_[static_cast<size_t>(stage)] = {std::move(prompt), std::move(input)};
-}
-
-bool StageRegistry::prompt(int stage) const {
-  if (stage < 0 || stage >= static_cast<int>(entries_.size())) return false;
-  const auto& fn = entries_[static_cast<size_t>(stage)].prompt;
-  if (!fn) return false;
-  fn();
-  return true;
-}
-
-bool StageRegistry::input(int stage) const {
-  if (stage < 0 || stage >= static_cast<int>(entries_.size())) return false;
-  const auto& fn = entries_[static_cast<size_t>(stage)].input;
-  if (!fn) return false;
-  fn();
-  return true;
-}
-
 // --- Busy: hourglass and a disabled window while work runs ------------------
 
 class CanvasBusy {
@@ -431,7 +408,7 @@ void PlanCanvas::Picture3MouseDown(int button) {
         }
         break;
       case 6: {
-        if (st_.CurStage == 4) captureRoofPoint();
+        capturePoint();
         if (st_.CurStep == 0) {
           store(1);
           st_.CurStep = 1;
@@ -465,29 +442,14 @@ void PlanCanvas::Picture3MouseDown(int button) {
   st_.PromptBuf.clear();
 }
 
-// A click of the roof stage near a roof point takes that point: the exact
-// one at once, else the nearest within 8 units (the lower slot on a tie).
-void PlanCanvas::captureRoofPoint() {
-  const auto& rp = st_.RoofPt;
-  const int k = rp.lo(2);
-  const double px = st_.PickX, py = st_.PickY;
-  int best = 0;
-  double bestD = 0, bx = 0, by = 0;
-  for (int i = 1; i <= 100; ++i) {
-    if (!rp.has(1, i, k) || !rp.has(2, i, k) || rp(1, i, k) == -20000) continue;  // an empty slot
-    const double x = rp(1, i, k) / 10.0, y = rp(2, i, k) / 10.0;
-    if (x < px - 8 || x > px + 8 || y < py - 8 || y > py + 8) continue;
-    if (x == px && y == py) {
-      best = i, bx = x, by = y;
-      break;
-    }
-    const double d = std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
-    if (best == 0 || d < bestD) best = i, bestD = d, bx = x, by = y;
-  }
-  if (best == 0) return;
+// A polygon click may take a point the stage offers near it (the roof stage's
+// roof points).
+void PlanCanvas::capturePoint() {
+  float x = st_.PickX, y = st_.PickY;
+  if (!stages.capturePoint(st_.CurStage, x, y)) return;
   Croff();
-  st_.PickX = static_cast<float>(bx);
-  st_.PickY = static_cast<float>(by);
+  st_.PickX = x;
+  st_.PickY = y;
   // The polygon so far and its rubber band to the captured point.
   showInputEdges();
   if (st_.CurStep > 0) drawBands();

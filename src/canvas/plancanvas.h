@@ -17,33 +17,17 @@
 #include "app/state.h"
 #include "base/uiport.h"
 #include "canvas/coords.h"
+#include "canvas/stage.h"
 #include "platform/picturebox.h"
 
 namespace hx {
 
-// The prompt builder and the executor of each editing stage, by CurStage
-// (0 drawing, 1 rooms, 2 fittings, 3 CG symbols, 4 roof). A stage registers
-// its pair when it is built; until then the canvas calls nothing for it.
-class StageRegistry {
- public:
-  void registerStage(int stage, std::function<void()> prompt, std::function<void()> input);
-  // Run the prompt builder / executor of the stage; false when there is none.
-  bool prompt(int stage) const;
-  bool input(int stage) const;
-
- private:
-  struct Entry {
-    std::function<void()> prompt, input;
-  };
-  std::array<Entry, 5> entries_;
-};
-
-// The drawers of other subsystems that the canvas calls.
+// The drawers the canvas calls, all optional.
 struct CanvasHooks {
-  // The full redraw HeimDsp. Without it the canvas only clears to the grid
-  // and writes the floor box (HeimDspFrame).
+  // The full redraw HeimDsp [the grid and the floor box (HeimDspFrame)].
   std::function<void()> HeimDsp;
-  // The overlays of another floor and of the roof, drawn over the picture.
+  // The overlays of another floor and of the roof, drawn over the picture
+  // [nothing].
   std::function<void()> KaiDsp;
   std::function<void()> YaneDsp;
 };
@@ -89,7 +73,8 @@ class PlanCanvas {
   // Picture3, the drawing surface every drawer uses.
   PictureBox& pic() { return *pic_; }
   const CanvasLayout& layout() const { return layout_; }
-  StageRegistry stages;
+  // The editing stages, by CurStage.
+  StageTable stages;
   CanvasHooks hooks;
 
   // Told when the layout (sizes, positions, scroll bars) changed, and when
@@ -152,7 +137,7 @@ class PlanCanvas {
   void drawCross();
   void drawBands();
   void showInputEdges();
-  void captureRoofPoint();
+  void capturePoint();
   void readOut();
   void enable(bool on);
   bool samePoint(int i) const;

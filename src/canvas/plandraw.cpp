@@ -107,19 +107,16 @@ void PlanDraw::HeimDsp() {
                               QStringLiteral("㎡"));
   }
   pb.drawMode = DrawMode::Copy;
-  switch (st.CurStage) {
-    case 1: HeyaDspA(); break;
-    case 2: TateguDspA(); break;
-    case 3: KigoDspA(); break;
-    case 4: YaneDspA(); break;
-    default: ZumenDspA(); break;
+  if (!stages || !stages->view(st.CurStage)) {
+    switch (st.CurStage) {
+      case 1: HeyaDspA(); break;
+      case 2: TateguDspA(); break;
+      case 3: KigoDspA(); break;
+      case 4: YaneDspA(); break;
+      default: ZumenDspA(); break;
+    }
   }
-  if (st.CurStage == 4) {
-    if (resetRoofPoints)
-      resetRoofPoints();
-    else
-      defaultResetRoofPoints();
-  }
+  if (stages) stages->afterRedraw(st.CurStage);
 }
 
 void PlanDraw::defaultDspInit() {
@@ -132,15 +129,6 @@ void PlanDraw::defaultDspInit() {
   pb.drawStyle = DrawStyle::Solid;
   st.CurStep = 0;
   st.CrossOn = 0;
-}
-
-void PlanDraw::defaultResetRoofPoints() {
-  auto& p = st.RoofPt;
-  for (int a = p.lo(0); a <= p.hi(0); ++a)
-    for (int b = p.lo(1); b <= p.hi(1); ++b)
-      for (int c = p.lo(2); c <= p.hi(2); ++c) p(a, b, c) = -20000;
-  if (st.RoofPtCnt.has(1)) st.RoofPtCnt(1) = 1;
-  if (st.RoofPtCnt.has(2)) st.RoofPtCnt(2) = 0;
 }
 
 void PlanDraw::defaultYaneLine() {
@@ -185,7 +173,7 @@ void PlanDraw::ZumenDspA() {
 void PlanDraw::HeyaDspA() {
   roomLayer();
   elemLayer();
-  const bool labels = st.CurStage == 1 && (st.CurCmd == 27 || (st.CurCmd == 88 && roomNumberOption && roomNumberOption()));
+  const bool labels = stages && stages->roomLabels(st.CurStage);
   if (labels)
     HeyaNameDsp();
   else
@@ -309,10 +297,7 @@ void PlanDraw::YaneDspA() {
   }
   const int nr = st.RoofCnt(1) - 1;
   for (st.CurStep = 1; st.CurStep <= nr; ++st.CurStep) {
-    if (yaneLine)
-      yaneLine();
-    else
-      defaultYaneLine();
+    if (!stages || !stages->roofLine(st.CurStage)) defaultYaneLine();
   }
   st.CurStep = 0;
 }
@@ -690,6 +675,7 @@ PlanDraw::PanelBusy::~PanelBusy() {
 void attachPlanDraw(PlanCanvas& canvas, PlanDraw& draw) {
   canvas.hooks.HeimDsp = [&draw] { draw.HeimDsp(); };
   canvas.hooks.KaiDsp = [&draw] { draw.KaiDsp(); };
+  draw.stages = &canvas.stages;
   draw.heimFrame = [&canvas] { canvas.HeimDspFrame(); };
   draw.setCanvasEnabled = [&canvas](bool on) {
     if (canvas.onEnable) canvas.onEnable(on);

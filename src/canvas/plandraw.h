@@ -17,6 +17,7 @@ namespace hx {
 struct AppState;
 class MainFrame;
 class PlanCanvas;
+class StageTable;
 
 class PlanDraw {
  public:
@@ -31,10 +32,10 @@ class PlanDraw {
   // The start of every redraw: copy pen, empty canvas with grid, floor box.
   // A plain grid and the floor box when unset.
   std::function<void()> heimFrame;
-  std::function<void()> yaneLine;              // one roof line (CurStep); the roof table is drawn when unset
-  std::function<bool()> roomNumberOption;      // the room panel's room-number option is selected
   std::function<void(bool)> setCanvasEnabled;  // takes or gives back the canvas's input
-  std::function<void()> resetRoofPoints;       // empties the roof stage's snap points
+  // The stages, asked for their view and overlays; without them every stage
+  // shows the drawers' own view.
+  const StageTable* stages = nullptr;
 
   // Text settings of the canvas: name, size in points and colour.
   QString fontName;
@@ -96,7 +97,6 @@ class PlanDraw {
   void roomOutline(int floor, int i, bool floorAbove);
   void defaultDspInit();
   void defaultYaneLine();
-  void defaultResetRoofPoints();
   void dxfLetters(int X1, int Y1, int X2, int Y2, int r);
 };
 

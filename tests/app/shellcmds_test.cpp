@@ -6,6 +6,7 @@
 #include "app/shellcmds.h"
 #include "app/startup.h"
 #include "support/app_env.h"
+#include "support/expect_diag.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -62,11 +63,13 @@ class FakeHost : public ShellHost {
 struct Fixture : hx::test::AppEnv {
   FakeHost host{st};
   ShellHooks hooks;
+  StageTable stages;
   Shell shell{st, frame, ui, host, hooks};
   int planStarts = 0;
   int redraws = 0;
   Fixture() {
     host.shell = &shell;
+    hooks.stages = &stages;
     st.KigoOpt.redim(Range{1, 4});
     st.PlanName = QStringLiteral("ABC");
     st.CurStage = 99;
@@ -143,12 +146,12 @@ TEST(StageSwitch, CgSymbolStageLeavesRoofOverlayItemAsItWas) {
 TEST(StageSwitch, PlanStartsOnceAndSwitchingOnlyExchangesPanels) {
   Fixture f;
   int yaneInits = 0, firstOption = 0;
-  f.hooks.YaneInit = [&] {
+  f.stages.at(4)->enter = [&] {
     ++yaneInits;
     EXPECT_EQ(f.st.CurStage, 4);  // runs right after the stage is set, before the panel
     EXPECT_EQ(f.host.open, -1);
   };
-  f.hooks.afterPanelShown[0] = [&] {
+  f.stages.at(0)->afterPanelShown = [&] {
     ++firstOption;
     EXPECT_EQ(f.host.open, 0);
   };
@@ -187,6 +190,7 @@ TEST(StageSwitch, WithoutAPlanStoreTheCanvasStillOpens) {
   Fixture f;
   f.hooks.PlanStart = nullptr;
   f.hooks.HeimDsp = nullptr;
+  test::ExpectMissingHooks unset;
   f.st.FloorArea(1) = 35.2f;
   f.shell.stageSwitch(3);
   EXPECT_EQ(f.st.SakuzShown, 1);
@@ -311,7 +315,7 @@ TEST(EditItems, RunTheDrawingExecutorAndRestoreTheCommand) {
     f.shell.bind([&](const QString& n, std::function<void()> fn) { handlers[n] = std::move(fn); });
     f.st.CurCmd = 7;
     int seen = -1;
-    f.hooks.HeimInput = [&] { seen = f.st.CurCmd; };
+    f.stages.at(0)->input = [&] { seen = f.st.CurCmd; };
     handlers[QString::fromLatin1(item)]();
     EXPECT_EQ(seen, cmd) << item;
     EXPECT_EQ(f.st.CurCmd, 7);

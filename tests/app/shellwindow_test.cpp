@@ -13,6 +13,7 @@
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
 #include "support/app_env.h"
+#include "support/expect_diag.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -25,6 +26,7 @@ namespace {
 struct Fixture : hx::test::AppEnv {
   MainWindow window{st, frame, ui};
   PanelRegistry panels;
+  StageTable stages;
   ShellHooks hooks;
   ShellWindowHost host{window, st, frame, ui, panels};
   Shell shell{st, frame, ui, host, hooks};
@@ -32,6 +34,8 @@ struct Fixture : hx::test::AppEnv {
     st.KigoOpt.redim(Range{1, 4});
     st.PlanName = QStringLiteral("ABC");
     host.setShell(&shell);
+    panels.stages = &stages;
+    hooks.stages = &stages;
     shell.bind([this](const QString& n, std::function<void()> fn) { window.setHandler(n, std::move(fn)); });
     window.load();
     window.show();
@@ -51,11 +55,12 @@ TEST(ShellWindow, MenuItemsOpenPanelsBesideTheCanvasAndSaveClosesThem) {
   Fixture f;
   f.window.resize(900, 600);
   int registered = 0;
-  f.panels.registerPanel(1, [&](QWidget* parent) {
+  f.stages.at(1)->panel = [&](QWidget* parent) {
     ++registered;
     return new QWidget(parent);
-  });
+  };
   f.hooks.PlanSave = [] { return true; };
+  test::ExpectMissingHooks noPlanStore;  // the canvas opens without a plan store
   f.window.action(QStringLiteral("Fmenu21"))->trigger();
   ASSERT_NE(f.host.panel(), nullptr);
   ASSERT_NE(f.host.canvas(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "base/errbox.h"
 #include "base/vbarray.h"
+#include "support/expect_diag.h"
 #include "support/scripted_ui.h"
 
 using namespace hx;
@@ -77,6 +78,7 @@ TEST(RunStep, RetryRunsAgainContinueSkipsLeaveReturns) {
   EXPECT_EQ(runStep(ui, [&] { raise(err::DeviceIO); }), Step::Skipped);
   ui.answers = {mb::Ok};
   EXPECT_EQ(runStep(ui, [&] { raise(err::FileNotFound); }), Step::Leave);
+  test::ExpectSlips slips;
   EXPECT_EQ(runStep(ui, [&] {
               VbArray<int16_t, 1> a(Range{1, 3});
               a(4) = 1;
@@ -86,6 +88,7 @@ TEST(RunStep, RetryRunsAgainContinueSkipsLeaveReturns) {
 }
 
 TEST(VbArray, BoundsAndRedimClears) {
+  test::ExpectSlips slips;
   VbArray<int16_t, 3> t(Range{1, 9}, Range{1, 5}, Range{0, 3010});
   t(9, 5, 3010) = 7;
   t(1, 1, 0) = -3;

@@ -1,4 +1,5 @@
 #include "canvas_fixture.h"
+#include "stages/roof/roofstage.h"
 
 namespace hx::test {
 namespace {
@@ -256,6 +257,7 @@ TEST_F(CanvasTest, HourglassIgnoresTheMouse) {
 TEST_F(CanvasTest, RoofPointCapture) {
   open();
   st.CurStage = 4;
+  attachRoofStage(canvas->stages, st);
   st.RoofPt.redim(Range{1, 2}, Range{1, 100}, Range{1, 1});
   auto reset = [&] {
     for (int i = 1; i <= 100; ++i) st.RoofPt(1, i, 1) = st.RoofPt(2, i, 1) = -20000;

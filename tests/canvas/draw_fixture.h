@@ -9,6 +9,9 @@
 #include "app/mainframe.h"
 #include "app/state.h"
 #include "canvas/plandraw.h"
+#include "canvas/stage.h"
+#include "stages/roof/roofstage.h"
+#include "stages/rooms/roomstage.h"
 #include "platform/picturebox.h"
 #include "support/scripted_ui.h"
 
@@ -74,7 +77,12 @@ struct DrawRig {
   MainFrame frame;
   ScriptedUi ui;
   PlanDraw draw{st, pb};
+  // The views and overlays the room and roof stages give the drawers.
+  StageTable stages;
   DrawRig() {
+    attachRoomStageView(stages, st);
+    attachRoofStage(stages, st);
+    draw.stages = &stages;
     sizePlan(st);
     pb.setScale(-976, -489, 1616, 1335);
     draw.frame = &frame;

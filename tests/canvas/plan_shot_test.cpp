@@ -121,6 +121,9 @@ void checkStageView(AppState& st, int stage, const QString& shotName) {
   PlanDraw draw(st, pb);
   draw.frame = &frame;
   draw.ui = &ui;
+  StageTable stages;
+  attachRoomStageView(stages, st);
+  draw.stages = &stages;
   draw.HeimDsp();
   const QString shots = qEnvironmentVariable("HALVEX_SHOT_DIR");
   if (!shots.isEmpty()) pb.surface().save(QDir(shots).filePath(shotName.arg(stage)));

@@ -110,11 +110,10 @@ TEST(FullRedraw, RoomStageShowsLabelsOnlyWhileNumbering) {
   fillFloor(rig.st);
   rig.st.CurStage = 1;
   rig.st.CurCmd = 88;
-  bool option = false;
-  rig.draw.roomNumberOption = [&] { return option; };
+  rig.st.HeyaMode = 0;  // the panel's room-number mode not selected
   rig.draw.HeimDsp();
   EXPECT_EQ(labels(rig.items()), 0u);
-  option = true;
+  rig.st.HeyaMode = 3;
   rig.pb.figures.clear();
   rig.draw.HeimDsp();
   EXPECT_EQ(labels(rig.items()), 2u);

@@ -10,6 +10,7 @@
 
 #include "base/vb.h"
 #include "platform/rm/headlesshost.h"
+#include "support/expect_diag.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "view3d/dx7support.h"
@@ -162,8 +163,11 @@ TEST_F(Support, FreeColumnPrismPyramidAndDegenerateCases) {
 
   // A bottom outline shorter than the top one fails.
   const std::vector<float> tri{0, 0, 1, 0, 1, 1};
-  EXPECT_THROW(dx.FreeColumn(mb, &square, &tri, 2, 0), VbError);
-  EXPECT_THROW(dx.FreeColumn(mb, nullptr, nullptr, 2, 0), VbError);
+  {
+    test::ExpectSlips slips;  // malformed outlines are failure 9
+    EXPECT_THROW(dx.FreeColumn(mb, &square, &tri, 2, 0), VbError);
+    EXPECT_THROW(dx.FreeColumn(mb, nullptr, nullptr, 2, 0), VbError);
+  }
 }
 
 TEST_F(Support, OtherSolids) {
@@ -199,7 +203,10 @@ TEST_F(Support, OtherSolids) {
   ASSERT_EQ(s.size(), 4u);
   EXPECT_NEAR(s[0], 0, 1e-6);
   EXPECT_NEAR(s[3], 0, 1e-5);
-  EXPECT_THROW(dx.Spline({1, 1}, 4), VbError);
+  {
+    test::ExpectSlips slips;  // too few points is failure 9
+    EXPECT_THROW(dx.Spline({1, 1}, 4), VbError);
+  }
   // Rotate: (1, 0, 0) about y by pi/2 lands on the z axis.
   MeshBuilder one;
   one.AddVertex(1, 0, 0), one.AddVertex(0, 1, 0), one.AddVertex(0, 0, 1);

@@ -16,6 +16,7 @@
 #include "canvas/ui/formsakuz.h"
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
+#include "stages/drawing/drawingstage.h"
 #include "stages/drawing/ui/drawingwiring.h"
 #include "stages/drawing/ui/formheim.h"
 #include "support/scripted_ui.h"
@@ -82,7 +83,10 @@ struct Session {
       PlanStart(st, ui, h);
     };
     hooks.PlanSave = [this] { return PlanSave(st, ui); };
-    drawing.wire(panels, hooks, nullptr);
+    hooks.stages = &canvas.stages;
+    panels.stages = &canvas.stages;
+    drawing.attach();
+    wireDrawingPanel(drawing, nullptr);
     window.resize(1100, 800);
     window.show();
   }

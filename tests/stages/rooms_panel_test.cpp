@@ -171,6 +171,7 @@ class RoomOnCanvas : public ::testing::Test {
     draw->ui = &ui;
     draw->frame = &frame;
     canvas->hooks.HeimDsp = [this] { draw->HeimDsp(); };
+    draw->stages = &canvas->stages;
     attachRoomStage(*canvas, *draw, st, ui, frame);
     canvas->SakuzOpen(10000 + 1780, 9000);
     canvas->ZoomAll();

@@ -22,6 +22,7 @@
 #include "plan/cgkfile.h"
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
+#include "stages/rooms/roomstage.h"
 #include "stages/rooms/stairs.h"
 #include "stages/rooms/ui/formheya.h"
 #include "stages/rooms/ui/roomwiring.h"
@@ -90,8 +91,10 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
   draw.ui = &ui;
   draw.frame = &frame;
   attachPlanDraw(canvas, draw);
-  RoomStage rooms(st, frame, ui, canvas, draw);
-  rooms.wire(panels, hooks);
+  hooks.stages = &canvas.stages;
+  panels.stages = &canvas.stages;
+  attachRoomStage(canvas, draw, st, ui, frame);
+  wireRoomPanel(canvas, st, frame, ui);
 
   shell.stageSwitch(1);
   ASSERT_EQ(st.CurStage, 1);

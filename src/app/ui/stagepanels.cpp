@@ -77,8 +77,8 @@ void ShellWindowHost::fit() {
 void ShellWindowHost::openPanel(int16_t stage) {
   if (panel_) closePanel();
   QWidget* area = w_.workArea();
-  const auto& f = reg_.panel(stage);
-  QWidget* p = f ? f(area) : emptyPanel(area, stage);
+  const PanelRegistry::Factory* f = reg_.panel(stage);
+  QWidget* p = f ? (*f)(area) : emptyPanel(area, stage);
   p->setObjectName(QString::fromLatin1(stageDef(stage).panel));
   panel_ = p;
   panelStage_ = stage;

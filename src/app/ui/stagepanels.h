@@ -1,5 +1,6 @@
 // The tool panels of the editing stages and the plan canvas as windows in
-// the main window's work area. A stage registers its own panel; until it does,
+// the main window's work area. A stage sets its own panel in its entry of the
+// stage table; until it does,
 // an empty panel with the stage's name stands in, so that switching, saving
 // and ending already work.
 #pragma once
@@ -18,8 +19,8 @@ class MainWindow;
 class PanelRegistry {
  public:
   using Factory = std::function<QWidget*(QWidget* parent)>;
-  // The tool panel of a stage (0-4, CurStage numbering).
-  void registerPanel(int16_t stage, Factory f) { panels_[static_cast<size_t>(stage)] = std::move(f); }
+  // The stages, whose entries hold their tool panels.
+  const StageTable* stages = nullptr;
   // The plan canvas FormSakuz; `opened` runs after it is shown (SakuzOpen's
   // own set-up); `fit` places it after the main window changed size (without
   // it the canvas fills the work area beside the panel).
@@ -28,13 +29,13 @@ class PanelRegistry {
     canvasOpened_ = std::move(opened);
     canvasFit_ = std::move(fit);
   }
-  const Factory& panel(int16_t stage) const { return panels_[static_cast<size_t>(stage)]; }
+  // The tool panel of a stage (0-4, CurStage numbering); null when it has none.
+  const Factory* panel(int16_t stage) const { return stages ? stages->panel(stage) : nullptr; }
   const Factory& canvas() const { return canvas_; }
   const std::function<void()>& canvasOpened() const { return canvasOpened_; }
   const std::function<void()>& canvasFit() const { return canvasFit_; }
 
  private:
-  std::array<Factory, 5> panels_;
   Factory canvas_;
   std::function<void()> canvasOpened_;
   std::function<void()> canvasFit_;

@@ -18,11 +18,21 @@ HeyaView roomStageView(PlanCanvas& canvas, PlanDraw& draw) {
   return v;
 }
 
+bool HeyaShowsLabels(const AppState& st) {
+  // Numbering rooms, or a zoom window picked while the panel's room-number
+  // mode is selected.
+  return st.CurCmd == heyacmd::RoomNo || (st.CurCmd == ZoomCmd && st.HeyaMode == 3);
+}
+
+void attachRoomStageView(StageTable& stages, const AppState& st) {
+  stages.at(1)->roomLabels = [&st] { return HeyaShowsLabels(st); };
+}
+
 void attachRoomStage(PlanCanvas& canvas, PlanDraw& draw, AppState& st, UiPort& ui, MainFrame& frame) {
-  draw.roomNumberOption = [&st] { return st.HeyaMode == 3; };
-  canvas.stages.registerStage(
-      1, [&st, &frame] { HeyaPrompt(st, frame); },
-      [&canvas, &draw, &st, &ui] { HeyaInput(st, ui, roomStageView(canvas, draw)); });
+  Stage* s = canvas.stages.at(1);
+  s->prompt = [&st, &frame] { HeyaPrompt(st, frame); };
+  s->input = [&canvas, &draw, &st, &ui] { HeyaInput(st, ui, roomStageView(canvas, draw)); };
+  attachRoomStageView(canvas.stages, st);
 }
 
 }  // namespace hx

@@ -10,13 +10,20 @@ struct AppState;
 class MainFrame;
 class PlanCanvas;
 class PlanDraw;
+class StageTable;
 class UiPort;
 
 // The executor's view of the canvas and the drawers.
 HeyaView roomStageView(PlanCanvas& canvas, PlanDraw& draw);
 
-// Registers the stage with the canvas and tells the drawers when the room
-// panel's room-number mode is selected. The objects must outlive the canvas.
+// The stage's view shows the room labels in place of the symbols.
+bool HeyaShowsLabels(const AppState& st);
+
+// The stage's view options for the drawers (its room labels).
+void attachRoomStageView(StageTable& stages, const AppState& st);
+
+// Registers the stage with the canvas: prompt, executor and its view
+// options. The objects must outlive the canvas.
 void attachRoomStage(PlanCanvas& canvas, PlanDraw& draw, AppState& st, UiPort& ui, MainFrame& frame);
 
 }  // namespace hx
