@@ -11,6 +11,7 @@
 #include "base/seqfile.h"
 #include "cgsettings/cgfiles.h"
 #include "cgsettings/texdefault.h"
+#include "plan/cgkfile.h"
 
 namespace hx {
 
@@ -23,22 +24,9 @@ QString findAppDir() {
 }
 
 void initPlanTables(AppState& st) {
-  const Range floors{1, Floors};
-  st.PlanElemTbl.redim(Range{1, 9}, floors, Range{1, 3010});
-  st.KigoElemTbl.redim(Range{1, 8}, floors, Range{1, 4510});
-  st.RoomTbl.redim(Range{1, 8}, floors, Range{1, 1010});
-  st.PlanElemCnt.redim(floors);
-  st.KigoElemCnt.redim(floors);
-  st.RoomCnt.redim(floors);
-  st.FloorArea.redim(floors);
-  for (int f = 1; f <= Floors; ++f) st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
+  resetPlanTables(st);
   st.ModuleLen = 1820;
-  st.PlanFlag.redim(Range{1, 15});
-  st.KihonSet.redim(Range{1, 15});
-  st.RoofLineTbl.redim(Range{1, 10}, Range{1, 2});
-  st.RoofAuxTbl.redim(Range{1, 9}, Range{1, 2});
-  st.RoofCnt.redim(Range{1, 3});
-  for (int i = 1; i <= 3; ++i) st.RoofCnt(i) = 1;
+  resetKihonSet(st);
   st.RoofPt.redim(Range{1, 4}, Range{1, 5}, Range{1, 2});
   st.RoofSeg.redim(Range{1, 5}, Range{1, 2});
   st.RoofPtCnt.redim(Range{1, 4});
@@ -56,10 +44,8 @@ void initPlanTables(AppState& st) {
 namespace {
 
 void initPanelTables(AppState& st) {
-  st.CgPanelTbl.redim(Range{1, 14}, Range{1, Floors}, Range{0, MaxCgPanels});
-  st.CgPanelFile.redim(Range{1, Floors}, Range{0, MaxCgPanels});
-  st.CgPanelCnt.redim(Range{1, Floors});
-  st.KigoOpt.redim(Range{1, 4});
+  resetPanelTables(st);
+  st.KigoOpt.clear();
   st.PanelPicWall = st.AppDir + QStringLiteral("CG部品\\外壁\\壁08-1.bmp");
   st.PanelPicClear = st.AppDir + QStringLiteral("CG部品\\透明用\\門扉.bmp");
   st.PanelPic = st.PanelPicWall;

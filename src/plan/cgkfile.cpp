@@ -115,9 +115,9 @@ QByteArray buildCgk(const PlanTables& t, const QString& appDir) {
 }
 
 void resetPanelTables(PlanTables& t) {
-  t.CgPanelCnt.redim(Range{1, Floors});
-  t.CgPanelTbl.redim(Range{1, 14}, Range{1, Floors}, Range{0, MaxCgPanels});
-  t.CgPanelFile.redim(Range{1, Floors}, Range{0, MaxCgPanels});
+  t.CgPanelCnt.redim(shape::Floor);
+  t.CgPanelTbl.redim(shape::CgPanelField, shape::Floor, shape::CgPanelEntry);
+  t.CgPanelFile.redim(shape::Floor, shape::CgPanelEntry);
 }
 
 void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir) {

@@ -160,34 +160,11 @@ bool PlanStart(AppState& st, UiPort& ui, const PlanStartHooks& hooks) {
   if (runStep(ui, [&] { hooks.openCanvas(); }) == Step::Leave) return false;
   if (runStep(ui, [&] { hooks.drawGrid(); }) == Step::Leave) return false;
   st.CurStage = 0;
-  const Range floors{1, Floors};
+  if (runStep(ui, [&] { resetPlanTables(st); }) == Step::Leave) return false;
   if (runStep(ui, [&] {
-        st.PlanElemCnt.redim(floors);
-        st.KigoElemCnt.redim(floors);
-        st.RoomCnt.redim(floors);
-        st.FloorArea.redim(floors);
-        for (int f = 1; f <= Floors; ++f) st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
-      }) == Step::Leave)
-    return false;
-  if (runStep(ui, [&] {
-        st.PlanElemTbl.redim(Range{1, 9}, floors, Range{1, MaxPlanElems});
-        // Room for every symbol element the stages admit.
-        st.KigoElemTbl.redim(Range{1, 8}, floors, Range{1, MaxKigoElems + 10});
-        st.RoomTbl.redim(Range{1, 8}, floors, Range{1, MaxRooms});
-      }) == Step::Leave)
-    return false;
-  if (runStep(ui, [&] {
-        st.PlanFlag.redim(Range{1, 15});
-        st.RoofLineTbl.redim(Range{1, 10}, Range{1, 2});
-        st.RoofAuxTbl.redim(Range{1, 9}, Range{1, 2});
         st.RoofPt.redim(Range{1, 4}, Range{1, 5}, Range{1, 2});
         st.RoofSeg.redim(Range{1, 5}, Range{1, 2});
-      }) == Step::Leave)
-    return false;
-  if (runStep(ui, [&] {
-        st.RoofCnt.redim(Range{0, 3});
         st.RoofPtCnt.redim(Range{0, 4});
-        for (int i = 1; i <= 3; ++i) st.RoofCnt(i) = 1;
         for (int i = 1; i <= 4; ++i) st.RoofPtCnt(i) = 1;
       }) == Step::Leave)
     return false;

@@ -234,10 +234,7 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
   if (t.KihonSet(9) < 1 || t.KihonSet(9) > 5) t.KihonSet(9) = 3;
   t.KihonSet(10) = t.ModuleLen;
 
-  const Range floors{1, Floors};
-  t.PlanElemTbl.redim(Range{1, 9}, floors, Range{0, MaxPlanElems + 10});
-  t.KigoElemTbl.redim(Range{1, 8}, floors, Range{0, MaxKigoElems + 10});
-  t.RoomTbl.redim(Range{1, 8}, floors, Range{0, MaxRooms + 10});
+  resetEntryTables(t);
 
   // One checked access per item: the fields of an entry lie `stride` apart.
   struct Target {
@@ -291,8 +288,8 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
 }
 
 void resetRoofTables(PlanTables& t) {
-  t.RoofLineTbl.redim(Range{1, 10}, Range{1, MaxRoofLines});
-  t.RoofAuxTbl.redim(Range{1, 9}, Range{1, MaxTileLines});
+  t.RoofLineTbl.redim(shape::RoofLineField, shape::RoofLine);
+  t.RoofAuxTbl.redim(shape::TileLineField, shape::TileLine);
   t.RoofCnt(1) = 1;
   t.RoofCnt(2) = 1;
   t.RoofHdrVal = 0;

@@ -16,6 +16,21 @@ constexpr int MaxRoofLines = 500;
 constexpr int MaxTileLines = 1500;
 constexpr int MaxCgPanels = 3000;    // entries 0-3000; at most 2999 used
 
+// The shapes of the plan tables. Only the reset functions below size them.
+namespace shape {
+constexpr Range Floor{1, Floors};
+constexpr Range PlanElemField{1, 9}, KigoElemField{1, 8}, RoomField{1, 8};
+// Entries of a floor: the load takes ten past the stages' limits.
+constexpr Range PlanElemEntry{0, MaxPlanElems + 10};
+constexpr Range KigoElemEntry{0, MaxKigoElems + 10};
+constexpr Range RoomEntry{0, MaxRooms + 10};
+constexpr Range PlanFlagItem{1, 15}, KihonSetItem{1, 15};
+constexpr Range RoofLineField{1, 10}, RoofLine{1, MaxRoofLines};
+constexpr Range TileLineField{1, 9}, TileLine{1, MaxTileLines};
+constexpr Range RoofCntItem{0, 3};
+constexpr Range CgPanelField{1, 14}, CgPanelEntry{0, MaxCgPanels};
+}  // namespace shape
+
 struct PlanTables {
   // Plan elements: field 1-9, floor 1-5, entry.
   VbArray<int16_t, 3> PlanElemTbl;
@@ -41,5 +56,16 @@ struct PlanTables {
   VbArray<QString, 2> CgPanelFile;  // floor 1-5, entry 0-3000
   VbArray<int16_t, 1> CgPanelCnt;   // floor 1-5: the true count
 };
+
+// The reset of every plan table but the basic settings: all of the above
+// sized and empty, the counts at their start. Plan start calls it.
+void resetPlanTables(PlanTables& t);
+// The element, symbol and room entries, sized and empty (the load of the
+// drawing file starts with this).
+void resetEntryTables(PlanTables& t);
+// The basic settings KihonSet, sized and empty.
+void resetKihonSet(PlanTables& t);
+// The roof and tile lines and the panel list have their own resets, which
+// the load calls: resetRoofTables (recordfiles.h), resetPanelTables (cgkfile.h).
 
 }  // namespace hx

@@ -9,7 +9,7 @@
 namespace hx {
 
 struct KigoState {
-  VbArray<int16_t, 1> KigoOpt;  // 1-4: heights H1, H2, L1, L2 in mm
+  VbArray<int16_t, 1> KigoOpt{Range{1, 4}};  // heights H1, H2, L1, L2 in mm
   QString PanelPicWall;
   QString PanelPicClear;
   QString PanelPic;
