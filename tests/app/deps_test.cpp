@@ -1,0 +1,153 @@
+// The layering of the sources, read from their #include lines: logic never
+// pulls in widgets or ui code, the plan store never reaches for the main
+// window, the canvas never for a stage's internals, the 3D outputs never for
+// ui code, and nothing below the application includes app/. A folder is
+// covered by its rule as soon as it exists.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QRegularExpression>
+#include <set>
+
+namespace {
+
+struct Include {
+  QString file;    // relative to src/, with "/"
+  QString target;  // as written
+  bool angle;      // <...>
+  int line;
+};
+
+QString srcDir() { return QDir::cleanPath(QStringLiteral(HALVEX_FIXTURES "/../../src")); }
+
+std::vector<Include> scan() {
+  std::vector<Include> out;
+  const QDir root(srcDir());
+  static const QRegularExpression re(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));
+  QDirIterator it(root.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    int n = 0;
+    while (!f.atEnd()) {
+      const QString line = QString::fromUtf8(f.readLine());
+      ++n;
+      const auto m = re.match(line);
+      if (m.hasMatch()) out.push_back({root.relativeFilePath(path), m.captured(2), m.captured(1) == u"<", n});
+    }
+  }
+  return out;
+}
+
+// A header of a widget module (QtWidgets, QtOpenGLWidgets, QtPrintSupport).
+bool widgetHeader(const Include& inc) {
+  if (!inc.angle) return false;
+  static const QStringList modules{QStringLiteral("QtWidgets"), QStringLiteral("QtOpenGLWidgets"),
+                                   QStringLiteral("QtPrintSupport")};
+  const QString name = inc.target;
+  for (const QString& m : modules)
+    if (name == m || name.startsWith(m + u'/')) return true;
+  if (name.contains(u'/') || !name.startsWith(u'Q')) return false;
+  const QString headers = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+  for (const QString& m : modules)
+    if (QFileInfo::exists(headers + u'/' + m + u'/' + name)) return true;
+  return false;
+}
+
+bool inUi(const QString& file) { return file.contains(QStringLiteral("/ui/")) || file.startsWith(QStringLiteral("ui/")); }
+bool under(const QString& file, const char* folder) { return file.startsWith(QString::fromLatin1(folder) + u'/'); }
+bool uiTarget(const Include& inc) { return !inc.angle && inUi(inc.target); }
+
+// The rules; each answers why the include breaks it, or nothing.
+struct Rule {
+  const char* name;
+  std::function<bool(const Include&)> breaks;
+};
+
+const std::vector<Rule>& rules() {
+  static const std::vector<Rule> r{
+      {"logic includes a widget header or ui code",
+       [](const Include& i) { return i.file != u"main.cpp" && !inUi(i.file) && (widgetHeader(i) || uiTarget(i)); }},
+      {"the plan store includes the main window",
+       [](const Include& i) {
+         return under(i.file, "plan") && !i.angle &&
+                (i.target == u"app/ui/mainwindow.h" || i.target == u"app/mainframe.h" ||
+                 i.target == u"app/shellcmds.h" || i.target == u"app/shell.h");
+       }},
+      {"the canvas includes a stage", [](const Include& i) {
+         return under(i.file, "canvas") && !i.angle && i.target.startsWith(QStringLiteral("stages/"));
+       }},
+      {"a 3D output includes ui code", [](const Include& i) {
+         return (under(i.file, "cgbuild") || under(i.file, "dxf") || under(i.file, "schedules")) &&
+                (widgetHeader(i) || uiTarget(i));
+       }},
+      {"a folder below the application includes app/", [](const Include& i) {
+         return !under(i.file, "app") && i.file != u"main.cpp" && !i.angle && i.target.startsWith(QStringLiteral("app/"));
+       }},
+  };
+  return r;
+}
+
+// Upward includes of app/ still to be resolved (the shared state, the main
+// window model, the window helpers). No entry may be added.
+const std::set<std::pair<QString, QString>>& knownUpward() {
+  static const std::set<std::pair<QString, QString>> k{
+#include "deps_known.inc"
+  };
+  return k;
+}
+
+TEST(Dependencies, TheRulesCatchWhatTheyName) {
+  struct Case {
+    const char* file;
+    const char* target;
+    bool angle;
+    const char* rule;  // null: no rule broken
+  } const cases[] = {
+      {"canvas/plandraw.cpp", "QWidget", true, "logic includes a widget header or ui code"},
+      {"canvas/plandraw.cpp", "QtWidgets/QDialog", true, "logic includes a widget header or ui code"},
+      {"plan/planstore.cpp", "plan/ui/kihondialog.h", false, "logic includes a widget header or ui code"},
+      {"canvas/plandraw.cpp", "QPainter", true, nullptr},
+      {"canvas/ui/formsakuz.cpp", "QWidget", true, nullptr},
+      {"plan/planstore.cpp", "app/ui/mainwindow.h", false, "the plan store includes the main window"},
+      {"canvas/plancanvas.cpp", "stages/roof/roofwork.h", false, "the canvas includes a stage"},
+      {"stages/roof/roofstage.cpp", "canvas/stage.h", false, nullptr},
+      {"cgbuild/scene/scene.cpp", "view3d/ui/view.h", false, "a 3D output includes ui code"},
+      {"dxf/ui/dxfdialog.cpp", "QDialog", true, "a 3D output includes ui code"},
+      {"schedules/csv.cpp", "QLabel", true, "a 3D output includes ui code"},
+      {"view3d/scenebitmap.cpp", "app/state.h", false, "a folder below the application includes app/"},
+      {"app/shell.cpp", "app/state.h", false, nullptr},
+      {"main.cpp", "app/ui/mainwindow.h", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    const Include inc{QString::fromLatin1(c.file), QString::fromLatin1(c.target), c.angle, 1};
+    std::set<std::string> broken;
+    for (const Rule& r : rules())
+      if (r.breaks(inc)) broken.insert(r.name);
+    if (c.rule)
+      EXPECT_TRUE(broken.count(c.rule)) << c.file << " " << c.target;
+    else
+      EXPECT_TRUE(broken.empty()) << c.file << " " << c.target << ": " << *broken.begin();
+  }
+}
+
+TEST(Dependencies, TheSourcesKeepTheRules) {
+  const std::vector<Include> incs = scan();
+  ASSERT_GT(incs.size(), 100u) << "sources not found under " << srcDir().toStdString();
+  for (const Include& i : incs) {
+    for (const Rule& r : rules()) {
+      if (!r.breaks(i)) continue;
+      if (i.target.startsWith(QStringLiteral("app/")) && knownUpward().count({i.file, i.target})) continue;
+      ADD_FAILURE() << r.name << ": " << i.file.toStdString() << ":" << i.line << " includes "
+                    << i.target.toStdString();
+    }
+  }
+}
+
+}  // namespace
