@@ -1,0 +1,35 @@
+// The roof stage's side of the canvas: the points a polygon click snaps to,
+// and their emptying after a redraw.
+#include <gtest/gtest.h>
+
+#include "canvas/stage.h"
+#include "stages/roof/roofstage.h"
+
+namespace hx {
+namespace {
+
+TEST(RoofStagePoints, EmptiedPointsAreNeverTaken) {
+  RoofWork w;
+  w.RoofPt.redim(Range{1, 2}, Range{1, 100}, Range{1, 1});
+  w.RoofPtCnt.redim(Range{1, 5});
+  w.RoofPt(1, 1, 1) = 1000, w.RoofPt(2, 1, 1) = 500;
+  w.RoofPtCnt(1) = 7, w.RoofPtCnt(2) = 3;
+  StageTable t;
+  attachRoofStage(t, w);
+  float x = 102, y = 50;
+  EXPECT_TRUE(t.capturePoint(4, x, y));
+  EXPECT_EQ(x, 100);
+  t.afterRedraw(4);
+  EXPECT_EQ(w.RoofPtCnt(1), 1);
+  EXPECT_EQ(w.RoofPtCnt(2), 0);
+  EXPECT_EQ(w.RoofPtCnt(3), 0);
+  x = 102, y = 50;
+  EXPECT_FALSE(t.capturePoint(4, x, y));
+  EXPECT_EQ(x, 102);
+  // Other stages take no roof point.
+  x = 100, y = 50;
+  EXPECT_FALSE(t.capturePoint(0, x, y));
+}
+
+}  // namespace
+}  // namespace hx
