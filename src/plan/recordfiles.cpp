@@ -234,7 +234,7 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
   if (t.KihonSet(9) < 1 || t.KihonSet(9) > 5) t.KihonSet(9) = 3;
   t.KihonSet(10) = t.ModuleLen;
 
-  resetEntryTables(t);
+  resetEntryTables(t, EntryShape::Loaded);
 
   // One checked access per item: the fields of an entry lie `stride` apart.
   struct Target {

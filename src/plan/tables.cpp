@@ -5,10 +5,11 @@
 
 namespace hx {
 
-void resetEntryTables(PlanTables& t) {
-  t.PlanElemTbl.redim(shape::PlanElemField, shape::Floor, shape::PlanElemEntry);
-  t.KigoElemTbl.redim(shape::KigoElemField, shape::Floor, shape::KigoElemEntry);
-  t.RoomTbl.redim(shape::RoomField, shape::Floor, shape::RoomEntry);
+void resetEntryTables(PlanTables& t, EntryShape s) {
+  const bool loaded = s == EntryShape::Loaded;
+  t.PlanElemTbl.redim(shape::PlanElemField, shape::Floor, loaded ? shape::PlanElemLoaded : shape::PlanElemEntry);
+  t.KigoElemTbl.redim(shape::KigoElemField, shape::Floor, loaded ? shape::KigoElemLoaded : shape::KigoElemEntry);
+  t.RoomTbl.redim(shape::RoomField, shape::Floor, loaded ? shape::RoomLoaded : shape::RoomEntry);
 }
 
 void resetKihonSet(PlanTables& t) { t.KihonSet.redim(shape::KihonSetItem); }
@@ -19,7 +20,7 @@ void resetPlanTables(PlanTables& t) {
   t.RoomCnt.redim(shape::Floor);
   t.FloorArea.redim(shape::Floor);
   for (int f = 1; f <= Floors; ++f) t.PlanElemCnt(f) = t.KigoElemCnt(f) = t.RoomCnt(f) = 1;
-  resetEntryTables(t);
+  resetEntryTables(t, EntryShape::NewPlan);
   t.PlanFlag.redim(shape::PlanFlagItem);
   t.RoofCnt.redim(shape::RoofCntItem);
   for (int i = 1; i <= 3; ++i) t.RoofCnt(i) = 1;

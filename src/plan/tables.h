@@ -20,10 +20,15 @@ constexpr int MaxCgPanels = 3000;    // entries 0-3000; at most 2999 used
 namespace shape {
 constexpr Range Floor{1, Floors};
 constexpr Range PlanElemField{1, 9}, KigoElemField{1, 8}, RoomField{1, 8};
-// Entries of a floor: the load takes ten past the stages' limits.
-constexpr Range PlanElemEntry{0, MaxPlanElems + 10};
-constexpr Range KigoElemEntry{0, MaxKigoElems + 10};
-constexpr Range RoomEntry{0, MaxRooms + 10};
+// Entries of a floor in a new plan; symbols have room for every element the
+// stages admit.
+constexpr Range PlanElemEntry{1, MaxPlanElems};
+constexpr Range KigoElemEntry{1, MaxKigoElems + 10};
+constexpr Range RoomEntry{1, MaxRooms};
+// Entries of a floor once the drawing file is loaded: ten past the limits.
+constexpr Range PlanElemLoaded{0, MaxPlanElems + 10};
+constexpr Range KigoElemLoaded{0, MaxKigoElems + 10};
+constexpr Range RoomLoaded{0, MaxRooms + 10};
 constexpr Range PlanFlagItem{1, 15}, KihonSetItem{1, 15};
 constexpr Range RoofLineField{1, 10}, RoofLine{1, MaxRoofLines};
 constexpr Range TileLineField{1, 9}, TileLine{1, MaxTileLines};
@@ -60,9 +65,10 @@ struct PlanTables {
 // The reset of every plan table but the basic settings: all of the above
 // sized and empty, the counts at their start. Plan start calls it.
 void resetPlanTables(PlanTables& t);
-// The element, symbol and room entries, sized and empty (the load of the
-// drawing file starts with this).
-void resetEntryTables(PlanTables& t);
+// The element, symbol and room entries, sized and empty: the new plan's
+// shapes, or the loaded plan's (the load of the drawing file starts with this).
+enum class EntryShape { NewPlan, Loaded };
+void resetEntryTables(PlanTables& t, EntryShape shape);
 // The basic settings KihonSet, sized and empty.
 void resetKihonSet(PlanTables& t);
 // The roof and tile lines and the panel list have their own resets, which
