@@ -18,9 +18,9 @@ TEST(RoofHeightCode, SpecExpressionWithHalfToEven) {
       {15, 1920, 6142},  // 6142.5: to the even neighbour, not away from zero
       {20000, 1820, -4399},
   };
-  for (const auto& c : cases) EXPECT_EQ(heightCode(c.mm, c.module), c.code) << c.mm << " mm at " << c.module;
-  EXPECT_EQ(codeHeight(4304, 1820), 3500);
-  EXPECT_EQ(codeHeight(6150, 1820), 0);
+  for (const auto& c : cases) EXPECT_EQ(hx::heightCode(c.mm, c.module), c.code) << c.mm << " mm at " << c.module;
+  EXPECT_EQ(heightFromCode(4304, 1820), 3500);
+  EXPECT_EQ(heightFromCode(6150, 1820), 0);
 }
 
 TEST(RoofFaceParamsTest, ReferenceLevelOfEachRoofBase) {

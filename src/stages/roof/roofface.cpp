@@ -40,7 +40,7 @@ RoofFaceParams roofFaceParams(const PlanTables& t, const RoofPanelValues& v, Roo
   RoofFaceParams p;
   p.base = base;
   p.eaveHeight = clamp32(v.eaveHeight + found);
-  const int64_t eaveCode = nearest((615.0 - static_cast<double>(p.eaveHeight) / ml * 96.0) * 10.0);
+  const int eaveCode = heightCode(p.eaveHeight, ml);
   p.slope = single(v.pitch / 10.0);
   p.overhang = base == RoofBase::Ridge || base == RoofBase::EaveTip ? 1 : clamp32(v.overhang);
   const int32_t ridge = clamp32(v.ridgeHeight + found);
@@ -295,8 +295,8 @@ FaceResult RoofEngine::YaneMen(const RoofFaceParams& p, const std::vector<QPoint
     const int n = st_.RoofCnt(1);
     RoofAdded = 1;
     if (n > MaxRoofLines || !st_.RoofLineTbl.has(9, n)) return refuse(roofFullMsg());
-    writeRoofLine(st_, n, RoofLine{l.x1, l.y1, l.h1, l.x2, l.y2, l.h2, roofNo * 100 + l.kind,
-                                   static_cast<int>(overFloor), p.eaveHeight});
+    writeRoofLine(st_, n, l.x1, l.y1, l.h1, l.x2, l.y2, l.h2, roofNo, l.kind, p.overhang, st_.CurFloor,
+                  p.eaveHeight);
     st_.RoofCnt(1) = to16(n + 1);
     st_.CurStep = to16(n);
     if (hooks_.yaneLine) hooks_.yaneLine();
@@ -306,7 +306,7 @@ FaceResult RoofEngine::YaneMen(const RoofFaceParams& p, const std::vector<QPoint
   for (const TilePiece& t : tiles) {
     const int n = st_.RoofCnt(2);
     if (n > MaxTileLines - 1 || !st_.RoofAuxTbl.has(9, n)) return refuse(roofFullMsg());
-    writeTileLine(st_, n, TileLine{t.x1, t.y1, t.h1, t.x2, t.y2, t.h2, roofNo, st_.CurFloor, p.eaveHeight});
+    writeTileLine(st_, n, t.x1, t.y1, t.h1, t.x2, t.y2, t.h2, roofNo, st_.CurFloor, p.eaveHeight);
     st_.RoofCnt(2) = to16(n + 1);
     if (hooks_.tileLine) hooks_.tileLine(t.x1, t.y1, t.x2, t.y2);
   }

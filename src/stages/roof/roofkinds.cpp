@@ -36,12 +36,12 @@ EndNeighbours HasiTonari(const PlanTables& t, int self, int roofNo, int x1, int 
   const int count = roofLineCount(t);
   for (int j = 1; j <= count; ++j) {
     if (j == self) continue;
-    const RoofLine l = readRoofLine(t, j);
-    if (!l.live() || l.roofNo() != roofNo) continue;
-    if (meets(x1, y1, c1, l.x1, l.y1, l.h1)) e.met1 = true, e.n = j, e.m1 = 1, e.f1 = l.h2, e.k1 = l.kind();
-    if (meets(x1, y1, c1, l.x2, l.y2, l.h2)) e.met1 = true, e.n = j, e.m1 = 2, e.f1 = l.h1, e.k1 = l.kind();
-    if (meets(x2, y2, c2, l.x1, l.y1, l.h1)) e.met2 = true, e.f2 = l.h2, e.k2 = l.kind();
-    if (meets(x2, y2, c2, l.x2, l.y2, l.h2)) e.met2 = true, e.f2 = l.h1, e.k2 = l.kind();
+    const RoofLine l = roofLine(t, j);
+    if (!l.live || l.roof != roofNo) continue;
+    if (meets(x1, y1, c1, l.x1, l.y1, l.h1)) e.met1 = true, e.n = j, e.m1 = 1, e.f1 = l.h2, e.k1 = l.edge;
+    if (meets(x1, y1, c1, l.x2, l.y2, l.h2)) e.met1 = true, e.n = j, e.m1 = 2, e.f1 = l.h1, e.k1 = l.edge;
+    if (meets(x2, y2, c2, l.x1, l.y1, l.h1)) e.met2 = true, e.f2 = l.h2, e.k2 = l.edge;
+    if (meets(x2, y2, c2, l.x2, l.y2, l.h2)) e.met2 = true, e.f2 = l.h1, e.k2 = l.edge;
   }
   return e;
 }
@@ -59,11 +59,11 @@ bool SankakuIn(int x1, int y1, int x2, int y2, int x3, int y3, int px, int py) {
 }
 
 int RoofEngine::KabeCheck(int line) const {
-  const RoofLine l = readRoofLine(st_, line);
+  const RoofLine l = roofLine(st_, line);
   const int ml = st_.ModuleLen;
-  const int64_t h1 = codeHeight(l.h1, ml), h2 = codeHeight(l.h2, ml);
+  const int64_t h1 = heightFromCode(l.h1, ml), h2 = heightFromCode(l.h2, ml);
   const double mx = nearestD((double(l.x1) + l.x2) / 2), my = nearestD((double(l.y1) + l.y2) / 2);
-  const int k = l.kind();
+  const int k = l.edge;
   const int64_t h = k == kind::Verge || k == kind::WallVerge ? static_cast<int64_t>(nearestD((h1 + h2) / 2.0 + 4)) : h1;
   const int found = st_.KihonSet(1);
   int floor = 0;
@@ -106,10 +106,10 @@ int RoofEngine::KabeCheck(int line) const {
 }
 
 void RoofEngine::MuneCheck(int line) {
-  const RoofLine l = readRoofLine(st_, line);
-  const int k = l.kind();
+  const RoofLine l = roofLine(st_, line);
+  const int k = l.edge;
   if (k == kind::Ridge) {
-    const EndNeighbours e = HasiTonari(st_, line, l.roofNo(), l.x1, l.y1, l.h1, l.x2, l.y2, l.h2);
+    const EndNeighbours e = HasiTonari(st_, line, l.roof, l.x1, l.y1, l.h1, l.x2, l.y2, l.h2);
     // An end that no line meets does not stand above anything.
     const bool above1 = e.met1 && l.h1 < e.f1, above2 = e.met2 && l.h2 < e.f2;
     if ((above1 && above2) || (above1 && e.k1 != kind::Verge) || (above2 && e.k2 != kind::Verge)) return;
@@ -119,9 +119,9 @@ void RoofEngine::MuneCheck(int line) {
   if (k != kind::Hip && k != kind::Valley) return;
   int x1 = l.x1, y1 = l.y1, c1 = l.h1, x2 = l.x2, y2 = l.y2, c2 = l.h2;
   if (c1 < c2) std::swap(x1, x2), std::swap(y1, y2), std::swap(c1, c2);
-  const EndNeighbours e = HasiTonari(st_, line, l.roofNo(), x1, y1, c1, x2, y2, c2);
+  const EndNeighbours e = HasiTonari(st_, line, l.roof, x1, y1, c1, x2, y2, c2);
   if (e.m1 == 0) return;
-  const RoofLine n = readRoofLine(st_, e.n);
+  const RoofLine n = roofLine(st_, e.n);
   const int sx = e.m1 == 1 ? n.x1 : n.x2, sy = e.m1 == 1 ? n.y1 : n.y2;
   const int tx = e.m1 == 1 ? n.x2 : n.x1, ty = e.m1 == 1 ? n.y2 : n.y1;
   const double a = nearestD(std::hypot(double(x2) - x1, double(y2) - y1));
@@ -134,9 +134,9 @@ void RoofEngine::MuneCheck(int line) {
 void RoofEngine::YaneKindSet() {
   const int count = roofLineCount(st_);
   for (int i = 1; i <= count; ++i) {
-    const RoofLine l = readRoofLine(st_, i);
-    if (!l.live()) continue;
-    const int k = l.kind();
+    const RoofLine l = roofLine(st_, i);
+    if (!l.live) continue;
+    const int k = l.edge;
     if (k == kind::Hip || k == kind::Valley) {
       MuneCheck(i);
     } else if (k == kind::Eave || k == kind::Verge || k == kind::Ridge || k == kind::WallVerge) {

@@ -32,12 +32,12 @@ int16_t pack(VbArray<int16_t, 2>& tbl, int count) {
 void YaneSeiri(PlanTables& t) {
   const int lines = roofLineCount(t), tiles = tileLineCount(t);
   const int next = nextRoofNo(t);
-  auto roofOf = [&](int i) { return readRoofLine(t, i); };
+  auto roofOf = [&](int i) { return roofLine(t, i); };
   auto used = [&](int k) {
     for (int i = 1; i <= std::max(lines, 1); ++i) {
       if (!t.RoofLineTbl.has(7, i)) break;
       const RoofLine l = roofOf(i);
-      if (l.live() && l.roofNo() == k) return true;
+      if (l.live && l.roof == k) return true;
     }
     return false;
   };
@@ -50,8 +50,8 @@ void YaneSeiri(PlanTables& t) {
     for (;;) {
       for (int i = 1; i <= lines; ++i) {
         const RoofLine l = roofOf(i);
-        if (l.live() && l.roofNo() == m + 1) {
-          t.RoofLineTbl(7, i) = to16(l.kind() + int64_t{target} * 100);
+        if (l.live && l.roof == m + 1) {
+          t.RoofLineTbl(7, i) = encodeRoofKind(target, l.edge);
           found = true;
         }
       }
@@ -65,7 +65,7 @@ void YaneSeiri(PlanTables& t) {
       }
       int high = 0;
       for (int i = 1; i <= lines; ++i)
-        if (roofOf(i).live()) high = std::max(high, roofOf(i).roofNo());
+        if (roofOf(i).live) high = std::max(high, roofOf(i).roof);
       t.RoofCnt(3) = to16(high + 1);
       break;
     }
