@@ -2,7 +2,10 @@
 // input: lines against a wall of their storey, ridges that do not stand
 // above their neighbours, and hips against valleys.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "app/state.h"
 #include "stages/roof/roofengine.h"
@@ -29,15 +32,48 @@ bool meets(int xa, int ya, int ca, int xb, int yb, int cb) {
   return std::abs(xa - xb) < 10 && std::abs(ya - yb) < 10 && std::abs(ca - cb) < 10;
 }
 
+// The roof lines and rooms as one pass sees them: read once, the kinds kept
+// up to date as the pass writes them, the lines of each roof listed in table
+// order.
+struct KindPass {
+  explicit KindPass(const PlanTables& t) : t(t) {
+    const int count = roofLineCount(t);
+    lines.resize(static_cast<size_t>(count) + 1);
+    for (int i = 1; i <= count; ++i) {
+      lines[static_cast<size_t>(i)] = roofLine(t, i);
+      if (lines[static_cast<size_t>(i)].live) byRoof[lines[static_cast<size_t>(i)].roof].push_back(i);
+    }
+  }
+  const RoofLine& line(int i) const { return lines[static_cast<size_t>(i)]; }
+  const std::vector<Room>& roomsOf(int floor) {
+    auto& r = rooms[static_cast<size_t>(floor)];
+    if (!loaded[static_cast<size_t>(floor)]) {
+      loaded[static_cast<size_t>(floor)] = true;
+      for (int n = 1; n <= roomCount(t, floor); ++n) r.push_back(room(t, floor, n));
+    }
+    return r;
+  }
+  void setKind(PlanTables& w, int i, int edge) {
+    setRoofLineKind(w, i, edge);
+    lines[static_cast<size_t>(i)] = roofLine(w, i);
+  }
+
+  const PlanTables& t;
+  std::vector<RoofLine> lines;  // entry 0 unused
+  std::map<int, std::vector<int>> byRoof;
+  std::array<std::vector<Room>, Floors + 1> rooms;
+  std::array<bool, Floors + 1> loaded{};
+};
+
 // The last line in table order that meets each end wins; at one line its
 // end 2 wins over its end 1.
-EndNeighbours HasiTonari(const PlanTables& t, int self, int roofNo, int x1, int y1, int c1, int x2, int y2, int c2) {
+EndNeighbours HasiTonari(const KindPass& pass, int self, int roofNo, int x1, int y1, int c1, int x2, int y2, int c2) {
   EndNeighbours e;
-  const int count = roofLineCount(t);
-  for (int j = 1; j <= count; ++j) {
+  const auto it = pass.byRoof.find(roofNo);
+  if (it == pass.byRoof.end()) return e;
+  for (const int j : it->second) {
     if (j == self) continue;
-    const RoofLine l = roofLine(t, j);
-    if (!l.live || l.roof != roofNo) continue;
+    const RoofLine& l = pass.line(j);
     if (meets(x1, y1, c1, l.x1, l.y1, l.h1)) e.met1 = true, e.n = j, e.m1 = 1, e.f1 = l.h2, e.k1 = l.edge;
     if (meets(x1, y1, c1, l.x2, l.y2, l.h2)) e.met1 = true, e.n = j, e.m1 = 2, e.f1 = l.h1, e.k1 = l.edge;
     if (meets(x2, y2, c2, l.x1, l.y1, l.h1)) e.met2 = true, e.f2 = l.h2, e.k2 = l.edge;
@@ -45,6 +81,9 @@ EndNeighbours HasiTonari(const PlanTables& t, int self, int roofNo, int x1, int 
   }
   return e;
 }
+
+int kabe(const PlanTables& st, KindPass& pass, int line);
+void mune(PlanTables& st, KindPass& pass, int line);
 
 }  // namespace
 
@@ -59,7 +98,14 @@ bool SankakuIn(int x1, int y1, int x2, int y2, int x3, int y3, int px, int py) {
 }
 
 int RoofEngine::KabeCheck(int line) const {
-  const RoofLine l = roofLine(st_, line);
+  KindPass pass(st_);
+  return kabe(st_, pass, line);
+}
+
+namespace {
+
+int kabe(const PlanTables& st_, KindPass& pass, int line) {
+  const RoofLine& l = pass.line(line);
   const int ml = st_.ModuleLen;
   const int64_t h1 = heightFromCode(l.h1, ml), h2 = heightFromCode(l.h2, ml);
   const double mx = nearestD((double(l.x1) + l.x2) / 2), my = nearestD((double(l.y1) + l.y2) / 2);
@@ -86,67 +132,74 @@ int RoofEngine::KabeCheck(int line) const {
     p2y = nearestD(my - d);
     p2x = nearestD(mx - m * (p2y - my));
   }
-  const int rooms = st_.RoomCnt(floor) - 1;
-  for (int r = 1; r <= rooms; ++r) {
-    const auto& t = st_.RoomTbl;
-    const int rk = t(5, floor, r);
+  for (const Room& r : pass.roomsOf(floor)) {
+    const int rk = r.kind;
     if (rk == 0 || rk == 6 || rk == 18 || std::abs(rk) > 100) continue;
-    const int rx1 = t(1, floor, r), ry1 = t(2, floor, r), rx2 = t(3, floor, r), ry2 = t(4, floor, r);
-    if (t(8, floor, r) < 10000) {
-      auto in = [&](double x, double y) { return rx1 <= x && x <= rx2 && ry1 <= y && y <= ry2; };
+    if (r.raw[7] < TriangleFlag) {
+      auto in = [&](double x, double y) { return r.x1 <= x && x <= r.x2 && r.y1 <= y && y <= r.y2; };
       if (in(p1x, p1y) || in(p2x, p2y)) return 1;
-    } else {
-      const int rx3 = t(6, floor, r), ry3 = t(7, floor, r);
-      if (SankakuIn(rx1, ry1, rx2, ry2, rx3, ry3, int(nearestD(p1x)), int(nearestD(p1y))) ||
-          SankakuIn(rx1, ry1, rx2, ry2, rx3, ry3, int(p2x), int(p2y)))
-        return 1;
+    } else if (SankakuIn(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, int(nearestD(p1x)), int(nearestD(p1y))) ||
+               SankakuIn(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, int(p2x), int(p2y))) {
+      return 1;
     }
   }
   return 0;
 }
 
+}  // namespace
+
 void RoofEngine::MuneCheck(int line) {
-  const RoofLine l = roofLine(st_, line);
+  KindPass pass(st_);
+  mune(st_, pass, line);
+}
+
+namespace {
+
+void mune(PlanTables& st_, KindPass& pass, int line) {
+  const RoofLine l = pass.line(line);
   const int k = l.edge;
   if (k == kind::Ridge) {
-    const EndNeighbours e = HasiTonari(st_, line, l.roof, l.x1, l.y1, l.h1, l.x2, l.y2, l.h2);
+    const EndNeighbours e = HasiTonari(pass, line, l.roof, l.x1, l.y1, l.h1, l.x2, l.y2, l.h2);
     // An end that no line meets does not stand above anything.
     const bool above1 = e.met1 && l.h1 < e.f1, above2 = e.met2 && l.h2 < e.f2;
     if ((above1 && above2) || (above1 && e.k1 != kind::Verge) || (above2 && e.k2 != kind::Verge)) return;
-    setRoofLineKind(st_, line, kind::Eave);
+    pass.setKind(st_, line, kind::Eave);
     return;
   }
   if (k != kind::Hip && k != kind::Valley) return;
   int x1 = l.x1, y1 = l.y1, c1 = l.h1, x2 = l.x2, y2 = l.y2, c2 = l.h2;
   if (c1 < c2) std::swap(x1, x2), std::swap(y1, y2), std::swap(c1, c2);
-  const EndNeighbours e = HasiTonari(st_, line, l.roof, x1, y1, c1, x2, y2, c2);
+  const EndNeighbours e = HasiTonari(pass, line, l.roof, x1, y1, c1, x2, y2, c2);
   if (e.m1 == 0) return;
-  const RoofLine n = roofLine(st_, e.n);
+  const RoofLine& n = pass.line(e.n);
   const int sx = e.m1 == 1 ? n.x1 : n.x2, sy = e.m1 == 1 ? n.y1 : n.y2;
   const int tx = e.m1 == 1 ? n.x2 : n.x1, ty = e.m1 == 1 ? n.y2 : n.y1;
   const double a = nearestD(std::hypot(double(x2) - x1, double(y2) - y1));
   const double b = nearestD(std::hypot(double(tx) - sx, double(ty) - sy));
   const double g = nearestD(std::sqrt(a * a + b * b));
   const double u = nearestD(std::hypot(double(tx) - x2, double(ty) - y2));
-  setRoofLineKind(st_, line, u > g && e.k1 == kind::Eave ? kind::Valley : kind::Hip);
+  pass.setKind(st_, line, u > g && e.k1 == kind::Eave ? kind::Valley : kind::Hip);
 }
 
+}  // namespace
+
 void RoofEngine::YaneKindSet() {
-  const int count = roofLineCount(st_);
+  KindPass pass(st_);
+  const int count = static_cast<int>(pass.lines.size()) - 1;
   for (int i = 1; i <= count; ++i) {
-    const RoofLine l = roofLine(st_, i);
+    const RoofLine& l = pass.line(i);
     if (!l.live) continue;
     const int k = l.edge;
     if (k == kind::Hip || k == kind::Valley) {
-      MuneCheck(i);
+      mune(st_, pass, i);
     } else if (k == kind::Eave || k == kind::Verge || k == kind::Ridge || k == kind::WallVerge) {
-      const int wall = KabeCheck(i);
+      const int wall = kabe(st_, pass, i);
       if (k == kind::Verge || k == kind::WallVerge)
-        setRoofLineKind(st_, i, wall ? kind::WallVerge : kind::Verge);
+        pass.setKind(st_, i, wall ? kind::WallVerge : kind::Verge);
       else if (wall)
-        setRoofLineKind(st_, i, kind::Wall);
+        pass.setKind(st_, i, kind::Wall);
       else if (k == kind::Ridge)
-        MuneCheck(i);
+        mune(st_, pass, i);
     }
   }
   RoofAdded = 0;
