@@ -1,5 +1,6 @@
 // Tile lines of faces that are not convex, through corners, and short pieces.
 #include <algorithm>
+#include <cmath>
 
 #include "roof_fixture.h"
 
@@ -13,11 +14,10 @@ class RoofTiles : public RoofFixture {
     bool in = false;
     for (size_t i = 0, j = f.size() - 1; i < f.size(); j = i++) {
       const double xi = f[i][0], yi = f[i][1], xj = f[j][0], yj = f[j][1];
-      // On an edge.
-      const double cross = (xj - xi) * (y - yi) - (yj - yi) * (x - xi);
-      if (std::abs(cross) < 1e-6 && x >= std::min(xi, xj) - 1e-6 && x <= std::max(xi, xj) + 1e-6 &&
-          y >= std::min(yi, yj) - 1e-6 && y <= std::max(yi, yj) + 1e-6)
-        return true;
+      // On an edge, within the rounding of a stored end.
+      const double len2 = (xj - xi) * (xj - xi) + (yj - yi) * (yj - yi);
+      const double s = std::clamp(((x - xi) * (xj - xi) + (y - yi) * (yj - yi)) / len2, 0.0, 1.0);
+      if (std::hypot(xi + s * (xj - xi) - x, yi + s * (yj - yi) - y) <= 1.0) return true;
       if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
     }
     return in;
@@ -84,6 +84,59 @@ TEST_F(RoofTiles, SquareLineThroughTheNotchTip) {
   EXPECT_EQ(t[8], (TileRow{960, 0, 4304, 960, 480, 4112}));
   EXPECT_EQ(t[7], (TileRow{840, 0, 4304, 840, 540, 4088}));
   expectInside(Notch);
+}
+
+TEST_F(RoofTiles, UprightReferenceEdge) {
+  const std::vector<Pt> face = {{0, 0}, {960, 0}, {960, 1920}, {0, 1920}};
+  const struct {
+    int16_t dir;
+    size_t count;
+    TileRow first, last;
+  } cases[] = {
+      // Square to the edge: level lines y = 0 ... 1920, the end ones along the sides.
+      {tiledir::Square, 17, {0, 0, 4304, 960, 0, 3920}, {0, 1920, 4304, 960, 1920, 3920}},
+      // Parallel: x = 0 (the reference edge itself) ... 840.
+      {tiledir::Parallel, 8, {0, 0, 4304, 0, 1920, 4304}, {840, 0, 3968, 840, 1920, 3968}},
+  };
+  for (const auto& c : cases) {
+    init();
+    RoofEngine e = engine();
+    // The reference edge is the last one, run from (0, 1920) to (0, 0).
+    ASSERT_EQ(e.YaneMen(sloped(4304, 0.4f, RoofBase::Eave, c.dir), poly(face), at(0, 960)), FaceResult::Stored);
+    EXPECT_EQ(lines()[3], (LineRow{0, 0, 4304, 0, 1920, 4304, 101}));
+    EXPECT_EQ(lines()[1], (LineRow{960, 0, 3920, 960, 1920, 3920, 103}));
+    const auto t = tiles();
+    ASSERT_EQ(t.size(), c.count) << c.dir;
+    EXPECT_EQ(t.front(), c.first) << c.dir;
+    EXPECT_EQ(t.back(), c.last) << c.dir;
+    expectInside(face);
+  }
+}
+
+TEST_F(RoofTiles, SlantingReferenceEdge) {
+  // A square turned 45 degrees on its lower-right side.
+  const std::vector<Pt> face = {{0, 0}, {960, 960}, {0, 1920}, {-960, 960}};
+  RoofEngine e = engine();
+  ASSERT_EQ(e.YaneMen(sloped(4304, 0.4f), poly(face), at(480, 480)), FaceResult::Stored);
+  const std::vector<LineRow> want = {
+      {0, 0, 4304, 960, 960, 4304, 101},
+      {0, 1920, 3761, 960, 960, 4304, 102},
+      {-960, 960, 3761, 0, 1920, 3761, 103},
+      {-960, 960, 3761, 0, 0, 4304, 102},
+  };
+  EXPECT_EQ(lines(), want);
+  auto t = tiles();
+  ASSERT_EQ(t.size(), 12u);
+  EXPECT_EQ(t[0], (TileRow{-960, 960, 3761, 0, 0, 4304})) << "along the verge";
+  EXPECT_EQ(t[1], (TileRow{-875, 1045, 3761, 85, 85, 4304}));
+  expectInside(face);
+
+  init();
+  RoofEngine p = engine();
+  ASSERT_EQ(p.YaneMen(sloped(4304, 0.4f, RoofBase::Eave, tiledir::Parallel), poly(face), at(480, 480)),
+            FaceResult::Stored);
+  EXPECT_EQ(tiles().size(), 10u);
+  expectInside(face);
 }
 
 TEST_F(RoofTiles, ShortPiecesAreDropped) {
