@@ -41,6 +41,10 @@ bool isPointElem(ElemKind k) {
   return k == ElemKind::Column || k == ElemKind::HalfColumnV || k == ElemKind::HalfColumnH || isSizedColumn(k);
 }
 
+bool isFirstPointOnly(ElemKind k) {
+  return k == ElemKind::Column || k == ElemKind::HalfColumnV || k == ElemKind::HalfColumnH;
+}
+
 bool isSizedColumn(ElemKind k) {
   const int v = static_cast<int>(k);
   return v >= 12 && v <= 17;
@@ -56,6 +60,8 @@ int OpeningCode::doorSide() const { return m(d(value, 1000), 10); }
 int16_t encodeDoorCode(int hinge, int side, int rest) {
   return to16(int64_t{hinge} * 10000 + int64_t{side} * 1000 + rest);
 }
+
+int16_t encodeSashCode(int panels) { return encodeDoorCode(0, panels); }
 
 int16_t encodeSashPair(int code, int pair) { return to16(int64_t{pair} * 10000 + imod(int64_t{code}, 10000)); }
 

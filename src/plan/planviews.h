@@ -58,6 +58,9 @@ bool isHingedOpening(ElemKind k);
 bool isPointElem(ElemKind k);
 // Columns sized in fields 6 and 7 (12-17).
 bool isSizedColumn(ElemKind k);
+// Columns and half columns (3, 9, 10): only their first point is a
+// position; the second is a turn or a repeat, and moves with nothing.
+bool isFirstPointOnly(ElemKind k);
 
 // Field 6 of an opening: the drawing stage's part (the thousands and up) and
 // the fittings stage's side digit and number.
@@ -92,6 +95,8 @@ struct OpeningCode {
 // hinge × 10000 + side × 1000 + rest, with rest the lower three digits.
 // Checked 16-bit store.
 int16_t encodeDoorCode(int hinge, int side, int rest = 0);
+// A single sash of n panels: n × 1000.
+int16_t encodeSashCode(int panels);
 // The sash code with another pair digit; the lower four digits stay.
 int16_t encodeSashPair(int code, int pair);
 // drawing part × 1000 + side × 100 + number: what the fittings stage writes.

@@ -104,6 +104,7 @@ TEST(PlanViews, OpeningCodeDigits) {
 TEST(PlanViews, OpeningEncoders) {
   EXPECT_EQ(encodeDoorCode(1, 0), 10000);
   EXPECT_EQ(encodeDoorCode(2, 1), 21000);
+  EXPECT_EQ(encodeSashCode(3), 3000);
   EXPECT_EQ(encodeSashPair(3000, 1), 13000);
   EXPECT_EQ(encodeSashPair(13105, 2), 23105);
   EXPECT_EQ(encodeFittingNumber(3105, 81), 3181);   // side digit kept
