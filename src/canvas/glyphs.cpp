@@ -353,31 +353,43 @@ void OriDoDsp(PictureBox& pb, int x1, int y1, int x2, int y2, int code, int M, i
   line(pb, f.atR(s0 + f.L / 4, d * (f.L / 4)), f.atR(s0 + f.L / 2, 0), c);
 }
 
+namespace {
+
+// The canvas glyph of each kind, in the ink the view gives the kind.
+struct CanvasGlyphs {
+  PictureBox& pb;
+  int stage;
+  int16_t &x1, &y1;
+  int x2, y2, code, height;
+  double w;
+  int M, c, e;
+  void wall() { KabeDsp(pb, stage, x1, y1, x2, y2, w, c); }
+  void waistWall() { wall(); }
+  void sash() { HikiDsp(pb, x1, y1, x2, y2, code, height, w, c); }
+  void column() { HasiraDsp(pb, x1, y1, x2, y2, w, c, e); }
+  void door() { DoorDsp(pb, x1, y1, x2, y2, code, w, c, e); }
+  void slidingDoor() { KatabikiDsp(pb, x1, y1, x2, y2, code, w, c); }
+  void fixedWindow() { FixDsp(pb, x1, y1, x2, y2, w, c); }
+  void shutter() { ShutterDsp(pb, x1, y1, x2, y2, w, c); }
+  void hangingWall() { TareKabeDsp(pb, x1, y1, x2, y2, w, c); }
+  void halfColumnV() { HanHasiraTDsp(pb, x1, y1, w, c); }
+  void halfColumnH() { HanHasiraYDsp(pb, x1, y1, w, c); }
+  void foldingDoor() { OriDoDsp(pb, x1, y1, x2, y2, code, M, c, e); }
+  void hColumnV() { HHasiraTDsp(pb, x1, y1, code, height, M, c); }
+  void hColumnH() { HHasiraYDsp(pb, x1, y1, code, height, M, c); }
+  void squareColumn() { KakuHasiraDsp(pb, x1, y1, code, height, M, c); }
+  void roundColumn() { MaruHasiraDsp(pb, x1, y1, code, M, c); }
+  void rcColumn() { RcHasiraDsp(pb, x1, y1, code, height, M, c); }
+  void roundRcColumn() { RcMaruHasiraDsp(pb, x1, y1, code, M, c); }
+};
+
+}  // namespace
+
 void ElemGlyph(PictureBox& pb, int curStage, ElemKind kind, int16_t& x1, int16_t& y1, int x2, int y2, int code,
                int height, double w, int M, const GlyphInks& inks) {
   const GlyphInk ink = inks[static_cast<size_t>(kind)];
   if (ink.c1 < 0) return;
-  const int c = ink.c1, e = ink.c2;
-  switch (kind) {
-    case ElemKind::Wall: case ElemKind::WaistWall: KabeDsp(pb, curStage, x1, y1, x2, y2, w, c); break;
-    case ElemKind::Sash: HikiDsp(pb, x1, y1, x2, y2, code, height, w, c); break;
-    case ElemKind::Column: HasiraDsp(pb, x1, y1, x2, y2, w, c, e); break;
-    case ElemKind::Door: DoorDsp(pb, x1, y1, x2, y2, code, w, c, e); break;
-    case ElemKind::SlidingDoor: KatabikiDsp(pb, x1, y1, x2, y2, code, w, c); break;
-    case ElemKind::FixedWindow: FixDsp(pb, x1, y1, x2, y2, w, c); break;
-    case ElemKind::Shutter: ShutterDsp(pb, x1, y1, x2, y2, w, c); break;
-    case ElemKind::HangingWall: TareKabeDsp(pb, x1, y1, x2, y2, w, c); break;
-    case ElemKind::HalfColumnV: HanHasiraTDsp(pb, x1, y1, w, c); break;
-    case ElemKind::HalfColumnH: HanHasiraYDsp(pb, x1, y1, w, c); break;
-    case ElemKind::FoldingDoor: OriDoDsp(pb, x1, y1, x2, y2, code, M, c, e); break;
-    case ElemKind::HColumnV: HHasiraTDsp(pb, x1, y1, code, height, M, c); break;
-    case ElemKind::HColumnH: HHasiraYDsp(pb, x1, y1, code, height, M, c); break;
-    case ElemKind::SquareColumn: KakuHasiraDsp(pb, x1, y1, code, height, M, c); break;
-    case ElemKind::RoundColumn: MaruHasiraDsp(pb, x1, y1, code, M, c); break;
-    case ElemKind::RcColumn: RcHasiraDsp(pb, x1, y1, code, height, M, c); break;
-    case ElemKind::RoundRcColumn: RcMaruHasiraDsp(pb, x1, y1, code, M, c); break;
-    case ElemKind::None: break;
-  }
+  visitElemKind(kind, CanvasGlyphs{pb, curStage, x1, y1, x2, y2, code, height, w, M, ink.c1, ink.c2});
 }
 
 }  // namespace hx

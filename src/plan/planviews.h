@@ -49,6 +49,34 @@ bool isBayWindow(int field5);
 // Field 5 for a kind, with the bay-window hundreds when asked.
 int16_t encodeElemKind(ElemKind k, bool bayWindow = false);
 
+// The one switch over element kinds: calls the member of `v` named for the
+// kind (nothing for None). Drawers, painters and builders implement the
+// members and group kinds as they need.
+template <class V>
+void visitElemKind(ElemKind k, V&& v) {
+  switch (k) {
+    case ElemKind::Wall: v.wall(); break;
+    case ElemKind::Sash: v.sash(); break;
+    case ElemKind::Column: v.column(); break;
+    case ElemKind::Door: v.door(); break;
+    case ElemKind::SlidingDoor: v.slidingDoor(); break;
+    case ElemKind::FixedWindow: v.fixedWindow(); break;
+    case ElemKind::Shutter: v.shutter(); break;
+    case ElemKind::HangingWall: v.hangingWall(); break;
+    case ElemKind::HalfColumnV: v.halfColumnV(); break;
+    case ElemKind::HalfColumnH: v.halfColumnH(); break;
+    case ElemKind::FoldingDoor: v.foldingDoor(); break;
+    case ElemKind::HColumnV: v.hColumnV(); break;
+    case ElemKind::HColumnH: v.hColumnH(); break;
+    case ElemKind::SquareColumn: v.squareColumn(); break;
+    case ElemKind::RoundColumn: v.roundColumn(); break;
+    case ElemKind::RcColumn: v.rcColumn(); break;
+    case ElemKind::RoundRcColumn: v.roundRcColumn(); break;
+    case ElemKind::WaistWall: v.waistWall(); break;
+    case ElemKind::None: break;
+  }
+}
+
 // Openings: the kinds the fittings stage completes and the counters number.
 bool isOpening(ElemKind k);
 // Doors, single sliding doors and folding doors: the kinds whose code holds

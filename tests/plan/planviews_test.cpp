@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "base/vb.h"
 #include "plan/planviews.h"
@@ -72,6 +73,40 @@ TEST(PlanViews, KindClasses) {
   EXPECT_TRUE(isOpening(ElemKind::Shutter));
   EXPECT_FALSE(isOpening(ElemKind::HangingWall));
   EXPECT_TRUE(isPointElem(ElemKind::HalfColumnH));
+}
+
+// Each kind reaches its own member, and only that one.
+TEST(PlanViews, VisitElemKindCallsTheKindsMember) {
+  struct Names {
+    std::string* out;
+    void wall() { *out += "wall"; }
+    void sash() { *out += "sash"; }
+    void column() { *out += "column"; }
+    void door() { *out += "door"; }
+    void slidingDoor() { *out += "slidingDoor"; }
+    void fixedWindow() { *out += "fixedWindow"; }
+    void shutter() { *out += "shutter"; }
+    void hangingWall() { *out += "hangingWall"; }
+    void halfColumnV() { *out += "halfColumnV"; }
+    void halfColumnH() { *out += "halfColumnH"; }
+    void foldingDoor() { *out += "foldingDoor"; }
+    void hColumnV() { *out += "hColumnV"; }
+    void hColumnH() { *out += "hColumnH"; }
+    void squareColumn() { *out += "squareColumn"; }
+    void roundColumn() { *out += "roundColumn"; }
+    void rcColumn() { *out += "rcColumn"; }
+    void roundRcColumn() { *out += "roundRcColumn"; }
+    void waistWall() { *out += "waistWall"; }
+  };
+  const char* want[] = {"",            "wall",        "sash",        "column",      "door",
+                        "slidingDoor", "fixedWindow", "shutter",     "hangingWall", "halfColumnV",
+                        "halfColumnH", "foldingDoor", "hColumnV",    "hColumnH",    "squareColumn",
+                        "roundColumn", "rcColumn",    "roundRcColumn", "waistWall"};
+  for (int k = 0; k <= 18; ++k) {
+    std::string got;
+    visitElemKind(elemKind(k + 300), Names{&got});
+    EXPECT_EQ(got, want[k]) << k;
+  }
 }
 
 TEST(PlanViews, OpeningCodeDigits) {
