@@ -12,8 +12,6 @@ namespace hx {
 
 namespace {
 
-// A row of kind 19 is a plain line that goes to the symbol elements.
-constexpr int SymbolLineRow = 19;
 int baseKind(const SymRow& r) { return static_cast<int>(imod(int64_t{r[5]}, int64_t{100})); }
 // Columns and half columns: only their first point is a position.
 bool isPointRow(const SymRow& r) { return isFirstPointOnly(elemKind(r[5])); }
@@ -90,7 +88,7 @@ struct MuhPainters {
 void drawMuhRow(PictureBox& pb, const SymRow& r, double z, int mj) {
   pb.drawMode = DrawMode::Copy;
   const double X1 = r[1] / 10.0, Y1 = r[2] / 10.0, X2 = r[3] / 10.0, Y2 = r[4] / 10.0;
-  if (baseKind(r) == SymbolLineRow) {
+  if (baseKind(r) == MuhLineRowKind) {
     pb.line(X1, Y1, X2, Y2, paletteColor(0));
     return;
   }

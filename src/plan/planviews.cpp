@@ -41,6 +41,8 @@ bool isPointElem(ElemKind k) {
   return k == ElemKind::Column || k == ElemKind::HalfColumnV || k == ElemKind::HalfColumnH || isSizedColumn(k);
 }
 
+bool isLineElem(ElemKind k) { return k != ElemKind::None && !isPointElem(k); }
+
 bool isFirstPointOnly(ElemKind k) {
   return k == ElemKind::Column || k == ElemKind::HalfColumnV || k == ElemKind::HalfColumnH;
 }
@@ -152,11 +154,15 @@ RoomForm roomForm(int field5, int field8) {
   return RoomForm::Rect;
 }
 
-int Room::letter() const { return d(numberCode, 10); }
-int Room::digit() const { return m(numberCode, 10); }
+int roomNumberCode(int field8) { return m(field8, TriangleFlag); }
+int roomLetter(int numberCode) { return d(numberCode, 10); }
+int roomDigit(int numberCode) { return m(numberCode, 10); }
+
+int Room::letter() const { return roomLetter(numberCode); }
+int Room::digit() const { return roomDigit(numberCode); }
 
 QString Room::roomNumberLabel(int numberCode) {
-  const int letter = d(numberCode, 10), digit = m(numberCode, 10);
+  const int letter = roomLetter(numberCode), digit = roomDigit(numberCode);
   QString s;
   if (letter == 0 && digit == 0) return s;
   s += letter >= 1 && letter <= 26 ? QChar(64 + letter) : QChar(u'/');
@@ -179,7 +185,7 @@ Room room(const PlanTables& t, int floor, int n) {
   r.x3 = r.raw[5];
   r.y3 = r.raw[6];
   r.form = roomForm(r.kind, r.raw[7]);
-  r.numberCode = r.form == RoomForm::Tread ? 0 : m(r.raw[7], TriangleFlag);
+  r.numberCode = r.form == RoomForm::Tread ? 0 : roomNumberCode(r.raw[7]);
   return r;
 }
 

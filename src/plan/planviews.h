@@ -84,6 +84,8 @@ bool isOpening(ElemKind k);
 bool isHingedOpening(ElemKind k);
 // Elements given by one point (columns and half columns).
 bool isPointElem(ElemKind k);
+// Line elements (1, 2, 4-8, 11, 18): two ends that must differ.
+bool isLineElem(ElemKind k);
 // Columns sized in fields 6 and 7 (12-17).
 bool isSizedColumn(ElemKind k);
 // Columns and half columns (3, 9, 10): only their first point is a
@@ -227,6 +229,12 @@ enum class RoomForm { Deleted, Rect, Triangle, Tread };
 RoomForm roomForm(int field5, int field8);
 
 constexpr int TriangleFlag = 10000;
+
+// Field 8 without the triangle flag: letter index × 10 + digit (keeps the
+// sign of a damaged value).
+int roomNumberCode(int field8);
+int roomLetter(int numberCode);  // numberCode \ 10, 1 = A
+int roomDigit(int numberCode);   // numberCode Mod 10
 
 struct Room {
   int floor = 0;

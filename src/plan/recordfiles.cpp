@@ -7,6 +7,7 @@
 #include "base/fileio.h"
 #include "base/vb.h"
 #include "plan/jis.h"
+#include "plan/planviews.h"
 
 namespace hx {
 namespace {
@@ -267,10 +268,9 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
           const int16_t kind = getD(rec, 5, j);
           if (kind == 0) continue;
           if (tb == 1) {
-            const int k = kind % 100;
             const bool samePoints = getD(rec, 1, j) == getD(rec, 3, j) && getD(rec, 2, j) == getD(rec, 4, j);
-            if (k <= 0) continue;
-            if ((k < 3 || (k >= 4 && k <= 8) || k == 11 || k == 18) && samePoints) continue;
+            if (kind % 100 <= 0) continue;
+            if (isLineElem(elemKind(kind)) && samePoints) continue;
           }
           if (!target.tbl.has(1, f, cnt)) {
             report.overflow = true;

@@ -58,14 +58,17 @@ TEST(PlanViews, ElemKindOfField5) {
 }
 
 TEST(PlanViews, KindClasses) {
-  int openings = 0, points = 0, sized = 0, hinged = 0;
+  int openings = 0, points = 0, sized = 0, hinged = 0, lines = 0;
   for (int k = 0; k <= 18; ++k) {
     const ElemKind e = static_cast<ElemKind>(k);
     openings += isOpening(e);
     points += isPointElem(e);
     sized += isSizedColumn(e);
     hinged += isHingedOpening(e);
+    lines += isLineElem(e);
+    EXPECT_FALSE(isLineElem(e) && isPointElem(e)) << k;
   }
+  EXPECT_EQ(lines, 9);
   EXPECT_EQ(openings, 6);
   EXPECT_EQ(points, 9);
   EXPECT_EQ(sized, 6);
@@ -228,6 +231,10 @@ TEST(PlanViews, RoomForms) {
   EXPECT_EQ(room(t, 1, 3).form, RoomForm::Deleted);
   EXPECT_EQ(room(t, 1, 4).label(), QString());
   EXPECT_EQ(Room::roomNumberLabel(10), QStringLiteral("A/"));
+  EXPECT_EQ(roomNumberCode(10023), 23);
+  EXPECT_EQ(roomNumberCode(-23), -23);
+  EXPECT_EQ(roomLetter(23), 2);
+  EXPECT_EQ(roomDigit(23), 3);
   EXPECT_EQ(encodeRoomNumber(81, true), 10081);
   EXPECT_EQ(encodeRoomNumber(0, false), 0);
   EXPECT_EQ(roomForm(-101, 0), RoomForm::Tread);

@@ -173,7 +173,7 @@ void heimSymbolCommand(DrawingCtx& cx) {
   for (size_t i = 1; i < sym.rows.size(); ++i) {
     const SymRow& r = sym.rows[i];
     const Placed& p = placed[i - 1];
-    if (r[5] % 100 == 19) {
+    if (r[5] % 100 == MuhLineRowKind) {
       const int n = st.KigoElemCnt(f);
       if (n > MaxKigoElems || !st.KigoElemTbl.has(8, f, n)) continue;
       st.KigoElemTbl(1, f, n) = p.X1;

@@ -535,7 +535,7 @@ class HeyaExec {
       down = st_.HeyaStairDir == 1;
       start = std::abs(static_cast<int>(cint(val(st_.HeyaStepText))));
     });
-    step([&] { inset = StairInset(st_.KihonSet(8), st_.ModuleLen); });
+    step([&] { inset = StairInset(static_cast<int16_t>(wallThickness(st_)), st_.ModuleLen); });
     StairPt p1{x1_, y1_}, p2{x2_, y2_};
     const StairPt p3{x3_, y3_};
     if (p1.y == p2.y && p1.x > p2.x) {
