@@ -14,13 +14,6 @@ int m(int64_t a, int64_t b) { return static_cast<int>(imod(a, b)); }
 
 // ---------------------------------------------------------------- plan elements
 
-ElemKind elemKind(int field5) {
-  const int k = m(field5, 100);
-  return k >= 1 && k <= 18 ? static_cast<ElemKind>(k) : ElemKind::None;
-}
-
-bool isBayWindow(int field5) { return m(d(field5, 100), 10) == 3; }
-
 int16_t encodeElemKind(ElemKind k, bool bayWindow) {
   return static_cast<int16_t>(static_cast<int>(k) + (bayWindow ? BayWindowKind : 0));
 }
@@ -37,20 +30,6 @@ bool isHingedOpening(ElemKind k) {
   return k == ElemKind::Door || k == ElemKind::SlidingDoor || k == ElemKind::FoldingDoor;
 }
 
-bool isPointElem(ElemKind k) {
-  return k == ElemKind::Column || k == ElemKind::HalfColumnV || k == ElemKind::HalfColumnH || isSizedColumn(k);
-}
-
-bool isLineElem(ElemKind k) { return k != ElemKind::None && !isPointElem(k); }
-
-bool isFirstPointOnly(ElemKind k) {
-  return k == ElemKind::Column || k == ElemKind::HalfColumnV || k == ElemKind::HalfColumnH;
-}
-
-bool isSizedColumn(ElemKind k) {
-  const int v = static_cast<int>(k);
-  return v >= 12 && v <= 17;
-}
 
 int OpeningCode::drawingPart() const { return d(value, 1000); }
 int OpeningCode::side() const { return m(d(value, 100), 10); }

@@ -42,10 +42,14 @@ enum class ElemKind : int {
 
 constexpr int BayWindowKind = 300;
 
-// Field 5 to its base kind (field 5 Mod 100; None outside 1-18).
-ElemKind elemKind(int field5);
+// Field 5 to its base kind (field 5 Mod 100; None outside 1-18). Inline:
+// the element passes call it for every entry. (C++ % on integers is Mod.)
+inline ElemKind elemKind(int field5) {
+  const int k = field5 % 100;
+  return k >= 1 && k <= 18 ? static_cast<ElemKind>(k) : ElemKind::None;
+}
 // The hundreds digit of field 5 is 3: a bay-window item.
-bool isBayWindow(int field5);
+inline bool isBayWindow(int field5) { return field5 / 100 % 10 == 3; }
 // Field 5 for a kind, with the bay-window hundreds when asked.
 int16_t encodeElemKind(ElemKind k, bool bayWindow = false);
 
@@ -82,15 +86,20 @@ bool isOpening(ElemKind k);
 // Doors, single sliding doors and folding doors: the kinds whose code holds
 // the hinge digit and the side digit.
 bool isHingedOpening(ElemKind k);
-// Elements given by one point (columns and half columns).
-bool isPointElem(ElemKind k);
-// Line elements (1, 2, 4-8, 11, 18): two ends that must differ.
-bool isLineElem(ElemKind k);
 // Columns sized in fields 6 and 7 (12-17).
-bool isSizedColumn(ElemKind k);
+inline bool isSizedColumn(ElemKind k) {
+  const int v = static_cast<int>(k);
+  return v >= 12 && v <= 17;
+}
 // Columns and half columns (3, 9, 10): only their first point is a
 // position; the second is a turn or a repeat, and moves with nothing.
-bool isFirstPointOnly(ElemKind k);
+inline bool isFirstPointOnly(ElemKind k) {
+  return k == ElemKind::Column || k == ElemKind::HalfColumnV || k == ElemKind::HalfColumnH;
+}
+// Elements given by one point (columns and half columns).
+inline bool isPointElem(ElemKind k) { return isFirstPointOnly(k) || isSizedColumn(k); }
+// Line elements (1, 2, 4-8, 11, 18): two ends that must differ.
+inline bool isLineElem(ElemKind k) { return k != ElemKind::None && !isPointElem(k); }
 
 // Field 6 of an opening: the drawing stage's part (the thousands and up) and
 // the fittings stage's side digit and number.

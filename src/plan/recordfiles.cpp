@@ -98,10 +98,10 @@ FloorBoxes computeFloorBoxes(const PlanTables& t, int n) {
     const VbArray<int16_t, 3>& pe = t.PlanElemTbl;
     const int peLast = std::min<int>(t.PlanElemCnt(f) - 1, pe.hi(2));
     for (int e = std::max(1, pe.lo(2)); e <= peLast; ++e) {
-      const int cls = elemClass(pe(5, f, e));
-      if (cls < 1 || cls > 18) continue;
+      const ElemKind k = elemKind(pe(5, f, e));
+      if (k == ElemKind::None) continue;
       const int x1 = pe(1, f, e), y1 = pe(2, f, e);
-      if (onePointClass(cls))
+      if (isPointElem(k))
         take(x1, y1, x1, y1);
       else
         take(x1, y1, pe(3, f, e), pe(4, f, e));
