@@ -406,8 +406,9 @@ TEST(ElemGlyphDispatch, EveryKindDrawsOnlyWithItsInk) {
                 inks);
       EXPECT_EQ(!pb.figures.empty(), inked && k != 0) << "kind " << k << (inked ? " inked" : " without ink");
       // (The RC column's hatching has a colour of its own.)
-      if (kind != ElemKind::RcColumn)
+      if (kind != ElemKind::RcColumn) {
         for (const Figure& f : pb.figures) EXPECT_EQ(f.color, paletteColor(4)) << "kind " << k;
+      }
     }
   }
   // A double door leaves its midpoint in the first end, through the dispatch too.
