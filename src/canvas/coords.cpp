@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/vb.h"
+#include "plan/units.h"
 
 namespace hx {
 
@@ -47,7 +48,7 @@ Readout readout(const CanvasState& st, int moduleLen) {
     y = dy;
     t = std::floor(std::sqrt(x * x + y * y));
   }
-  const double mm = moduleLen / 96.0;
+  const double mm = mmPerCanvas(moduleLen);
   const QString mask = QStringLiteral("#####0");
   return {format(mm * x, mask), format(mm * y, mask), format(mm * t, mask)};
 }
