@@ -8,6 +8,7 @@
 
 #include "app/twips.h"
 #include "app/ui/dialogutil.h"
+#include "base/paths.h"
 
 namespace hx {
 
@@ -62,8 +63,9 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   form_ = loadEnvSettings(st_, ui_);
   option1_->setChecked(true);
   if (!form_.listFolder.isEmpty()) tree_->setFolder(form_.listFolder);
-  text1_->setText(form_.Text1);
-  text2_->setText(form_.Text2);
+  // The boxes show the host's form of the folders; the settings keep "\".
+  text1_->setText(hostPath(form_.Text1));
+  text2_->setText(hostPath(form_.Text2));
   command2_->setVisible(form_.cancelVisible);
   centreOnScreen(this);
 
@@ -72,8 +74,8 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   connect(option1_, &QRadioButton::clicked, this, [this] { optionClicked(true); });
   connect(option2_, &QRadioButton::clicked, this, [this] { optionClicked(false); });
   connect(command1, &QPushButton::clicked, this, [this] {
-    form_.Text1 = text1_->text();
-    form_.Text2 = text2_->text();
+    form_.Text1 = storedPath(text1_->text());
+    form_.Text2 = storedPath(text2_->text());
     if (commitEnvSettings(st_, ui_, form_)) accept();
   });
   connect(command2_, &QPushButton::clicked, this, [this] { QDialog::reject(); });
@@ -88,11 +90,11 @@ void EnvSettingsDialog::reject() {
 
 void EnvSettingsDialog::folderPicked(const QString& stored) {
   if (stored.isEmpty()) return;
-  (option1_->isChecked() ? text1_ : text2_)->setText(withBackslash(stored));
+  (option1_->isChecked() ? text1_ : text2_)->setText(hostPath(withBackslash(stored)));
 }
 
 void EnvSettingsDialog::optionClicked(bool first) {
-  const QString t = (first ? text1_ : text2_)->text();
+  const QString t = storedPath((first ? text1_ : text2_)->text());
   // A folder that is not there leaves the list where it is, silently.
   if (!t.isEmpty()) tree_->setFolder(t);
 }

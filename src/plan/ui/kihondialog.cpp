@@ -12,6 +12,7 @@
 
 #include "app/twips.h"
 #include "app/ui/dialogutil.h"
+#include "base/paths.h"
 
 namespace hx {
 
@@ -102,14 +103,14 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
     w->installEventFilter(this);
   for (QLineEdit* e : text5_) e->installEventFilter(this);
   connect(text6_, &QLineEdit::textEdited, this, [this](const QString& t) {
-    form_.setFolder(t);
+    form_.setFolder(storedPath(t));
     tree_->view()->setVisible(form_.dirVisible);
   });
   connect(tree_->view(), &QTreeView::clicked, this, [this](const QModelIndex& i) {
     const QString f = tree_->folderAt(i);
     if (f.isEmpty()) return;
     form_.setFolder(withBackslash(f));
-    text6_->setText(form_.Text6);
+    text6_->setText(hostPath(form_.Text6));
     tree_->view()->setVisible(form_.dirVisible);
   });
   connect(command1_, &QPushButton::clicked, this, [this] {
@@ -118,7 +119,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
       return;
     }
     form_.Text1 = text1_->text();
-    form_.Text6 = text6_->text();
+    form_.Text6 = storedPath(text6_->text());
     if (form_.commit()) accept();
   });
   connect(command2, &QPushButton::clicked, this, [this] {
@@ -139,7 +140,8 @@ void KihonDialog::show_() {
   text2_->setText(form_.Text2);
   text3_->setText(form_.Text3);
   text4_->setText(form_.Text4);
-  text6_->setText(form_.Text6);
+  // The folder box shows the host's form; the form keeps "\".
+  text6_->setText(hostPath(form_.Text6));
   for (size_t i = 0; i < 5; ++i) {
     text5_[i]->setText(form_.Text5[i]);
     text5_[i]->setEnabled(form_.rowEnabled[i]);

@@ -8,6 +8,7 @@
 
 #include "app/twips.h"
 #include "app/ui/dialogutil.h"
+#include "base/paths.h"
 
 namespace hx {
 
@@ -108,19 +109,20 @@ PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidg
 
   form_.load();
   tree_->setFolder(form_.listFolder);
-  text1_->setText(form_.Text1);
+  // The folder box shows the host's form; the form keeps "\".
+  text1_->setText(hostPath(form_.Text1));
   refresh();
   centreOnScreen(this);
 
   connect(text1_, &QLineEdit::textEdited, this, [this](const QString& t) {
-    form_.setFolder(t);
+    form_.setFolder(storedPath(t));
     refresh();
   });
   connect(tree_->view(), &QTreeView::clicked, this, [this](const QModelIndex& i) {
     const QString f = tree_->folderAt(i);
     if (f.isEmpty()) return;
     form_.setFolder(withBackslash(f));
-    text1_->setText(form_.Text1);
+    text1_->setText(hostPath(form_.Text1));
     refresh();
   });
   connect(select, &QPushButton::clicked, this, [this] {
