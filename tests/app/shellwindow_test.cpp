@@ -63,7 +63,9 @@ TEST(ShellWindow, MenuItemsOpenPanelsBesideTheCanvasAndSaveClosesThem) {
   ASSERT_NE(f.host.panel(), nullptr);
   ASSERT_NE(f.host.canvas(), nullptr);
   EXPECT_EQ(f.host.panel()->objectName(), QStringLiteral("FormHeim"));
-  EXPECT_EQ(f.host.panel()->parentWidget(), f.window.workArea());
+  // In the work area's top left corner, in a frame that scrolls a tall panel.
+  EXPECT_TRUE(f.window.workArea()->isAncestorOf(f.host.panel()));
+  EXPECT_EQ(f.host.panel()->mapTo(f.window.workArea(), QPoint(0, 0)), QPoint(0, 0));
   EXPECT_EQ(f.host.panel()->geometry().left(), 0);
   EXPECT_EQ(f.host.panel()->width(), 1590 / 15);
   EXPECT_EQ(f.host.canvas()->geometry().left(), 1590 / 15);

@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include "app/twips.h"
+#include "app/ui/formlook.h"
 #include "app/ui/dialogutil.h"
 #include "base/paths.h"
 
@@ -28,10 +29,7 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   frame->setFrameShape(QFrame::Box);
   placeTwips(frame, 0, 120, 5535, 1815);
   setBackground(frame, green);
-  QFont bold = font();
-  bold.setBold(true);
-  bold.setPointSize(9);
-  frame->setFont(bold);
+  frame->setFont(formFont(9, true));
   option1_ = new QRadioButton(QStringLiteral("平面図データ保存場所"), frame);
   option1_->setObjectName(QStringLiteral("Option1"));
   placeTwips(option1_, 120, 120, 2415, 255);
@@ -50,10 +48,7 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   placeTwips(tree_->view(), 3360, 240, 2055, 1290);
   auto* command1 = new QPushButton(QStringLiteral("設　　　定"), this);
   command1->setObjectName(QStringLiteral("Command1"));
-  QFont b975 = font();
-  b975.setBold(true);
-  b975.setPointSizeF(9.75);
-  command1->setFont(b975);
+  command1->setFont(formFont(9.75, true));
   placeTwips(command1, 840, 2040, 1575, 495);
   command2_ = new QPushButton(QStringLiteral("取　　　消"), this);
   command2_->setObjectName(QStringLiteral("Command2"));

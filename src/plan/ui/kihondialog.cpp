@@ -11,6 +11,7 @@
 #include <QTreeView>
 
 #include "app/twips.h"
+#include "app/ui/formlook.h"
 #include "app/ui/dialogutil.h"
 #include "base/paths.h"
 
@@ -68,8 +69,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
   placeTwips(frame1, 120, 2160, 1695, 1575);
   setBackground(frame1, QColor(206, 206, 255));
   static const char16_t* const floors[5] = {u"１階", u"２階", u"３階", u"４階", u"５階"};
-  QFont small = font();
-  small.setPointSizeF(8.25);
+  const QFont small = formFont(8.25);
   for (int i = 0; i < 5; ++i) {
     label2_[static_cast<size_t>(i)] = label(frame1, QString::fromUtf16(floors[i]), 240, 240 + 240 * i, 480);
     auto* e = box(frame1, QStringLiteral("Text5_%1").arg(i), 720, 240 + 240 * i, 540, 240, 6, true);
@@ -79,10 +79,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
   }
   command1_ = new QPushButton(QStringLiteral("決　　　定"), this);
   command1_->setObjectName(QStringLiteral("Command1"));
-  QFont big = font();
-  big.setBold(true);
-  big.setPointSizeF(11.25);
-  command1_->setFont(big);
+  command1_->setFont(formFont(11.25, true));
   placeTwips(command1_, 2160, 2520, 1455, 495);
   auto* command2 = new QPushButton(QStringLiteral("中　　　止"), this);
   command2->setObjectName(QStringLiteral("Command2"));
