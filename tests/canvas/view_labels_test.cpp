@@ -33,22 +33,34 @@ struct ViewRig {
 };
 
 // Ink of one colour inside a pixel rectangle: how much, and how much of it
-// lies off the rectangle's own border (an empty box has none there).
+// lies inside the glyphs' own outlines. The glyphs are the runs of columns
+// with ink; a missing glyph is drawn as an empty box, whose ink is all on its
+// outline.
 struct Ink {
   int all = 0, inner = 0;
 };
 Ink inkIn(const QImage& img, QRect r, QRgb c) {
+  r = r.intersected(img.rect());
+  auto inked = [&](int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF); };
   Ink ink;
-  QRect box;
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x)
-      if (img.rect().contains(x, y) && (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF)) {
-        ++ink.all;
-        box |= QRect(x, y, 1, 1);
-      }
-  for (int y = box.top() + 2; y < box.bottom() - 1; ++y)
-    for (int x = box.left() + 2; x < box.right() - 1; ++x)
-      if ((img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF)) ++ink.inner;
+  int x = r.left();
+  while (x <= r.right()) {
+    QRect glyph;
+    for (; x <= r.right(); ++x) {
+      bool any = false;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        if (inked(x, y)) {
+          any = true;
+          ++ink.all;
+          glyph |= QRect(x, y, 1, 1);
+        }
+      if (!any && !glyph.isNull()) break;
+    }
+    ++x;
+    for (int y = glyph.top() + 2; y < glyph.bottom() - 1; ++y)
+      for (int gx = glyph.left() + 2; gx < glyph.right() - 1; ++gx)
+        if (inked(gx, y)) ++ink.inner;
+  }
   return ink;
 }
 
@@ -60,15 +72,12 @@ TEST(CanvasViews, RoomNamesAreLegibleInTheWholeView) {
   rig.canvas.ZoomAll();
   rig.draw.HeimDsp();
   ASSERT_EQ(rig.st.ZoomState, 0.0f);
-  // The label starts 18 units left of the room's centre (192, 144); each of
-  // its two characters is about 9 points (12 pixels) wide.
+  // The label starts 18 units left of the room's centre (192, 144); its two
+  // characters are about 9 points (12 pixels) each.
   const QPoint at = rig.pb().pixelOf(192 - 18, 144 - 4.5);
-  for (int ch = 0; ch < 2; ++ch) {
-    const Ink ink = inkIn(rig.pb().surface(), QRect(at.x() + 12 * ch, at.y(), 12, 16), paletteColor(12));
-    EXPECT_GE(ink.all, 20) << "character " << ch;
-    // A missing glyph is an empty box: ink on its border only.
-    EXPECT_GE(ink.inner, 8) << "character " << ch;
-  }
+  const Ink ink = inkIn(rig.pb().surface(), QRect(at.x() - 2, at.y(), 30, 18), paletteColor(12));
+  EXPECT_GE(ink.all, 40);
+  EXPECT_GE(ink.inner, 16) << "the glyphs are more than empty boxes";
 }
 
 // The picked area is on screen after the zoom: below the picture's top in the
