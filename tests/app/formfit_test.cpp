@@ -18,6 +18,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -125,7 +126,11 @@ QStringList textsOf(QWidget* w) {
 std::vector<std::string> misfits(QWidget* form, const QStringList& exempt) {
   std::vector<std::string> out;
   for (QWidget* w : form->findChildren<QWidget*>()) {
-    if (!exempt.isEmpty() && exempt.contains(w->objectName())) continue;
+    const QString name = w->objectName();
+    if (std::any_of(exempt.begin(), exempt.end(), [&](const QString& e) {
+          return e.endsWith(u'*') ? name.startsWith(e.chopped(1)) : name == e;
+        }))
+      continue;
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
       const int room = g->width() - 12;
       if (textWidth(g, g->title()) > room)
@@ -167,16 +172,17 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
   struct Form {
     const char* name;
     std::function<QWidget*()> make;
-    // Controls that show the user's data (paths, plan lists, folder names)
-    // or captions laid out to wrap.
+    // Controls that show the user's data (paths, the plan list's rows,
+    // folder names, the chosen symbol); captions laid out to wrap are
+    // skipped wherever they are.
     QStringList exempt;
   };
   const std::vector<Form> forms = {
-      {"main window", [&] { return &f.window; }, {"Label2_5"}},
+      {"main window", [&] { return &f.window; }, {}},
       {"about box", [] { return new AboutBox; }, {}},
       {"environment", [&] { return new EnvSettingsDialog(f.st, f.ui); }, {"Text1", "Text2", "Dir1"}},
       {"basic settings", [&] { return new KihonDialog(f.st, f.frame, f.ui); }, {"Text6", "Dir1"}},
-      {"plan list", [&] { return new PlanFileDialog(f.st, f.frame, f.ui); }, {"Text1", "Dir1"}},
+      {"plan list", [&] { return new PlanFileDialog(f.st, f.frame, f.ui); }, {"Text1", "Dir1", "Row*"}},
       {"canvas", [&] { return new FormSakuz(canvas, nullptr); }, {}},
       {"symbol picker", [&] { return new FormMuKi(f.st, f.ui); }, {"Text1"}},
       {"drawing panel", [&] { return new FormHeim(DrawingCtx{f.st, f.ui, f.frame, drawingHost}, nullptr); }, {}},
