@@ -28,6 +28,7 @@
 #include "app/ui/formlook.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/stagepanels.h"
+#include "base/paths.h"
 #include "canvas/plancanvas.h"
 #include "canvas/ui/formsakuz.h"
 #include "catalogue/ui/formmuki.h"
@@ -169,6 +170,15 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
   HeyaPanel heya(f.st, f.frame, f.ui, {});
   PlanCanvas canvas(f.st, f.frame, f.ui, std::make_unique<ImagePictureBox>());
   canvas.SakuzOpen(f.window.widthTwips(), f.window.heightTwips());
+  // The symbol picker lists the symbol files the build lays out, of the
+  // drawing and of the CG symbol stage.
+  AppState shipped[2];
+  for (int i = 0; i < 2; ++i) {
+    shipped[i].AppDir = storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\';
+    shipped[i].CurStage = static_cast<int16_t>(i == 0 ? 0 : 3);
+    shipped[i].KihonSet.redim(Range{1, 15});
+    shipped[i].KihonSet(8) = 105;
+  }
   struct Form {
     const char* name;
     std::function<QWidget*()> make;
@@ -184,7 +194,8 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
       {"basic settings", [&] { return new KihonDialog(f.st, f.frame, f.ui); }, {"Text6", "Dir1"}},
       {"plan list", [&] { return new PlanFileDialog(f.st, f.frame, f.ui); }, {"Text1", "Dir1", "Row*"}},
       {"canvas", [&] { return new FormSakuz(canvas, nullptr); }, {}},
-      {"symbol picker", [&] { return new FormMuKi(f.st, f.ui); }, {"Text1"}},
+      {"symbol picker (plan)", [&] { return new FormMuKi(shipped[0], f.ui); }, {"Text1"}},
+      {"symbol picker (CG)", [&] { return new FormMuKi(shipped[1], f.ui); }, {"Text1"}},
       {"drawing panel", [&] { return new FormHeim(DrawingCtx{f.st, f.ui, f.frame, drawingHost}, nullptr); }, {}},
       {"floor copy", [&] { return new FormKai(f.st, nullptr); }, {}},
       {"stair steps", [&] { return new FormDansu(f.ui, QStringLiteral("15")); }, {}},
