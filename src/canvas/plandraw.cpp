@@ -1,5 +1,7 @@
 #include "canvas/plandraw.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -61,9 +63,19 @@ struct KeepText {
 
 QFont PlanDraw::canvasFont(const QString& name, double points) {
   QFont f;
+  // An installed family that has the Japanese glyphs, named outright: left to
+  // the fallback, labels came out as empty boxes on some systems.
+  static const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+  QString family;
+  for (const QString& c : {name, QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")})
+    if (!c.isEmpty() && japanese.contains(c)) {
+      family = c;
+      break;
+    }
+  if (family.isEmpty() && !japanese.isEmpty()) family = japanese.first();
   QStringList families;
-  if (!name.isEmpty()) families << name;
-  families << QStringLiteral("Noto Sans Mono CJK JP") << QStringLiteral("Noto Sans CJK JP");
+  if (!family.isEmpty()) families << family;
+  if (!name.isEmpty() && name != family) families << name;
   f.setFamilies(families);
   f.setPointSizeF(points > 0 ? points : 9);
   return f;
