@@ -83,17 +83,18 @@ double val(const QString& text) {
     const char k = static_cast<char>(s[1] & ~0x20);
     const int base = k == 'H' ? 16 : k == 'O' ? 8 : 0;
     if (base) {
-      int64_t acc = 0;
+      // Sixteen digits at most: they always fit an unsigned 64-bit value.
+      uint64_t acc = 0;
       for (size_t i = 2, count = 0; i < n && count < 16; ++i, ++count) {
         const char c = s[i];
         int d = -1;
         if (c >= '0' && c <= '9') d = c - '0';
         else if ((c & ~0x20) >= 'A' && (c & ~0x20) <= 'F') d = (c & ~0x20) - 'A' + 10;
         if (d < 0 || d >= base) break;
-        acc = acc * base + d;
+        acc = acc * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
       }
       // Up to four hex digits are a 16-bit value, as the runtime reads &HFFFF as -1.
-      if (base == 16 && acc <= 0xFFFF && acc > 0x7FFF) acc -= 0x10000;
+      if (base == 16 && acc <= 0xFFFF && acc > 0x7FFF) return static_cast<double>(acc) - 65536.0;
       return static_cast<double>(acc);
     }
   }

@@ -75,6 +75,24 @@ TEST(Val, ReadsTheLeadingNumber) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(QString::fromLatin1(c.text)), c.v) << c.text;
 }
 
+// Long hex and octal constants: sixteen digits are read without overflow (the
+// sanitizer build aborted on these), more are not read.
+TEST(Val, LongConstantsReadWithoutOverflow) {
+  const struct {
+    const char* text;
+    double v;
+  } cases[] = {
+      {"&H8000000000000000", 9223372036854775808.0},
+      {"&HFFFFFFFFFFFFFFFF", 18446744073709551615.0},
+      {"&H7FFFFFFFFFFFFFFF", 9223372036854775807.0},
+      {"&H80000000000000001", 9223372036854775808.0},  // the 17th digit ends the number
+      {"&H8000", -32768},
+      {"&H10000", 65536},
+      {"&O7777777777777777", 281474976710655.0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(val(QString::fromLatin1(c.text)), c.v) << c.text;
+}
+
 TEST(NumberTexts, WritePrintAndStrForms) {
   const struct {
     double v;
