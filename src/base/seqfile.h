@@ -8,12 +8,23 @@
 #include <QString>
 #include <cstdint>
 
+class QIODevice;
+
 namespace hx {
+
+// Far beyond any settings file or panel list: a longer file is refused as
+// damaged before it is read.
+constexpr int64_t SeqFileMaxBytes = int64_t{64} << 20;
 
 class SeqReader {
  public:
-  // Reads the whole file; raises the mapped failure when it cannot be opened.
-  explicit SeqReader(const QString& path);
+  // Reads the whole file; raises the mapped failure when it cannot be opened,
+  // and an overflow failure (the data-error box) without reading it when it
+  // is longer than `maxBytes`.
+  explicit SeqReader(const QString& path, int64_t maxBytes = SeqFileMaxBytes);
+  // A reader over what an open device holds, with the same limit: no more
+  // than `maxBytes` + 1 bytes are taken from it.
+  explicit SeqReader(QIODevice& source, int64_t maxBytes = SeqFileMaxBytes);
   // A reader over bytes already in memory.
   static SeqReader fromBytes(const QByteArray& bytes);
 
@@ -40,7 +51,7 @@ class SeqReader {
   QByteArray rawItem(bool* quoted);
   void skipBlanks();
   QByteArray data_;
-  int pos_ = 0;
+  qsizetype pos_ = 0;  // 64-bit: a position never wraps
 };
 
 // Builds the text of a sequential file in memory; save() writes it through a
