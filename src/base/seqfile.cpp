@@ -1,6 +1,7 @@
 #include "base/seqfile.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cmath>
 
 #include "base/cp932.h"
@@ -187,6 +188,9 @@ bool SeqReader::read(double& v) {
 }
 
 void SeqWriter::separator() {
+  // Room by doubling, for the longest number and its comma; the appends
+  // alone would copy the text each time.
+  if (out_.capacity() - out_.size() < 80) out_.reserve(std::max<qsizetype>(2 * out_.capacity(), 4096));
   if (lineOpen_) out_.append(',');
   lineOpen_ = true;
 }
@@ -199,9 +203,18 @@ SeqWriter& SeqWriter::text(const QString& v) {
   return *this;
 }
 
+SeqWriter& SeqWriter::textBytes(const QByteArray& cp932) {
+  separator();
+  if (out_.capacity() - out_.size() < cp932.size() + 2) out_.reserve(2 * (out_.size() + cp932.size() + 2));
+  out_.append('"');
+  out_.append(cp932);
+  out_.append('"');
+  return *this;
+}
+
 SeqWriter& SeqWriter::number(double v, int digits) {
   separator();
-  out_.append(writeNum(v, digits).toLatin1());
+  appendWriteNum(out_, v, digits);
   return *this;
 }
 
@@ -212,6 +225,7 @@ SeqWriter& SeqWriter::integer(int64_t v) {
 }
 
 SeqWriter& SeqWriter::endLine() {
+  if (out_.capacity() - out_.size() < 2) out_.reserve(std::max<qsizetype>(2 * out_.capacity(), 4096));
   out_.append("\r\n");
   lineOpen_ = false;
   return *this;

@@ -60,12 +60,16 @@ class SeqWriter {
  public:
   // Write #: items separated by commas, texts in quotes, CR LF at the end.
   SeqWriter& text(const QString& v);
+  // A text already in code page 932.
+  SeqWriter& textBytes(const QByteArray& cp932);
   SeqWriter& number(double v, int digits = 15);
   SeqWriter& integer(int64_t v);
   SeqWriter& endLine();
   // Print #: the raw text of one line, then CR LF.
   SeqWriter& printLine(const QString& line);
 
+  // Room for a text of about that many bytes, made at once.
+  void reserve(qsizetype bytes) { out_.reserve(bytes); }
   QByteArray bytes() const { return out_; }
   // Raises the mapped failure when the file cannot be written.
   void save(const QString& path) const;

@@ -14,11 +14,18 @@ namespace {
 // A file image written record by record over its old contents.
 class RecordImage {
  public:
-  explicit RecordImage(const QByteArray& old) : bytes_(old) {}
+  // `records`: how many the new image is expected to hold, room made at once.
+  RecordImage(const QByteArray& old, qsizetype records) : bytes_(old) {
+    bytes_.reserve(std::max(old.size(), records * RecLen));
+  }
   // Writes record n (from 1); the image grows with zero bytes when shorter.
   void put(int n, const char* rec) {
     const qsizetype end = static_cast<qsizetype>(n) * RecLen;
-    if (bytes_.size() < end) bytes_.resize(end, '\0');
+    if (bytes_.size() < end) {
+      // Grown by doubling: a record at a time would copy the image each time.
+      if (bytes_.capacity() < end) bytes_.reserve(std::max(end, 2 * bytes_.capacity()));
+      bytes_.resize(end, '\0');
+    }
     std::memcpy(bytes_.data() + end - RecLen, rec, RecLen);
   }
   QByteArray take() { return std::move(bytes_); }
@@ -153,7 +160,12 @@ QByteArray buildM1(PlanTables& t, FloorBoxes& box, const QByteArray& old) {
   const int nf = std::min(n, Floors);
   box = computeFloorBoxes(t, nf);
 
-  RecordImage img(old);
+  // The header and, per floor and table, its entries 14 to a record.
+  qsizetype expected = 1;
+  for (int f = 1; f <= nf; ++f)
+    for (const VbArray<int16_t, 1>* c : {&t.PlanElemCnt, &t.KigoElemCnt, &t.RoomCnt})
+      expected += c->has(f) ? std::max(0, (*c)(f) - 1) / ItemsPerRec + 1 : 1;
+  RecordImage img(old, expected);
   int end[7][4] = {};
   int last = 1;
   const ElemTable tables[3] = {{t.PlanElemTbl, 9}, {t.KigoElemTbl, 8}, {t.RoomTbl, 8}};
@@ -202,7 +214,7 @@ QByteArray buildM1(PlanTables& t, FloorBoxes& box, const QByteArray& old) {
 }
 
 QByteArray buildM2(const PlanTables& t, const QByteArray& old) {
-  RecordImage img(old);
+  RecordImage img(old, 1 + (MaxRoofLines + MaxTileLines) / ItemsPerRec + 2);
   const VbArray<int16_t, 2>* tables[2] = {&t.RoofLineTbl, &t.RoofAuxTbl};
   int end[3] = {};
   int last = 1;

@@ -93,6 +93,26 @@ TEST(Val, LongConstantsReadWithoutOverflow) {
   for (const auto& c : cases) EXPECT_EQ(val(QString::fromLatin1(c.text)), c.v) << c.text;
 }
 
+// The bytes of a write form number are writeNum's text, for values at the
+// edges of the plain and exponent forms of both types.
+TEST(NumberTexts, AppendedWriteFormIsWriteNum) {
+  const double values[] = {0, -0.0, 1, -1, 0.5, -0.25, 9999999, 10000000, -10000000, 1234567, 12345678, 0.1,
+                           1e-4, 1e-5, 1.5e8, 3.4e38, 123456789012345.0, 999999999999999.0, 1e15, -1e15,
+                           1e16, 2.5, 1820, -32768, 65535.5, 0.30000000000000004, 1.0 / 3, 6.02e23, 1e-300};
+  for (double v : values)
+    for (int digits : {SingleDigits, DoubleDigits}) {
+      QByteArray out = "x";
+      appendWriteNum(out, v, digits);
+      EXPECT_EQ(out, "x" + writeNum(v, digits).toLatin1()) << v << " " << digits;
+    }
+  EXPECT_EQ(numText(10000000, SingleDigits), QStringLiteral("1E+07"));
+  EXPECT_EQ(numText(9999999, SingleDigits), QStringLiteral("9999999"));
+  EXPECT_EQ(numText(-1234567, SingleDigits), QStringLiteral("-1234567"));
+  EXPECT_EQ(numText(123456789012345.0), QStringLiteral("123456789012345"));
+  EXPECT_EQ(numText(1e15), QStringLiteral("1E+15"));
+  EXPECT_EQ(numText(16777217, SingleDigits), QStringLiteral("1.677722E+07"));
+}
+
 TEST(NumberTexts, WritePrintAndStrForms) {
   const struct {
     double v;
