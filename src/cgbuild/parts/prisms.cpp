@@ -1,0 +1,213 @@
+// Strips, sloped strips, triangular slabs and corner-height panels: parts
+// made of one outline raised into a block.
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "cgbuild/parts/meshprims.h"
+#include "cgbuild/parts/parts.h"
+
+namespace hx::cg {
+
+namespace {
+
+// Below this ratio of half width to length a sloped top is pushed apart so
+// that it does not look flat over the widened ends.
+constexpr float kSlopeRatio = 0.1f;
+
+struct Outline {
+  std::array<float, 4> x{}, z{};
+};
+
+// The strip outline of the prisms in the frame at (X1, Y2).
+Outline stripOutline(float X1, float X2, float Y1, float Y2, float AT) {
+  Outline o;
+  if (X1 == X2 && Y1 == Y2) {
+    o.x = {-AT, -AT, AT, AT};
+    o.z = {-AT, AT, AT, -AT};
+  } else if (X1 == X2) {
+    const float lo = float(double(std::min(Y1, Y2)) - Y2 - AT), hi = float(double(std::max(Y1, Y2)) - Y2 + AT);
+    o.x = {-AT, -AT, AT, AT};
+    o.z = {lo, hi, hi, lo};
+  } else if (Y1 == Y2) {
+    const float lo = float(double(std::min(X1, X2)) - X1 - AT), hi = float(double(std::max(X1, X2)) - X1 + AT);
+    o.x = {lo, hi, hi, lo};
+    o.z = {AT, AT, -AT, -AT};
+  } else {
+    const double dx = double(X2) - X1, dz = double(Y2) - Y1, L = std::sqrt(dx * dx + dz * dz);
+    const double nx = -dz / L * AT, nz = dx / L * AT;
+    const double ax = 0, az = double(Y1) - Y2, bx = dx, bz = 0;
+    o.x = {float(ax + nx), float(bx + nx), float(bx - nx), float(ax - nx)};
+    o.z = {float(az + nz), float(bz + nz), float(bz - nz), float(az - nz)};
+  }
+  return o;
+}
+
+// Pushes two top heights apart on a short axis-parallel segment.
+void pushApart(float X1, float X2, float Y1, float Y2, float& h1, float& h2, float AT) {
+  if (h1 == h2) return;
+  double d = 0;
+  if (X1 == X2 && Y1 != Y2) d = std::abs(double(Y2) - Y1);
+  else if (Y1 == Y2 && X1 != X2) d = std::abs(double(X2) - X1);
+  if (d == 0) return;
+  const float r = float(AT / d);
+  if (r == 0 || !(r < kSlopeRatio)) return;
+  const float s = 6 * r;
+  if (h1 < h2 && float(h2 - h1) > 2) h1 -= s, h2 += s;
+  else if (h1 > h2 && float(h1 - h2) > 2) h1 += s, h2 -= s;
+}
+
+// The six double-sided faces of an eight-vertex block (tops 0-3, bottoms 4-7).
+void blockFaces(rm::MeshBuilder& mb) {
+  AddFace2(mb, {0, 1, 2, 3});
+  AddFace2(mb, {4, 5, 6, 7});
+  AddFace2(mb, {0, 4, 5, 1});
+  AddFace2(mb, {1, 5, 6, 2});
+  AddFace2(mb, {2, 6, 7, 3});
+  AddFace2(mb, {3, 7, 4, 0});
+}
+
+void triangleFaces(rm::MeshBuilder& mb) {
+  AddFace2(mb, {0, 1, 2});
+  AddFace2(mb, {3, 4, 5});
+  AddFace2(mb, {0, 3, 4, 1});
+  AddFace2(mb, {1, 4, 5, 2});
+  AddFace2(mb, {2, 5, 3, 0});
+}
+
+rm::MeshBuilderRef fresh(BuildContext& ctx) {
+  ctx.PartMB = rm::CreateMeshBuilder();
+  return ctx.PartMB;
+}
+
+// The corner-height panel outline: corners, and whether each corner lies at
+// the (X1, Y1) end.
+struct PanelOutline {
+  Outline o;
+  std::array<bool, 4> first{};
+};
+
+PanelOutline panelOutline(float X1, float X2, float Y1, float Y2, float W) {
+  PanelOutline p;
+  if (X1 == X2 && Y1 == Y2) {
+    p.o.x = {-W, -W, W, W};
+    p.o.z = {-W, W, W, -W};
+    p.first = {true, false, false, true};
+  } else if (Y1 == Y2) {
+    const float lo = float(double(std::min(X1, X2)) - X1), hi = float(double(std::max(X1, X2)) - X1);
+    p.o.x = {lo, hi, hi, lo};
+    p.o.z = {float(double(Y1) + W - Y2), float(double(Y1) + W - Y2), float(double(Y1) - W - Y2),
+             float(double(Y1) - W - Y2)};
+    const bool firstLow = X1 < X2;
+    p.first = {firstLow, !firstLow, !firstLow, firstLow};
+  } else if (X1 == X2) {
+    const float lo = float(double(std::min(Y1, Y2)) - Y2), hi = float(double(std::max(Y1, Y2)) - Y2);
+    p.o.x = {-W, -W, W, W};
+    p.o.z = {lo, hi, hi, lo};
+    const bool firstLow = Y1 < Y2;
+    p.first = {firstLow, !firstLow, !firstLow, firstLow};
+  } else {
+    const double dx = double(X2) - X1, dz = double(Y2) - Y1, L = std::sqrt(dx * dx + dz * dz);
+    const double nx = -dz / L * W, nz = dx / L * W;
+    const double ax = 0, az = double(Y1) - Y2, bx = dx, bz = 0;
+    p.o.x = {float(ax + nx), float(bx + nx), float(bx - nx), float(ax - nx)};
+    p.o.z = {float(az + nz), float(bz + nz), float(bz - nz), float(az - nz)};
+    p.first = {true, false, false, true};
+  }
+  return p;
+}
+
+}  // namespace
+
+rm::MeshBuilderRef Sikaku(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float h, float AT) {
+  rm::MeshBuilderRef mb = fresh(ctx);
+  const Outline o = stripOutline(X1, X2, Y1, Y2, AT);
+  std::vector<float> xz;
+  for (int i = 0; i < 4; ++i) xz.push_back(o.x[size_t(i)]), xz.push_back(o.z[size_t(i)]);
+  FreeColumn(*mb, xz, h, 0);
+  return mb;
+}
+
+rm::MeshBuilderRef Sikaku2(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float& h1, float& h2,
+                           float AT) {
+  pushApart(X1, X2, Y1, Y2, h1, h2, AT);
+  rm::MeshBuilderRef mb = fresh(ctx);
+  if (X1 == X2 && Y1 != Y2) std::swap(h1, h2);
+  const Outline o = stripOutline(X1, X2, Y1, Y2, AT);
+  const float t[4] = {h1, h2, h2, h1};
+  for (int i = 0; i < 4; ++i) mb->AddVertex(o.x[size_t(i)], t[i], o.z[size_t(i)]);
+  for (int i = 0; i < 4; ++i) mb->AddVertex(o.x[size_t(i)], 0, o.z[size_t(i)]);
+  AddFace2(*mb, {0, 1, 2, 3});
+  AddFace2(*mb, {4, 5, 6, 7});
+  AddFace2(*mb, {0, 4, 5, 1});
+  AddFace2(*mb, {1, 5, 6, 2});
+  AddFace2(*mb, {3, 7, 6, 2});
+  AddFace2(*mb, {3, 7, 4, 0});
+  mb->GenerateNormals(0, 0);
+  return mb;
+}
+
+rm::MeshBuilderRef Sankaku(BuildContext& ctx, float X1, float X2, float X3, float Y1, float Y2, float Y3, float h,
+                           float AT) {
+  rm::MeshBuilderRef mb = fresh(ctx);
+  mb->AddVertex(X1, h, Y1);
+  mb->AddVertex(X2, h, Y2);
+  mb->AddVertex(X3, h, Y3);
+  mb->AddVertex(X1, AT, Y1);
+  mb->AddVertex(X2, AT, Y2);
+  mb->AddVertex(X3, AT, Y3);
+  triangleFaces(*mb);
+  mb->GenerateNormals(0, 0);
+  return mb;
+}
+
+rm::MeshBuilderRef Sankaku2(BuildContext& ctx, float X1, float X2, float X3, float Y1, float Y2, float Y3, float h1,
+                            float h2, float) {
+  rm::MeshBuilderRef mb = fresh(ctx);
+  const float t1 = float(double(h1) + 0.1), t2 = float(double(h2) + 0.1);
+  mb->AddVertex(X1, t1, Y1);
+  mb->AddVertex(X2, t1, Y2);
+  mb->AddVertex(X3, t2, Y3);
+  mb->AddVertex(X1, h1, Y1);
+  mb->AddVertex(X2, h1, Y2);
+  mb->AddVertex(X3, h2, Y3);
+  triangleFaces(*mb);
+  mb->GenerateNormals(0, 0);
+  return mb;
+}
+
+rm::MeshBuilderRef Sikaku5(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float h1, float h2, float h3,
+                           float h4, float AT) {
+  if (h1 != h2 && !(X1 == X2 && Y1 == Y2) && (X1 == X2 || Y1 == Y2)) {
+    const double L = Y1 == Y2 ? std::abs(double(X2) - X1) : std::abs(double(Y2) - Y1);
+    const float r = float(AT / L);
+    if (r != 0 && r < kSlopeRatio && float(std::abs(double(h1) - h2)) > 2) {
+      const float s = 6 * r;
+      if (h1 > h2) h1 += s, h2 -= s;
+      else h2 += s, h1 -= s;
+    }
+  }
+  rm::MeshBuilderRef mb = fresh(ctx);
+  const PanelOutline p = panelOutline(X1, X2, Y1, Y2, AT);
+  for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h1 : h2, p.o.z[size_t(i)]);
+  for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h3 : h4, p.o.z[size_t(i)]);
+  blockFaces(*mb);
+  mb->GenerateNormals(0, 0);
+  return mb;
+}
+
+rm::MeshBuilderRef Sikaku6(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float AT, float, float h3,
+                           float h4, float CB) {
+  rm::MeshBuilderRef mb = fresh(ctx);
+  const PanelOutline p = panelOutline(X1, X2, Y1, Y2, AT / 2);
+  for (int i = 0; i < 4; ++i) {
+    const float b = p.first[size_t(i)] ? h3 : h4;
+    mb->AddVertex(p.o.x[size_t(i)], float(double(b) + CB), p.o.z[size_t(i)]);
+  }
+  for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h3 : h4, p.o.z[size_t(i)]);
+  blockFaces(*mb);
+  mb->GenerateNormals(0, 0);
+  return mb;
+}
+
+}  // namespace hx::cg
