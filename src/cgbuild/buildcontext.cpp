@@ -77,14 +77,4 @@ void BuildContext::pump() const {
   if (progress) progress->pump();
 }
 
-double floorBaseMm(const BuildContext& c, int floor) {
-  return floor <= 1 ? double(c.kihon(1)) : double(c.kihon(1)) + double(c.kihon(floor));
-}
-
-double storeyMm(const BuildContext& c, int floor) {
-  return floor <= 1 ? double(c.kihon(2)) : double(c.kihon(floor + 1)) - double(c.kihon(floor));
-}
-
-double stepDownMm(const BuildContext& c) { return c.kihon(1) >= 500 ? 450.0 : double(c.kihon(1)) - 50.0; }
-
 }  // namespace hx::cg

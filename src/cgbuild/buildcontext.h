@@ -18,6 +18,8 @@
 #include "platform/rm/frame.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/objects.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
 
 namespace hx::cg {
 
@@ -113,7 +115,7 @@ struct BuildContext {
   // Units of the build (set by the set-up and the ground phase).
   float OffX = 0, OffY = 0;
   float TexScale = 0;
-  float StepDown = 0;  // mm
+  int StepDown = 0;  // mm
 
   TextureCache tex;
   std::array<int16_t, 173> TexSize{};
@@ -127,36 +129,21 @@ struct BuildContext {
   rm::MeshBuilderRef GroundMB, HouseMB, FittingMB, ClearPanelMB, RoofMB, SceneMB;
   rm::FrameRef SceneFrame, HouseFrame;
 
-  // Settings as the part builders read them.
-  int16_t sw(int i) const { return plan.CgSwitch(i); }
+  // Settings and units as the part builders read them.
+  CgSwitches cg() const { return CgSwitches{plan.CgSwitch}; }
   float colour(int row, int k) const { return plan.CgColor(row, k); }
-  int16_t kihon(int i) const { return plan.KihonSet(i); }
+  int floors() const { return floorCount(plan); }
+  SceneUnits units() const { return SceneUnits{plan.ModuleLen, OffX, OffY}; }
+  // h mm in canvas units and in scene units.
+  float canvasMm(double mm) const { return float(canvasFromMm(mm, plan.ModuleLen)); }
+  float sceneMm(double mm) const { return float(units().height(mm)); }
+  // Canvas x, and canvas y already negated, as centred scene x and z.
+  float sx(double canvasX) const { return float(SceneUnits::fromCanvas(canvasX) - OffX); }
+  float sz(double canvasNegY) const { return float(SceneUnits::fromCanvas(canvasNegY) - OffY); }
 
   void caption(const QString& t) const;
   void count(int n, int of) const;
   void pump() const;
 };
-
-// ---- units of the build: mm, canvas units (plan value / 10), scene units
-// (plan value / 100) ----
-
-// A length of mm in canvas units: mm × 96 / ModuleLen.
-inline float mmToCanvas(const BuildContext& c, double mm) { return float(mm * 96.0 / c.plan.ModuleLen); }
-// A length of mm in scene units.
-inline float mmToScene(const BuildContext& c, double mm) { return float(mm * 96.0 / c.plan.ModuleLen / 10.0); }
-// Base of a floor in mm above the ground.
-double floorBaseMm(const BuildContext& c, int floor);
-// Base of a floor in canvas units.
-inline float FloorBase(const BuildContext& c, int floor) { return mmToCanvas(c, floorBaseMm(c, floor)); }
-// Height from a floor's base to its beam, in mm.
-double storeyMm(const BuildContext& c, int floor);
-inline float StoreyHeight(const BuildContext& c, int floor) { return mmToCanvas(c, storeyMm(c, floor)); }
-// How far entrance, porch and shop floors lie below their floor base, in mm.
-double stepDownMm(const BuildContext& c);
-// Half the wall thickness in canvas units.
-inline float HalfWall(const BuildContext& c) { return float(c.kihon(8) / 2.0 * 96.0 / c.plan.ModuleLen); }
-inline float PostHalf(const BuildContext& c) { return HalfWall(c) - 0.5f; }
-// Repeat length of tiled textures: 1000 mm in scene units.
-inline float texScaleOf(const BuildContext& c) { return float(9600.0 / c.plan.ModuleLen); }
 
 }  // namespace hx::cg

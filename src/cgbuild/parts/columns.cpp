@@ -32,11 +32,11 @@ float cornerTop(BuildContext& ctx, float px, float py, float h2) {
   const float R = ctx.roofHeights->YchkLine(px, py, zero, px, py);
   float t = h2;
   if (R > 0) {
-    const double level = ctx.CurFloor == 1 ? 0.0 : double(ctx.kihon(ctx.CurFloor));
-    const float c = mmToCanvas(ctx, double(R) - level);
+    const double level = ctx.CurFloor == 1 ? 0.0 : double(beamHeight(ctx.plan, ctx.CurFloor - 1));
+    const float c = ctx.canvasMm(double(R) - level);
     if (c > 0) t = c;
   }
-  if (ctx.sw(15) == 0 && t > h2) t = h2;
+  if (ctx.cg()(CgSlot::WallsToRoof) == 0 && t > h2) t = h2;
   return t;
 }
 
@@ -50,8 +50,8 @@ rm::MeshBuilderRef Hasira(BuildContext& ctx, float X1, float Y1, float TAT, floa
   const Corners c = probeCorners(X1, Y1, TAT, YAT);
   std::array<float, 4> t{};
   for (size_t k = 0; k < 4; ++k) t[k] = cornerTop(ctx, c.x[k], c.y[k], h2);
-  auto sx = [&](size_t k) { return float(c.x[k] / 10.0 - ctx.OffX); };
-  auto sz = [&](size_t k) { return float(c.y[k] / 10.0 - ctx.OffY); };
+  auto sx = [&](size_t k) { return ctx.sx(c.x[k]); };
+  auto sz = [&](size_t k) { return ctx.sz(c.y[k]); };
   for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), float((double(h1) + t[k]) / 10.0), sz(k));
   for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), float(h1 / 10.0), sz(k));
   AddFace2(mb, {0, 1, 2, 3});
@@ -83,7 +83,7 @@ rm::MeshBuilderRef HasiraO(BuildContext& ctx, float X1, float Y1, float TAT, flo
   const float r = float(TAT / 10.0);
   Cylinder(mb, 24, r, r, float(m / 10.0));
   mb.SetColorRGB(ctx.colour(3, 0), ctx.colour(3, 1), ctx.colour(3, 2));
-  const float px = float(X1 / 10.0 - ctx.OffX), pz = float(Y1 / 10.0 - ctx.OffY);
+  const float px = ctx.sx(X1), pz = ctx.sz(Y1);
   mb.Translate(px, float(m / 20.0 + h1 / 10.0), pz);
   Cylinder(*cap, 24, r, r, kCapLift);
   cap->SetColorRGB(kCapGrey, kCapGrey, kCapGrey);

@@ -87,20 +87,20 @@ rm::MeshBuilderRef Hiki(BuildContext& ctx, int16_t Tgfk, float X1, float X2, flo
   const float A = AT;
   const int acc = int(imod(int64_t(NA), 100));
   // Head minus height in 32 bits: a high head with a tall fitting must not overflow.
-  const double centre = mmToScene(ctx, TH / 2.0 + (int32_t(hi) - int32_t(TH)));
+  const double centre = ctx.sceneMm(TH / 2.0 + (int32_t(hi) - int32_t(TH)));
 
-  rm::MeshBuilderRef pane = Sikaku(ctx, X1 / 10, X2 / 10, Y1 / 10, Y2 / 10, mmToScene(ctx, TH), A / 30);
-  pane->SetColor(rm::packRgba(ctx.colour(10, 0), ctx.colour(10, 1), ctx.colour(10, 2), float(ctx.sw(16) / 10.0)));
+  rm::MeshBuilderRef pane = Sikaku(ctx, X1 / 10, X2 / 10, Y1 / 10, Y2 / 10, ctx.sceneMm(TH), A / 30);
+  pane->SetColor(rm::packRgba(ctx.colour(10, 0), ctx.colour(10, 1), ctx.colour(10, 2), float(ctx.cg().glassAlpha())));
   pane->SetMaterial(std::make_shared<rm::Material>(kPanePower));
   int16_t kind = int16_t(acc);
   if (Tgfk == 0 && acc < 81) kind = Mi == 2 ? 1 : Mi == 3 ? 2 : Mi == 4 ? 3 : int16_t(acc);
   const int16_t mirror = ((X1 == X2 && Y1 < Y2) || (Y1 == Y2 && X1 < X2)) ? 1 : 0;
   TAtext(ctx, Tgfk, kind, TH, mirror);
-  pane->Translate(float(X1 / 10.0 - ctx.OffX), float(centre), float(Y2 / 10.0 - ctx.OffY));
+  pane->Translate(ctx.sx(X1), float(centre), ctx.sz(Y2));
   group.AddMeshBuilder(*pane, 0);
 
   const int cls = shutterClass(acc);
-  if (Tgfk != 0 || ctx.sw(18) != 1 || cls == 0) return ctx.GroupMB;
+  if (Tgfk != 0 || ctx.cg()(CgSlot::Shutters) != 1 || cls == 0) return ctx.GroupMB;
   const Orient o = Y1 == Y2 ? Orient::Horizontal : X1 == X2 ? Orient::Vertical : Orient::Diagonal;
   const int leaves = Mi == 0 ? 2 : Mi;
   const int d = (X1 < X2 || (X1 == X2 && Y1 < Y2)) ? -1 : 1;
@@ -109,20 +109,20 @@ rm::MeshBuilderRef Hiki(BuildContext& ctx, int16_t Tgfk, float X1, float X2, flo
   float height = 0, widen = 0, at = float(centre);
   if (cls == 5) {
     s = housing(o, X1, X2, Y1, Y2, B);
-    height = mmToScene(ctx, kHousingMm), widen = B / 20, at = mmToScene(ctx, hi);
+    height = ctx.sceneMm(kHousingMm), widen = B / 20, at = ctx.sceneMm(hi);
   } else if (o == Orient::Diagonal) {
     s = diagonalBox(cls, X1, X2, Y1, Y2, B, std::abs(X2 - X1) / leaves, std::abs(Y2 - Y1) / leaves);
-    height = mmToScene(ctx, TH) - B / 20, widen = B / 20;
+    height = ctx.sceneMm(TH) - B / 20, widen = B / 20;
   } else {
     const int placement = d == 1 ? (cls <= 2 ? 1 : 2) : ((cls == 2 || cls == 4) ? 1 : 2);
     const float w = o == Orient::Horizontal ? (std::max(X1, X2) - std::min(X1, X2)) / leaves
                                             : (std::max(Y1, Y2) - std::min(Y1, Y2)) / leaves;
     s = placedBox(o, placement, cls, d, X1, X2, Y1, Y2, A, w);
-    height = mmToScene(ctx, TH) - A / 20, widen = A / 20;
+    height = ctx.sceneMm(TH) - A / 20, widen = A / 20;
   }
   rm::MeshBuilderRef piece = Sikaku(ctx, s.x1 / 10, s.x2 / 10, s.y1 / 10, s.y2 / 10, height, widen);
   piece->SetColorRGB(ctx.colour(8, 0), ctx.colour(8, 1), ctx.colour(8, 2));
-  piece->Translate(float(s.x1 / 10.0 - ctx.OffX), at, float(s.y2 / 10.0 - ctx.OffY));
+  piece->Translate(ctx.sx(s.x1), at, ctx.sz(s.y2));
   group.AddMeshBuilder(*piece, 0);
   return ctx.GroupMB;
 }

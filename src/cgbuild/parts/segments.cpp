@@ -49,11 +49,11 @@ void LineTrim(const BuildContext& ctx, float& x1, float& y1, float& x2, float& y
   // Wall ends compared in single precision, as the segment arrives.
   bool start1 = false, start2 = false;
   const int f = ctx.CurFloor;
-  const auto& t = ctx.plan.PlanElemTbl;
-  for (int i = 1; i <= ctx.plan.PlanElemCnt(f) - 1 && !(start1 && start2); ++i) {
-    if (imod(int64_t(t(5, f, i)), 100) != 1) continue;
-    const float ex1 = float(t(1, f, i) / 10.0), ey1 = float(-t(2, f, i) / 10.0);
-    const float ex2 = float(t(3, f, i) / 10.0), ey2 = float(-t(4, f, i) / 10.0);
+  for (int i = 1; i <= planElemCount(ctx.plan, f) && !(start1 && start2); ++i) {
+    const PlanElem e = planElem(ctx.plan, f, i);
+    if (e.kind != ElemKind::Wall) continue;
+    const float ex1 = float(canvasFromPlan(e.x1)), ey1 = float(-canvasFromPlan(e.y1));
+    const float ex2 = float(canvasFromPlan(e.x2)), ey2 = float(-canvasFromPlan(e.y2));
     if ((x10 == ex1 && y10 == ey1) || (x10 == ex2 && y10 == ey2)) start1 = true;
     if ((x20 == ex1 && y20 == ey1) || (x20 == ex2 && y20 == ey2)) start2 = true;
   }

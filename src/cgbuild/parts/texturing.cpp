@@ -11,9 +11,9 @@ constexpr int kLastSlot = 172;
 
 int heightClass(int16_t A3) { return A3 >= 1800 ? 0 : A3 >= 900 ? 1 : 2; }
 
-void glass(BuildContext& ctx, int row, int alphaSwitch) {
+void glass(BuildContext& ctx, int row, CgSlot alphaSwitch) {
   ctx.PartMB->SetColor(rm::packRgba(ctx.colour(row, 0), ctx.colour(row, 1), ctx.colour(row, 2),
-                                    float(ctx.sw(alphaSwitch) / 10.0)));
+                                    float(ctx.cg()(alphaSwitch) / 10.0)));
 }
 }  // namespace
 
@@ -30,20 +30,20 @@ FittingSlot fittingSlot(int16_t TGA1, int16_t A2, int16_t A3) {
 void TAtext(BuildContext& ctx, int16_t TGA1, int16_t A2, int16_t A3, int16_t A4) {
   if (!ctx.PartMB) return;
   const FittingSlot s = fittingSlot(TGA1, A2, A3);
-  if (s.group >= 0 && (ctx.sw(23) == 1 || ctx.plan.TexOn(s.group) == 0)) return;
+  if (s.group >= 0 && (ctx.cg()(CgSlot::NoTextures) == 1 || ctx.plan.TexOn(s.group) == 0)) return;
   // A slot no kind owns, or a part without its eight vertices, shows plain glass.
   const bool usable = s.slot >= 0 && s.slot <= kLastSlot && ctx.PartMB->GetVertexCount() >= 8;
   const QString path = usable ? ctx.plan.TexName(s.slot) : QString();
   if (path.isEmpty() || FileCheck(path) == 0) {
-    glass(ctx, 10, 16);
+    glass(ctx, 10, CgSlot::GlassOpacity);
     return;
   }
   const int i = ctx.tex.txchk(path, ctx.skipped);
   if (i < 0) {
-    glass(ctx, 10, 16);
+    glass(ctx, 10, CgSlot::GlassOpacity);
     return;
   }
-  glass(ctx, 11, 19);
+  glass(ctx, 11, CgSlot::TexGlassOpacity);
   ctx.PartMB->SetTexture(ctx.tex.TexObj(i));
   ctx.TexSize[size_t(s.slot)] = 1;
   const float uLow = A4 == 0 ? 0.f : 1.f, uHigh = 1.f - uLow;

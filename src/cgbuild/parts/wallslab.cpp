@@ -109,7 +109,7 @@ int innerWallSlot(int16_t K) {
 // The picture of a face by its room kind; empty for the plain wall colour.
 QString faceFile(BuildContext& ctx, int16_t K, int& slot) {
   slot = -1;
-  if (ctx.sw(23) == 1) return {};
+  if (ctx.cg()(CgSlot::NoTextures) == 1) return {};
   if (K != 0) {
     if (ctx.plan.TexOn(16) == 0) return {};
     const int s = innerWallSlot(K);
@@ -164,7 +164,7 @@ void dress(BuildContext& ctx, rm::MeshBuilder& mb, const Input& in, int16_t K, c
   }
   mb.SetTexture(ctx.tex.TexObj(idx));
   if (slot >= 0) ctx.TexSize[size_t(slot)] = 1;
-  faceCoordinates(mb, in, texScaleOf(ctx), order);
+  faceCoordinates(mb, in, float(TexScale(ctx.plan.ModuleLen)), order);
 }
 
 constexpr std::array<int, 8> kSlabOrder = {7, 3, 2, 6, 4, 0, 1, 5};

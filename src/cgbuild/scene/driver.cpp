@@ -35,16 +35,16 @@ void trapPhase(BuildContext& ctx, F&& f) {
 }
 
 void perFloorPhases(BuildContext& ctx) {
-  for (ctx.CurFloor = 1; ctx.CurFloor <= ctx.kihon(9); ++ctx.CurFloor) {
-    if (ctx.sw(ctx.CurFloor + 4) == 0) continue;
+  for (ctx.CurFloor = 1; ctx.CurFloor <= ctx.floors(); ++ctx.CurFloor) {
+    if (ctx.cg()(wallSlot(ctx.CurFloor)) == 0) continue;
     trapPhase(ctx, [&] { wallsPhase(ctx); });
-    if (ctx.sw(17) == 1)
+    if (ctx.cg()(CgSlot::Furniture) == 1)
       trapPhase(ctx, [&] {
         Kigo(ctx);
         mergeInto(ctx.HouseMB, ctx.GroupMB);
       });
     trapPhase(ctx, [&] { cgPanelsPhase(ctx); });
-    if (ctx.sw(22) == 1 && ctx.plan.CgPanelCnt(ctx.CurFloor) > 0)
+    if (ctx.cg()(CgSlot::DxfParts) == 1 && cgPanelCount(ctx.plan, ctx.CurFloor) > 0)
       trapPhase(ctx, [&] {
         DXFbild(ctx);
         mergeInto(ctx.FittingMB, ctx.GroupMB);
@@ -83,7 +83,7 @@ std::shared_ptr<BuildContext> SceneBuilder::CGbild(const BuildInput& in) {
 
   setupPhase(*ctx, scene);
   groundPhase(*ctx);
-  ctx->StepDown = float(stepDownMm(*ctx));
+  ctx->StepDown = StepDown(ctx->plan);
   ctx->HouseMB = rm::CreateMeshBuilder();
   ctx->PartMB = rm::CreateMeshBuilder();
   ctx->FittingMB = rm::CreateMeshBuilder();
@@ -108,17 +108,17 @@ std::shared_ptr<BuildContext> SceneBuilder::CGbild(const BuildInput& in) {
 
 void setupPhase(BuildContext& ctx, const rm::FrameRef& scene) {
   AppState& p = ctx.plan;
-  ctx.CgBaseHeight = p.KihonSet(1);
-  // Only the build's copy is raised: the plan keeps its foundation height.
-  if (p.KihonSet(1) <= 0) p.KihonSet(1) = 1;
-  p.KihonSet(9) = int16_t(std::clamp<int>(p.KihonSet(9), 1, Floors));
-  ctx.TexScale = texScaleOf(ctx);
+  ctx.CgBaseHeight = int16_t(foundationHeight(p));
+  // Only the build's copy is changed: the plan keeps its own values.
+  if (foundationHeight(p) <= 0) p.KihonSet(kihon::Foundation) = 1;
+  p.KihonSet(kihon::FloorCount) = int16_t(std::clamp(floorCount(p), 1, Floors));
+  ctx.TexScale = float(TexScale(p.ModuleLen));
   scene->AddLight(std::make_shared<rm::Light>(rm::light::Ambient, rm::packRgba(0.4f, 0.4f, 0.4f, 1)));
   rm::FrameRef sun = rm::Frame::create(scene);
   sun->AddLight(std::make_shared<rm::Light>(rm::light::Directional, rm::packRgba(1, 1, 1, 1)));
   sun->SetOrientation(scene, -1, -1, 1, 0, 0, 1);
   scene->SetSceneBackgroundRGB(ctx.colour(7, 0), ctx.colour(7, 1), ctx.colour(7, 2));
-  ctx.roof.reset(p.KihonSet(9));
+  ctx.roof.reset(floorCount(p));
   ctx.SceneFrame = scene;
 }
 

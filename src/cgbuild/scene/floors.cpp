@@ -15,7 +15,6 @@ namespace hx::cg {
 
 namespace {
 
-constexpr int kTriangleRoom = 10000;
 constexpr double kCeilingMm = 2400, kHighCeilingMm = 2650;
 constexpr float kSlab = 0.1f;  // half thickness of plates, scene units
 constexpr float kCeilingR = 0.94f, kCeilingG = 0.83f, kCeilingB = 0.67f;
@@ -81,7 +80,7 @@ void floorColour(rm::MeshBuilder& mb, int16_t kind) {
 // The floor texture or colour of the slab just built in PartMB.
 void floorFinish(BuildContext& ctx, int16_t kind) {
   rm::MeshBuilder& mb = *ctx.PartMB;
-  const bool texturesOn = ctx.sw(23) != 1;
+  const bool texturesOn = ctx.cg()(CgSlot::NoTextures) != 1;
   int slot = 0;
   if (kind == int16_t(Kind::Porch)) {
     if (ctx.plan.TexOn(12) != 0 && !ctx.plan.TexName(12).isEmpty() && texturesOn) slot = 12;
@@ -107,31 +106,31 @@ struct RoomValues {
   int16_t kind = 0;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // canvas units
   int16_t x3 = 0, y3 = 0;
-  bool triangle = false;
+  RoomForm form = RoomForm::Deleted;
 };
 
 RoomValues readRoom(const BuildContext& ctx) {
-  const auto& t = ctx.plan.RoomTbl;
-  const int f = ctx.CurFloor, n = ctx.CurStep;
+  const Room room = hx::room(ctx.plan, ctx.CurFloor, ctx.CurStep);
   RoomValues r;
-  r.kind = t(5, f, n);
-  r.x1 = float(t(1, f, n) / 10.0), r.y1 = float(t(2, f, n) / 10.0);
-  r.x2 = float(t(3, f, n) / 10.0), r.y2 = float(t(4, f, n) / 10.0);
-  r.x3 = cint(t(6, f, n) / 10.0), r.y3 = cint(t(7, f, n) / 10.0);
-  r.triangle = t(8, f, n) >= kTriangleRoom;
+  r.kind = int16_t(room.kind);
+  r.form = room.form;
+  r.x1 = float(canvasFromPlan(room.x1)), r.y1 = float(canvasFromPlan(room.y1));
+  r.x2 = float(canvasFromPlan(room.x2)), r.y2 = float(canvasFromPlan(room.y2));
+  // The third corner counts in whole canvas units.
+  r.x3 = canvasRounded(room.x3), r.y3 = canvasRounded(room.y3);
   return r;
 }
 
 // Base of the room's floor in canvas units (lowered for entrance, porch, shop).
 float roomBase(const BuildContext& ctx, int16_t kind) {
-  const double mm = floorBaseMm(ctx, ctx.CurFloor) - (lowered(kind) ? ctx.StepDown : 0.0);
-  return mmToCanvas(ctx, mm);
+  const double base = FloorBase(ctx.plan, ctx.CurFloor);
+  return float(lowered(kind) ? base - ctx.canvasMm(ctx.StepDown) : base);
 }
 
 // The ceiling height in scene units above the ground.
 float ceilingAt(const BuildContext& ctx, int16_t kind, float base) {
   const bool high = kind == int16_t(Kind::Entrance) || kind == int16_t(Kind::Shop);
-  return float((double(base) + mmToCanvas(ctx, high ? kHighCeilingMm : kCeilingMm)) / 10.0);
+  return float((double(base) + ctx.canvasMm(high ? kHighCeilingMm : kCeilingMm)) / 10.0);
 }
 
 void ceilingColour(rm::MeshBuilder& mb) { mb.SetColorRGB(kCeilingR, kCeilingG, kCeilingB); }
@@ -139,10 +138,8 @@ void groundSlabColour(rm::MeshBuilder& mb) { mb.SetColorRGB(kGroundSlabGrey, kGr
 
 void triangleRoom(BuildContext& ctx, const RoomValues& r) {
   const float base = roomBase(ctx, r.kind);
-  const float X1 = float(r.x1 / 10.0 - ctx.OffX), X2 = float(r.x2 / 10.0 - ctx.OffX),
-              X3 = float(r.x3 / 10.0 - ctx.OffX);
-  const float Y1 = float(-r.y1 / 10.0 - ctx.OffY), Y2 = float(-r.y2 / 10.0 - ctx.OffY),
-              Y3 = float(-r.y3 / 10.0 - ctx.OffY);
+  const float X1 = ctx.sx(r.x1), X2 = ctx.sx(r.x2), X3 = ctx.sx(r.x3);
+  const float Y1 = ctx.sz(-r.y1), Y2 = ctx.sz(-r.y2), Y3 = ctx.sz(-r.y3);
   rm::MeshBuilder& house = *ctx.HouseMB;
   if (r.kind != int16_t(Kind::Stairs)) {
     const float top = float(base / 10.0);
@@ -150,7 +147,7 @@ void triangleRoom(BuildContext& ctx, const RoomValues& r) {
     else Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, top + kSlab, top);
     floorFinish(ctx, r.kind);
     house.AddMeshBuilder(*ctx.PartMB, 0);
-    if (ctx.sw(10) == 1 && hasCeiling(r.kind)) {
+    if (ctx.cg()(CgSlot::Ceilings) == 1 && hasCeiling(r.kind)) {
       const float c = ceilingAt(ctx, r.kind, base);
       ceilingColour(*Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, c + kSlab, c - kSlab));
       house.AddMeshBuilder(*ctx.PartMB, 0);
@@ -183,7 +180,7 @@ void rectangleRoom(BuildContext& ctx, const RoomValues& r) {
     else box(ctx, a, kSlab, c, cx, float(base / 10.0 + kSlab), cz);
     floorFinish(ctx, r.kind);
     house.AddMeshBuilder(*ctx.PartMB, 0);
-    if (ctx.sw(10) == 1 && hasCeiling(r.kind)) {
+    if (ctx.cg()(CgSlot::Ceilings) == 1 && hasCeiling(r.kind)) {
       ceilingColour(box(ctx, a, kSlab, c, cx, ceilingAt(ctx, r.kind, base), cz));
       house.AddMeshBuilder(*ctx.PartMB, 0);
     }
@@ -198,25 +195,26 @@ void rectangleRoom(BuildContext& ctx, const RoomValues& r) {
 
 void buildRoomRecord(BuildContext& ctx) {
   const RoomValues r = readRoom(ctx);
-  if (std::abs(int(r.kind)) > 100) {
+  if (r.form == RoomForm::Tread) {
     buildStairStep(ctx);
     return;
   }
   if (passedOver(r.kind, ctx.CurFloor)) return;
-  if (r.triangle) triangleRoom(ctx, r);
+  if (r.form == RoomForm::Triangle) triangleRoom(ctx, r);
   else rectangleRoom(ctx, r);
 }
 
 void floorsPhase(BuildContext& ctx) {
-  for (ctx.CurFloor = 1; ctx.CurFloor <= ctx.kihon(9); ++ctx.CurFloor) {
+  for (ctx.CurFloor = 1; ctx.CurFloor <= ctx.floors(); ++ctx.CurFloor) {
     const int f = ctx.CurFloor;
-    const int records = ctx.plan.RoomCnt(f) - 1;
+    const int records = roomCount(ctx.plan, f);
     ctx.caption(QString::number(f) + QStringLiteral("階の床・天井整理中"));
-    if (ctx.plan.RoomCnt(f) > 2 && ctx.progress) ctx.progress->range(1, records, 1);
-    if (ctx.sw(f + 4) == 0) continue;
+    if (records > 1 && ctx.progress) ctx.progress->range(1, records, 1);
+    if (ctx.cg()(wallSlot(f)) == 0) continue;
     for (ctx.CurStep = 1; ctx.CurStep <= records; ++ctx.CurStep) {
       ctx.count(ctx.CurStep, records);
-      if (ctx.plan.RoomTbl(5, f, ctx.CurStep) == 0) break;
+      // A deleted record ends the floor's rooms here.
+      if (room(ctx.plan, f, ctx.CurStep).form == RoomForm::Deleted) break;
       trapPart(ctx, [&] { buildRoomRecord(ctx); });
     }
   }

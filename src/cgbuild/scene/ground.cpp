@@ -13,7 +13,6 @@ namespace hx::cg {
 namespace {
 constexpr float kStartBound = 900;   // the box starts inverted at ±900 scene units
 constexpr float kGroundMargin = 5;   // the ground reaches this far beyond the rooms
-constexpr int kTriangleRoom = 10000;
 
 struct Box {
   float minX = kStartBound, maxX = -kStartBound, minZ = kStartBound, maxZ = -kStartBound;
@@ -27,15 +26,14 @@ struct Box {
 
 Box floorOneBox(BuildContext& ctx) {
   Box b;
-  const auto& t = ctx.plan.RoomTbl;
   ctx.CurFloor = 1;
-  for (ctx.CurStep = 1; ctx.CurStep <= ctx.plan.RoomCnt(1) - 1; ++ctx.CurStep) {
-    const int n = ctx.CurStep;
-    const int16_t kind = t(5, 1, n);
-    if (kind == 0 || std::abs(int(kind)) > 100) continue;
-    b.add(float(t(1, 1, n) / 100.0), float(-t(2, 1, n) / 100.0));
-    b.add(float(t(3, 1, n) / 100.0), float(-t(4, 1, n) / 100.0));
-    if (t(8, 1, n) >= kTriangleRoom) b.add(float(cint(t(6, 1, n) / 100.0)), float(cint(-t(7, 1, n) / 100.0)));
+  for (ctx.CurStep = 1; ctx.CurStep <= roomCount(ctx.plan, 1); ++ctx.CurStep) {
+    const Room r = room(ctx.plan, 1, ctx.CurStep);
+    if (r.form == RoomForm::Deleted || r.form == RoomForm::Tread) continue;
+    b.add(float(SceneUnits::rawX(r.x1)), float(SceneUnits::rawZ(r.y1)));
+    b.add(float(SceneUnits::rawX(r.x2)), float(SceneUnits::rawZ(r.y2)));
+    // The third corner counts in whole scene units.
+    if (r.form == RoomForm::Triangle) b.add(float(cint(SceneUnits::rawX(r.x3))), float(cint(SceneUnits::rawZ(r.y3))));
   }
   return b;
 }
@@ -53,7 +51,7 @@ void groundPhase(BuildContext& ctx) {
   if (minZ > maxZ) std::swap(minZ, maxZ);
 
   ctx.GroundMB = rm::CreateMeshBuilder();
-  if (ctx.sw(21) != 1) return;
+  if (ctx.cg()(CgSlot::Ground) != 1) return;
   rm::MeshBuilder& g = *ctx.GroundMB;
   g.AddVertex(minX, 0, minZ);
   g.AddVertex(minX, 0, maxZ);
@@ -61,7 +59,7 @@ void groundPhase(BuildContext& ctx) {
   g.AddVertex(maxX, 0, minZ);
   AddFace(g, {0, 1, 2, 3});
   g.GenerateNormals(0, 0);
-  const bool textured = ctx.plan.TexOn(5) != 0 && ctx.sw(23) != 1;
+  const bool textured = ctx.plan.TexOn(5) != 0 && ctx.cg()(CgSlot::NoTextures) != 1;
   const QString& path = ctx.plan.TexName(5);
   const int idx = textured && FileCheck(path) != 0 ? ctx.tex.txchk(path, ctx.skipped) : -1;
   if (idx < 0) {
