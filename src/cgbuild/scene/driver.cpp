@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/errbox.h"
 #include "base/paths.h"
 #include "base/vb.h"
 #include "cgbuild/scene/phases.h"
@@ -44,11 +45,11 @@ void perFloorPhases(BuildContext& ctx) {
         mergeInto(ctx.HouseMB, ctx.GroupMB);
       });
     trapPhase(ctx, [&] { cgPanelsPhase(ctx); });
-    if (ctx.cg()(CgSlot::DxfParts) == 1 && cgPanelCount(ctx.plan, ctx.CurFloor) > 0)
-      trapPhase(ctx, [&] {
-        DXFbild(ctx);
-        mergeInto(ctx.FittingMB, ctx.GroupMB);
-      });
+    trapPhase(ctx, [&] {
+      if (ctx.cg()(CgSlot::DxfParts) != 1 || cgPanelCount(ctx.plan, ctx.CurFloor) <= 0) return;
+      DXFbild(ctx);
+      mergeInto(ctx.FittingMB, ctx.GroupMB);
+    });
   }
 }
 
@@ -61,7 +62,16 @@ std::shared_ptr<BuildContext> SceneBuilder::CGbild(const BuildInput& in) {
     bool& flag;
     ~Done() { flag = false; }
   } done{running_};
+  try {
+    return build(in);
+  } catch (const VbError& e) {
+    // A failure outside the trapped items ends the build with nothing shown.
+    ErrBox(in.ui, e.code());
+    return nullptr;
+  }
+}
 
+std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   auto ctx = std::make_shared<BuildContext>(hostPath(in.shared.AppDir));
   SilentProgress silent;
   ctx->progress = in.progress ? in.progress : &silent;

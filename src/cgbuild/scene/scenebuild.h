@@ -65,6 +65,7 @@ class SceneBuilder {
   bool running() const { return running_; }
 
  private:
+  std::shared_ptr<BuildContext> build(const BuildInput& in);
   bool running_ = false;
 };
 
