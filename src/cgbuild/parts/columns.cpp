@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "cgbuild/parts/meshprims.h"
+#include "platform/rm/primitives.h"
 #include "cgbuild/parts/parts.h"
 
 namespace hx::cg {
@@ -54,17 +54,17 @@ rm::MeshBuilderRef Hasira(BuildContext& ctx, float X1, float Y1, float TAT, floa
   auto sz = [&](size_t k) { return ctx.sz(c.y[k]); };
   for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), float((double(h1) + t[k]) / 10.0), sz(k));
   for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), float(h1 / 10.0), sz(k));
-  AddFace2(mb, {0, 1, 2, 3});
-  AddFace2(mb, {4, 5, 6, 7});
-  AddFace2(mb, {0, 4, 5, 1});
-  AddFace2(mb, {1, 5, 6, 2});
-  AddFace2(mb, {2, 6, 7, 3});
-  AddFace2(mb, {3, 7, 4, 0});
+  rm::AddFace2(mb, {0, 1, 2, 3});
+  rm::AddFace2(mb, {4, 5, 6, 7});
+  rm::AddFace2(mb, {0, 4, 5, 1});
+  rm::AddFace2(mb, {1, 5, 6, 2});
+  rm::AddFace2(mb, {2, 6, 7, 3});
+  rm::AddFace2(mb, {3, 7, 4, 0});
   mb.GenerateNormals(0, 0);
   const int row = hflg == 0 ? 3 : 4;
   mb.SetColorRGB(ctx.colour(row, 0), ctx.colour(row, 1), ctx.colour(row, 2));
   for (size_t k = 0; k < 4; ++k) cap->AddVertex(sx(k), float((double(h1) + t[k]) / 10.0 + kCapLift), sz(k));
-  AddFace2(*cap, {0, 1, 2, 3});
+  rm::AddFace2(*cap, {0, 1, 2, 3});
   cap->GenerateNormals(0, 0);
   cap->SetColorRGB(kCapGrey, kCapGrey, kCapGrey);
   mb.AddMeshBuilder(*cap, 0);
@@ -81,11 +81,11 @@ rm::MeshBuilderRef HasiraO(BuildContext& ctx, float X1, float Y1, float TAT, flo
   for (size_t k = 1; k < 4; ++k) m = std::min(m, cornerTop(ctx, c.x[k], c.y[k], h2));
   if (m == 0) m = h2;
   const float r = float(TAT / 10.0);
-  Cylinder(mb, 24, r, r, float(m / 10.0));
+  rm::Cylinder(mb, 24, r, r, float(m / 10.0));
   mb.SetColorRGB(ctx.colour(3, 0), ctx.colour(3, 1), ctx.colour(3, 2));
   const float px = ctx.sx(X1), pz = ctx.sz(Y1);
   mb.Translate(px, float(m / 20.0 + h1 / 10.0), pz);
-  Cylinder(*cap, 24, r, r, kCapLift);
+  rm::Cylinder(*cap, 24, r, r, kCapLift);
   cap->SetColorRGB(kCapGrey, kCapGrey, kCapGrey);
   cap->Translate(px, float((double(h1) + m) / 10.0), pz);
   mb.AddMeshBuilder(*cap, 0);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "cgbuild/parts/meshprims.h"
+#include "platform/rm/primitives.h"
 #include "cgbuild/parts/parts.h"
 
 namespace hx::cg {
@@ -59,20 +59,20 @@ void pushApart(float X1, float X2, float Y1, float Y2, float& h1, float& h2, flo
 
 // The six double-sided faces of an eight-vertex block (tops 0-3, bottoms 4-7).
 void blockFaces(rm::MeshBuilder& mb) {
-  AddFace2(mb, {0, 1, 2, 3});
-  AddFace2(mb, {4, 5, 6, 7});
-  AddFace2(mb, {0, 4, 5, 1});
-  AddFace2(mb, {1, 5, 6, 2});
-  AddFace2(mb, {2, 6, 7, 3});
-  AddFace2(mb, {3, 7, 4, 0});
+  rm::AddFace2(mb, {0, 1, 2, 3});
+  rm::AddFace2(mb, {4, 5, 6, 7});
+  rm::AddFace2(mb, {0, 4, 5, 1});
+  rm::AddFace2(mb, {1, 5, 6, 2});
+  rm::AddFace2(mb, {2, 6, 7, 3});
+  rm::AddFace2(mb, {3, 7, 4, 0});
 }
 
 void triangleFaces(rm::MeshBuilder& mb) {
-  AddFace2(mb, {0, 1, 2});
-  AddFace2(mb, {3, 4, 5});
-  AddFace2(mb, {0, 3, 4, 1});
-  AddFace2(mb, {1, 4, 5, 2});
-  AddFace2(mb, {2, 5, 3, 0});
+  rm::AddFace2(mb, {0, 1, 2});
+  rm::AddFace2(mb, {3, 4, 5});
+  rm::AddFace2(mb, {0, 3, 4, 1});
+  rm::AddFace2(mb, {1, 4, 5, 2});
+  rm::AddFace2(mb, {2, 5, 3, 0});
 }
 
 rm::MeshBuilderRef fresh(BuildContext& ctx) {
@@ -124,7 +124,7 @@ rm::MeshBuilderRef Sikaku(BuildContext& ctx, float X1, float X2, float Y1, float
   const Outline o = stripOutline(X1, X2, Y1, Y2, AT);
   std::vector<float> xz;
   for (int i = 0; i < 4; ++i) xz.push_back(o.x[size_t(i)]), xz.push_back(o.z[size_t(i)]);
-  FreeColumn(*mb, xz, h, 0);
+  rm::FreeColumn(*mb, &xz, &xz, h, 0);
   return mb;
 }
 
@@ -137,12 +137,12 @@ rm::MeshBuilderRef Sikaku2(BuildContext& ctx, float X1, float X2, float Y1, floa
   const float t[4] = {h1, h2, h2, h1};
   for (int i = 0; i < 4; ++i) mb->AddVertex(o.x[size_t(i)], t[i], o.z[size_t(i)]);
   for (int i = 0; i < 4; ++i) mb->AddVertex(o.x[size_t(i)], 0, o.z[size_t(i)]);
-  AddFace2(*mb, {0, 1, 2, 3});
-  AddFace2(*mb, {4, 5, 6, 7});
-  AddFace2(*mb, {0, 4, 5, 1});
-  AddFace2(*mb, {1, 5, 6, 2});
-  AddFace2(*mb, {3, 7, 6, 2});
-  AddFace2(*mb, {3, 7, 4, 0});
+  rm::AddFace2(*mb, {0, 1, 2, 3});
+  rm::AddFace2(*mb, {4, 5, 6, 7});
+  rm::AddFace2(*mb, {0, 4, 5, 1});
+  rm::AddFace2(*mb, {1, 5, 6, 2});
+  rm::AddFace2(*mb, {3, 7, 6, 2});
+  rm::AddFace2(*mb, {3, 7, 4, 0});
   mb->GenerateNormals(0, 0);
   return mb;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/paths.h"
-#include "cgbuild/parts/meshprims.h"
+#include "platform/rm/primitives.h"
 #include "cgbuild/parts/parts.h"
 
 namespace hx::cg {
@@ -178,17 +178,17 @@ rm::MeshBuilderRef piece(Slab v, const std::array<P2, 4>& P, const std::array<bo
   if (v == Slab::Level) {
     std::vector<float> xz;
     for (const P2& p : P) xz.push_back(p.x), xz.push_back(p.z);
-    FreeColumn(*mb, xz, h, 0);
+    rm::FreeColumn(*mb, &xz, &xz, h, 0);
     return mb;
   }
   for (size_t i = 0; i < 4; ++i) mb->AddVertex(P[i].x, adEnd[i] ? h1 : h2, P[i].z);
   for (size_t i = 0; i < 4; ++i) mb->AddVertex(P[i].x, 0, P[i].z);
-  AddFace2(*mb, {0, 1, 2, 3});
-  AddFace2(*mb, {4, 5, 6, 7});
-  AddFace2(*mb, {0, 4, 5, 1});
-  AddFace2(*mb, {1, 5, 6, 2});
-  AddFace2(*mb, {2, 6, 7, 3});
-  AddFace2(*mb, {3, 7, 4, 0});
+  rm::AddFace2(*mb, {0, 1, 2, 3});
+  rm::AddFace2(*mb, {4, 5, 6, 7});
+  rm::AddFace2(*mb, {0, 4, 5, 1});
+  rm::AddFace2(*mb, {1, 5, 6, 2});
+  rm::AddFace2(*mb, {2, 6, 7, 3});
+  rm::AddFace2(*mb, {3, 7, 4, 0});
   mb->GenerateNormals(0, 0);
   return mb;
 }
@@ -245,7 +245,7 @@ rm::MeshBuilderRef buildSlab(BuildContext& ctx, Slab v, const Input& in, float& 
     line->AddVertex(f.B.x, h2 + kLineLift, f.B.z);
     line->AddVertex(f.C.x, h2 + kLineLift, f.C.z);
     line->AddVertex(f.D.x, h1 + kLineLift, f.D.z);
-    AddFace2(*line, {0, 1, 2, 3});
+    rm::AddFace2(*line, {0, 1, 2, 3});
     line->GenerateNormals(0, 0);
     line->SetColorRGB(kLineGrey, kLineGrey, kLineGrey);
     line->Translate(in.POX, in.POH, in.POY);

@@ -6,7 +6,7 @@
 
 #include "base/paths.h"
 #include "base/vb.h"
-#include "cgbuild/parts/meshprims.h"
+#include "platform/rm/primitives.h"
 #include "cgbuild/parts/parts.h"
 #include "cgbuild/scene/phases.h"
 #include "cgbuild/scene/scenebuild.h"
@@ -162,7 +162,7 @@ void triangleRoom(BuildContext& ctx, const RoomValues& r) {
 // A box of half sizes a, b, c moved to (x, y, z), in PartMB.
 rm::MeshBuilder& box(BuildContext& ctx, float a, float b, float c, float x, float y, float z) {
   ctx.PartMB = rm::CreateMeshBuilder();
-  Cube(*ctx.PartMB, a, b, c);
+  rm::Cube(*ctx.PartMB, a, b, c);
   ctx.PartMB->Translate(x, y, z);
   return *ctx.PartMB;
 }

@@ -5,7 +5,7 @@
 
 #include "base/paths.h"
 #include "base/vb.h"
-#include "cgbuild/parts/meshprims.h"
+#include "platform/rm/primitives.h"
 #include "cgbuild/scene/phases.h"
 
 namespace hx::cg {
@@ -57,7 +57,7 @@ void groundPhase(BuildContext& ctx) {
   g.AddVertex(minX, 0, maxZ);
   g.AddVertex(maxX, 0, maxZ);
   g.AddVertex(maxX, 0, minZ);
-  AddFace(g, {0, 1, 2, 3});
+  rm::AddFace(g, {0, 1, 2, 3});
   g.GenerateNormals(0, 0);
   const bool textured = ctx.plan.TexOn(5) != 0 && ctx.cg()(CgSlot::NoTextures) != 1;
   const QString& path = ctx.plan.TexName(5);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/vb.h"
-#include "cgbuild/parts/meshprims.h"
+#include "platform/rm/primitives.h"
 #include "cgbuild/scene/phases.h"
 
 namespace hx::cg {
@@ -40,12 +40,12 @@ void buildStairStep(BuildContext& ctx) {
   for (float h : {top, bottom})
     for (size_t k = 0; k < 4; ++k)
       mb.AddVertex(float(ctx.units().x(tr.x[k])), h, float(ctx.units().z(tr.y[k])));
-  AddFace2(mb, {0, 1, 2, 3});
-  AddFace2(mb, {4, 5, 6, 7});
-  AddFace2(mb, {0, 4, 5, 1});
-  AddFace2(mb, {1, 5, 6, 2});
-  AddFace2(mb, {2, 6, 7, 3});
-  AddFace2(mb, {3, 7, 4, 0});
+  rm::AddFace2(mb, {0, 1, 2, 3});
+  rm::AddFace2(mb, {4, 5, 6, 7});
+  rm::AddFace2(mb, {0, 4, 5, 1});
+  rm::AddFace2(mb, {1, 5, 6, 2});
+  rm::AddFace2(mb, {2, 6, 7, 3});
+  rm::AddFace2(mb, {3, 7, 4, 0});
   mb.GenerateNormals(0, 0);
   mb.SetColorRGB(0.8f, 0.6f, 0);
   ctx.HouseMB->AddMeshBuilder(mb, 0);
