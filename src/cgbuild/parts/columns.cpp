@@ -4,14 +4,12 @@
 #include <array>
 
 #include "platform/rm/primitives.h"
+#include "cgbuild/parts/partrules.h"
 #include "cgbuild/parts/parts.h"
 
 namespace hx::cg {
 
 namespace {
-
-constexpr float kCapLift = 0.02f;  // the cap sits just above the top so it never fights with it
-constexpr float kCapGrey = 0.18f;
 
 struct Corners {
   std::array<float, 4> x{}, y{};
@@ -63,10 +61,10 @@ rm::MeshBuilderRef Hasira(BuildContext& ctx, float X1, float Y1, float TAT, floa
   mb.GenerateNormals(0, 0);
   const int row = hflg == 0 ? 3 : 4;
   mb.SetColorRGB(ctx.colour(row, 0), ctx.colour(row, 1), ctx.colour(row, 2));
-  for (size_t k = 0; k < 4; ++k) cap->AddVertex(sx(k), float((double(h1) + t[k]) / 10.0 + kCapLift), sz(k));
+  for (size_t k = 0; k < 4; ++k) cap->AddVertex(sx(k), float((double(h1) + t[k]) / 10.0 + kMarkLift), sz(k));
   rm::AddFace2(*cap, {0, 1, 2, 3});
   cap->GenerateNormals(0, 0);
-  cap->SetColorRGB(kCapGrey, kCapGrey, kCapGrey);
+  cap->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
   mb.AddMeshBuilder(*cap, 0);
   return ctx.PartMB;
 }
@@ -85,8 +83,8 @@ rm::MeshBuilderRef HasiraO(BuildContext& ctx, float X1, float Y1, float TAT, flo
   mb.SetColorRGB(ctx.colour(3, 0), ctx.colour(3, 1), ctx.colour(3, 2));
   const float px = ctx.sx(X1), pz = ctx.sz(Y1);
   mb.Translate(px, float(m / 20.0 + h1 / 10.0), pz);
-  rm::Cylinder(*cap, 24, r, r, kCapLift);
-  cap->SetColorRGB(kCapGrey, kCapGrey, kCapGrey);
+  rm::Cylinder(*cap, 24, r, r, kMarkLift);
+  cap->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
   cap->Translate(px, float((double(h1) + m) / 10.0), pz);
   mb.AddMeshBuilder(*cap, 0);
   return ctx.PartMB;

@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "platform/rm/primitives.h"
+#include "cgbuild/parts/partrules.h"
 #include "cgbuild/parts/parts.h"
 
 namespace hx::cg {
 
 namespace {
-
-// Below this ratio of half width to length a sloped top is pushed apart so
-// that it does not look flat over the widened ends.
-constexpr float kSlopeRatio = 0.1f;
 
 struct Outline {
   std::array<float, 4> x{}, z{};
@@ -41,20 +38,6 @@ Outline stripOutline(float X1, float X2, float Y1, float Y2, float AT) {
     o.z = {float(az + nz), float(bz + nz), float(bz - nz), float(az - nz)};
   }
   return o;
-}
-
-// Pushes two top heights apart on a short axis-parallel segment.
-void pushApart(float X1, float X2, float Y1, float Y2, float& h1, float& h2, float AT) {
-  if (h1 == h2) return;
-  double d = 0;
-  if (X1 == X2 && Y1 != Y2) d = std::abs(double(Y2) - Y1);
-  else if (Y1 == Y2 && X1 != X2) d = std::abs(double(X2) - X1);
-  if (d == 0) return;
-  const float r = float(AT / d);
-  if (r == 0 || !(r < kSlopeRatio)) return;
-  const float s = 6 * r;
-  if (h1 < h2 && float(h2 - h1) > 2) h1 -= s, h2 += s;
-  else if (h1 > h2 && float(h1 - h2) > 2) h1 += s, h2 -= s;
 }
 
 // The six double-sided faces of an eight-vertex block (tops 0-3, bottoms 4-7).
@@ -130,7 +113,7 @@ rm::MeshBuilderRef Sikaku(BuildContext& ctx, float X1, float X2, float Y1, float
 
 rm::MeshBuilderRef Sikaku2(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float& h1, float& h2,
                            float AT) {
-  pushApart(X1, X2, Y1, Y2, h1, h2, AT);
+  pushTopsApart(X1, X2, Y1, Y2, AT, h1, h2);
   rm::MeshBuilderRef mb = fresh(ctx);
   if (X1 == X2 && Y1 != Y2) std::swap(h1, h2);
   const Outline o = stripOutline(X1, X2, Y1, Y2, AT);
@@ -178,15 +161,7 @@ rm::MeshBuilderRef Sankaku2(BuildContext& ctx, float X1, float X2, float X3, flo
 
 rm::MeshBuilderRef Sikaku5(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float h1, float h2, float h3,
                            float h4, float AT) {
-  if (h1 != h2 && !(X1 == X2 && Y1 == Y2) && (X1 == X2 || Y1 == Y2)) {
-    const double L = Y1 == Y2 ? std::abs(double(X2) - X1) : std::abs(double(Y2) - Y1);
-    const float r = float(AT / L);
-    if (r != 0 && r < kSlopeRatio && float(std::abs(double(h1) - h2)) > 2) {
-      const float s = 6 * r;
-      if (h1 > h2) h1 += s, h2 -= s;
-      else h2 += s, h1 -= s;
-    }
-  }
+  pushTopsApart(X1, X2, Y1, Y2, AT, h1, h2);
   rm::MeshBuilderRef mb = fresh(ctx);
   const PanelOutline p = panelOutline(X1, X2, Y1, Y2, AT);
   for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h1 : h2, p.o.z[size_t(i)]);

@@ -7,6 +7,7 @@
 
 #include "base/paths.h"
 #include "platform/rm/primitives.h"
+#include "cgbuild/parts/partrules.h"
 #include "cgbuild/parts/parts.h"
 
 namespace hx::cg {
@@ -14,9 +15,6 @@ namespace hx::cg {
 namespace {
 
 constexpr float kShorten = 0.05f;   // scene units an end loses when a room lies beside the wall
-constexpr float kLineLift = 0.02f;  // the top line sits just above the top
-constexpr float kLineGrey = 0.18f;
-constexpr float kSlopeRatio = 0.1f;
 constexpr int16_t kStairs = 12, kCorridor = 13;
 
 enum class Slab { Sloped, OuterRight, Level };  // Sikaku3, Sikaku7, Sikaku4
@@ -194,19 +192,7 @@ rm::MeshBuilderRef piece(Slab v, const std::array<P2, 4>& P, const std::array<bo
 }
 
 rm::MeshBuilderRef buildSlab(BuildContext& ctx, Slab v, const Input& in, float& h1, float& h2, float h) {
-  if (v != Slab::Level) {
-    if (h1 != h2) {
-      double len = 0;
-      if (in.run == Run::AlongZ) len = std::abs(double(in.Y2) - in.Y1);
-      else if (in.run == Run::AlongX) len = std::abs(double(in.X2) - in.X1);
-      float r = len != 0 ? float(in.AT / len) : 0.f;
-      if (r != 0 && r < kSlopeRatio) {
-        r = 6 * r;
-        if (h1 < h2 && float(h2 - h1) > 2) h1 -= r, h2 += r;
-        else if (h1 >= h2 && float(h1 - h2) > 2) h1 += r, h2 -= r;
-      }
-    }
-  }
+  if (v != Slab::Level) pushTopsApart(in.X1, in.X2, in.Y1, in.Y2, in.AT, h1, h2);
   ctx.PartMB = rm::CreateMeshBuilder();
   rm::MeshBuilder& out = *ctx.PartMB;
   if (v != Slab::Level && in.run == Run::AlongZ) SwapV(h1, h2);
@@ -241,13 +227,13 @@ rm::MeshBuilderRef buildSlab(BuildContext& ctx, Slab v, const Input& in, float& 
   place({mAD, mBC, f.C, f.D}, {true, false, false, true}, kDC);
   if (v == Slab::Sloped) {
     rm::MeshBuilderRef line = rm::CreateMeshBuilder();
-    line->AddVertex(f.A.x, h1 + kLineLift, f.A.z);
-    line->AddVertex(f.B.x, h2 + kLineLift, f.B.z);
-    line->AddVertex(f.C.x, h2 + kLineLift, f.C.z);
-    line->AddVertex(f.D.x, h1 + kLineLift, f.D.z);
+    line->AddVertex(f.A.x, h1 + kMarkLift, f.A.z);
+    line->AddVertex(f.B.x, h2 + kMarkLift, f.B.z);
+    line->AddVertex(f.C.x, h2 + kMarkLift, f.C.z);
+    line->AddVertex(f.D.x, h1 + kMarkLift, f.D.z);
     rm::AddFace2(*line, {0, 1, 2, 3});
     line->GenerateNormals(0, 0);
-    line->SetColorRGB(kLineGrey, kLineGrey, kLineGrey);
+    line->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
     line->Translate(in.POX, in.POH, in.POY);
     out.AddMeshBuilder(*line, 0);
   }

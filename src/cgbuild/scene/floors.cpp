@@ -20,78 +20,71 @@ constexpr float kSlab = 0.1f;  // half thickness of plates, scene units
 constexpr float kCeilingR = 0.94f, kCeilingG = 0.83f, kCeilingB = 0.67f;
 constexpr float kGroundSlabGrey = 0.7f;
 
-enum class Kind : int16_t {
-  Closet = 1, Washitsu, Western, Kitchen, Entrance, Porch, Engawa, Washroom, Bath, Wc, Alcove, Stairs, Corridor,
-  Altar, Void, Boards, Shop, Veranda, BayWindow, Office, Workroom, Other
+// What a room gets, by kind: its floor slab, ceiling, floor colour (0-255)
+// and floor texture slot with the group switch that governs it.
+enum class Slab { AtBase, Lowered, FloorOneOnly, None, PassedOver };
+enum class Ceiling { None, Normal, High };
+struct RoomFinish {
+  Slab slab;
+  Ceiling ceiling;
+  std::array<int, 3> colour;
+  int slot;   // 0 = none
+  int group;  // TexOn entry of the slot
 };
 
-// Floor colours of the room kinds 1-22, 0-255.
-constexpr std::array<std::array<int, 3>, 23> kFloorColour = {{{0, 0, 0},
-                                                              {204, 204, 255},
-                                                              {204, 255, 153},
-                                                              {255, 204, 51},
-                                                              {255, 255, 102},
-                                                              {255, 153, 102},
-                                                              {203, 203, 203},
-                                                              {204, 153, 51},
-                                                              {204, 255, 255},
-                                                              {51, 255, 255},
-                                                              {102, 204, 255},
-                                                              {204, 204, 51},
-                                                              {206, 255, 206},
-                                                              {204, 153, 51},
-                                                              {153, 153, 204},
-                                                              {0, 255, 102},
-                                                              {204, 102, 0},
-                                                              {255, 153, 255},
-                                                              {153, 204, 204},
-                                                              {51, 102, 204},
-                                                              {102, 153, 204},
-                                                              {0, 213, 200},
-                                                              {255, 204, 255}}};
+constexpr int kFloorGroup = 17, kPorchGroup = 12;
+constexpr std::array<RoomFinish, 23> kFinish = {{
+    {Slab::AtBase, Ceiling::Normal, {0, 0, 0}, 0, kFloorGroup},             // any other kind
+    {Slab::AtBase, Ceiling::Normal, {204, 204, 255}, 152, kFloorGroup},     // 1 押入
+    {Slab::AtBase, Ceiling::Normal, {204, 255, 153}, 153, kFloorGroup},     // 2 和室
+    {Slab::AtBase, Ceiling::Normal, {255, 204, 51}, 154, kFloorGroup},      // 3 洋室
+    {Slab::AtBase, Ceiling::Normal, {255, 255, 102}, 155, kFloorGroup},     // 4 台所
+    {Slab::Lowered, Ceiling::High, {255, 153, 102}, 156, kFloorGroup},      // 5 玄関
+    {Slab::Lowered, Ceiling::None, {203, 203, 203}, 12, kPorchGroup},       // 6 ポーチ
+    {Slab::AtBase, Ceiling::Normal, {204, 153, 51}, 157, kFloorGroup},      // 7 広縁
+    {Slab::AtBase, Ceiling::Normal, {204, 255, 255}, 158, kFloorGroup},     // 8 洗面
+    {Slab::AtBase, Ceiling::Normal, {51, 255, 255}, 159, kFloorGroup},      // 9 浴室
+    {Slab::AtBase, Ceiling::Normal, {102, 204, 255}, 160, kFloorGroup},     // 10 ＷＣ
+    {Slab::AtBase, Ceiling::Normal, {204, 204, 51}, 161, kFloorGroup},      // 11 床間
+    {Slab::None, Ceiling::None, {206, 255, 206}, 0, kFloorGroup},           // 12 階段
+    {Slab::AtBase, Ceiling::Normal, {204, 153, 51}, 162, kFloorGroup},      // 13 廊下
+    {Slab::AtBase, Ceiling::Normal, {153, 153, 204}, 163, kFloorGroup},     // 14 仏間
+    {Slab::FloorOneOnly, Ceiling::None, {0, 255, 102}, 164, kFloorGroup},   // 15 吹抜
+    {Slab::AtBase, Ceiling::Normal, {204, 102, 0}, 165, kFloorGroup},       // 16 板間
+    {Slab::Lowered, Ceiling::High, {255, 153, 255}, 166, kFloorGroup},      // 17 店舗
+    {Slab::AtBase, Ceiling::None, {153, 204, 204}, 167, kFloorGroup},       // 18 ベランダ
+    {Slab::PassedOver, Ceiling::None, {51, 102, 204}, 0, kFloorGroup},      // 19 出窓
+    {Slab::AtBase, Ceiling::Normal, {102, 153, 204}, 168, kFloorGroup},     // 20 事務所
+    {Slab::AtBase, Ceiling::None, {0, 213, 200}, 169, kFloorGroup},         // 21 作業室
+    {Slab::AtBase, Ceiling::Normal, {255, 204, 255}, 0, kFloorGroup},       // 22 その他
+}};
 
-bool known(int16_t k) { return k >= 1 && k <= 22; }
+const RoomFinish& finishOf(int16_t kind) { return kFinish[kind >= 1 && kind <= 22 ? size_t(kind) : 0]; }
 
-// The floor texture slot of a kind; 0 = none.
-int floorSlot(int16_t k) {
-  if (k >= 1 && k <= 5) return k + 151;
-  if (k >= 7 && k <= 11) return k + 150;
-  if (k >= 13 && k <= 18) return k + 149;
-  if (k == 20 || k == 21) return k + 148;
-  return 0;
+bool passedOver(const RoomFinish& f, int floor) {
+  switch (f.slab) {
+    case Slab::PassedOver: return true;
+    case Slab::FloorOneOnly: return floor >= 2;
+    case Slab::AtBase:
+    case Slab::Lowered:
+    case Slab::None: return false;
+  }
+  return false;
 }
 
-bool lowered(int16_t k) {
-  return k == int16_t(Kind::Entrance) || k == int16_t(Kind::Porch) || k == int16_t(Kind::Shop);
-}
-bool hasCeiling(int16_t k) {
-  return !(k == int16_t(Kind::Porch) || k == int16_t(Kind::Stairs) || k == int16_t(Kind::Void) ||
-           k == int16_t(Kind::Veranda) || k == int16_t(Kind::Workroom));
-}
-bool passedOver(int16_t k, int floor) {
-  return k == int16_t(Kind::BayWindow) || (k == int16_t(Kind::Void) && floor >= 2);
-}
-
-void floorColour(rm::MeshBuilder& mb, int16_t kind) {
-  const auto& c = known(kind) ? kFloorColour[size_t(kind)] : kFloorColour[0];
-  mb.SetColorRGB(float(c[0] / 255.0), float(c[1] / 255.0), float(c[2] / 255.0));
+void floorColour(rm::MeshBuilder& mb, const RoomFinish& f) {
+  mb.SetColorRGB(float(f.colour[0] / 255.0), float(f.colour[1] / 255.0), float(f.colour[2] / 255.0));
 }
 
 // The floor texture or colour of the slab just built in PartMB.
-void floorFinish(BuildContext& ctx, int16_t kind) {
+void floorFinish(BuildContext& ctx, const RoomFinish& fin) {
   rm::MeshBuilder& mb = *ctx.PartMB;
-  const bool texturesOn = ctx.cg()(CgSlot::NoTextures) != 1;
-  int slot = 0;
-  if (kind == int16_t(Kind::Porch)) {
-    if (ctx.plan.TexOn(12) != 0 && !ctx.plan.TexName(12).isEmpty() && texturesOn) slot = 12;
-  } else if (ctx.plan.TexOn(17) != 0 && texturesOn) {
-    slot = floorSlot(kind);
-    if (slot != 0 && ctx.plan.TexName(slot).isEmpty()) slot = 0;
-  }
+  const bool on = ctx.cg()(CgSlot::NoTextures) != 1 && ctx.plan.TexOn(fin.group) != 0;
+  const int slot = on && fin.slot != 0 && !ctx.plan.TexName(fin.slot).isEmpty() ? fin.slot : 0;
   const QString path = slot ? ctx.plan.TexName(slot) : QString();
   const int idx = slot && FileCheck(path) != 0 ? ctx.tex.txchk(path, ctx.skipped) : -1;
   if (idx < 0) {
-    floorColour(mb, kind);
+    floorColour(mb, fin);
     return;
   }
   mb.SetTexture(ctx.tex.TexObj(idx));
@@ -104,6 +97,7 @@ void floorFinish(BuildContext& ctx, int16_t kind) {
 
 struct RoomValues {
   int16_t kind = 0;
+  const RoomFinish* fin = &kFinish[0];
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // canvas units
   int16_t x3 = 0, y3 = 0;
   RoomForm form = RoomForm::Deleted;
@@ -113,6 +107,7 @@ RoomValues readRoom(const BuildContext& ctx) {
   const Room room = hx::room(ctx.plan, ctx.CurFloor, ctx.CurStep);
   RoomValues r;
   r.kind = int16_t(room.kind);
+  r.fin = &finishOf(r.kind);
   r.form = room.form;
   r.x1 = float(canvasFromPlan(room.x1)), r.y1 = float(canvasFromPlan(room.y1));
   r.x2 = float(canvasFromPlan(room.x2)), r.y2 = float(canvasFromPlan(room.y2));
@@ -122,33 +117,37 @@ RoomValues readRoom(const BuildContext& ctx) {
 }
 
 // Base of the room's floor in canvas units (lowered for entrance, porch, shop).
-float roomBase(const BuildContext& ctx, int16_t kind) {
+float roomBase(const BuildContext& ctx, const RoomFinish& fin) {
   const double base = FloorBase(ctx.plan, ctx.CurFloor);
-  return float(lowered(kind) ? base - ctx.canvasMm(ctx.StepDown) : base);
+  return float(fin.slab == Slab::Lowered ? base - ctx.canvasMm(ctx.StepDown) : base);
 }
 
 // The ceiling height in scene units above the ground.
-float ceilingAt(const BuildContext& ctx, int16_t kind, float base) {
-  const bool high = kind == int16_t(Kind::Entrance) || kind == int16_t(Kind::Shop);
+float ceilingAt(const BuildContext& ctx, const RoomFinish& fin, float base) {
+  const bool high = fin.ceiling == Ceiling::High;
   return float((double(base) + ctx.canvasMm(high ? kHighCeilingMm : kCeilingMm)) / 10.0);
+}
+
+bool ceilingShown(const BuildContext& ctx, const RoomFinish& fin) {
+  return ctx.cg()(CgSlot::Ceilings) == 1 && fin.ceiling != Ceiling::None;
 }
 
 void ceilingColour(rm::MeshBuilder& mb) { mb.SetColorRGB(kCeilingR, kCeilingG, kCeilingB); }
 void groundSlabColour(rm::MeshBuilder& mb) { mb.SetColorRGB(kGroundSlabGrey, kGroundSlabGrey, kGroundSlabGrey); }
 
 void triangleRoom(BuildContext& ctx, const RoomValues& r) {
-  const float base = roomBase(ctx, r.kind);
+  const float base = roomBase(ctx, *r.fin);
   const float X1 = ctx.sx(r.x1), X2 = ctx.sx(r.x2), X3 = ctx.sx(r.x3);
   const float Y1 = ctx.sz(-r.y1), Y2 = ctx.sz(-r.y2), Y3 = ctx.sz(-r.y3);
   rm::MeshBuilder& house = *ctx.HouseMB;
-  if (r.kind != int16_t(Kind::Stairs)) {
+  if (r.fin->slab != Slab::None) {
     const float top = float(base / 10.0);
     if (ctx.CurFloor == 1) Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, top, kSlab);
     else Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, top + kSlab, top);
-    floorFinish(ctx, r.kind);
+    floorFinish(ctx, *r.fin);
     house.AddMeshBuilder(*ctx.PartMB, 0);
-    if (ctx.cg()(CgSlot::Ceilings) == 1 && hasCeiling(r.kind)) {
-      const float c = ceilingAt(ctx, r.kind, base);
+    if (ceilingShown(ctx, *r.fin)) {
+      const float c = ceilingAt(ctx, *r.fin, base);
       ceilingColour(*Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, c + kSlab, c - kSlab));
       house.AddMeshBuilder(*ctx.PartMB, 0);
     }
@@ -170,18 +169,18 @@ rm::MeshBuilder& box(BuildContext& ctx, float a, float b, float c, float x, floa
 void rectangleRoom(BuildContext& ctx, const RoomValues& r) {
   // A room without width or depth has no floor to show.
   if (r.x1 == r.x2 || r.y1 == r.y2) return;
-  const float base = roomBase(ctx, r.kind);
+  const float base = roomBase(ctx, *r.fin);
   const float a = float((double(r.x2) - r.x1) / 20.0), c = float((double(r.y2) - r.y1) / 20.0);
   const float cx = float((double(r.x1) + r.x2) / 20.0 - ctx.OffX);
   const float cz = float(-(double(r.y1) + r.y2) / 20.0 - ctx.OffY);
   rm::MeshBuilder& house = *ctx.HouseMB;
-  if (r.kind != int16_t(Kind::Stairs)) {
+  if (r.fin->slab != Slab::None) {
     if (ctx.CurFloor == 1) box(ctx, a, float(base / 20.0), c, cx, float(base / 20.0 + kSlab), cz);
     else box(ctx, a, kSlab, c, cx, float(base / 10.0 + kSlab), cz);
-    floorFinish(ctx, r.kind);
+    floorFinish(ctx, *r.fin);
     house.AddMeshBuilder(*ctx.PartMB, 0);
-    if (ctx.cg()(CgSlot::Ceilings) == 1 && hasCeiling(r.kind)) {
-      ceilingColour(box(ctx, a, kSlab, c, cx, ceilingAt(ctx, r.kind, base), cz));
+    if (ceilingShown(ctx, *r.fin)) {
+      ceilingColour(box(ctx, a, kSlab, c, cx, ceilingAt(ctx, *r.fin, base), cz));
       house.AddMeshBuilder(*ctx.PartMB, 0);
     }
   }
@@ -199,7 +198,7 @@ void buildRoomRecord(BuildContext& ctx) {
     buildStairStep(ctx);
     return;
   }
-  if (passedOver(r.kind, ctx.CurFloor)) return;
+  if (passedOver(*r.fin, ctx.CurFloor)) return;
   if (r.form == RoomForm::Triangle) triangleRoom(ctx, r);
   else rectangleRoom(ctx, r);
 }
