@@ -1,0 +1,189 @@
+// The scene build driver: the build's snapshot of the plan, the order of the
+// phases and their gates, and what the build leaves behind.
+#include <algorithm>
+#include <cmath>
+
+#include "base/errbox.h"
+#include "base/paths.h"
+#include "base/vb.h"
+#include "cgbuild/scene/phases.h"
+#include "cgbuild/scene/scenebuild.h"
+#include "plan/planstore.h"
+
+namespace hx::cg {
+
+namespace {
+
+// The plan and settings the build works on: a copy of the shared state,
+// reloaded from the plan's files.
+bool takeSnapshot(BuildContext& ctx, const BuildInput& in) {
+  static_cast<ShellState&>(ctx.plan) = in.shared;
+  static_cast<PlanTables&>(ctx.plan) = in.shared;
+  static_cast<CgState&>(ctx.plan) = in.shared;
+  ctx.plan.ReqMode = 2;
+  if (in.reload) return in.reload(ctx.plan, in.ui);
+  return PlanLoad(ctx.plan, in.ui);
+}
+
+void mergeInto(const rm::MeshBuilderRef& to, const rm::MeshBuilderRef& from) {
+  if (to && from) to->AddMeshBuilder(*from, 0);
+}
+
+// Runs a hand-off phase; a failure inside it loses that phase only.
+template <class F>
+void trapPhase(BuildContext& ctx, F&& f) {
+  trapPart(ctx, std::forward<F>(f));
+}
+
+void perFloorPhases(BuildContext& ctx) {
+  for (ctx.CurFloor = 1; ctx.CurFloor <= ctx.floors(); ++ctx.CurFloor) {
+    if (ctx.cg()(wallSlot(ctx.CurFloor)) == 0) continue;
+    trapPhase(ctx, [&] { wallsPhase(ctx); });
+    if (ctx.cg()(CgSlot::Furniture) == 1)
+      trapPhase(ctx, [&] {
+        Kigo(ctx);
+        mergeInto(ctx.HouseMB, ctx.GroupMB);
+      });
+    trapPhase(ctx, [&] { cgPanelsPhase(ctx); });
+    trapPhase(ctx, [&] {
+      if (ctx.cg()(CgSlot::DxfParts) != 1 || cgPanelCount(ctx.plan, ctx.CurFloor) <= 0) return;
+      DXFbild(ctx);
+      mergeInto(ctx.FittingMB, ctx.GroupMB);
+    });
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<BuildContext> SceneBuilder::CGbild(const BuildInput& in) {
+  if (running_) return nullptr;
+  running_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{running_};
+  try {
+    return build(in);
+  } catch (const VbError& e) {
+    // A failure outside the trapped items ends the build with nothing shown.
+    ErrBox(in.ui, e.code());
+    return nullptr;
+  }
+}
+
+std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
+  auto ctx = std::make_shared<BuildContext>(hostPath(in.shared.AppDir));
+  SilentProgress silent;
+  ctx->progress = in.progress ? in.progress : &silent;
+  ctx->caption(QStringLiteral("初期設定中"));
+  rm::FrameRef scene, camera;
+  if (in.device) {
+    if (!in.device->Init()) return nullptr;
+    scene = in.device->Scene();
+    camera = in.device->Camera();
+    if (rm::ViewportRef vp = in.device->Viewport()) {
+      vp->SetField(2.0f);
+      vp->SetFront(2.0f);
+      vp->SetBack(500.0f);
+    }
+  } else {
+    scene = rm::Frame::create();
+  }
+  if (!takeSnapshot(*ctx, in)) return nullptr;
+
+  setupPhase(*ctx, scene);
+  groundPhase(*ctx);
+  ctx->StepDown = StepDown(ctx->plan);
+  ctx->HouseMB = rm::CreateMeshBuilder();
+  ctx->PartMB = rm::CreateMeshBuilder();
+  ctx->FittingMB = rm::CreateMeshBuilder();
+  ctx->ClearPanelMB = rm::CreateMeshBuilder();
+  floorsPhase(*ctx);
+  trapPhase(*ctx, [&] { foundationPhase(*ctx); });
+
+  ctx->roof.clearEdges();
+  ctx->RoofMB = rm::CreateMeshBuilder();
+  trapPhase(*ctx, [&] {
+    if (Yane(*ctx)) mergeInto(ctx->RoofMB, ctx->GroupMB);
+  });
+  perFloorPhases(*ctx);
+
+  gatherPhase(*ctx, scene, camera);
+  if (in.device) in.device->Render(0);
+  ctx->progress = nullptr;
+  const QString msg = skippedMessage(ctx->skipped);
+  if (!msg.isEmpty()) in.ui.msgBox(msg, mb::OkOnly | mb::Exclamation, QStringLiteral("3D-CG作成"));
+  return ctx;
+}
+
+void setupPhase(BuildContext& ctx, const rm::FrameRef& scene) {
+  AppState& p = ctx.plan;
+  ctx.CgBaseHeight = int16_t(foundationHeight(p));
+  // Only the build's copy is changed: the plan keeps its own values.
+  if (foundationHeight(p) <= 0) p.KihonSet(kihon::Foundation) = 1;
+  p.KihonSet(kihon::FloorCount) = int16_t(std::clamp(floorCount(p), 1, Floors));
+  ctx.TexScale = float(TexScale(p.ModuleLen));
+  scene->AddLight(std::make_shared<rm::Light>(rm::light::Ambient, rm::packRgba(0.4f, 0.4f, 0.4f, 1)));
+  rm::FrameRef sun = rm::Frame::create(scene);
+  sun->AddLight(std::make_shared<rm::Light>(rm::light::Directional, rm::packRgba(1, 1, 1, 1)));
+  sun->SetOrientation(scene, -1, -1, 1, 0, 0, 1);
+  scene->SetSceneBackgroundRGB(ctx.colour(7, 0), ctx.colour(7, 1), ctx.colour(7, 2));
+  ctx.roof.reset(floorCount(p));
+  ctx.SceneFrame = scene;
+}
+
+void gatherPhase(BuildContext& ctx, const rm::FrameRef& scene, const rm::FrameRef& camera) {
+  ctx.SceneMB = ctx.HouseMB->Clone();
+  mergeInto(ctx.SceneMB, ctx.GroundMB);
+  mergeInto(ctx.SceneMB, ctx.RoofMB);
+  mergeInto(ctx.SceneMB, ctx.FittingMB);
+  ctx.HouseFrame = rm::Frame::create(scene);
+  ctx.HouseFrame->AddVisual(ctx.GroundMB);
+  ctx.HouseFrame->AddVisual(ctx.HouseMB);
+  ctx.HouseFrame->AddVisual(ctx.RoofMB);
+  ctx.HouseFrame->AddVisual(ctx.ClearPanelMB);
+  ctx.HouseFrame->AddVisual(ctx.FittingMB->Clone());
+  ctx.HouseFrame->SetPosition(scene, 0, -20, float(50 * std::sqrt(2.0)));
+  if (ctx.plan.ViewRestore == 1) {
+    const auto& v = ctx.plan.ViewSave;
+    ctx.HouseFrame->SetPosition(scene, v(0, 0), v(0, 1), v(0, 2));
+    ctx.HouseFrame->SetOrientation(scene, v(1, 0), v(1, 1), v(1, 2), v(2, 0), v(2, 1), v(2, 2));
+    if (camera) {
+      camera->SetPosition(scene, v(3, 0), v(3, 1), v(3, 2));
+      camera->SetOrientation(scene, v(4, 0), v(4, 1), v(4, 2), v(5, 0), v(5, 1), v(5, 2));
+    }
+  }
+}
+
+void publishBuild(const BuildContext& ctx, AppState& st) {
+  const QStringList& loaded = ctx.tex.TexLoaded();
+  for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i)
+    st.TexLoaded(i) = i < loaded.size() ? loaded[i] : QString();
+  for (int i = st.TexSize.lo(); i <= st.TexSize.hi() && i < int(ctx.TexSize.size()); ++i)
+    st.TexSize(i) = ctx.TexSize[size_t(i)];
+  st.CgBaseHeight = ctx.CgBaseHeight;
+}
+
+QString skippedMessage(const SkipCounts& s) {
+  if (s.total() == 0) return {};
+  QString t = QStringLiteral("作成できなかったものがあります。");
+  if (s.textures) t += QStringLiteral("\nテクスチャ：%1件").arg(s.textures);
+  if (s.parts) t += QStringLiteral("\n部品：%1件").arg(s.parts);
+  return t;
+}
+
+void UiBuildProgress::caption(const QString& text) {
+  caption_ = text;
+  ui_.progressSet(value_, caption_ + u' ' + count_);
+}
+void UiBuildProgress::count(const QString& text) { count_ = text; }
+void UiBuildProgress::range(int, int maximum, int value) {
+  value_ = value;
+  ui_.progressShow(caption_, maximum);
+}
+void UiBuildProgress::value(int v) {
+  value_ = v;
+  ui_.progressSet(value_, caption_ + u' ' + count_);
+}
+
+}  // namespace hx::cg
