@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/state.h"
+#include "base/uiport.h"
 #include "base/vbarray.h"
 #include "platform/rm/frame.h"
 #include "platform/rm/meshbuilder.h"
@@ -124,6 +126,9 @@ struct BuildContext {
   std::shared_ptr<const RoofHeights> roofHeights = std::make_shared<RoofHeights>();
   SkipCounts skipped;
   BuildProgress* progress = nullptr;
+  UiPort* ui = nullptr;
+  // Reloads the plan into the snapshot (ReqMode 2), as the roof step does.
+  std::function<bool()> reloadPlan;
 
   // Scene builders.
   rm::MeshBuilderRef PartMB, GroupMB;

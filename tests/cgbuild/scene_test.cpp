@@ -2,6 +2,7 @@
 // worked out by hand, the phases' gates, progress, and builds that leave the
 // editor's plan alone and repeat exactly.
 #include <QImage>
+#include <cmath>
 
 #include "cgbuild/scene/phases.h"
 #include "cgbuild/scene/scenebuild.h"
@@ -325,6 +326,71 @@ TEST_F(SceneTest, ASecondBuildWhileOneRunsIsRefused) {
   EXPECT_EQ(inner, nullptr);
   EXPECT_NE(outer, nullptr);
   EXPECT_FALSE(builder.running());
+}
+
+TEST_F(CgTest, AFailingItemIsSkippedAndCountedAndToldOnce) {
+  cg::trapPart(ctx, [] { raise(err::Subscript); });
+  cg::trapPart(ctx, [] { raise(err::Overflow); });
+  cg::trapPart(ctx, [] {});
+  EXPECT_EQ(ctx.skipped.parts, 2);
+  ctx.skipped.textures = 3;
+  EXPECT_EQ(cg::skippedMessage(ctx.skipped),
+            QStringLiteral("作成できなかったものがあります。\nテクスチャ：3件\n部品：2件"));
+  EXPECT_EQ(cg::skippedMessage(cg::SkipCounts{}), QString());
+}
+
+TEST_F(SceneTest, TheKeptViewIsRestoredAndClearPanelsStayOutOfTheScene) {
+  test::addRect(st, 1, 0, 0, 960, 960, 2);
+  st.ViewRestore = 1;
+  const float rows[6][3] = {{1, 2, 3}, {0, 0, 1}, {0, 1, 0}, {4, 5, 6}, {1, 0, 0}, {0, 1, 0}};
+  for (int r = 0; r < 6; ++r)
+    for (int k = 0; k < 3; ++k) st.ViewSave(r, k) = rows[r][k];
+  auto ctx = build();
+  EXPECT_VEC(ctx->HouseFrame->GetPosition(ctx->SceneFrame), 1, 2, 3);
+  EXPECT_EQ(ctx->HouseFrame->visuals()[3], ctx->ClearPanelMB);
+  EXPECT_NE(ctx->HouseFrame->visuals()[4], ctx->FittingMB);  // a copy
+  EXPECT_EQ(ctx->SceneMB->GetVertexCount(), ctx->HouseMB->GetVertexCount() + ctx->GroundMB->GetVertexCount() +
+                                                ctx->RoofMB->GetVertexCount() + ctx->FittingMB->GetVertexCount());
+  // The lights: an ambient one on the scene, the sun in a frame of its own.
+  ASSERT_EQ(ctx->SceneFrame->lights().size(), 1u);
+  EXPECT_EQ(ctx->SceneFrame->lights()[0]->GetType(), rm::light::Ambient);
+  EXPECT_EQ(ctx->SceneFrame->lights()[0]->GetColor(), test::rgb(0.4f, 0.4f, 0.4f));
+  ASSERT_FALSE(ctx->SceneFrame->children().empty());
+  const rm::FrameRef sun = ctx->SceneFrame->children()[0];
+  ASSERT_EQ(sun->lights().size(), 1u);
+  EXPECT_EQ(sun->lights()[0]->GetType(), rm::light::Directional);
+  rm::Vec3 dir, up;
+  sun->GetOrientation(ctx->SceneFrame, dir, up);
+  EXPECT_VEC(dir, -1 / std::sqrt(3.f), -1 / std::sqrt(3.f), 1 / std::sqrt(3.f));
+}
+
+TEST_F(SceneTest, ProgressOfTheFloors) {
+  st.KihonSet(9) = 1;
+  test::addRect(st, 1, 0, 0, 960, 960, 2);
+  test::addRect(st, 1, 960, 0, 1920, 960, 3);
+  build();
+  EXPECT_EQ(progress.captions, QStringList({QStringLiteral("初期設定中"), QStringLiteral("1階の床・天井整理中")}));
+  EXPECT_EQ(progress.counts, QStringList({"1/2", "2/2"}));
+  ASSERT_EQ(progress.ranges.size(), 1u);
+  EXPECT_EQ(progress.ranges[0], (std::array<int, 3>{1, 2, 1}));
+}
+
+TEST_F(CgTest, APorchTakesThePorchTexture) {
+  test::TempDir dir;
+  QImage img(4, 4, QImage::Format_RGB32);
+  img.fill(Qt::gray);
+  img.save(dir.host("porch.png"), "PNG");
+  st().TexName(12) = dir.stored() + "porch.png";
+  ctx.TexScale = 9600.f / 1820;
+  ctx.StepDown = 450;
+  test::addRect(st(), 1, 0, 0, 960, 480, 6);
+  ctx.CurFloor = 1, ctx.CurStep = 1;
+  for (int on : {0, 1}) {
+    st().TexOn(12) = int16_t(on);
+    ctx.HouseMB = rm::CreateMeshBuilder();
+    cg::buildRoomRecord(ctx);
+    EXPECT_EQ(ctx.HouseMB->faces()[0].texture != nullptr, on == 1);
+  }
 }
 
 bool sameMesh(const rm::MeshBuilder& a, const rm::MeshBuilder& b) {

@@ -11,30 +11,16 @@
 #include "platform/rm/offscreen.h"
 #include "support/scripted_ui.h"
 #include "view3d/dx7support.h"
+#include "view3d/scenedevice.h"
 
 namespace hx {
 namespace {
-
-// The 3D window's device for the build: the support object on an offscreen host.
-class OffscreenDevice : public cg::SceneDevice {
- public:
-  OffscreenDevice(Dx7D3drmSupport& dx, rm::OffscreenHost& host) : dx_(dx), host_(host) {}
-  bool Init() override { return dx_.Init(&host_); }
-  rm::FrameRef Scene() override { return dx_.Scene(); }
-  rm::FrameRef Camera() override { return dx_.Camera(); }
-  rm::ViewportRef Viewport() override { return dx_.Viewport(); }
-  void Render(int options) override { dx_.Render(options); }
-
- private:
-  Dx7D3drmSupport& dx_;
-  rm::OffscreenHost& host_;
-};
 
 struct SceneRender : testing::Test {
   test::ScriptedUi ui;
   Dx7D3drmSupport dx{ui};
   rm::OffscreenHost host{QSize(320, 240)};
-  OffscreenDevice device{dx, host};
+  Dx7SceneDevice device{dx, &host};
   AppState st;
 
   void SetUp() override {

@@ -20,9 +20,14 @@ bool takeSnapshot(BuildContext& ctx, const BuildInput& in) {
   static_cast<ShellState&>(ctx.plan) = in.shared;
   static_cast<PlanTables&>(ctx.plan) = in.shared;
   static_cast<CgState&>(ctx.plan) = in.shared;
-  ctx.plan.ReqMode = 2;
-  if (in.reload) return in.reload(ctx.plan, in.ui);
-  return PlanLoad(ctx.plan, in.ui);
+  UiPort& ui = in.ui;
+  std::function<bool(AppState&, UiPort&)> reload = in.reload;
+  if (!reload) reload = [](AppState& st, UiPort& u) { return PlanLoad(st, u); };
+  ctx.reloadPlan = [&ctx, &ui, reload] {
+    ctx.plan.ReqMode = 2;
+    return reload(ctx.plan, ui);
+  };
+  return ctx.reloadPlan();
 }
 
 void mergeInto(const rm::MeshBuilderRef& to, const rm::MeshBuilderRef& from) {
@@ -75,6 +80,7 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   auto ctx = std::make_shared<BuildContext>(hostPath(in.shared.AppDir));
   SilentProgress silent;
   ctx->progress = in.progress ? in.progress : &silent;
+  ctx->ui = &in.ui;
   ctx->caption(QStringLiteral("初期設定中"));
   rm::FrameRef scene, camera;
   if (in.device) {
@@ -110,7 +116,10 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
 
   gatherPhase(*ctx, scene, camera);
   if (in.device) in.device->Render(0);
+  // The build's ports end with it.
   ctx->progress = nullptr;
+  ctx->ui = nullptr;
+  ctx->reloadPlan = nullptr;
   const QString msg = skippedMessage(ctx->skipped);
   if (!msg.isEmpty()) in.ui.msgBox(msg, mb::OkOnly | mb::Exclamation, QStringLiteral("3D-CG作成"));
   return ctx;
