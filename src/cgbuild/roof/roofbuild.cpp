@@ -312,7 +312,11 @@ void RoofBuilder::RoofRim(const std::vector<Corner>& o) {
 
 bool RoofBuilder::run() {
   PlanTables& p = ctx_.plan;
+  // A reload that fails leaves the snapshot as the build took it.
+  if (ctx_.reloadPlan) ctx_.reloadPlan();
   if (p.KihonSet(1) <= 0) p.KihonSet(1) = 1;
+  // The work tables were sized for the floors the set-up admitted.
+  p.KihonSet(9) = int16_t(std::clamp(int(p.KihonSet(9)), 1, int(ctx_.roof.RoofEdgeCnt.hi(0))));
   adjustElements(p);
   ctx_.roofHeights = std::make_shared<TableRoofHeights>(ctx_);
   const int n = roofLineCount(p);
