@@ -244,6 +244,105 @@ TEST_F(RoofBuildTest, RimOfFourCorners) {
   EXPECT_EQ(ctx.GroupMB->GetVertexCount(), 8);
 }
 
+class RoofCapTest : public RoofBuildTest {
+ protected:
+  RoofCapTest() {
+    showRoof(true);
+    st().CgSwitch(26) = 1;
+    st().ModuleLen = 1920;
+  }
+  void edge(std::array<float, 7> v) { addEdge(ctx.roof, 1, v); }
+  int capVertices() {
+    RoofBuilder b(ctx);
+    b.caps();
+    return ctx.GroupMB->GetVertexCount();
+  }
+};
+
+TEST_F(RoofCapTest, LevelRidgeWithBothEndsFree) {
+  edge({0, 0, 6000, 100, 0, 6000, 3});
+  ASSERT_EQ(capVertices(), 24);
+  const rm::MeshBuilder& g = *ctx.GroupMB;
+  const float lo = 30.7f, hi = 31.2f;
+  const float want[8][3] = {{1, lo, .5f}, {9, lo, .5f}, {1, lo, -.5f}, {9, lo, -.5f},
+                            {1, hi, .2f}, {9, hi, .2f}, {1, hi, -.2f}, {9, hi, -.2f}};
+  for (int k = 0; k < 8; ++k) EXPECT_VEC(g.GetVertex(k), want[k][0], want[k][1], want[k][2]);
+  EXPECT_VEC(g.GetVertex(8 + 0), 0.9f, 30.7f, 0.6f);  // end plate 1
+  EXPECT_VEC(g.GetVertex(8 + 5), 1.0f, 31.3f, 0.3f);
+  EXPECT_VEC(g.GetVertex(16 + 0), 9.1f, 30.7f, 0.6f);  // end plate 2
+  EXPECT_VEC(g.GetVertex(16 + 1), 9.0f, 30.7f, 0.6f);
+  EXPECT_EQ(g.GetFaceCount(), 30);
+  EXPECT_EQ(test::faceIndices(*ctx.PartMB)[8], (std::vector<int>{7, 5, 1, 3}));  // inner face of a plate
+}
+
+TEST_F(RoofCapTest, HipWithAFreeLowerEnd) {
+  edge({0, 0, 1000, 50, 50, 2000, 4});
+  ASSERT_EQ(capVertices(), 16);  // end 2 is the higher end: closed
+  const rm::MeshBuilder& g = *ctx.GroupMB;
+  const double k = 96.0 / 1920 / 10;
+  // Case C from the cut-back end (7, 7) at 1141 mm to (50, 50) at 2000 mm.
+  EXPECT_VEC(g.GetVertex(0), 0.4f, float(1141 * k + 0.7), 1.0f);
+  EXPECT_VEC(g.GetVertex(1), 4.7f, float(2000 * k + 0.7), 5.3f);
+  // The plate's outer face at 1127 mm, 9 units in.
+  EXPECT_VEC(g.GetVertex(8), 0.3f, float(1127 * k + 0.7), 0.9f);
+  EXPECT_VEC(g.GetVertex(9), 0.5f, float(1141 * k + 0.7), 1.1f);
+}
+
+TEST_F(RoofCapTest, WhichEntriesGetCaps) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<float, 7>> edges;
+    int vertices;
+  } cases[] = {
+      {"hip meeting a valley at its lower end", {{0, 0, 1000, 50, 50, 2000, 4}, {0, 0, 1000, -50, 0, 1000, 5}}, 8},
+      {"valleys and wall lines get none", {{0, 0, 1000, 50, 0, 1000, 5}, {0, 0, 1000, 50, 0, 1000, 6}}, 0},
+      {"ridge between two hips", {{0, 0, 2000, 100, 0, 2000, 3}, {-50, 50, 1000, 0, 0, 2000, 4},
+                                   {150, 50, 1000, 100, 0, 2000, 4}}, 8 + 2 * 16},
+      {"ends meeting in plan", {{10, 10, 1000, 10, 10, 2000, 4}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ctx.roof.clearEdges();
+    ctx.GroupMB = rm::CreateMeshBuilder();
+    for (const auto& e : c.edges) edge(e);
+    EXPECT_EQ(capVertices(), c.vertices);
+  }
+}
+
+TEST_F(RoofCapTest, CoveredRidgesAndSwitches) {
+  edge({0, 0, 3000, 100, 0, 3000, 3});
+  const Corner over[4] = {{-10, -10, 5000}, {200, -10, 5000}, {200, 10, 5000}, {-10, 10, 5000}};
+  addFace(ctx.roof, 1, over, 4);
+  EXPECT_EQ(capVertices(), 0);  // a face above the quarter points
+  sizeWorkTables(ctx.roof, 2);
+  st().CgSwitch(26) = 0;
+  EXPECT_EQ(capVertices(), 0);
+  st().CgSwitch(26) = 1;
+  showRoof(false);
+  EXPECT_EQ(capVertices(), 0);
+  showRoof(true);
+  EXPECT_EQ(capVertices(), 24);
+}
+
+TEST_F(RoofBuildTest, SlopeDirections) {
+  struct Case {
+    Outline piece;
+    int dir;
+  } cases[] = {
+      {{{100, 0, 3000}, {0, 0, 3000}, {0, 50, 4000}, {100, 50, 4000}}, 1},
+      {{{100, 0, 3000}, {0, 0, 3000}, {0, 50, 2000}, {100, 50, 2000}}, 3},
+      {{{0, 0, 3000}, {0, 50, 3000}, {40, 50, 2000}}, 2},
+      {{{0, 0, 3000}, {0, 50, 3000}, {40, 50, 4000}}, 4},
+      {{{100, 0, 3000}, {0, 0, 4000}, {0, 50, 4000}}, 2},  // edge along x, end 1 higher
+      {{{100, 0, 3000}, {50, 20, 3500}, {60, 50, 4000}}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoofBuilder::SlopeDir(c.piece), c.dir);
+  float u, v;
+  RoofBuilder::roofUV(1, 1820, 10.5f, 16.624f, -3.0f, u, v);
+  EXPECT_NEAR(u, 1.990625, 1e-5);
+  EXPECT_NEAR(v, 2.582883, 1e-5);
+}
+
 // A whole gable: two facets over a 2 x 2 module floor, eaves 3000 mm along x
 // at plan y 0 and 1920, ridge at y 960.
 class GableHouseTest : public ::testing::Test {
@@ -282,10 +381,11 @@ TEST_F(GableHouseTest, TwoFacetsWithRims) {
   ASSERT_TRUE(ctx);
   const int he = heightFromCode(heightCode(3000, 1820), 1820);
   const int hr = heightFromCode(heightCode(5000, 1820), 1820);
-  // Two outlines of four corners: a rim and a quadrilateral each.
-  EXPECT_EQ(ctx->GroupMB->GetVertexCount(), 2 * (8 + 8));
-  EXPECT_EQ(ctx->GroupMB->GetFaceCount(), 2 * (4 + 4));
-  EXPECT_EQ(ctx->RoofMB->GetVertexCount(), 32);
+  // Two outlines of four corners: a rim and a quadrilateral each; the free
+  // level ridge: a long cap and two end plates of 8 vertices, 10 faces.
+  EXPECT_EQ(ctx->GroupMB->GetVertexCount(), 2 * (8 + 8) + 3 * 8);
+  EXPECT_EQ(ctx->GroupMB->GetFaceCount(), 2 * (4 + 4) + 3 * 10);
+  EXPECT_EQ(ctx->RoofMB->GetVertexCount(), 56);
   ASSERT_EQ(ctx->roof.RoofCgFaceCnt(1), 2);
   Corner c[4];
   ASSERT_EQ(faceCorners(ctx->roof, 1, 1, c), 4);
@@ -307,6 +407,13 @@ TEST_F(GableHouseTest, TwoFacetsWithRims) {
   // Lines were marked dead in the build's snapshot only.
   EXPECT_EQ(ctx->plan.RoofLineTbl(7, 1), 0);
   EXPECT_EQ(st.RoofLineTbl(7, 1), 101);
+}
+
+TEST_F(GableHouseTest, NoCapsWhenRidgesAreOff) {
+  st.CgSwitch(26) = 0;
+  std::shared_ptr<BuildContext> ctx = build();
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->RoofMB->GetVertexCount(), 32);
 }
 
 TEST_F(GableHouseTest, HiddenRoofStillRecordsItsFaces) {

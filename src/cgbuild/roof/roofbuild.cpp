@@ -1,7 +1,10 @@
 #include "cgbuild/roof/roofbuild.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
+#include "base/paths.h"
 #include "base/vb.h"
 #include "cgbuild/roof/roofqueries.h"
 #include "platform/rm/primitives.h"
@@ -280,11 +283,63 @@ void RoofBuilder::buildPiece(const std::vector<Corner>& pc) {
     rm::AddFace2(mb, {5, 4, 3});
   }
   mb.GenerateNormals(0, 0);
-  // Top in the roof colour (textures by slope direction are not built yet).
-  for (int k = 0; k < 2; ++k) mb.GetFace(k).SetColorRGB(ctx_.colour(0, 0), ctx_.colour(0, 1), ctx_.colour(0, 2));
+  RoofPieceTexture(pc);
   for (int k = 2; k < 4; ++k) mb.GetFace(k).SetColorRGB(ctx_.colour(2, 0), ctx_.colour(2, 1), ctx_.colour(2, 2));
   ctx_.GroupMB->AddMeshBuilder(mb, 0);
   madePiece_ = true;
+}
+
+int RoofBuilder::SlopeDir(const std::vector<Corner>& p) {
+  const int n = int(p.size()) - 1;
+  const Corner &c0 = p[0], &c1 = p[1], &c2 = p[2], &cn = p[size_t(n)], &cm = p[size_t(n - 1)];
+  if (c0.x > c1.x && c0.z == c1.z && c0.h == c1.h) return c2.h > c1.h ? 1 : 3;
+  if (c0.x == c1.x && c0.z < c1.z && c0.h == c1.h) return c2.h < c1.h ? 2 : 4;
+  if (c0.x == cn.x && c0.z < cn.z && c0.h == cn.h) return cm.h > cn.h ? 2 : 4;
+  if (c0.x > c1.x && c0.z == c1.z) return c0.h > c1.h ? 4 : 2;
+  if (c0.x < cn.x && c0.z == cn.z) {
+    if (cn.h == c0.h) return c0.h < c1.h ? 1 : 3;
+    return cn.h > c0.h ? 4 : 2;
+  }
+  if (c1.x < c2.x && c1.z == c2.z && c1.h == c2.h) return c1.h > c0.h ? 1 : 3;
+  if (c1.x > c2.x && c1.z == c2.z) {
+    if (c2.h == c1.h) return c1.h < c0.h ? 1 : 3;
+    return c2.h > c1.h ? 2 : 4;
+  }
+  if (c1.x == c2.x && c1.z > c2.z) return c0.h > c1.h ? 2 : 4;
+  return 0;
+}
+
+void RoofBuilder::roofUV(int dir, int moduleLen, float x, float y, float z, float& u, float& v) {
+  const double s = 9600.0 / moduleLen;
+  switch (dir) {
+    case 1: u = float(x / s), v = float(float(z + y) / s); break;
+    case 2: u = float(z / s), v = float(1 - float(x - y) / s); break;
+    case 3: u = float(1 - x / s), v = float(1 - float(z - y) / s); break;
+    case 4: u = float(1 - z / s), v = float(float(x + y) / s); break;
+    default: u = float(x / s), v = float(1 - y / (s / 2)); break;
+  }
+}
+
+void RoofBuilder::RoofPieceTexture(const std::vector<Corner>& pc) {
+  rm::MeshBuilder& mb = *ctx_.PartMB;
+  const int k = ctx_.CurFloor + 6;
+  const QString path = ctx_.plan.TexName(k);
+  const bool exists = !path.isEmpty() && FileCheck(path) != 0;
+  int i = -1;
+  if (ctx_.plan.TexOn(k) != 0 && exists && ctx_.cg()(CgSlot::NoTextures) != 1) i = ctx_.tex.txchk(path, ctx_.skipped);
+  if (i < 0) {
+    for (int f = 0; f < 2; ++f) mb.GetFace(f).SetColorRGB(ctx_.colour(0, 0), ctx_.colour(0, 1), ctx_.colour(0, 2));
+    return;
+  }
+  ctx_.TexSize[size_t(k)] = 1;
+  const int dir = SlopeDir(pc);
+  mb.SetTexture(ctx_.tex.TexObj(i));
+  for (int j = 0; j < int(pc.size()); ++j) {
+    const rm::Vec3 p = mb.GetVertex(j);
+    float u, v;
+    roofUV(dir, ctx_.plan.ModuleLen, p.x, p.y, p.z, u, v);
+    mb.SetTextureCoordinates(j, u, v);
+  }
 }
 
 void RoofBuilder::RoofRim(const std::vector<Corner>& o) {
@@ -310,6 +365,154 @@ void RoofBuilder::RoofRim(const std::vector<Corner>& o) {
   ctx_.GroupMB->AddMeshBuilder(mb, 0);
 }
 
+namespace {
+
+using Off = std::array<int, 2>;
+// The long piece: offsets of pairs 0-1, 2-3, 4-5, 6-7 by direction case A-F.
+constexpr Off kLong[6][4] = {
+    {{-5, 0}, {5, 0}, {-2, 0}, {2, 0}},   {{0, 5}, {0, -5}, {0, 2}, {0, -2}},
+    {{-3, 3}, {3, -3}, {-1, 1}, {1, -1}}, {{3, 3}, {-3, -3}, {1, 1}, {-1, -1}},
+    {{-3, -3}, {3, 3}, {-1, -1}, {1, 1}}, {{-3, 3}, {3, -3}, {-1, 1}, {1, -1}}};
+// End plates of the oblique cases C-F at end 1 and at end 2.
+constexpr Off kPlate1[4][8] = {
+    {{-4, 2}, {-2, 4}, {2, -4}, {4, -2}, {-2, 1}, {-1, 2}, {1, -2}, {2, -1}},
+    {{2, 4}, {4, 2}, {-4, -2}, {-2, -4}, {1, 2}, {2, 1}, {-2, -1}, {-1, -2}},
+    {{-2, -4}, {-4, -2}, {4, 2}, {2, 4}, {-1, -2}, {-2, -1}, {2, 1}, {1, 2}},
+    {{4, -2}, {2, -4}, {-2, 4}, {-4, 2}, {2, -1}, {1, -2}, {-1, 2}, {-2, 1}}};
+constexpr Off kPlate2[4][8] = {
+    {{4, -2}, {2, -4}, {-2, 4}, {-4, 2}, {2, -1}, {1, -2}, {-1, 2}, {-2, 1}},
+    {{-2, -4}, {-4, -2}, {4, 2}, {2, 4}, {-1, -2}, {-2, -1}, {2, 1}, {1, 2}},
+    {{2, 4}, {4, 2}, {-4, -2}, {-2, -4}, {1, 2}, {2, 1}, {-2, -1}, {-1, -2}},
+    {{-4, 2}, {-2, 4}, {2, -4}, {4, -2}, {-2, 1}, {-1, 2}, {1, -2}, {2, -1}}};
+constexpr int kAxisPlate[8] = {-6, -6, 6, 6, -3, -3, 3, 3};
+
+int toward(int v, int target, int by) { return v < target ? v + by : v - by; }
+
+}  // namespace
+
+void RoofBuilder::caps() {
+  const int f = ctx_.CurFloor;
+  if (ctx_.cg()(roofSlot(f)) != 1 || ctx_.cg()(CgSlot::Ridges) != 1) return;
+  const RoofWorkTables& t = ctx_.roof;
+  const int cnt = t.RoofEdgeCnt(f);
+  auto val = [&](int k, int e) { return int(roundEven(t.RoofEdge(f, k, e))); };
+  for (int e = 1; e <= cnt; ++e) {
+    ctx_.CurStep = int16_t(e);
+    int x1 = val(1, e), z1 = val(2, e), h1 = val(3, e), x2 = val(4, e), z2 = val(5, e), h2 = val(6, e);
+    const int kind = val(7, e);
+    if (kind != 3 && kind != 4) continue;
+    // Ends that meet in plan have no direction to cap along.
+    if (x1 == x2 && z1 == z2) continue;
+    if (kind == 3) {
+      double p1x, p1z, p2x, p2z;
+      if (x1 == x2) {
+        const double m = (z1 + z2) / 2.0;
+        p1x = x1, p1z = (z1 + m) / 2, p2x = x2, p2z = (z2 + m) / 2;
+      } else if (z1 == z2) {
+        const double m = (x1 + x2) / 2.0;
+        p1x = (x1 + m) / 2, p1z = z1, p2x = (x2 + m) / 2, p2z = z2;
+      } else {
+        const double mx = (x1 + x2) / 2.0, mz = (z1 + z2) / 2.0;
+        p1x = (x1 + mx) / 2, p1z = (z1 + mz) / 2, p2x = (x2 + mx) / 2, p2z = (z2 + mz) / 2;
+      }
+      if (YchkMen(t, f, float(p1x), float(p1z), float(h1)) != 0 ||
+          YchkMen(t, f, float(p2x), float(p2z), float(h1)) != 0)
+        continue;
+    }
+    auto meets = [&](int x, int z, int h, bool secondFirst) {
+      for (int j = 1; j <= cnt; ++j) {
+        if (j == e) continue;
+        const bool a = val(1, j) == x && val(2, j) == z && val(3, j) == h;
+        const bool b = val(4, j) == x && val(5, j) == z && val(6, j) == h;
+        if (secondFirst ? (b || a) : (a || b)) return true;
+      }
+      return false;
+    };
+    const bool closed1 = h1 > h2 || meets(x1, z1, h1, false);
+    const bool closed2 = h1 < h2 || meets(x2, z2, h2, true);
+    double L;
+    if (x1 == x2) L = std::abs(z2 - z1);
+    else if (z1 == z2) L = std::abs(x2 - x1);
+    else L = std::sqrt(double(x2 - x1) * (x2 - x1) + double(z2 - z1) * (z2 - z1));
+    int ph1 = 0, ph2 = 0;
+    if (!closed1) {
+      if (h1 == h2) {
+        ph1 = h1;
+      } else {
+        ph1 = int(roundEven(h2 - (h2 - h1) * (1 - 9 / L)));
+        h1 = int(roundEven(h2 - (h2 - h1) * (1 - 10 / L)));
+      }
+      if (x1 == x2) z1 = toward(z1, z2, 10);
+      else if (z1 == z2) x1 = toward(x1, x2, 10);
+      else x1 = toward(x1, x2, 7), z1 = toward(z1, z2, 7);
+    }
+    if (!closed2) {
+      if (h1 == h2) {
+        ph2 = h1;
+      } else {
+        ph2 = int(roundEven(h1 - (h1 - h2) * (1 - 9 / L)));
+        h2 = int(roundEven(h1 - (h1 - h2) * (1 - 10 / L)));
+      }
+      if (x1 == x2) z2 = toward(z2, z1, 10);
+      else if (z1 == z2) x2 = toward(x2, x1, 10);
+      else x2 = toward(x2, x1, 7), z2 = toward(z2, z1, 7);
+    }
+    const int cs = x1 == x2 ? 0 : z1 == z2 ? 1 : x1 < x2 ? (z1 < z2 ? 2 : 3) : (z1 < z2 ? 4 : 5);
+    int PX[24], PZ[24];
+    for (int k = 0; k < 8; ++k) {
+      const Off o = kLong[cs][k / 2];
+      PX[k] = (k % 2 == 0 ? x1 : x2) + o[0];
+      PZ[k] = (k % 2 == 0 ? z1 : z2) + o[1];
+    }
+    for (int end = 1; end <= 2; ++end) {
+      if (end == 1 ? closed1 : closed2) continue;
+      const int ex = end == 1 ? x1 : x2, ez = end == 1 ? z1 : z2;
+      for (int k = 0; k < 8; ++k) {
+        int& px = PX[8 * end + k];
+        int& pz = PZ[8 * end + k];
+        if (cs == 0) {
+          px = ex + kAxisPlate[k];
+          pz = k % 2 == 1 ? ez : end == 1 ? (z1 < z2 ? ez - 1 : ez + 1) : (z1 < z2 ? ez + 1 : ez - 1);
+        } else if (cs == 1) {
+          pz = ez - kAxisPlate[k];
+          px = k % 2 == 1 ? ex : end == 1 ? (x1 < x2 ? ex - 1 : ex + 1) : (x1 < x2 ? ex + 1 : ex - 1);
+        } else {
+          const Off o = (end == 1 ? kPlate1 : kPlate2)[cs - 2][k];
+          px = ex + o[0], pz = ez + o[1];
+        }
+      }
+    }
+    // Clearance: roof faces over the bottom corners of the long piece.
+    float a[4];
+    for (int k = 0; k < 4; ++k) a[k] = YchkMen(t, f, float(PX[k]), float(PZ[k]), float(k % 2 == 0 ? h1 : h2));
+    const bool clear = kind == 4 ? (a[0] == 0 && a[1] == 0 && a[2] == 0 && a[3] == 0)
+                                 : ((a[0] == 0 || a[1] == 0) && (a[2] == 0 || a[3] == 0));
+    if (!clear) continue;
+    auto piece = [&](int base, int hEven, int hOdd, double topLift, bool plate) {
+      ctx_.PartMB = rm::CreateMeshBuilder();
+      rm::MeshBuilder& mb = *ctx_.PartMB;
+      for (int k = 0; k < 8; ++k) {
+        const int h = k % 2 == 0 ? hEven : hOdd;
+        mb.AddVertex(float(PX[base + k] / 10.0 - ctx_.OffX),
+                     float(96.0 / ctx_.plan.ModuleLen * h / 10 + (k < 4 ? 0.7 : topLift)),
+                     float(PZ[base + k] / 10.0 - ctx_.OffY));
+      }
+      rm::AddFace2(mb, {0, 1, 5, 4});
+      rm::AddFace2(mb, {2, 6, 7, 3});
+      rm::AddFace2(mb, {4, 5, 7, 6});
+      rm::AddFace2(mb, {0, 4, 6, 2});
+      if (plate) rm::AddFace2(mb, {7, 5, 1, 3});
+      else rm::AddFace2(mb, {1, 3, 7, 5});
+      mb.GenerateNormals(0, 0);
+      mb.SetColorRGB(ctx_.colour(0, 0), ctx_.colour(0, 1), ctx_.colour(0, 2));
+      ctx_.GroupMB->AddMeshBuilder(mb, 0);
+    };
+    piece(0, h1, h2, 1.2, false);
+    if (!closed1) piece(8, ph1, h1, 1.3, true);
+    if (!closed2) piece(16, ph2, h2, 1.3, true);
+  }
+}
+
 bool RoofBuilder::run() {
   PlanTables& p = ctx_.plan;
   // A reload that fails leaves the snapshot as the build took it.
@@ -330,6 +533,7 @@ bool RoofBuilder::run() {
     if (ctx_.progress) ctx_.progress->range(1, n, 1);
     ctx_.pump();
     linkFloor();
+    caps();
   }
   return madePiece_;
 }

@@ -37,8 +37,16 @@ class RoofBuilder {
   // the floor's roof is shown).
   void RoofRim(const std::vector<Corner>& o);
   void RoofPiece(std::vector<Corner>& piece);
+  // The direction a piece falls: 1 to smaller z, 2 to larger x, 3 to larger
+  // z, 4 to smaller x, 0 none.
+  static int SlopeDir(const std::vector<Corner>& piece);
+  // Texture coordinates of a top vertex at scene (x, y, z).
+  static void roofUV(int slopeDir, int moduleLen, float x, float y, float z, float& u, float& v);
+  // The ridge and hip caps of ctx.CurFloor.
+  void caps();
 
  private:
+  void RoofPieceTexture(const std::vector<Corner>& piece);
   void sweep(std::vector<Corner>& o, const std::vector<int>& levels);
   void buildPiece(const std::vector<Corner>& piece);
 
