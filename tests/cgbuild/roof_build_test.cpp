@@ -8,6 +8,9 @@
 #include "cgbuild_fixture.h"
 #include "plan/units.h"
 #include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+#include <QImage>
 
 namespace hx::cg::roof {
 namespace {
@@ -228,6 +231,40 @@ TEST_F(RoofBuildTest, SlabOfATriangle) {
   EXPECT_EQ(mb.faces()[0].colour, test::rgb(st().CgColor(0, 0), st().CgColor(0, 1), st().CgColor(0, 2)));
   EXPECT_EQ(mb.faces()[3].colour, test::rgb(st().CgColor(2, 0), st().CgColor(2, 1), st().CgColor(2, 2)));
   EXPECT_EQ(ctx.GroupMB->GetVertexCount(), 6);
+}
+
+TEST_F(RoofBuildTest, TexturedTopByItsSlope) {
+  showRoof(true);
+  test::TempDir dir;
+  QImage img(4, 4, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  img.save(dir.host("roof.png"), "PNG");
+  st().TexName(7) = dir.stored() + "roof.png";
+  st().TexOn(7) = 1;
+  st().CgSwitch(23) = 0;
+  ctx.OffX = 0.5f, ctx.OffY = -1;
+  RoofBuilder b(ctx);
+  Outline tri{{100, 0, 3000}, {0, 0, 3000}, {0, 50, 4000}};  // falls to smaller z
+  b.RoofPiece(tri);
+  const rm::MeshBuilder& mb = *ctx.PartMB;
+  ASSERT_TRUE(mb.faces()[0].texture);
+  EXPECT_EQ(ctx.TexSize[7], 1);
+  float u, v;
+  const rm::Vec3 p = mb.GetVertex(2);
+  RoofBuilder::roofUV(1, 1820, p.x, p.y, p.z, u, v);
+  float gu, gv;
+  mb.GetTextureCoordinates(2, gu, gv);
+  EXPECT_FLOAT_EQ(gu, u);
+  EXPECT_FLOAT_EQ(gv, v);
+  EXPECT_NEAR(gu, (0 - 0.5) / (9600.0 / 1820), 1e-6);
+  // A missing picture leaves the top in the roof colour.
+  st().TexName(8) = dir.stored() + "none.png";
+  st().TexOn(8) = 1;
+  ctx.CurFloor = 2;
+  st().CgSwitch(1) = 1;
+  b.RoofPiece(tri);
+  EXPECT_FALSE(ctx.PartMB->faces()[0].texture);
+  EXPECT_EQ(ctx.PartMB->faces()[0].colour, test::rgb(st().CgColor(0, 0), st().CgColor(0, 1), st().CgColor(0, 2)));
 }
 
 TEST_F(RoofBuildTest, RimOfFourCorners) {
