@@ -395,7 +395,11 @@ void RoofBuilder::caps() {
   if (ctx_.cg()(roofSlot(f)) != 1 || ctx_.cg()(CgSlot::Ridges) != 1) return;
   const RoofWorkTables& t = ctx_.roof;
   const int cnt = t.RoofEdgeCnt(f);
-  auto val = [&](int k, int e) { return int(roundEven(t.RoofEdge(f, k, e))); };
+  // The entries as whole numbers, read once.
+  std::vector<std::array<int, 7>> ent(size_t(cnt) + 1);
+  for (int e = 1; e <= cnt; ++e)
+    for (int k = 1; k <= 7; ++k) ent[size_t(e)][size_t(k - 1)] = int(roundEven(t.RoofEdge(f, k, e)));
+  auto val = [&](int k, int e) { return ent[size_t(e)][size_t(k - 1)]; };
   for (int e = 1; e <= cnt; ++e) {
     ctx_.CurStep = int16_t(e);
     int x1 = val(1, e), z1 = val(2, e), h1 = val(3, e), x2 = val(4, e), z2 = val(5, e), h2 = val(6, e);
