@@ -125,45 +125,6 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   return ctx;
 }
 
-void setupPhase(BuildContext& ctx, const rm::FrameRef& scene) {
-  AppState& p = ctx.plan;
-  ctx.CgBaseHeight = int16_t(foundationHeight(p));
-  // Only the build's copy is changed: the plan keeps its own values.
-  if (foundationHeight(p) <= 0) p.KihonSet(kihon::Foundation) = 1;
-  p.KihonSet(kihon::FloorCount) = int16_t(std::clamp(floorCount(p), 1, Floors));
-  ctx.TexScale = float(TexScale(p.ModuleLen));
-  scene->AddLight(std::make_shared<rm::Light>(rm::light::Ambient, rm::packRgba(0.4f, 0.4f, 0.4f, 1)));
-  rm::FrameRef sun = rm::Frame::create(scene);
-  sun->AddLight(std::make_shared<rm::Light>(rm::light::Directional, rm::packRgba(1, 1, 1, 1)));
-  sun->SetOrientation(scene, -1, -1, 1, 0, 0, 1);
-  scene->SetSceneBackgroundRGB(ctx.colour(7, 0), ctx.colour(7, 1), ctx.colour(7, 2));
-  ctx.roof.reset(floorCount(p));
-  ctx.SceneFrame = scene;
-}
-
-void gatherPhase(BuildContext& ctx, const rm::FrameRef& scene, const rm::FrameRef& camera) {
-  ctx.SceneMB = ctx.HouseMB->Clone();
-  mergeInto(ctx.SceneMB, ctx.GroundMB);
-  mergeInto(ctx.SceneMB, ctx.RoofMB);
-  mergeInto(ctx.SceneMB, ctx.FittingMB);
-  ctx.HouseFrame = rm::Frame::create(scene);
-  ctx.HouseFrame->AddVisual(ctx.GroundMB);
-  ctx.HouseFrame->AddVisual(ctx.HouseMB);
-  ctx.HouseFrame->AddVisual(ctx.RoofMB);
-  ctx.HouseFrame->AddVisual(ctx.ClearPanelMB);
-  ctx.HouseFrame->AddVisual(ctx.FittingMB->Clone());
-  ctx.HouseFrame->SetPosition(scene, 0, -20, float(50 * std::sqrt(2.0)));
-  if (ctx.plan.ViewRestore == 1) {
-    const auto& v = ctx.plan.ViewSave;
-    ctx.HouseFrame->SetPosition(scene, v(0, 0), v(0, 1), v(0, 2));
-    ctx.HouseFrame->SetOrientation(scene, v(1, 0), v(1, 1), v(1, 2), v(2, 0), v(2, 1), v(2, 2));
-    if (camera) {
-      camera->SetPosition(scene, v(3, 0), v(3, 1), v(3, 2));
-      camera->SetOrientation(scene, v(4, 0), v(4, 1), v(4, 2), v(5, 0), v(5, 1), v(5, 2));
-    }
-  }
-}
-
 void publishBuild(const BuildContext& ctx, AppState& st) {
   const QStringList& loaded = ctx.tex.TexLoaded();
   for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i)

@@ -194,13 +194,16 @@ void rectangleRoom(BuildContext& ctx, const RoomValues& r) {
 
 void buildRoomRecord(BuildContext& ctx) {
   const RoomValues r = readRoom(ctx);
-  if (r.form == RoomForm::Tread) {
-    buildStairStep(ctx);
-    return;
+  switch (r.form) {
+    case RoomForm::Deleted: return;
+    case RoomForm::Tread: buildStairStep(ctx); return;
+    case RoomForm::Triangle:
+      if (!passedOver(*r.fin, ctx.CurFloor)) triangleRoom(ctx, r);
+      return;
+    case RoomForm::Rect:
+      if (!passedOver(*r.fin, ctx.CurFloor)) rectangleRoom(ctx, r);
+      return;
   }
-  if (passedOver(*r.fin, ctx.CurFloor)) return;
-  if (r.form == RoomForm::Triangle) triangleRoom(ctx, r);
-  else rectangleRoom(ctx, r);
 }
 
 void floorsPhase(BuildContext& ctx) {
