@@ -20,6 +20,7 @@ void RoofWorkTables::reset(int floors) {
   RoofCgLineCnt.redim(fl);
   RoofCgFace.redim(fl, Range{1, 12}, Range{1, 200});
   RoofCgFaceCnt.redim(fl);
+  RoofCgFaceCorners.redim(fl, Range{1, 200});
   clearEdges();
 }
 

@@ -64,6 +64,7 @@ struct RoofWorkTables {
   VbArray<int16_t, 1> RoofCgLineCnt;  // floor
   VbArray<int16_t, 3> RoofCgFace;     // floor, 1-12, entry
   VbArray<int16_t, 1> RoofCgFaceCnt;  // floor
+  VbArray<int16_t, 2> RoofCgFaceCorners;  // floor, entry: 3 or 4 corners
   VbArray<float, 3> RoofEdge;         // floor 1-5, value 1-7, entry 1-200
   VbArray<int16_t, 1> RoofEdgeCnt;    // floor 1-5
   // Sized and cleared as the set-up leaves them for `floors` floors.
