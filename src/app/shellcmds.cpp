@@ -103,7 +103,8 @@ void Shell::stageSwitch(int16_t stage) {
     host_.closePanel();
   } else if (st_.CurStage == 99) {
     if (hooks_.PlanStart) {
-      hooks_.PlanStart();
+      // A plan that could not be opened is not edited.
+      if (!hooks_.PlanStart()) return;
     } else {
       diag::noteMissingHook("ShellHooks::PlanStart");
       host_.openCanvas();

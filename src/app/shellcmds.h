@@ -56,7 +56,7 @@ class ShellHost {
 // fault (base/diag.h) and the shell does the least that keeps the editing
 // going. The others are optional: unset, they do nothing.
 struct ShellHooks {
-  std::function<void()> PlanStart;   // sizes and clears the tables, opens the canvas, loads the plan
+  std::function<bool()> PlanStart;   // sizes and clears the tables, loads the plan, opens the canvas; false: not opened
   std::function<bool()> PlanSave;    // false when the save failed
   // The editing stages: their entry, panel and executor (the Edit items run
   // the drawing stage's executor).

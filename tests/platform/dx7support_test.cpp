@@ -71,13 +71,15 @@ TEST_F(Support, CubeVerticesFacesAndNormals) {
   for (int i = 0; i < 8; ++i) expectVec(mb.GetVertex(i), v[i][0], v[i][1], v[i][2]);
   const std::vector<int32_t> f[6] = {{0, 1, 2, 3}, {3, 2, 6, 7}, {7, 6, 5, 4},
                                      {4, 5, 1, 0}, {0, 3, 7, 4}, {1, 5, 6, 2}};
-  const float outward[6][3] = {{0, 0, -1}, {-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+  // Normals generated with flags 0 average the three faces at each corner:
+  // the corner's diagonal, whatever the half-sizes.
+  const float d = float(1 / std::sqrt(3.0));
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(corners(mb, i), f[i]);
     for (int k = 0; k < 4; ++k) {
       Vec3 p, n;
       mb.GetFace(i).GetVertex(k, p, n);
-      expectVec(n, outward[i][0], outward[i][1], outward[i][2]);
+      expectVec(n, std::copysign(d, p.x), std::copysign(d, p.y), std::copysign(d, p.z));
     }
   }
   // Omitted or zero half-sizes become r1, also in the caller's variables.
@@ -335,6 +337,16 @@ void runEventsFor(int ms) {
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
 }
+
+// Runs the event loop until `done` holds or a generous deadline passes, so a
+// loaded machine only makes the test slower, never red.
+template <class F>
+bool runEventsUntil(F done, int deadlineMs = 10000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < deadlineMs) runEventsFor(10);
+  return done();
+}
 }  // namespace
 
 TEST_F(Support, TimerTicksFromTheEventLoopUntilKilled) {
@@ -345,20 +357,20 @@ TEST_F(Support, TimerTicksFromTheEventLoopUntilKilled) {
   QElapsedTimer clock;
   clock.start();
   dx.SetTimer(cb, 30);  // returns at once
-  EXPECT_LT(clock.elapsed(), 25);
+  EXPECT_EQ(cb.calls, 0);
   EXPECT_TRUE(dx.timerOn());
-  runEventsFor(400);
+  EXPECT_TRUE(runEventsUntil([&] { return !dx.timerOn(); }));
   EXPECT_EQ(cb.calls, 4);  // stopped from inside the callback
-  EXPECT_FALSE(dx.timerOn());
   EXPECT_GE(clock.elapsed(), 90);
+  runEventsFor(80);
+  EXPECT_EQ(cb.calls, 4);
 
   // A second SetTimer replaces the first; Quit stops it.
   Counter a, b;
   dx.SetTimer(a, 30);
   dx.SetTimer(b, 30);
-  runEventsFor(100);
+  EXPECT_TRUE(runEventsUntil([&] { return b.calls > 0; }));
   EXPECT_EQ(a.calls, 0);
-  EXPECT_GT(b.calls, 0);
   dx.Quit();
   const int seen = b.calls;
   runEventsFor(80);
@@ -371,7 +383,8 @@ TEST_F(Support, FailingAnimateStopsTheMotionAndIsReported) {
   Counter cb;
   cb.fail = true;
   dx.SetTimer(cb, 10);
-  runEventsFor(80);
+  EXPECT_TRUE(runEventsUntil([&] { return cb.calls > 0; }));
+  runEventsFor(50);
   EXPECT_EQ(cb.calls, 1);
   EXPECT_EQ(ui.boxes.size(), 1u);
 }

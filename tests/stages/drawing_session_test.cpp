@@ -80,7 +80,7 @@ struct Session {
       PlanStartHooks h;
       h.openCanvas = [this] { shellHost.openCanvas(); };
       h.drawGrid = [this] { canvas.DspInit(); };
-      PlanStart(st, ui, h);
+      return PlanStart(st, ui, h);
     };
     hooks.PlanSave = [this] { return PlanSave(st, ui); };
     hooks.stages = &canvas.stages;

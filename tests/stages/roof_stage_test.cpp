@@ -10,9 +10,7 @@ namespace {
 
 TEST(RoofStagePoints, EmptiedPointsAreNeverTaken) {
   RoofWork w;
-  w.RoofPt.redim(Range{1, 2}, Range{1, 100}, Range{1, 1});
-  w.RoofPtCnt.redim(Range{1, 5});
-  w.RoofPt(1, 1, 1) = 1000, w.RoofPt(2, 1, 1) = 500;
+  w.RoofPt(1, 1) = 1000, w.RoofPt(2, 1) = 500;
   w.RoofPtCnt(1) = 7, w.RoofPtCnt(2) = 3;
   StageTable t;
   attachRoofStage(t, w);

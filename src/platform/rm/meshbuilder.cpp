@@ -1,5 +1,6 @@
 #include "platform/rm/meshbuilder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <unordered_map>
@@ -13,6 +14,9 @@ namespace {
 std::atomic<uint64_t> g_revision{1};
 uint64_t nextRevision() { return g_revision.fetch_add(1, std::memory_order_relaxed); }
 constexpr int16_t BadCall = 5;  // an index the builder does not have
+// A sum of unit face normals shorter than this is the two sides of a
+// double-sided face cancelling up to rounding, not a direction.
+constexpr float kCancelledSum = 1e-3f;
 
 uint64_t bitsKey(const Vec3& p) {
   uint32_t a, b, c;
@@ -222,7 +226,10 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int flags) {
   u_.insert(u_.end(), other.u_.begin(), other.u_.end());
   v_.insert(v_.end(), other.v_.begin(), other.v_.end());
   normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
-  faces_.reserve(faces_.size() + other.faces_.size());
+  // Grow geometrically: an exact reserve on every merge made a scene of
+  // thousands of merged parts quadratic.
+  const size_t need = faces_.size() + other.faces_.size();
+  if (faces_.capacity() < need) faces_.reserve(std::max(need, 2 * faces_.capacity()));
   for (const FaceData& f : other.faces_) {
     FaceData g = f;
     for (Corner& c : g.corners) c.v += vOff, c.n += nOff;
@@ -262,32 +269,31 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
     }
 
   const bool crease = flags & gen::UseCreaseAngle;
-  const float limit = crease ? float(std::cos(double(creaseAngle))) - 1e-5f : 1e-5f;
+  const float limit = float(std::cos(double(creaseAngle))) - 1e-5f;
   std::vector<Vec3> out;
   out.reserve(faces_.size() * 2);
-  struct Key {
-    int32_t v;
-    Vec3 n;
-    bool operator==(const Key& o) const { return v == o.v && n == o.n; }
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const { return size_t(bitsKey(k.n) ^ (uint64_t(k.v) * 0x9E3779B1u)); }
-  };
-  std::unordered_map<Key, int32_t, KeyHash> index;
-  index.reserve(faces_.size() * 2);
+  // Each vertex shares one normal entry among its corners that get the same
+  // normal (the same bits); the entries of a vertex are chained.
+  std::vector<int32_t> head(pos_.size(), -1), chain;
+  chain.reserve(faces_.size() * 2);
   for (size_t f = 0; f < nf; ++f) {
     for (Corner& c : faces_[f].corners) {
       const size_t k = size_t(cls[size_t(c.v)]);
       Vec3 sum;
       for (int32_t a = start[k]; a < fill[k]; ++a) {
         const Vec3& g = fn[size_t(around[size_t(a)])];
-        const float d = dot(fn[f], g);
-        if (d > 0 && d >= limit) sum += g;
+        if (!crease || dot(fn[f], g) >= limit) sum += g;
       }
-      Vec3 n = length(sum) > 0 ? normalized(sum) : fn[f];
-      auto [it, added] = index.emplace(Key{c.v, n}, int32_t(out.size()));
-      if (added) out.push_back(n);
-      c.n = it->second;
+      const Vec3 n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
+      int32_t e = head[size_t(c.v)];
+      while (e >= 0 && std::memcmp(&out[size_t(e)], &n, sizeof n) != 0) e = chain[size_t(e)];
+      if (e < 0) {
+        e = int32_t(out.size());
+        out.push_back(n);
+        chain.push_back(head[size_t(c.v)]);
+        head[size_t(c.v)] = e;
+      }
+      c.n = e;
     }
   }
   normals_ = std::move(out);

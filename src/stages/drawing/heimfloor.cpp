@@ -8,6 +8,7 @@
 #include "app/state.h"
 #include "base/paths.h"
 #include "base/vb.h"
+#include "plan/planviews.h"
 #include "stages/drawing/heiminput.h"
 #include "stages/drawing/heimwork.h"
 
@@ -26,14 +27,15 @@ struct Rows {
   std::vector<Entry> e;
 };
 
-// The mirror rewrites every entry whose kind is not 0; the copy takes those
-// whose kind is above 0. The walk ends at the last entry, not at the counter.
-Rows take(const VbArray<int16_t, 3>& tbl, int fields, int f, int count, bool positiveOnly) {
+// Every entry whose kind is not 0 (deleted), in order: a tread keeps sign
+// bits in its kind field, so a negative kind is a live entry. The walk ends at
+// the last entry, not at the counter.
+Rows take(const VbArray<int16_t, 3>& tbl, int fields, int f, int count) {
   Rows r;
   const int last = std::min(count - 1, tbl.hi(2));
   for (int i = 1; i <= last; ++i) {
     const int kind = tbl(5, f, i);
-    if (kind == 0 || (positiveOnly && kind < 0)) continue;
+    if (kind == 0) continue;
     Entry e{};
     for (int k = 1; k <= fields; ++k) e[static_cast<size_t>(k)] = tbl(k, f, i);
     r.index.push_back(i);
@@ -102,8 +104,9 @@ void mirrorKigo(Entry& e, bool lr) {
 }
 
 void mirrorRoom(Entry& e, bool lr) {
-  if (e[5] >= -100 && e[5] <= 100) {
-    const bool triangle = e[8] >= 10000;
+  const RoomForm form = roomForm(e[5], e[8]);
+  if (form != RoomForm::Tread) {
+    const bool triangle = form == RoomForm::Triangle;
     if (lr) {
       e[1] = SumX - e[1];
       e[3] = SumX - e[3];
@@ -133,8 +136,8 @@ constexpr int Pairwise[16] = {6, 5, 8, 7, 18, 17, 20, 19, 24, 23, 26, 25, 30, 29
 constexpr int Reversal[16] = {8, 7, 6, 5, 20, 19, 18, 17, 26, 25, 24, 23, 32, 31, 30, 29};
 
 void mirrorElem(Entry& e, bool lr) {
-  const int k = e[5] % 100;
-  if (k == 3 || k == 9 || k == 10 || (k >= 12 && k <= 17)) {
+  const ElemKind k = elemKind(e[5]);
+  if (isPointElem(k)) {
     if (lr) e[1] = SumX - e[1];
     else e[2] = SumY - e[2];
     return;
@@ -151,23 +154,24 @@ void mirrorElem(Entry& e, bool lr) {
     e[4] = SumY - e[4];
     if (e[1] == e[3]) std::swap(e[2], e[4]);
   }
-  if (k == 2) {
-    const int a = e[6] % 100;
-    int s = (e[6] % 1000) / 100;
+  const OpeningCode code{e[6]};
+  if (k == ElemKind::Sash) {
+    const int a = code.number();
+    int s = code.side();
     if (a == 0) return;
     const bool reversal = lr ? e[2] == e[4] : e[1] == e[3];
     if (!reversal) s = 1 - s;
     for (int j = 0; j < 16; ++j) {
       if (Source[j] != a) continue;
-      e[6] = (e[6] / 1000) * 1000 + s * 100 + (reversal ? Reversal[j] : Pairwise[j]);
+      e[6] = encodeFittingCode(code.drawingPart(), s, reversal ? Reversal[j] : Pairwise[j]);
       break;
     }
-  } else if (k == 4 || k == 5 || k == 11) {
-    int A = e[6] / 10000, B = (e[6] / 1000) % 10;
+  } else if (isHingedOpening(k)) {
+    int A = code.hinge(), B = code.doorSide();
     const bool vertical = e[1] == e[3];
     if (lr == vertical) B = 1 - B;
     else if (A == 0 || A == 1) A = 1 - A;
-    e[6] = A * 10000 + B * 1000 + e[6] % 1000;
+    e[6] = encodeDoorCode(A, B, code.fittingPart());
   }
 }
 
@@ -176,9 +180,9 @@ void mirrorElem(Entry& e, bool lr) {
 void heimMirror(DrawingCtx& cx, bool lr) {
   AppState& st = cx.st;
   const int f = st.CurFloor;
-  Rows kigo = take(st.KigoElemTbl, 7, f, st.KigoElemCnt(f), false);
-  Rows rooms = take(st.RoomTbl, 8, f, st.RoomCnt(f), false);
-  Rows elems = take(st.PlanElemTbl, 9, f, st.PlanElemCnt(f), false);
+  Rows kigo = take(st.KigoElemTbl, 7, f, st.KigoElemCnt(f));
+  Rows rooms = take(st.RoomTbl, 8, f, st.RoomCnt(f));
+  Rows elems = take(st.PlanElemTbl, 9, f, st.PlanElemCnt(f));
   for (Entry& e : kigo.e) mirrorKigo(e, lr);
   for (Entry& e : rooms.e) mirrorRoom(e, lr);
   for (Entry& e : elems.e) mirrorElem(e, lr);
@@ -220,9 +224,10 @@ void heimFloorCopy(DrawingCtx& cx) {
       {&st.RoomTbl, &st.RoomCnt(t), st.RoomCnt(f), 8, MaxRooms, {}},
       {&st.PlanElemTbl, &st.PlanElemCnt(t), st.PlanElemCnt(f), 9, MaxPlanElems, {}},
   };
-  // All three tables must take the copy before any of them is written.
+  // All three tables must take what is really copied before any of them is
+  // written.
   for (Table& tb : tables) {
-    tb.rows = take(*tb.tbl, tb.fields, f, tb.source, true);
+    tb.rows = take(*tb.tbl, tb.fields, f, tb.source);
     const int last = *tb.target - 1 + static_cast<int>(tb.rows.e.size());
     if (last > tb.limit || (!tb.rows.e.empty() && !tb.tbl->has(tb.fields, t, last))) {
       heimShowFull(cx);
