@@ -84,6 +84,30 @@ TEST_F(Offscreen, LitCubeAgainstTheBackground) {
   expectColour(img.pixel(100 + 55, 80), 51, 77, 102);
 }
 
+TEST_F(Offscreen, PictureIsTheRightWayUp) {
+  // A cube above the view axis and one to its right: the picture read back
+  // must show them where the viewport's own transform puts them.
+  FrameRef up = place(cube(), 8);
+  up->SetPosition(dx.Scene(), 0, 2, 8);
+  FrameRef right = place(cube(0, 0, 1), 8);
+  right->SetPosition(dx.Scene(), 2.5f, 0, 8);
+  const QImage img = shot();
+  ASSERT_EQ(img.size(), QSize(200, 160));
+  struct Case {
+    Vec3 at;
+    int r, g, b;
+  };
+  for (const Case& c : {Case{{0, 2, 8}, kLitCubeRed, 0, 0}, Case{{2.5f, 0, 8}, 0, 0, kLitCubeRed}}) {
+    const Vec4 s = dx.Viewport()->Transform(c.at);
+    const int x = int(s.x / s.w), y = int(s.y / s.w);
+    SCOPED_TRACE(testing::Message() << "screen " << x << "," << y);
+    expectColour(img.pixel(x, y), c.r, c.g, c.b);
+    expectColour(img.pixel(x, 159 - y), c.at.y == 0 ? c.r : 51, c.at.y == 0 ? c.g : 77, c.at.y == 0 ? c.b : 102);
+  }
+  const Vec4 s = dx.Viewport()->Transform({0, 2, 8});
+  EXPECT_LT(s.y / s.w, 80);  // above the axis is the upper half
+}
+
 TEST_F(Offscreen, BackFacesAreNotDrawn) {
   MeshBuilderRef mb = dx.CreateMeshBuilder();
   mb->AddVertex(-1, 1, 5), mb->AddVertex(1, 1, 5), mb->AddVertex(1, -1, 5), mb->AddVertex(-1, -1, 5);
@@ -253,4 +277,47 @@ TEST(RenderWindow, TurningTexturedSceneSavedAsBitmapAndXFile) {
     EXPECT_EQ(sc->mMeshes[0]->mNumFaces, 6u);
   }
   view.closing = [&](Host* h) { dx.HostClosing(h); };
+}
+
+TEST(RenderWindow, ShowsWhatTheOffscreenPictureShows) {
+  // The same scene in a window and offscreen: a cube above the view axis
+  // lands in the upper half of both.
+  auto build = [](Dx7D3drmSupport& dx) {
+    dx.Viewport()->SetField(0.5f), dx.Viewport()->SetFront(1), dx.Viewport()->SetBack(100);
+    dx.Scene()->SetSceneBackgroundRGB(0, 0, 0);
+    dx.Scene()->AddLight(dx.CreateLightRGB(light::Ambient, 1, 1, 1));
+    MeshBuilderRef mb = dx.CreateMeshBuilder();
+    dx.Cube(*mb, 1);
+    mb->SetColorRGB(1, 0, 0);
+    FrameRef f = dx.CreateFrame();
+    f->AddVisual(mb);
+    f->SetPosition(dx.Scene(), 0, 2, 8);
+    dx.Render(0);
+  };
+  test::ScriptedUi ui;
+  if (!openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
+  OffscreenHost host{QSize(200, 160)};
+  Dx7D3drmSupport off(ui);
+  ASSERT_TRUE(off.Init(&host));
+  build(off);
+  const QImage offImg = host.grabDisplayed();
+
+  Dx7D3drmSupport dx(ui);
+  RmView view;
+  view.resize(200, 160);
+  view.show();
+  runEventsFor(50);
+  ASSERT_TRUE(dx.Init(&view));
+  view.closing = [&](Host* h) { dx.HostClosing(h); };
+  build(dx);
+  runEventsFor(100);
+  const QImage shown = view.grabDisplayed();
+  ASSERT_EQ(shown.size(), QSize(200, 160));
+  const Vec4 s = dx.Viewport()->Transform({0, 2, 8});
+  const int x = int(s.x / s.w), y = int(s.y / s.w);
+  ASSERT_LT(y, 80);
+  for (const QImage* img : {&offImg, &shown}) {
+    EXPECT_EQ(img->pixel(x, y) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img->pixel(x, 159 - y) & 0xFFFFFF, 0u);
+  }
 }

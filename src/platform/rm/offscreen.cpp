@@ -58,7 +58,8 @@ void OffscreenRenderer::renderOnly(const Device& device, QSize size) {
 QImage OffscreenRenderer::render(const Device& device, QSize size) {
   renderOnly(device, size);
   if (!d_->fbo) return {};
-  QImage img = d_->fbo->toImage(false);
+  // GL rows run bottom-up; toImage(true) turns them so row 0 is the top.
+  QImage img = d_->fbo->toImage(true);
   return img.convertToFormat(QImage::Format_RGB32);
 }
 
