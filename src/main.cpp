@@ -20,6 +20,7 @@
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
 #include "stages/drawing/ui/drawingwiring.h"
+#include "stages/fittings/ui/fittingswiring.h"
 #include "stages/rooms/ui/roomwiring.h"
 
 namespace {
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
   drawing.wire(panels, hooks, &ui);
   hx::RoomStage rooms(*st, frame, ui, canvas, draw);
   rooms.wire(panels, hooks);
+  hx::FittingsStage fittings(*st, frame, ui, canvas);
+  fittings.wire(panels, hooks);
 
   QStringList args = QApplication::arguments();
   args.removeFirst();
