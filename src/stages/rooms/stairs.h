@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "plan/planviews.h"
+
 namespace hx {
 
 class UiPort;
@@ -77,7 +79,5 @@ struct TreadInfo {
   bool down = false;
 };
 TreadInfo decodeTread(const TreadFields& f);
-// True for a tread record (its kind field beyond 100 either way).
-constexpr bool isTreadKind(int kind) { return kind > 100 || kind < -100; }
 
 }  // namespace hx
