@@ -1,54 +1,33 @@
-// The plan element fields the fittings stage reads and writes, and the digits
-// of field 6: the drawing stage's part (thousands up), the side digit
-// (hundreds) and the accessory or registered fitting number (last two).
-// Values are computed in 32 bits; callers check that they fit before storing.
+// What the fittings stage stores in an opening: fields 6 to 8 of its plan
+// element. The new field 6 is computed in 32 bits from the opening's code so
+// that a value no field can hold is refused, not wrapped.
 #pragma once
 
 #include <cstdint>
 
-#include "app/state.h"
 #include "base/vb.h"
+#include "plan/planviews.h"
 
 namespace hx {
 
-struct OpeningFields {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0, kind = 0, f6 = 0, f7 = 0, f8 = 0;
-};
-
-inline OpeningFields readOpening(const AppState& st, int floor, int e) {
-  const auto& t = st.PlanElemTbl;
-  return {t(1, floor, e), t(2, floor, e), t(3, floor, e), t(4, floor, e),
-          t(5, floor, e), t(6, floor, e), t(7, floor, e), t(8, floor, e)};
-}
-
-// Openings take a fitting: sliding sash, door, single sliding sash, fixed
-// light, shutter and folding door, in their bay-window forms too.
-inline bool isOpeningKind(int kind) {
-  if (kind == 0) return false;
-  switch (imod(static_cast<int64_t>(kind), 100)) {
-    case 2: case 4: case 5: case 6: case 7: case 11: return true;
-    default: return false;
-  }
-}
-inline bool isBayWindow(int kind) { return idiv(imod(static_cast<int64_t>(kind), 1000), 100) == 3; }
-
-inline int sideDigit(int f6) { return static_cast<int>(imod(idiv(static_cast<int64_t>(f6), 100), 10)); }
-inline int settingNumber(int f6) { return static_cast<int>(imod(static_cast<int64_t>(f6), 100)); }
-// An exterior setting or entrance side panel: the drawing part, a side digit
-// and an accessory number.
-inline int32_t exteriorCode(int f6, int side, int no) {
-  return static_cast<int32_t>(idiv(static_cast<int64_t>(f6), 1000) * 1000 + side * 100 + no);
+// An exterior setting or entrance side panel: the drawing stage's part, the
+// side digit and an accessory number.
+inline int64_t exteriorCode(const OpeningCode& c, int side, int no) {
+  return int64_t{c.drawingPart()} * 1000 + side * 100 + no;
 }
 // A registered fitting: the side digit is kept.
-inline int32_t registeredCode(int f6, int r) {
-  return static_cast<int32_t>(idiv(static_cast<int64_t>(f6), 100) * 100 + r);
+inline int64_t registeredCode(const OpeningCode& c, int r) {
+  return idiv(int64_t{c.value}, 100) * 100 + r;
 }
 
-// Writes fields 6 to 8 of the opening; the values must fit 16 bits.
-inline void writeSetting(AppState& st, int floor, int e, int32_t f6, int32_t f7, int32_t f8) {
-  st.PlanElemTbl(6, floor, e) = to16(f6);
-  st.PlanElemTbl(7, floor, e) = to16(f7);
-  st.PlanElemTbl(8, floor, e) = to16(f8);
+// Writes fields 6 to 8 of an opening; false, writing nothing, when a value
+// does not fit 16 bits.
+inline bool writeSetting(PlanTables& t, int floor, int e, int64_t f6, int64_t f7, int64_t f8) {
+  if (!fits16(f6) || !fits16(f7) || !fits16(f8)) return false;
+  t.PlanElemTbl(6, floor, e) = static_cast<int16_t>(f6);
+  t.PlanElemTbl(7, floor, e) = static_cast<int16_t>(f7);
+  t.PlanElemTbl(8, floor, e) = static_cast<int16_t>(f8);
+  return true;
 }
 
 }  // namespace hx

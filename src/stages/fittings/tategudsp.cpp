@@ -1,11 +1,11 @@
 #include "stages/fittings/tategudsp.h"
 
-#include <cmath>
-
 #include "app/mainframe.h"
 #include "app/state.h"
 #include "base/vb.h"
 #include "canvas/glyphs.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
 #include "platform/picturebox.h"
 
 namespace hx {
@@ -26,20 +26,17 @@ void TateguDsp(const AppState& st, PictureBox& pb, int colour) {
   pb.drawMode = DrawMode::Copy;
   const int f = st.CurFloor, e = st.CurStep;
   if (!st.PlanElemTbl.has(8, f, e)) return;
-  const double hw = std::floor(96.0 / st.ModuleLen * st.KihonSet(8)) / 2 + 0.1;
-  const auto& t = st.PlanElemTbl;
-  int16_t x1 = static_cast<int16_t>(roundEven(t(1, f, e) / 10.0));
-  int16_t y1 = static_cast<int16_t>(roundEven(t(2, f, e) / 10.0));
-  const int x2 = static_cast<int>(roundEven(t(3, f, e) / 10.0));
-  const int y2 = static_cast<int>(roundEven(t(4, f, e) / 10.0));
-  const int f6 = t(6, f, e), f7 = t(7, f, e);
-  switch (imod(static_cast<int64_t>(t(5, f, e)), 100)) {
-    case 2: HikiDsp(pb, x1, y1, x2, y2, f6, f7, hw, colour); break;
-    case 4: DoorDsp(pb, x1, y1, x2, y2, f6, hw, colour, colour); break;
-    case 5: KatabikiDsp(pb, x1, y1, x2, y2, f6, hw, colour); break;
-    case 6: FixDsp(pb, x1, y1, x2, y2, hw, colour); break;
-    case 7: ShutterDsp(pb, x1, y1, x2, y2, hw, colour); break;
-    case 11: OriDoDsp(pb, x1, y1, x2, y2, f6, st.ModuleLen, colour, colour); break;
+  const double hw = WallGlyphHalf(st);
+  const PlanElem o = planElem(st, f, e);
+  int16_t x1 = canvasRounded(o.x1), y1 = canvasRounded(o.y1);
+  const int x2 = canvasRounded(o.x2), y2 = canvasRounded(o.y2);
+  switch (o.kind) {
+    case ElemKind::Sash: HikiDsp(pb, x1, y1, x2, y2, o.f6, o.f7, hw, colour); break;
+    case ElemKind::Door: DoorDsp(pb, x1, y1, x2, y2, o.f6, hw, colour, colour); break;
+    case ElemKind::SlidingDoor: KatabikiDsp(pb, x1, y1, x2, y2, o.f6, hw, colour); break;
+    case ElemKind::FixedWindow: FixDsp(pb, x1, y1, x2, y2, hw, colour); break;
+    case ElemKind::Shutter: ShutterDsp(pb, x1, y1, x2, y2, hw, colour); break;
+    case ElemKind::FoldingDoor: OriDoDsp(pb, x1, y1, x2, y2, o.f6, st.ModuleLen, colour, colour); break;
     default: break;
   }
 }

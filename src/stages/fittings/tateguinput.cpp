@@ -44,13 +44,8 @@ bool nearest(double v, int64_t& out) {
 }
 
 // Stores the three fields when all fit; tells the user otherwise.
-bool store(AppState& st, UiPort& ui, int e, int64_t f6, int64_t f7, int64_t f8) {
-  if (!fits16(f6) || !fits16(f7) || !fits16(f8)) {
-    notice(ui, tategumsg::OutOfRange);
-    return false;
-  }
-  writeSetting(st, st.CurFloor, e, static_cast<int32_t>(f6), static_cast<int32_t>(f7), static_cast<int32_t>(f8));
-  return true;
+void store(AppState& st, UiPort& ui, int e, int64_t f6, int64_t f7, int64_t f8) {
+  if (!writeSetting(st, st.CurFloor, e, f6, f7, f8)) notice(ui, tategumsg::OutOfRange);
 }
 
 }  // namespace
@@ -60,8 +55,8 @@ int TateguPick(const AppState& st, int X, int Y) {
   const int last = st.PlanElemCnt(f) - 1;
   for (int e = 1; e <= last || e == 1; ++e) {
     if (!st.PlanElemTbl.has(8, f, e)) break;
-    const OpeningFields o = readOpening(st, f, e);
-    if (!isOpeningKind(o.kind)) continue;
+    const PlanElem o = planElem(st, f, e);
+    if (!isOpening(o.kind)) continue;
     if (X < std::min(o.x1, o.x2) || X > std::max(o.x1, o.x2)) continue;
     if (o.x1 == o.x2 || o.y1 == o.y2) {
       if (Y >= std::min(o.y1, o.y2) && Y <= std::max(o.y1, o.y2)) return e;
@@ -88,14 +83,14 @@ void TateguInput(AppState& st, UiPort& ui, const TateguView& view) {
   if (e == 0) return;
   if (cmd < 0 || cmd > 3) return;
   const int f = st.CurFloor;
-  const OpeningFields o = readOpening(st, f, e);
+  const PlanElem o = planElem(st, f, e);
   int64_t hmm = 0, imm = 0;
   const bool heightsOk = nearest(h, hmm) && nearest(i, imm);
 
   if (cmd == 0 || cmd == 3) {
     ui.beep();
     ui.beep();
-    const int s0 = sideDigit(o.f6);
+    const int s0 = o.code.side();
     show(st, view.dspH, e);
     st.CurStep = 0;
     const QString ask = (cmd == 0 ? QStringLiteral("◎設定内容") : QStringLiteral("◎玄関袖")) + QStringLiteral("に設定します。");
@@ -114,7 +109,7 @@ void TateguInput(AppState& st, UiPort& ui, const TateguView& view) {
       else if (!heightsOk)
         notice(ui, tategumsg::OutOfRange);
       else
-        store(st, ui, e, exteriorCode(o.f6, side, no), hmm, imm);
+        store(st, ui, e, exteriorCode(o.code, side, no), hmm, imm);
     }
     ui.beep();
     ui.beep();
@@ -131,7 +126,7 @@ void TateguInput(AppState& st, UiPort& ui, const TateguView& view) {
   // The names are read afresh for each question; only this path shows one.
   std::array<QString, 102> names;
   if (runStep(ui, [&] { names = readTateguNames(mutgDatPath(st.AppDir)); }) == Step::Leave) return;
-  const int no = settingNumber(o.f6);
+  const int no = o.code.number();
   const QString present = (o.f7 <= 0 || o.f8 <= 0)
                               ? (no >= 1 && no <= TgFittings ? names[static_cast<std::size_t>(no)] : QStringLiteral("未設定"))
                               : QStringLiteral("外部建具");
@@ -149,15 +144,15 @@ void TateguInput(AppState& st, UiPort& ui, const TateguView& view) {
     } else if (cmd == 2) {
       int64_t lowering = 0;
       if (ui.msgBox(QStringLiteral("内法高を下げますか？"), mb::YesNo, msgText(tategumsg::Title)) == mb::Yes)
-        lowering = static_cast<int64_t>(st.KihonSet(1)) - 80;
+        lowering = int64_t{foundationHeight(st)} - 80;
       const int64_t inner = imm - lowering;
       // A lowered inner height must stay a height, or the door would read as internal.
       if (lowering != 0 && (inner < 1 || !fits16(inner)))
         notice(ui, tategumsg::BadLowering);
       else
-        store(st, ui, e, registeredCode(o.f6, r), hmm, inner);
+        store(st, ui, e, registeredCode(o.code, r), hmm, inner);
     } else {
-      store(st, ui, e, registeredCode(o.f6, r), -hmm, -imm);
+      store(st, ui, e, registeredCode(o.code, r), -hmm, -imm);
     }
   }
   st.CurStep = static_cast<int16_t>(e);

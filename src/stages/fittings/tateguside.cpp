@@ -1,10 +1,10 @@
 #include "stages/fittings/tateguside.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "app/state.h"
-#include "stages/fittings/fitfields.h"
+#include "base/vb.h"
+#include "plan/planviews.h"
 
 namespace hx {
 
@@ -12,7 +12,8 @@ namespace {
 
 bool between(double v, double a, double b) { return (v >= a && v <= b) || (v >= b && v <= a); }
 
-bool countsAsInterior(int kind) { return kind != 0 && kind != 6 && kind != 18 && std::abs(kind) <= 100; }
+// Porches and balconies are outside; so are deleted records and treads.
+bool countsAsInterior(const Room& r) { return r.live() && r.form != RoomForm::Tread && r.kind != 6 && r.kind != 18; }
 
 }  // namespace
 
@@ -28,8 +29,8 @@ bool inTriangle(double px, double py, double x1, double y1, double x2, double y2
 
 int TateguSide(const AppState& st, int e) {
   const int f = st.CurFloor;
-  const OpeningFields o = readOpening(st, f, e);
-  const int d = isBayWindow(o.kind) ? 340 : 100;
+  const PlanElem o = planElem(st, f, e);
+  const int d = o.bayWindow ? 340 : 100;
   const double xm = roundEven((o.x1 + o.x2) / 2.0), ym = roundEven((o.y1 + o.y2) / 2.0);
   double px, py;
   if (o.x1 == o.x2) {
@@ -43,13 +44,12 @@ int TateguSide(const AppState& st, int e) {
     py = roundEven(ym + std::sqrt(static_cast<double>(d) * d / (m * m + 1)));
     px = roundEven(static_cast<double>(o.y1 - o.y2) / (o.x2 - o.x1) * (py - ym) + xm);
   }
-  const auto& r = st.RoomTbl;
-  for (int i = 1; i <= st.RoomCnt(f) - 1; ++i) {
-    if (!countsAsInterior(r(5, f, i))) continue;
-    const double x1 = r(1, f, i), y1 = r(2, f, i), x2 = r(3, f, i), y2 = r(4, f, i);
-    const bool inside = r(8, f, i) < 10000
-                            ? (x1 <= px && px <= x2 && y1 <= py && py <= y2)
-                            : inTriangle(px, py, x1, y1, x2, y2, r(6, f, i), r(7, f, i));
+  for (int i = 1; i <= roomCount(st, f); ++i) {
+    const Room r = room(st, f, i);
+    if (!countsAsInterior(r)) continue;
+    const bool inside = r.form == RoomForm::Triangle
+                            ? inTriangle(px, py, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3)
+                            : (r.x1 <= px && px <= r.x2 && r.y1 <= py && py <= r.y2);
     if (inside) return 1;
   }
   return 0;
