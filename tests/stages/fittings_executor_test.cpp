@@ -65,6 +65,8 @@ struct Case {
   Setting want;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 class TateguSettingTest : public FittingFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(TateguSettingTest, StoresTheFields) {

@@ -15,6 +15,8 @@ struct SideCase {
   int want;
 };
 
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.what; }
+
 class TateguSideTest : public FittingFixture, public ::testing::WithParamInterface<SideCase> {};
 
 TEST_P(TateguSideTest, FindsARoomOnTheProbeSide) {
