@@ -39,10 +39,7 @@ void initPlanTables(AppState& st) {
   st.RoofAuxTbl.redim(Range{1, 9}, Range{1, 2});
   st.RoofCnt.redim(Range{1, 3});
   for (int i = 1; i <= 3; ++i) st.RoofCnt(i) = 1;
-  st.RoofPt.redim(Range{1, 4}, Range{1, 5}, Range{1, 2});
-  st.RoofSeg.redim(Range{1, 5}, Range{1, 2});
-  st.RoofPtCnt.redim(Range{1, 4});
-  for (int i = 1; i <= 4; ++i) st.RoofPtCnt(i) = 1;
+  resetRoofWork(st);
   for (QString& d : st.DataDir) d.clear();
   // Basic settings.
   st.KihonSet(7) = 1;

@@ -469,13 +469,12 @@ void PlanCanvas::Picture3MouseDown(int button) {
 // one at once, else the nearest within 8 units (the lower slot on a tie).
 void PlanCanvas::captureRoofPoint() {
   const auto& rp = st_.RoofPt;
-  const int k = rp.lo(2);
   const double px = st_.PickX, py = st_.PickY;
   int best = 0;
   double bestD = 0, bx = 0, by = 0;
   for (int i = 1; i <= 100; ++i) {
-    if (!rp.has(1, i, k) || !rp.has(2, i, k) || rp(1, i, k) == -20000) continue;  // an empty slot
-    const double x = rp(1, i, k) / 10.0, y = rp(2, i, k) / 10.0;
+    if (!rp.has(2, i) || rp(1, i) == RoofPtEmpty) continue;  // an empty slot
+    const double x = rp(1, i) / 10.0, y = rp(2, i) / 10.0;
     if (x < px - 8 || x > px + 8 || y < py - 8 || y > py + 8) continue;
     if (x == px && y == py) {
       best = i, bx = x, by = y;

@@ -135,12 +135,7 @@ void PlanDraw::defaultDspInit() {
 }
 
 void PlanDraw::defaultResetRoofPoints() {
-  auto& p = st.RoofPt;
-  for (int a = p.lo(0); a <= p.hi(0); ++a)
-    for (int b = p.lo(1); b <= p.hi(1); ++b)
-      for (int c = p.lo(2); c <= p.hi(2); ++c) p(a, b, c) = -20000;
-  if (st.RoofPtCnt.has(1)) st.RoofPtCnt(1) = 1;
-  if (st.RoofPtCnt.has(2)) st.RoofPtCnt(2) = 0;
+  st.resetPoints();
 }
 
 void PlanDraw::defaultYaneLine() {

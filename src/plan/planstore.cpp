@@ -46,12 +46,6 @@ QString trimTrailingBlanks(const QString& name) {
   return end == 0 ? name : name.left(end);
 }
 
-void minimalRoofWork(AppState& st) {
-  st.RoofPt.redim(Range{1, 4}, Range{1, 5}, Range{1, 2});
-  if (!st.RoofPtCnt.has(1) || !st.RoofPtCnt.has(4)) st.RoofPtCnt.redim(Range{1, 4});
-  for (int i = 1; i <= 4; ++i) st.RoofPtCnt(i) = 1;
-}
-
 // One record file of the load: read, deleted when it holds fewer than two
 // records, then taken into the tables. False when the load is to be left.
 template <class Take>
@@ -93,7 +87,7 @@ bool PlanLoad(AppState& st, UiPort& ui) {
                       [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); }))
     return false;
 
-  minimalRoofWork(st);
+  resetRoofWork(st);
   resetRoofTables(st);
   if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M2")),
                       [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); }))
@@ -180,15 +174,12 @@ bool PlanStart(AppState& st, UiPort& ui, const PlanStartHooks& hooks) {
         st.PlanFlag.redim(Range{1, 15});
         st.RoofLineTbl.redim(Range{1, 10}, Range{1, 2});
         st.RoofAuxTbl.redim(Range{1, 9}, Range{1, 2});
-        st.RoofPt.redim(Range{1, 4}, Range{1, 5}, Range{1, 2});
-        st.RoofSeg.redim(Range{1, 5}, Range{1, 2});
+        resetRoofWork(st);
       }) == Step::Leave)
     return false;
   if (runStep(ui, [&] {
         st.RoofCnt.redim(Range{0, 3});
-        st.RoofPtCnt.redim(Range{0, 4});
         for (int i = 1; i <= 3; ++i) st.RoofCnt(i) = 1;
-        for (int i = 1; i <= 4; ++i) st.RoofPtCnt(i) = 1;
       }) == Step::Leave)
     return false;
   st.ReqMode = 0;

@@ -19,6 +19,7 @@
 #include "platform/rm/frame.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/objects.h"
+#include "platform/rm/primitives.h"
 #include "platform/rm/viewport.h"
 
 class QTimer;
@@ -96,28 +97,32 @@ class Dx7D3drmSupport {
   void KillTimer();
   bool timerOn() const { return mTimerOn; }
 
-  // ---- mesh primitives ----
-  int32_t AddFace(rm::MeshBuilder& mb, const std::vector<int32_t>& v);
-  int32_t AddFace(rm::MeshBuilder& mb, std::initializer_list<int32_t> v) { return AddFace(mb, std::vector<int32_t>(v)); }
-  int32_t AddFace2(rm::MeshBuilder& mb, const std::vector<int32_t>& v);
-  int32_t AddFace2(rm::MeshBuilder& mb, std::initializer_list<int32_t> v) { return AddFace2(mb, std::vector<int32_t>(v)); }
-  int32_t AddCurvedFace(rm::MeshBuilder& mb, const std::vector<int32_t>& v);
-  int32_t AddCurvedFace2(rm::MeshBuilder& mb, const std::vector<int32_t>& v);
-  void Cylinder(rm::MeshBuilder& mb, int16_t n, float r1, float r2, float h);
-  // r2 and r3 of 0 become r1, also in the caller's variables.
-  void Cube(rm::MeshBuilder& mb, float r1, float& r2, float& r3);
-  void Cube(rm::MeshBuilder& mb, float r1);
+  // ---- mesh primitives (platform/rm/primitives.h; no device needed) ----
+  int32_t AddFace(rm::MeshBuilder& mb, const std::vector<int32_t>& v) { return rm::AddFace(mb, v); }
+  int32_t AddFace(rm::MeshBuilder& mb, std::initializer_list<int32_t> v) { return rm::AddFace(mb, v); }
+  int32_t AddFace2(rm::MeshBuilder& mb, const std::vector<int32_t>& v) { return rm::AddFace2(mb, v); }
+  int32_t AddFace2(rm::MeshBuilder& mb, std::initializer_list<int32_t> v) { return rm::AddFace2(mb, v); }
+  int32_t AddCurvedFace(rm::MeshBuilder& mb, const std::vector<int32_t>& v) { return rm::AddCurvedFace(mb, v); }
+  int32_t AddCurvedFace2(rm::MeshBuilder& mb, const std::vector<int32_t>& v) { return rm::AddCurvedFace2(mb, v); }
+  void Cylinder(rm::MeshBuilder& mb, int16_t n, float r1, float r2, float h) { rm::Cylinder(mb, n, r1, r2, h); }
+  void Cube(rm::MeshBuilder& mb, float r1, float& r2, float& r3) { rm::Cube(mb, r1, r2, r3); }
+  void Cube(rm::MeshBuilder& mb, float r1) { rm::Cube(mb, r1); }
+  // A builder that is not empty is reported in a message box.
   void Prism(rm::MeshBuilder& mb, int16_t n, float r1, float r2, float h);
   void Sphere(rm::MeshBuilder& mb, int16_t n, float r1, float& r2, float& r3, float spanAngle = 0);
   void Rotator(rm::MeshBuilder& mb, int16_t n, const std::vector<float>& xyData, float creaseAngle = 0,
-               const std::vector<uint32_t>* colorData = nullptr);
-  // Outlines of (x, z) pairs; an omitted one (null) is taken from the other.
+               const std::vector<uint32_t>* colorData = nullptr) {
+    rm::Rotator(mb, n, xyData, creaseAngle, colorData);
+  }
   void FreeColumn(rm::MeshBuilder& mb, const std::vector<float>* xzData1, const std::vector<float>* xzData2,
-                  float h, float creaseAngle);
-  // Heights d[i][j]: vertex (i - iXOrg, d, j - iYOrg).
+                  float h, float creaseAngle) {
+    rm::FreeColumn(mb, xzData1, xzData2, h, creaseAngle);
+  }
   void Plot(rm::MeshBuilder& mb, const std::vector<std::vector<float>>& d, int32_t iXOrg = 0, int32_t iYOrg = 0,
-            bool bCurved = false, bool bOneSide = false);
-  std::vector<float> Spline(const std::vector<float>& aData, int16_t n);
+            bool bCurved = false, bool bOneSide = false) {
+    rm::Plot(mb, d, iXOrg, iYOrg, bCurved, bOneSide);
+  }
+  std::vector<float> Spline(const std::vector<float>& aData, int16_t n) { return rm::Spline(aData, n); }
 
   // ---- colour values ----
   static uint32_t RGB(float r, float g, float b) { return rm::packRgba(r, g, b, 1); }
@@ -155,7 +160,7 @@ class Dx7D3drmSupport {
   void ViewportToScene(rm::Vec3& v) const;
   void FrameToScene(const rm::FrameRef& fm, rm::Vec3& vec) const;
   void SceneToFrame(const rm::FrameRef& fm, rm::Vec3& vec) const;
-  void Rotate(rm::MeshBuilder& mb, float ax, float ay, float az, float theta);
+  void Rotate(rm::MeshBuilder& mb, float ax, float ay, float az, float theta) { rm::Rotate(mb, ax, ay, az, theta); }
   void HideCursor();
   void ShowCursor();
 
@@ -164,6 +169,7 @@ class Dx7D3drmSupport {
   void CopyDeviceSettings(const rm::DeviceRef& dev, const rm::ViewportRef& vp);
   void timerFired();
   void message(const QString& text);
+  rm::Report reporter();
 
   UiPort& ui_;
   std::shared_ptr<RmRoot> mD3DRM;

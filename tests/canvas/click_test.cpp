@@ -256,13 +256,13 @@ TEST_F(CanvasTest, HourglassIgnoresTheMouse) {
 TEST_F(CanvasTest, RoofPointCapture) {
   open();
   st.CurStage = 4;
-  st.RoofPt.redim(Range{1, 2}, Range{1, 100}, Range{1, 1});
+  st.RoofPt.redim(Range{1, 2}, Range{1, 100});
   auto reset = [&] {
-    for (int i = 1; i <= 100; ++i) st.RoofPt(1, i, 1) = st.RoofPt(2, i, 1) = -20000;
+    for (int i = 1; i <= 100; ++i) st.RoofPt(1, i) = st.RoofPt(2, i) = -20000;
   };
   auto put = [&](int slot, int x, int y) {
-    st.RoofPt(1, slot, 1) = static_cast<int16_t>(x);
-    st.RoofPt(2, slot, 1) = static_cast<int16_t>(y);
+    st.RoofPt(1, slot) = static_cast<int16_t>(x);
+    st.RoofPt(2, slot) = static_cast<int16_t>(y);
   };
   const struct {
     const char* name;

@@ -29,7 +29,7 @@ inline void sizePlan(AppState& st) {
   st.CgPanelTbl.redim(Range{1, 14}, Range{1, 5}, Range{0, 3000});
   st.CgPanelFile.redim(Range{1, 5}, Range{0, 3000});
   st.CgPanelCnt.redim(Range{1, 5});
-  st.RoofPt.redim(Range{1, 2}, Range{1, 100}, Range{1, 1});
+  st.RoofPt.redim(Range{1, 2}, Range{1, 100});
   st.RoofPtCnt.redim(Range{1, 5});
   for (int f = 1; f <= 5; ++f) st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
   for (int i = 1; i <= 3; ++i) st.RoofCnt(i) = 1;

@@ -179,7 +179,7 @@ TEST(RoofView, FloorAboveTileLinesRoofLinesAndSnapPointsEmptied) {
   rig.st.RoofCnt(1) = 2;
   rig.st.RoofLineTbl(1, 1) = 0, rig.st.RoofLineTbl(2, 1) = 900, rig.st.RoofLineTbl(4, 1) = 960;
   rig.st.RoofLineTbl(5, 1) = 900, rig.st.RoofLineTbl(7, 1) = 102, rig.st.RoofLineTbl(8, 1) = 61;
-  rig.st.RoofPt(1, 5, 1) = 123;
+  rig.st.RoofPt(1, 5) = 123;
   rig.st.RoofPtCnt(1) = 7;
   rig.st.RoofPtCnt(2) = 3;
   rig.draw.HeimDsp();
@@ -199,8 +199,8 @@ TEST(RoofView, FloorAboveTileLinesRoofLinesAndSnapPointsEmptied) {
   EXPECT_EQ(items.back().color, paletteColor(12));
   EXPECT_EQ(ofKind(items, Figure::Circle)[0].color, paletteColor(1));
   rig.draw.HeimDsp();
-  EXPECT_EQ(rig.st.RoofPt(1, 5, 1), -20000);
-  EXPECT_EQ(rig.st.RoofPt(2, 100, 1), -20000);
+  EXPECT_EQ(rig.st.RoofPt(1, 5), -20000);
+  EXPECT_EQ(rig.st.RoofPt(2, 100), -20000);
   EXPECT_EQ(rig.st.RoofPtCnt(1), 1);
   EXPECT_EQ(rig.st.RoofPtCnt(2), 0);
   EXPECT_EQ(rig.st.CurStep, 0);

@@ -345,7 +345,9 @@ TEST_F(PlanStoreTest, StartWithoutFiles) {
   EXPECT_EQ(st.RoofCnt(2), 1);
   EXPECT_EQ(st.RoofCnt(3), 1);
   EXPECT_EQ(st.RoofCnt.lo(), 0);
-  EXPECT_EQ(st.RoofPtCnt(4), 1);
+  EXPECT_EQ(st.RoofPtCnt(1), 1);
+  EXPECT_EQ(st.RoofPtCnt(2), 0);
+  EXPECT_EQ(st.RoofPt(1, 100), RoofPtEmpty);
   EXPECT_EQ(st.ReqMode, 0);
 }
 

@@ -70,13 +70,15 @@ TEST_F(Support, CubeVerticesFacesAndNormals) {
   for (int i = 0; i < 8; ++i) expectVec(mb.GetVertex(i), v[i][0], v[i][1], v[i][2]);
   const std::vector<int32_t> f[6] = {{0, 1, 2, 3}, {3, 2, 6, 7}, {7, 6, 5, 4},
                                      {4, 5, 1, 0}, {0, 3, 7, 4}, {1, 5, 6, 2}};
-  const float outward[6][3] = {{0, 0, -1}, {-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+  // Normals generated with flags 0 average the three faces at each corner:
+  // the corner's diagonal, whatever the half-sizes.
+  const float d = float(1 / std::sqrt(3.0));
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(corners(mb, i), f[i]);
     for (int k = 0; k < 4; ++k) {
       Vec3 p, n;
       mb.GetFace(i).GetVertex(k, p, n);
-      expectVec(n, outward[i][0], outward[i][1], outward[i][2]);
+      expectVec(n, std::copysign(d, p.x), std::copysign(d, p.y), std::copysign(d, p.z));
     }
   }
   // Omitted or zero half-sizes become r1, also in the caller's variables.

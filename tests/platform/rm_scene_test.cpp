@@ -2,7 +2,9 @@
 // viewports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/vb.h"
 #include "platform/rm/frame.h"
@@ -77,7 +79,9 @@ TEST(MeshBuilder, GenerateNormalsSmoothsOrKeepsCreases) {
       {0.5, 0.0f, gen::UseCreaseAngle, false, false},    // crease 0: flat
       {0.5, 0.6f, gen::UseCreaseAngle, true, false},     // separate vertices do not meet
       {0.5, 0.6f, 3, true, true},                        // unless compacted by place
-      {1.6, 0.0f, 0, false, false},                      // facing away (> 90 degrees): never averaged
+      {1.6, 0.0f, 0, false, true},                       // more than 90 degrees apart: averaged too
+      {1.6, 1.7f, gen::UseCreaseAngle, false, true},     // and within a crease angle that wide
+      {1.6, 1.5f, gen::UseCreaseAngle, false, false},    // but not beyond it
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "angle " << k.angle << " crease " << k.crease << " flags " << k.flags);
@@ -109,6 +113,41 @@ TEST(MeshBuilder, DoubleSidedFaceKeepsOppositeNormals) {
   for (int c = 0; c < 3; ++c) {
     expectVec(cornerNormal(mb, 0, c), 0, 1, 0);
     expectVec(cornerNormal(mb, 1, c), 0, -1, 0);
+  }
+}
+
+TEST(MeshBuilder, DoubleSidedFacesKeepTheirOwnNormals) {
+  // Every face with its back, as the part builders make them: a skewed slab
+  // and, apart from it, a warped quad far from the origin whose two sides
+  // cancel only up to rounding. Every corner gets its own face's normal.
+  MeshBuilder mb;
+  const float top[4][3] = {{0, 3.1f, 0}, {0.173f, 3.37f, 0}, {0.19f, 3.41f, 2.9f}, {0, 3.1f, 2.9f}};
+  for (const auto& p : top) mb.AddVertex(p[0], p[1], p[2]);
+  for (const auto& p : top) mb.AddVertex(p[0], 0.27f, p[2]);
+  const float x = 37.31f, z = -12.77f;
+  mb.AddVertex(x, 3.1f, z), mb.AddVertex(x + 1.73f, 3.37f, z + 0.011f), mb.AddVertex(x + 1.9f, 3.41f, z + 2.9f),
+      mb.AddVertex(x - 0.07f, 3.13f, z + 2.93f);
+  const std::initializer_list<int32_t> quads[] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 4, 5, 1}, {1, 5, 6, 2},
+                                                  {2, 6, 7, 3}, {3, 7, 4, 0}, {8, 9, 10, 11}};
+  for (const auto& q : quads) {
+    face(mb, q);
+    std::vector<int32_t> r(q);
+    std::reverse(r.begin(), r.end());
+    const int32_t n = mb.AddNormal(0, 0, 0);
+    Face f = mb.CreateFace();
+    for (int32_t i : r) f.AddVertexAndNormalIndexed(i, n);
+  }
+  const int32_t warped = mb.GetFaceCount() - 2;
+  const Vec3 residue = mb.GetFace(warped).GetNormal() + mb.GetFace(warped + 1).GetNormal();
+  EXPECT_GT(length(residue), 0);  // the case the tolerance is for
+  mb.GenerateNormals(0, 0);
+  for (int32_t i = 0; i < mb.GetFaceCount(); ++i) {
+    SCOPED_TRACE(i);
+    const Vec3 own = mb.GetFace(i).GetNormal();
+    for (int c = 0; c < 4; ++c) {
+      const Vec3 n = cornerNormal(mb, i, c);
+      expectVec(n, own.x, own.y, own.z);
+    }
   }
 }
 

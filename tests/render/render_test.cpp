@@ -21,6 +21,10 @@ using namespace hx::rm;
 
 namespace {
 
+// The red of a cube face lit head-on: each corner's normal is the average of
+// its three faces, 1/sqrt(3) towards the light, plus the ambient 0.4.
+const int kLitCubeRed = int(std::lround(255 * (0.4 + 1 / std::sqrt(3.0))));
+
 void expectColour(QRgb got, int r, int g, int b, int tol = 4) {
   EXPECT_NEAR(qRed(got), r, tol) << "red";
   EXPECT_NEAR(qGreen(got), g, tol) << "green";
@@ -69,7 +73,7 @@ TEST_F(Offscreen, LitCubeAgainstTheBackground) {
   place(cube(), 5);
   QImage img = shot();
   ASSERT_EQ(img.size(), QSize(200, 160));
-  expectColour(img.pixel(100, 80), 255, 0, 0);  // facing the light: full colour
+  expectColour(img.pixel(100, 80), kLitCubeRed, 0, 0);  // facing the light
   expectColour(img.pixel(3, 3), 51, 77, 102);   // background
   // The light from behind: only the ambient part is left.
   lightFrame->SetOrientation(dx.Scene(), 0, 0, -1, 0, 1, 0);
@@ -106,7 +110,7 @@ TEST_F(Offscreen, GlassBlendsOverWhatIsBehindWhateverTheOrder) {
   dx.Scene()->AddVisual(mb);
   QImage img = shot();
   expectColour(img.pixel(100, 80), 255, 128, 128, 6);
-  expectColour(img.pixel(100 + 40, 80), 255, 0, 0);  // beside the glass: the cube alone
+  expectColour(img.pixel(100 + 40, 80), kLitCubeRed, 0, 0);  // beside the glass: the cube alone
   // Two panes one behind the other: both show.
   MeshBuilderRef pane = mb->Clone();
   pane->Empty();
@@ -157,7 +161,7 @@ TEST_F(Offscreen, TextureWithItsTransparentColour) {
   place(cube(), 8);
   QImage img = shot();
   expectColour(img.pixel(100 + 30, 80), 0, 255, 0);  // right half of the picture
-  expectColour(img.pixel(100 - 12, 80), 255, 0, 0);  // see-through white: the cube behind
+  expectColour(img.pixel(100 - 12, 80), kLitCubeRed, 0, 0);  // see-through white: the cube behind
   expectColour(img.pixel(100 - 50, 80), 51, 77, 102);
 }
 

@@ -13,6 +13,9 @@ namespace {
 std::atomic<uint64_t> g_revision{1};
 uint64_t nextRevision() { return g_revision.fetch_add(1, std::memory_order_relaxed); }
 constexpr int16_t BadCall = 5;  // an index the builder does not have
+// A sum of unit face normals shorter than this is the two sides of a
+// double-sided face cancelling up to rounding, not a direction.
+constexpr float kCancelledSum = 1e-3f;
 
 uint64_t bitsKey(const Vec3& p) {
   uint32_t a, b, c;
@@ -262,7 +265,7 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
     }
 
   const bool crease = flags & gen::UseCreaseAngle;
-  const float limit = crease ? float(std::cos(double(creaseAngle))) - 1e-5f : 1e-5f;
+  const float limit = float(std::cos(double(creaseAngle))) - 1e-5f;
   std::vector<Vec3> out;
   out.reserve(faces_.size() * 2);
   struct Key {
@@ -281,10 +284,9 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
       Vec3 sum;
       for (int32_t a = start[k]; a < fill[k]; ++a) {
         const Vec3& g = fn[size_t(around[size_t(a)])];
-        const float d = dot(fn[f], g);
-        if (d > 0 && d >= limit) sum += g;
+        if (!crease || dot(fn[f], g) >= limit) sum += g;
       }
-      Vec3 n = length(sum) > 0 ? normalized(sum) : fn[f];
+      const Vec3 n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
       auto [it, added] = index.emplace(Key{c.v, n}, int32_t(out.size()));
       if (added) out.push_back(n);
       c.n = it->second;

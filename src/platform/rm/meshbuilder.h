@@ -107,9 +107,10 @@ class MeshBuilder {
   // their colours, materials and textures); the other builder is unchanged.
   void AddMeshBuilder(const MeshBuilder& other, int flags = 0);
   MeshBuilderRef Clone() const;
-  // Recomputes every corner's normal from the geometry. Faces that face away
-  // from each other (the two sides of a double-sided face) are never averaged;
-  // with UseCreaseAngle only faces within the crease angle (radians) are.
+  // Recomputes every corner's normal from the geometry: the average of the
+  // faces sharing its vertex, all of them, or with UseCreaseAngle only those
+  // within the crease angle (radians) of the corner's face. Where the faces
+  // cancel (the two sides of a double-sided face) the face's own normal stays.
   void GenerateNormals(float creaseAngle, int flags);
   // Writes the builder as an X file: format xof::Text or xof::Binary, flags of
   // xof. A failure to write is failure 75 (path or file access).

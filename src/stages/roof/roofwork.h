@@ -1,4 +1,5 @@
-// The roof stage's work tables and the picked edge kind.
+// The roof stage's work tables: snap points, eave ranges and the roof face
+// being converted, and the picked edge kind. Never saved.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,33 @@
 
 namespace hx {
 
+constexpr int RoofPtSlots = 100;    // snap point ring
+constexpr int RoofSegSlots = 100;   // eave ranges
+constexpr int RoofFaceSlots = 100;  // face vertices
+constexpr int16_t RoofPtEmpty = -20000;
+
 struct RoofWork {
-  VbArray<int16_t, 3> RoofPt;     // minimal size (1-4, 1-5, 1-2) until the roof stage sizes it
-  VbArray<int16_t, 2> RoofSeg;    // minimal size (1-5, 1-2)
-  VbArray<int16_t, 1> RoofPtCnt;  // minimal size 1-4, each 1
+  // Snap points: (1, slot) x, (2, slot) y in plan units; RoofPtEmpty in both marks a free slot.
+  VbArray<int16_t, 2> RoofPt{Range{1, 2}, Range{1, RoofPtSlots}};
+  // (1) write slot of the ring, (2) eave ranges held, (3)-(5) unused.
+  VbArray<int16_t, 1> RoofPtCnt{Range{1, 5}};
+  // Eave ranges: x1, y1, x2, y2 of each, plan units.
+  VbArray<int16_t, 2> RoofSeg{Range{1, 4}, Range{1, RoofSegSlots}};
+  // The face being converted: (1) x, (2) y, (3) rise then height code, (4) kind of the edge leaving the vertex.
+  VbArray<float, 2> RoofPtF{Range{1, 4}, Range{1, RoofFaceSlots}};
   int16_t EdgeKind = 0;
+
+  RoofWork() { resetPoints(); }
+
+  // Forgets every snap point and eave range (the redraw of the roof stage does this).
+  void resetPoints() {
+    for (int i = 1; i <= RoofPtSlots; ++i) RoofPt(1, i) = RoofPt(2, i) = RoofPtEmpty;
+    RoofPtCnt(1) = 1;
+    RoofPtCnt(2) = 0;
+  }
 };
+
+// The roof stage's one reset: fresh work tables with their shapes, empty.
+void resetRoofWork(RoofWork& w);
 
 }  // namespace hx
