@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/ui/dialogservice.h"
+#include "app/ui/formlook.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/stagepanels.h"
 #include "app/ui/qtuiport.h"
@@ -45,6 +46,7 @@ class Host : public hx::StartupHost {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
+  hx::applyFormLook(app);
   const QString appDir = hx::findAppDir();
 
   // A second copy ends at once, silently.

@@ -1,9 +1,12 @@
 #include "canvas/coords.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <utility>
 
 #include "base/vb.h"
+#include "plan/units.h"
 
 namespace hx {
 
@@ -47,7 +50,7 @@ Readout readout(const CanvasState& st, int moduleLen) {
     y = dy;
     t = std::floor(std::sqrt(x * x + y * y));
   }
-  const double mm = moduleLen / 96.0;
+  const double mm = mmPerCanvas(moduleLen);
   const QString mask = QStringLiteral("#####0");
   return {format(mm * x, mask), format(mm * y, mask), format(mm * t, mask)};
 }
@@ -91,6 +94,14 @@ ZoomWindow zoomWindow(float px1, float py1, float px2, float py2, float left, fl
     x2 = static_cast<float>(x1 + static_cast<double>(y2 - y1) * aspect);
   } else {
     if (x2 - x1 < 144) x2 = x1 + 144;
+    // The visible half must hold the window's height too, with a cell to spare
+    // for the lattice shift below: a window nearly as tall as wide would
+    // otherwise lose its bottom.
+    const float tall = static_cast<float>((static_cast<double>(y2 - y1) + Lattice) * aspect);
+    if (x2 - x1 < tall) {
+      const float grow = (tall - (x2 - x1)) / 2;
+      x1 -= grow, x2 += grow;
+    }
     const float w = x2 - x1;
     x1 = static_cast<float>(x1 - w / 2.0);
     x2 = static_cast<float>(x2 + w / 2.0);
@@ -113,6 +124,20 @@ ZoomWindow zoomWindow(float px1, float py1, float px2, float py2, float left, fl
   if (y2 > PlanBottom) y1 = y1 - (y2 - PlanBottom), y2 = PlanBottom;
   z.x1 = x1, z.y1 = y1, z.x2 = x2, z.y2 = y2;
   return z;
+}
+
+int zoomScrollValue(double lo, double hi, double picLo, double picHi, double picTwips, double visLo, double visHi) {
+  if (picTwips <= 0 || picHi <= picLo) return 50;
+  const double perTwip = (picHi - picLo) / picTwips;
+  // Value v shows the picture's twips visLo + T v / 200 to visHi + T v / 200.
+  const double most = std::floor(200 / picTwips * ((lo - picLo) / perTwip - visLo));
+  const double least = std::ceil(200 / picTwips * ((hi - picLo) / perTwip - visHi));
+  double v = 50;
+  if (least <= most)
+    v = std::clamp(v, least, most);
+  else
+    v = std::round((least + most) / 2);  // larger than the window: its middle
+  return static_cast<int>(std::clamp(v, 0.0, 100.0));
 }
 
 }  // namespace hx

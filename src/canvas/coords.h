@@ -55,5 +55,10 @@ struct ZoomWindow {
   bool wholePlan = false;                    // the window reached the plan area: zoom state 1.0
 };
 ZoomWindow zoomWindow(float x1, float y1, float x2, float y2, float left, float top, float aspect);
+// The scroll value (0 to 100) that shows lo .. hi of a picture covering
+// picLo .. picHi in canvas units and picTwips in twips, when value v shows
+// its twips visLo + picTwips v / 200 to visHi + picTwips v / 200: 50 when
+// that shows them, else the nearest value that does.
+int zoomScrollValue(double lo, double hi, double picLo, double picHi, double picTwips, double visLo, double visHi);
 
 }  // namespace hx

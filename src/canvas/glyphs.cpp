@@ -4,6 +4,7 @@
 
 #include "base/vb.h"
 #include "canvas/primitives.h"
+#include "plan/units.h"
 
 namespace hx {
 
@@ -48,11 +49,7 @@ void boxO(PictureBox& pb, double x1, double y1, double x2, double y2, int c) {
 }
 
 // Half the size in canvas units of a size in mm.
-double half(int mm, int M) { return static_cast<double>(mm) / M * 48; }
-
-// The leaf side digit and the named end of doors, sliding and folding doors.
-int digitA(int code) { return static_cast<int>(idiv(static_cast<int64_t>(code), 10000)); }
-int digitB(int code) { return static_cast<int>(imod(idiv(static_cast<int64_t>(code), 1000), 10)); }
+double half(int mm, int M) { return halfCanvasOfMm(mm, M); }
 
 }  // namespace
 
@@ -226,7 +223,7 @@ int pocketKind(int accessory) {
 }  // namespace
 
 void HikiDsp(PictureBox& pb, int x1, int y1, int x2, int y2, int code, int height, double w, int c) {
-  int n = digitB(code);
+  int n = OpeningCode{code}.sashPanels();
   if (n == 0) n = 2;
   if (x1 != x2 && y1 != y2) {
     const double mx = rnd(std::min(x1, x2) + std::abs(x2 - x1) / 2.0);
@@ -267,7 +264,7 @@ void HikiDsp(PictureBox& pb, int x1, int y1, int x2, int y2, int code, int heigh
       line(pb, {rnd(x1 + s * w), double(y1)}, {rnd(x2 - s * w), double(y2)}, c);
   }
   if (height >= 0) {
-    const int m = pocketKind(static_cast<int>(imod(static_cast<int64_t>(code), 100)));
+    const int m = pocketKind(OpeningCode{code}.number());
     if (m != 0) pocket(pb, x1, y1, x2, y2, m, c);
   }
 }
@@ -315,7 +312,8 @@ void DoorDsp(PictureBox& pb, int16_t& x1, int16_t& y1, int x2, int y2, int code,
   double L = std::sqrt(dx * dx + dy * dy);
   if (!(L > 0)) return;
   const double cx = dx / L, cy = (y1 - y2) / L;
-  const int A = digitA(code), B = digitB(code);
+  const OpeningCode oc{code};
+  const int A = oc.hinge(), B = oc.doorSide();
   if (A > 1) {
     L /= 2;
     leaf(pb, x1, y1, L, cx, cy, 0, B, w, c);
@@ -330,7 +328,8 @@ void DoorDsp(PictureBox& pb, int16_t& x1, int16_t& y1, int x2, int y2, int code,
 void KatabikiDsp(PictureBox& pb, int x1, int y1, int x2, int y2, int code, double w, int c) {
   const Frame f(x1, y1, x2, y2);
   if (!f.ok()) return;
-  const int A = digitA(code), B = digitB(code);
+  const OpeningCode oc{code};
+  const int A = oc.hinge(), B = oc.doorSide();
   const double d = B != 0 ? 1 : -1;
   const double h = (f.L - 2 * w) / 2;
   const double s0 = A == 1 ? f.L / 2 - w : w;
@@ -346,11 +345,51 @@ void OriDoDsp(PictureBox& pb, int x1, int y1, int x2, int y2, int code, int M, i
   PLineDot(pb, x1 * 10.0, y1 * 10.0, x2 * 10.0, y2 * 10.0, e);
   const Frame f(x1, y1, x2, y2);
   if (!f.ok()) return;
-  const int A = digitA(code), B = digitB(code);
+  const OpeningCode oc{code};
+  const int A = oc.hinge(), B = oc.doorSide();
   const double d = B != 0 ? 1 : -1;
   const double s0 = A == 1 ? f.L / 2 - 1.5 : 1.5;
   line(pb, f.atR(s0, 0), f.atR(s0 + f.L / 4, d * (f.L / 4)), c);
   line(pb, f.atR(s0 + f.L / 4, d * (f.L / 4)), f.atR(s0 + f.L / 2, 0), c);
+}
+
+namespace {
+
+// The canvas glyph of each kind, in the ink the view gives the kind.
+struct CanvasGlyphs {
+  PictureBox& pb;
+  int stage;
+  int16_t &x1, &y1;
+  int x2, y2, code, height;
+  double w;
+  int M, c, e;
+  void wall() { KabeDsp(pb, stage, x1, y1, x2, y2, w, c); }
+  void waistWall() { wall(); }
+  void sash() { HikiDsp(pb, x1, y1, x2, y2, code, height, w, c); }
+  void column() { HasiraDsp(pb, x1, y1, x2, y2, w, c, e); }
+  void door() { DoorDsp(pb, x1, y1, x2, y2, code, w, c, e); }
+  void slidingDoor() { KatabikiDsp(pb, x1, y1, x2, y2, code, w, c); }
+  void fixedWindow() { FixDsp(pb, x1, y1, x2, y2, w, c); }
+  void shutter() { ShutterDsp(pb, x1, y1, x2, y2, w, c); }
+  void hangingWall() { TareKabeDsp(pb, x1, y1, x2, y2, w, c); }
+  void halfColumnV() { HanHasiraTDsp(pb, x1, y1, w, c); }
+  void halfColumnH() { HanHasiraYDsp(pb, x1, y1, w, c); }
+  void foldingDoor() { OriDoDsp(pb, x1, y1, x2, y2, code, M, c, e); }
+  void hColumnV() { HHasiraTDsp(pb, x1, y1, code, height, M, c); }
+  void hColumnH() { HHasiraYDsp(pb, x1, y1, code, height, M, c); }
+  void squareColumn() { KakuHasiraDsp(pb, x1, y1, code, height, M, c); }
+  void roundColumn() { MaruHasiraDsp(pb, x1, y1, code, M, c); }
+  void rcColumn() { RcHasiraDsp(pb, x1, y1, code, height, M, c); }
+  void roundRcColumn() { RcMaruHasiraDsp(pb, x1, y1, code, M, c); }
+};
+
+}  // namespace
+
+void ElemGlyph(PictureBox& pb, int curStage, ElemKind kind, int16_t& x1, int16_t& y1, int x2, int y2, int code,
+               int height, double w, int M, const GlyphInks& inks) {
+  const GlyphInk ink = inks[static_cast<size_t>(kind)];
+  if (ink.c1 < 0) return;
+  visitElemKind(kind, CanvasGlyphs{pb, curStage, x1, y1, x2, y2, code, height, w, M, ink.c1, ink.c2});
 }
 
 }  // namespace hx

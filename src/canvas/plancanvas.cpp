@@ -542,9 +542,18 @@ void PlanCanvas::ZoomWin() {
       layout_.picWidth *= 2;
       layout_.picHeight *= 2;
     }
-    layout_.vscroll = {0, 100, 50, 100};
-    layout_.hscroll = {0, 100, 50, 100};
-    layout_.picTop = -(layout_.picHeight / 200.0) * layout_.vscroll.value;
+    // The scroll bars show the picked area: at 50 when it is seen there, else
+    // moved as far as needed. The picture's top follows the scroll bar's rule
+    // (below the button bar) from the start.
+    // Two pixels to spare at each edge for the rounding to pixels.
+    constexpr int spare = 2 * TwipsPerPixel;
+    const int h = zoomScrollValue(z.cx1, z.cx2, z.x1, z.x2, layout_.picWidth, spare,
+                                  layout_.formWidth - CanvasLayout::stripWidth - spare);
+    const int v = zoomScrollValue(z.cy1, z.cy2, z.y1, z.y2, layout_.picHeight, spare,
+                                  layout_.formHeight - 250 - spare);
+    layout_.vscroll = {0, 100, v, 100};
+    layout_.hscroll = {0, 100, h, 100};
+    layout_.picTop = 250 - (layout_.picHeight / 200.0) * layout_.vscroll.value;
     layout_.picLeft = -(layout_.picWidth / 200.0) * layout_.hscroll.value;
     setPicture(z.x1, z.y1, z.x2, z.y2);
     if (stageOpen()) HeimDsp();

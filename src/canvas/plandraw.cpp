@@ -1,5 +1,7 @@
 #include "canvas/plandraw.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,7 +17,9 @@
 #include "canvas/panelpic.h"
 #include "canvas/plancanvas.h"
 #include "canvas/symbols.h"
+#include "plan/planviews.h"
 #include "plan/roomnames.h"
+#include "plan/units.h"
 
 namespace hx {
 
@@ -31,7 +35,7 @@ int rnd(double v) {
   if (!(v == v)) return 0;
   return static_cast<int>(std::clamp(v, -1e8, 1e8));
 }
-int16_t buf(int stored) { return static_cast<int16_t>(roundEven(stored / 10.0)); }
+int16_t buf(int stored) { return canvasRounded(stored); }
 
 // Fill colours of the room kinds 1-22.
 const std::array<QRgb, 23> RoomFill = {
@@ -55,15 +59,23 @@ struct KeepText {
   }
 };
 
-bool isOpening(int k) { return k == 2 || k == 4 || k == 5 || k == 6 || k == 7 || k == 11; }
-
 }  // namespace
 
 QFont PlanDraw::canvasFont(const QString& name, double points) {
   QFont f;
+  // An installed family that has the Japanese glyphs, named outright: left to
+  // the fallback, labels came out as empty boxes on some systems.
+  static const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+  QString family;
+  for (const QString& c : {name, QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")})
+    if (!c.isEmpty() && japanese.contains(c)) {
+      family = c;
+      break;
+    }
+  if (family.isEmpty() && !japanese.isEmpty()) family = japanese.first();
   QStringList families;
-  if (!name.isEmpty()) families << name;
-  families << QStringLiteral("Noto Sans Mono CJK JP") << QStringLiteral("Noto Sans CJK JP");
+  if (!family.isEmpty()) families << family;
+  if (!name.isEmpty() && name != family) families << name;
   f.setFamilies(families);
   f.setPointSizeF(points > 0 ? points : 9);
   return f;
@@ -78,7 +90,7 @@ const QFont& PlanDraw::currentFont() {
   return font_;
 }
 
-double PlanDraw::halfWall() const { return std::floor(96.0 / st.ModuleLen * st.KihonSet(8)) / 2 + 0.1; }
+double PlanDraw::halfWall() const { return WallGlyphHalf(st); }
 
 void PlanDraw::loadElem(int f, int i) {
   DspX1 = buf(st.PlanElemTbl(1, f, i));
@@ -142,10 +154,11 @@ void PlanDraw::defaultYaneLine() {
   pb.drawMode = DrawMode::Copy;
   const int i = st.CurStep;
   if (i > st.RoofCnt(1) - 1 || !st.RoofLineTbl.has(8, i)) return;
-  const auto& t = st.RoofLineTbl;
-  if (t(7, i) == 0 || imod(static_cast<int64_t>(t(8, i)), 10) != st.CurFloor) return;
-  const double x1 = t(1, i), y1 = t(2, i), x2 = t(4, i), y2 = t(5, i);
-  switch (imod(static_cast<int64_t>(t(7, i)), 100)) {
+  // Drawn while field 7 is not 0, as the canvas always has.
+  const RoofLine l = roofLine(st, i);
+  if (l.f7 == 0 || l.floor != st.CurFloor) return;
+  const double x1 = l.x1, y1 = l.y1, x2 = l.x2, y2 = l.y2;
+  switch (l.edge) {
     case 1: PLine(pb, x1, y1, x2, y2, 13); break;
     case 2: case 4: case 7: PLine(pb, x1, y1, x2, y2, 12); break;
     case 3: PLine(pb, x1, y1, x2, y2, 13); break;
@@ -207,30 +220,15 @@ void PlanDraw::TateguDspA() {
   for (st.CurStep = 1; st.CurStep <= n; ++st.CurStep) {
     const int i = st.CurStep;
     loadElem(f, i);
-    const int f6 = st.PlanElemTbl(6, f, i), f7 = st.PlanElemTbl(7, f, i);
-    const int s = f7 > 1 ? 12 : (f7 < 0 ? 9 : 0);
-    bool numbered = false;
-    switch (imod(static_cast<int64_t>(st.PlanElemTbl(5, f, i)), 100)) {
-      case 1: case 18: KabeDsp(pb, st.CurStage, DspX1, DspY1, DspX2, DspY2, w, 1); break;
-      case 2: HikiDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, f7, w, s), numbered = true; break;
-      case 3: HasiraDsp(pb, DspX1, DspY1, DspX2, DspY2, w, 6, 6); break;
-      case 4: DoorDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, w, s, s), numbered = true; break;
-      case 5: KatabikiDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, w, s), numbered = true; break;
-      case 6: FixDsp(pb, DspX1, DspY1, DspX2, DspY2, w, s), numbered = true; break;
-      case 7: ShutterDsp(pb, DspX1, DspY1, DspX2, DspY2, w, s), numbered = true; break;
-      case 8: TareKabeDsp(pb, DspX1, DspY1, DspX2, DspY2, w, 1); break;
-      case 9: HanHasiraTDsp(pb, DspX1, DspY1, w, 9); break;
-      case 10: HanHasiraYDsp(pb, DspX1, DspY1, w, 9); break;
-      case 11: OriDoDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, M, s, s), numbered = true; break;
-      case 12: HHasiraTDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 13: HHasiraYDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 14: KakuHasiraDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 15: MaruHasiraDsp(pb, DspX1, DspY1, f6, M, 9); break;
-      case 16: RcHasiraDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 17: RcMaruHasiraDsp(pb, DspX1, DspY1, f6, M, 9); break;
-      default: break;
-    }
-    if (numbered) {
+    const PlanElem e = planElem(st, f, i);
+    // Openings by their setting: 12 exterior, 9 internal, 0 none yet.
+    const int s = e.f7 > 1 ? 12 : (e.f7 < 0 ? 9 : 0);
+    //                       0   1    2    3       4       5    6    7    8    9    10   11
+    const GlyphInks inks = {{{}, {1}, {s}, {6, 6}, {s, s}, {s}, {s}, {s}, {1}, {9}, {9}, {s, s},
+                             // 12 to 17: sized columns; 18 waist wall
+                             {9}, {9}, {9}, {9}, {9}, {9}, {1}}};
+    ElemGlyph(pb, st.CurStage, e.kind, DspX1, DspY1, DspX2, DspY2, e.f6, e.f7, w, M, inks);
+    if (isOpening(e.kind)) {
       const double cx = DspX1 == DspX2 ? DspX1 : (DspX1 + DspX2) / 2.0;
       const double cy = DspY1 == DspY2 ? DspY1 : (DspY1 + DspY2) / 2.0;
       writeNumber(counter, cx, cy, s == 12 ? 9 : 12);
@@ -240,9 +238,8 @@ void PlanDraw::TateguDspA() {
   const int nk = st.KigoElemCnt(f) - 1;
   for (st.CurStep = 1; st.CurStep <= nk; ++st.CurStep) {
     const int i = st.CurStep;
-    if (st.KigoElemTbl(5, f, i) == 6)
-      KigoLine(pb, st.KigoElemTbl(1, f, i), st.KigoElemTbl(2, f, i), st.KigoElemTbl(3, f, i), st.KigoElemTbl(4, f, i),
-               3);
+    const SymbolElem e = symbolElem(st, f, i);
+    if (e.kind == 6) KigoLine(pb, e.x1(), e.y1(), e.x2(), e.y2(), 3);
   }
   st.CurStep = 0;
 }
@@ -264,7 +261,7 @@ void PlanDraw::KigoDspA() {
 void PlanDraw::YaneDspA() {
   roomLayer();
   const int f = st.CurFloor;
-  if (f < st.KihonSet(9) && st.RoomCnt.has(f + 1) && st.RoomCnt(f + 1) > 1) {
+  if (f < floorCount(st) && st.RoomCnt.has(f + 1) && st.RoomCnt(f + 1) > 1) {
     pb.drawMode = DrawMode::Copy;
     const int n = st.RoomCnt(f + 1) - 1;
     for (int i = 1; i <= n; ++i) roomOutline(f + 1, i, true);
@@ -272,35 +269,21 @@ void PlanDraw::YaneDspA() {
   const double w = halfWall();
   const int M = st.ModuleLen;
   const int ne = st.PlanElemCnt(f) - 1;
+  //                                0   1    2    3       4       5    6    7    8    9    10   11
+  static constexpr GlyphInks Faint = {{{}, {1}, {1}, {9, 6}, {1, 1}, {1}, {1}, {1}, {1}, {9}, {9}, {1, 1},
+                                       // 12 to 17: sized columns; 18 waist wall
+                                       {9}, {9}, {9}, {9}, {9}, {9}, {1}}};
   for (st.CurStep = 1; st.CurStep <= ne; ++st.CurStep) {
     const int i = st.CurStep;
     loadElem(f, i);
-    const int f6 = st.PlanElemTbl(6, f, i), f7 = st.PlanElemTbl(7, f, i);
-    switch (imod(static_cast<int64_t>(st.PlanElemTbl(5, f, i)), 100)) {
-      case 1: case 18: KabeDsp(pb, st.CurStage, DspX1, DspY1, DspX2, DspY2, w, 1); break;
-      case 2: HikiDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, f7, w, 1); break;
-      case 3: HasiraDsp(pb, DspX1, DspY1, DspX2, DspY2, w, 9, 6); break;
-      case 4: DoorDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, w, 1, 1); break;
-      case 5: KatabikiDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, w, 1); break;
-      case 6: FixDsp(pb, DspX1, DspY1, DspX2, DspY2, w, 1); break;
-      case 7: ShutterDsp(pb, DspX1, DspY1, DspX2, DspY2, w, 1); break;
-      case 8: TareKabeDsp(pb, DspX1, DspY1, DspX2, DspY2, w, 1); break;
-      case 9: HanHasiraTDsp(pb, DspX1, DspY1, w, 9); break;
-      case 10: HanHasiraYDsp(pb, DspX1, DspY1, w, 9); break;
-      case 11: OriDoDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, M, 1, 1); break;
-      case 12: HHasiraTDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 13: HHasiraYDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 14: KakuHasiraDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 15: MaruHasiraDsp(pb, DspX1, DspY1, f6, M, 9); break;
-      case 16: RcHasiraDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 17: RcMaruHasiraDsp(pb, DspX1, DspY1, f6, M, 9); break;
-      default: break;
-    }
+    const PlanElem e = planElem(st, f, i);
+    ElemGlyph(pb, st.CurStage, e.kind, DspX1, DspY1, DspX2, DspY2, e.f6, e.f7, w, M, Faint);
   }
-  const int nt = st.RoofCnt(2) - 1;
+  const int nt = tileLineCount(st);
   for (int i = 1; i <= nt; ++i) {
-    const auto& t = st.RoofAuxTbl;
-    if (t(7, i) != 0 && t(8, i) == f) PLine(pb, t(1, i), t(2, i), t(4, i), t(5, i), 0);
+    // Drawn while field 7 is not 0, as the canvas always has.
+    const TileLine l = tileLine(st, i);
+    if (l.roof != 0 && l.floor == f) PLine(pb, l.x1, l.y1, l.x2, l.y2, 0);
   }
   const int nr = st.RoofCnt(1) - 1;
   for (st.CurStep = 1; st.CurStep <= nr; ++st.CurStep) {
@@ -333,29 +316,30 @@ void triangle(PictureBox& pb, int x1, int y1, int x2, int y2, int x3, int y3, QR
 // The rooms of a floor as the room drawer and the roof view's floor above
 // draw them; `floorAbove` gives the roof view's colours.
 void PlanDraw::roomOutline(int floor, int i, bool floorAbove) {
-  const auto& t = st.RoomTbl;
-  const int k = t(5, floor, i);
-  if (k == 0) return;
-  DspX1 = buf(t(1, floor, i));
-  DspY1 = buf(t(2, floor, i));
-  DspX2 = buf(t(3, floor, i));
-  DspY2 = buf(t(4, floor, i));
-  const int x3 = buf(t(6, floor, i)), y3 = buf(t(7, floor, i));
-  const int code = t(8, floor, i);
-  if (std::abs(k) >= 101) {
-    auto r = [&](int f) { return static_cast<int>(buf(t(f, floor, i))); };
-    const double c1x = r(1), c1y = std::abs(r(2)) - 1000;
-    const double c2x = std::abs(r(3)) - 1000, c2y = std::abs(r(4)) - 1000;
-    const double c3x = (std::abs(k) - 10000) / 10.0, c3y = std::abs(r(6)) - 1000;
-    const double c4x = std::abs(r(7)) - 1000, c4y = (std::abs(code) - 10000) / 10.0;
+  const Room r = room(st, floor, i);
+  if (r.form == RoomForm::Deleted) return;
+  DspX1 = buf(r.x1);
+  DspY1 = buf(r.y1);
+  DspX2 = buf(r.x2);
+  DspY2 = buf(r.y2);
+  const int x3 = buf(r.x3), y3 = buf(r.y3);
+  if (r.form == RoomForm::Tread) {
+    // Whole canvas units, except the x of corner 3 and the y of corner 4,
+    // which are drawn as stored.
+    const auto c = treadRec(r.raw).corners;
+    auto whole = [](int v) { return static_cast<double>(buf(v)); };
+    const double c1x = whole(c[0].x()), c1y = whole(c[0].y());
+    const double c2x = whole(c[1].x()), c2y = whole(c[1].y());
+    const double c3x = c[2].x() / 10.0, c3y = whole(c[2].y());
+    const double c4x = whole(c[3].x()), c4y = c[3].y() / 10.0;
     PLine(pb, c1x * 10, c1y * 10, c2x * 10, c2y * 10, 0);
     PLineTo(pb, c3x * 10, c3y * 10, 0);
     PLineTo(pb, c4x * 10, c4y * 10, 0);
     PLineTo(pb, c1x * 10, c1y * 10, 0);
     return;
   }
-  const QRgb fill = floorAbove ? paletteColor(1) : roomFill(k);
-  if (code >= 10000) {
+  const QRgb fill = floorAbove ? paletteColor(1) : roomFill(r.kind);
+  if (r.form == RoomForm::Triangle) {
     triangle(pb, DspX1, DspY1, DspX2, DspY2, x3, y3, fill, 8);
     if (!floorAbove && st.CurStage == 3) {
       // No grey border in the CG symbol stage.
@@ -366,7 +350,7 @@ void PlanDraw::roomOutline(int floor, int i, bool floorAbove) {
     return;
   }
   const int x1 = DspX1, y1 = DspY1, x2 = DspX2, y2 = DspY2;
-  const int h = rnd(st.KihonSet(8) / 2.0 * (96.0 / st.ModuleLen));
+  const int h = RoomBandHalf(st);
   if (floorAbove) {
     pb.box(x1, y1, x2, y2, paletteColor(8), true);
     pb.box(x1 + h, y1 + h, x2 - h, y2 - h, paletteColor(1), true);
@@ -396,7 +380,7 @@ void PlanDraw::HeyaNameDsp() {
   const int ne = st.PlanElemCnt(f) - 1;
   for (st.CurStep = 1; st.CurStep <= ne; ++st.CurStep) {
     const int i = st.CurStep;
-    if (!isOpening(static_cast<int>(imod(static_cast<int64_t>(st.PlanElemTbl(5, f, i)), 100)))) continue;
+    if (!isOpening(elemKind(st.PlanElemTbl(5, f, i)))) continue;
     loadElem(f, i);
     const double cx = DspX1 == DspX2 ? DspX1 : (DspX1 + DspX2) / 2.0;
     const double cy = DspY1 == DspY2 ? DspY1 : (DspY1 + DspY2) / 2.0;
@@ -406,26 +390,18 @@ void PlanDraw::HeyaNameDsp() {
   pb.drawMode = DrawMode::Copy;
   if (st.RoomCnt(f) < 2) return;
   const int nr = st.RoomCnt(f) - 1;
-  const auto& t = st.RoomTbl;
   for (st.CurStep = 1; st.CurStep <= nr; ++st.CurStep) {
     const int i = st.CurStep;
-    DspX1 = buf(t(1, f, i));
-    DspY1 = buf(t(2, f, i));
-    DspX2 = buf(t(3, f, i));
-    DspY2 = buf(t(4, f, i));
-    const int x3 = buf(t(6, f, i)), y3 = buf(t(7, f, i));
-    const int k = t(5, f, i), code = t(8, f, i);
-    if (k < 1 || k > 22) continue;
-    const QString name = RoomNameTbl[static_cast<size_t>(k)];
-    const int n = static_cast<int>(imod(static_cast<int64_t>(code), 10000));
-    const int letter = static_cast<int>(idiv(static_cast<int64_t>(n), 10));
-    const int digit = static_cast<int>(imod(static_cast<int64_t>(n), 10));
-    QString number;
-    if (letter != 0 || digit != 0) {
-      number += letter >= 1 && letter <= 26 ? QChar(64 + letter) : QChar(u'/');
-      number += digit >= 1 && digit <= 9 ? QChar(u'0' + digit) : QChar(u'/');
-    }
-    if (code >= 10000) {
+    const Room r = room(st, f, i);
+    DspX1 = buf(r.x1);
+    DspY1 = buf(r.y1);
+    DspX2 = buf(r.x2);
+    DspY2 = buf(r.y2);
+    if (!r.named()) continue;
+    const int x3 = buf(r.x3), y3 = buf(r.y3);
+    const QString name = RoomNameTbl[static_cast<size_t>(r.kind)];
+    const QString number = r.label();
+    if (r.form == RoomForm::Triangle) {
       DspX1 = static_cast<int16_t>(rnd((DspX2 + DspX1 + x3) / 3.0));
       DspY1 = static_cast<int16_t>(rnd((DspY2 + DspY1 + y3) / 3.0));
     } else {
@@ -450,31 +426,14 @@ void PlanDraw::ElemDsp() {
   const double w = halfWall();
   const int f = st.CurFloor, i = st.CurStep;
   loadElem(f, i);
-  const int f6 = st.PlanElemTbl(6, f, i), f7 = st.PlanElemTbl(7, f, i);
-  const int64_t kind = st.PlanElemTbl(5, f, i);
-  const int c = imod(idiv(kind, 100), 10) == 3 ? 3 : 0;
-  const int M = st.ModuleLen;
-  switch (imod(kind, 100)) {
-    case 1: KabeDsp(pb, st.CurStage, DspX1, DspY1, DspX2, DspY2, w, c); break;
-    case 2: HikiDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, f7, w, c); break;
-    case 3: HasiraDsp(pb, DspX1, DspY1, DspX2, DspY2, w, c, 6); break;
-    case 4: DoorDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, w, c, 6); break;
-    case 5: KatabikiDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, w, c); break;
-    case 6: FixDsp(pb, DspX1, DspY1, DspX2, DspY2, w, c); break;
-    case 7: ShutterDsp(pb, DspX1, DspY1, DspX2, DspY2, w, c); break;
-    case 8: TareKabeDsp(pb, DspX1, DspY1, DspX2, DspY2, w, c); break;
-    case 9: HanHasiraTDsp(pb, DspX1, DspY1, w, 5); break;
-    case 10: HanHasiraYDsp(pb, DspX1, DspY1, w, 5); break;
-    case 11: OriDoDsp(pb, DspX1, DspY1, DspX2, DspY2, f6, M, 6, c); break;
-    case 12: HHasiraTDsp(pb, DspX1, DspY1, f6, f7, M, 3); break;
-    case 13: HHasiraYDsp(pb, DspX1, DspY1, f6, f7, M, 3); break;
-    case 14: KakuHasiraDsp(pb, DspX1, DspY1, f6, f7, M, 3); break;
-    case 15: MaruHasiraDsp(pb, DspX1, DspY1, f6, M, 3); break;
-    case 16: RcHasiraDsp(pb, DspX1, DspY1, f6, f7, M, 3); break;
-    case 17: RcMaruHasiraDsp(pb, DspX1, DspY1, f6, M, 3); break;
-    case 18: KabeDsp(pb, st.CurStage, DspX1, DspY1, DspX2, DspY2, w, 6); break;
-    default: break;
-  }
+  const PlanElem e = planElem(st, f, i);
+  // Bay-window items in colour 3.
+  const int c = e.bayWindow ? 3 : 0;
+  //                       0   1    2    3       4       5    6    7    8    9    10   11
+  const GlyphInks inks = {{{}, {c}, {c}, {c, 6}, {c, 6}, {c}, {c}, {c}, {c}, {5}, {5}, {6, c},
+                           // 12 to 17: sized columns; 18 waist wall
+                           {3}, {3}, {3}, {3}, {3}, {3}, {6}}};
+  ElemGlyph(pb, st.CurStage, e.kind, DspX1, DspY1, DspX2, DspY2, e.f6, e.f7, w, st.ModuleLen, inks);
 }
 
 void PlanDraw::KaiDsp() {
@@ -486,34 +445,29 @@ void PlanDraw::KaiDsp() {
   for (st.CurStep = 1; st.CurStep <= n; ++st.CurStep) {
     const int i = st.CurStep;
     loadElem(f, i);
-    const int f6 = st.PlanElemTbl(6, f, i), f7 = st.PlanElemTbl(7, f, i);
-    switch (imod(static_cast<int64_t>(st.PlanElemTbl(5, f, i)), 100)) {
-      case 1: case 8: case 18: {
-        KabeDsp(pb, st.CurStage, DspX1, DspY1, DspX2, DspY2, w, 9);
-        const double x1 = DspX1, y1 = DspY1, x2 = DspX2, y2 = DspY2;
-        if (DspX1 != DspX2 && DspY1 != DspY2) {
-          const double L = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-          const double nx = w * (y1 - y2) / L, ny = w * (x2 - x1) / L;
-          PLine(pb, (x1 - nx) * 10, (y1 - ny) * 10, (x2 - nx) * 10, (y2 - ny) * 10, 9);
-          PLineTo(pb, (x2 + nx) * 10, (y2 + ny) * 10, 9);
-          PLineTo(pb, (x1 + nx) * 10, (y1 + ny) * 10, 9);
-          PLineTo(pb, (x1 - nx) * 10, (y1 - ny) * 10, 9);
-        } else {
-          PBox(pb, (x1 - w) * 10, (y1 - w) * 10, (x2 + w) * 10, (y2 + w) * 10, 9);
-        }
-        break;
+    const PlanElem e = planElem(st, f, i);
+    if (e.kind == ElemKind::Wall || e.kind == ElemKind::HangingWall || e.kind == ElemKind::WaistWall) {
+      // Every kind of wall as a wall glyph with its outline.
+      KabeDsp(pb, st.CurStage, DspX1, DspY1, DspX2, DspY2, w, 9);
+      const double x1 = DspX1, y1 = DspY1, x2 = DspX2, y2 = DspY2;
+      if (DspX1 != DspX2 && DspY1 != DspY2) {
+        const double L = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+        const double nx = w * (y1 - y2) / L, ny = w * (x2 - x1) / L;
+        PLine(pb, (x1 - nx) * 10, (y1 - ny) * 10, (x2 - nx) * 10, (y2 - ny) * 10, 9);
+        PLineTo(pb, (x2 + nx) * 10, (y2 + ny) * 10, 9);
+        PLineTo(pb, (x1 + nx) * 10, (y1 + ny) * 10, 9);
+        PLineTo(pb, (x1 - nx) * 10, (y1 - ny) * 10, 9);
+      } else {
+        PBox(pb, (x1 - w) * 10, (y1 - w) * 10, (x2 + w) * 10, (y2 + w) * 10, 9);
       }
-      case 3: HasiraDsp(pb, DspX1, DspY1, DspX2, DspY2, w, 9, 9); break;
-      case 9: HanHasiraTDsp(pb, DspX1, DspY1, w, 9); break;
-      case 10: HanHasiraYDsp(pb, DspX1, DspY1, w, 9); break;
-      case 12: HHasiraTDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 13: HHasiraYDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 14: KakuHasiraDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 15: MaruHasiraDsp(pb, DspX1, DspY1, f6, M, 9); break;
-      case 16: RcHasiraDsp(pb, DspX1, DspY1, f6, f7, M, 9); break;
-      case 17: RcMaruHasiraDsp(pb, DspX1, DspY1, f6, M, 9); break;
-      default: break;
+      continue;
     }
+    // Columns only; openings are not shown on the other floor.
+    //                                0   1   2   3       4   5   6   7   8   9    10   11
+    static constexpr GlyphInks Other = {{{}, {}, {}, {9, 9}, {}, {}, {}, {}, {}, {9}, {9}, {},
+                                         // 12 to 17: sized columns; 18 waist wall
+                                         {9}, {9}, {9}, {9}, {9}, {9}, {}}};
+    ElemGlyph(pb, st.CurStage, e.kind, DspX1, DspY1, DspX2, DspY2, e.f6, e.f7, w, M, Other);
   }
   st.CurStep = static_cast<int16_t>(kept);
 }
@@ -522,26 +476,22 @@ void PlanDraw::KaiDsp() {
 
 void PlanDraw::KigoElemDsp() {
   pb.drawMode = DrawMode::Copy;
-  const int f = st.CurFloor, i = st.CurStep;
-  const int kind = st.KigoElemTbl(5, f, i);
-  if (kind < 1) return;
-  const int f1 = st.KigoElemTbl(1, f, i), f2 = st.KigoElemTbl(2, f, i);
-  const int f3 = st.KigoElemTbl(3, f, i), f4 = st.KigoElemTbl(4, f, i);
-  if (kind >= 1000) {
-    KigoArc(pb, f1, f2, f3, f4, kind, 3);
-    return;
-  }
-  switch (kind) {
-    case 1: case 5: case 6: case 7: case 13: case 16: KigoLine(pb, f1, f2, f3, f4, 3); break;
-    case 2: KigoLineDot(pb, f1, f2, f3, f4, 3); break;
-    case 3: KigoLineDash(pb, f1, f2, f3, f4, 3); break;
-    case 4: KigoLine(pb, f1, f2, f3, f4, 0); break;
-    case 9: KigoChar(f1, f2, f3, f4, 3); break;
-    case 10: SunpoDsp(pb, f1, f2, f3, f4); break;
-    case 11: KigoLine(pb, f1, f2, f3, f4, 2); break;
-    case 12: KigoLine(pb, f1, f2, f3, f4, 6); break;
-    case 14: KigoBox(pb, f1, f2, f3, f4, 0, 3); break;
-    default: break;
+  const SymbolElem e = symbolElem(st, st.CurFloor, st.CurStep);
+  const int f1 = e.f1, f2 = e.f2, f3 = e.f3, f4 = e.f4;
+  switch (e.shape) {
+    case SymbolShape::Line: {
+      // Dimension lines black, the rest by the stage that wrote them.
+      const int c = e.kind == 4 ? 0 : e.kind == 11 ? 2 : e.kind == 12 ? 6 : 3;
+      KigoLine(pb, f1, f2, f3, f4, c);
+      break;
+    }
+    case SymbolShape::DotLine: KigoLineDot(pb, f1, f2, f3, f4, 3); break;
+    case SymbolShape::DashLine: KigoLineDash(pb, f1, f2, f3, f4, 3); break;
+    case SymbolShape::Char: KigoChar(f1, f2, f3, f4, 3); break;
+    case SymbolShape::Dimension: SunpoDsp(pb, f1, f2, f3, f4); break;
+    case SymbolShape::Box: KigoBox(pb, f1, f2, f3, f4, 0, 3); break;
+    case SymbolShape::Arc: KigoArc(pb, f1, f2, f3, f4, e.kind, 3); break;
+    case SymbolShape::None: break;
   }
 }
 
@@ -577,16 +527,14 @@ void PlanDraw::PanelDsp() {
   PanelBusy busy(*this);
   pb.drawMode = DrawMode::Copy;
   const int f = st.CurFloor, i = st.CurStep;
-  const auto& t = st.CgPanelTbl;
-  const float kind = t(9, f, i);
-  const int X1 = rnd(t(1, f, i) / 10.0), Y1 = rnd(t(2, f, i) / 10.0);
-  const int X2 = rnd(t(3, f, i) / 10.0), Y2 = rnd(t(4, f, i) / 10.0);
+  const CgPanel p = cgPanel(st, f, i);
+  const PanelKind kind = p.kind;
+  const int X1 = rnd(p.x1() / 10.0), Y1 = rnd(p.y1() / 10.0);
+  const int X2 = rnd(p.x2() / 10.0), Y2 = rnd(p.y2() / 10.0);
   auto ln = [&](double ax, double ay, double bx, double by, int c) { PLine(pb, ax * 10, ay * 10, bx * 10, by * 10, c); };
-  if (kind >= 1 && kind <= 6 && kind == std::floor(kind)) {
-    const int k = static_cast<int>(kind);
-    const bool flat = k == 2 || k == 4;
-    const double wmm = flat ? t(5, f, i) : t(10, f, i);
-    const float tw = static_cast<float>(96.0 / st.ModuleLen * wmm / 2 + 0.1);
+  if (kind >= PanelKind::Upright && kind <= PanelKind::ColumnH) {
+    const bool flat = p.flat();
+    const float tw = PanelBandHalf(p.width(), st.ModuleLen);
     int h, l;
     if (X1 == X2) {
       h = rnd(tw), l = 0;
@@ -599,7 +547,7 @@ void PlanDraw::PanelDsp() {
       h = rnd((Y1 - Y2) * tw / L);
     }
     const int ax = X1 - h, ay = Y1 - l, bx = X2 - h, by = Y2 - l, cx = X2 + h, cy = Y2 + l, dx = X1 + h, dy = Y1 + l;
-    const int c = flat ? 12 : (k == 5 || k == 6 ? 11 : 13);
+    const int c = flat ? 12 : (kind == PanelKind::ColumnV || kind == PanelKind::ColumnH ? 11 : 13);
     ln(ax, ay, bx, by, c);
     ln(bx, by, cx, cy, c);
     ln(cx, cy, dx, dy, c);
@@ -610,16 +558,15 @@ void PlanDraw::PanelDsp() {
       ln(ax, ay, cx, cy, c);
       ln(bx, by, dx, dy, c);
     }
-  } else if (kind == 8) {
-    const int X3 = rnd(t(7, f, i) / 10.0), Y3 = rnd(t(8, f, i) / 10.0);
+  } else if (kind == PanelKind::Triangle) {
+    const int X3 = rnd(p.x3() / 10.0), Y3 = rnd(p.y3() / 10.0);
     ln(X1, Y1, X2, Y2, 12);
     ln(X2, Y2, X3, Y3, 12);
     ln(X1, Y1, X3, Y3, 12);
     ln((X1 + X2) / 2.0, (Y1 + Y2) / 2.0, X3, Y3, 11);
-  } else if (kind == 7) {
-    const double turn = roundEven(t(5, f, i));
-    const int r = std::fabs(turn) < 2e9 ? static_cast<int32_t>(turn) / 10000 : -1;
-    const QString pic = panelPicturePath(st.CgPanelFile(f, i));
+  } else if (kind == PanelKind::Dxf) {
+    const int r = p.dxfTurn();
+    const QString pic = panelPicturePath(p.file);
     picFailed = PanelPicLoad(pb, pic, X1, Y1, X2, Y2, r, &pictures);
     if (picFailed) {
       PBox(pb, X1 * 10.0, Y1 * 10.0, X2 * 10.0, Y2 * 10.0, 1);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "base/vb.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
 
 namespace hx::paint {
 
@@ -110,7 +112,7 @@ void Hei01(PictureBox& pb, double X1, double Y1, double X2, double Y2, double z,
 void Hei02(PictureBox& pb, double X1, double Y1, double X2, double Y2, int na, int, double z, int co1) {
   const Axis a(X1, Y1, X2, Y2);
   if (a.empty()) return;
-  int n = static_cast<int>(imod(idiv(int64_t{na}, int64_t{1000}), int64_t{10}));
+  int n = OpeningCode{na}.sashPanels();
   if (n == 0) n = 2;
   if (X1 != X2 && Y1 != Y2) {
     lineP(pb, a, z, 0, a.len - z, 0, co1);
@@ -144,8 +146,8 @@ void Hei04(PictureBox& pb, double X1, double Y1, double X2, double Y2, int na, d
   Axis ax(X1, Y1, X2, Y2);
   if (ax.empty()) return;
   Dline2(pb, near(X1), near(Y1), near(X2), near(Y2), co2);
-  const int a = static_cast<int>(idiv(int64_t{na}, int64_t{10000}));
-  const int b = static_cast<int>(imod(idiv(int64_t{na}, int64_t{1000}), int64_t{10}));
+  const OpeningCode code{na};
+  const int a = code.hinge(), b = code.doorSide();
   if (a > 1) {
     const double half = ax.len / 2;
     doorLeaf(pb, ax, half, 0, b, z, co1);
@@ -161,9 +163,10 @@ void Hei05(PictureBox& pb, double X1, double Y1, double X2, double Y2, int na, d
   const Axis a(X1, Y1, X2, Y2);
   if (a.empty()) return;
   const double l = a.len;
-  const double f = imod(idiv(int64_t{na}, int64_t{1000}), int64_t{10}) != 0 ? 1 : -1;
+  const OpeningCode code{na};
+  const double f = code.doorSide() != 0 ? 1 : -1;
   double d1, d2;
-  if (idiv(int64_t{na}, int64_t{10000}) == 1) {
+  if (code.hinge() == 1) {
     d1 = l / 2 - z;
     d2 = z;
   } else {
@@ -212,8 +215,9 @@ void Hei11(PictureBox& pb, double X1, double Y1, double X2, double Y2, int na, i
   if (a.empty()) return;
   Dline2(pb, near(X1), near(Y1), near(X2), near(Y2), co2);
   const double l = a.len;
-  const double f = imod(idiv(int64_t{na}, int64_t{1000}), int64_t{10}) != 0 ? 1 : -1;
-  const double d1 = idiv(int64_t{na}, int64_t{10000}) == 1 ? l / 2 - 1.5 : 1.5;
+  const OpeningCode code{na};
+  const double f = code.doorSide() != 0 ? 1 : -1;
+  const double d1 = code.hinge() == 1 ? l / 2 - 1.5 : 1.5;
   lineP(pb, a, d1, 1.5 * f, d1 + (l - 3) / 4, (l / 4 + 1.5) * f, co1);
   lineP(pb, a, d1 + (l - 3) / 4, (l / 4 + 1.5) * f, d1 + (l - 3) / 2, 1.5 * f, co1);
 }
@@ -222,8 +226,8 @@ namespace {
 // Half sizes in canvas units of sizes in mm; a module of 0 has no size.
 bool halfSizes(int na, int z45, int mj, double& a, double& b) {
   if (mj <= 0) return false;
-  a = static_cast<double>(na) / mj * 48;
-  b = static_cast<double>(z45) / mj * 48;
+  a = halfCanvasOfMm(na, mj);
+  b = halfCanvasOfMm(z45, mj);
   return true;
 }
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "base/vb.h"
 #include "catalogue/painters.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
 
 namespace hx {
 
@@ -12,10 +14,7 @@ namespace {
 
 int baseKind(const SymRow& r) { return static_cast<int>(imod(int64_t{r[5]}, int64_t{100})); }
 // Columns and half columns: only their first point is a position.
-bool isPointRow(const SymRow& r) {
-  const int k = baseKind(r);
-  return k == 3 || k == 9 || k == 10;
-}
+bool isPointRow(const SymRow& r) { return isFirstPointOnly(elemKind(r[5])); }
 
 // Applies `change` to every row; a row it fails on is dropped, and when the
 // frame fails the whole symbol goes.
@@ -58,34 +57,43 @@ void drawFrame(PictureBox& pb, const std::vector<SymRow>& rows, bool cg) {
   pb.box(f[1] / 10.0, f[2] / 10.0, f[x2] / 10.0, f[y2] / 10.0, paletteColor(14), false);
 }
 
+// The painter of each element kind; bay-window items in colour c = 3. The
+// rows carry no depth for sized columns.
+struct MuhPainters {
+  PictureBox& pb;
+  double X1, Y1, X2, Y2;
+  int code;
+  double z;
+  int mj, c;
+  void wall() { paint::Hei01(pb, X1, Y1, X2, Y2, z, c); }
+  void sash() { paint::Hei02(pb, X1, Y1, X2, Y2, code, 0, z, c); }
+  void column() { paint::Hei03(pb, X1, Y1, X2, Y2, z, c, 6); }
+  void door() { paint::Hei04(pb, X1, Y1, X2, Y2, code, z, c, 6); }
+  void slidingDoor() { paint::Hei05(pb, X1, Y1, X2, Y2, code, z, c); }
+  void fixedWindow() { paint::Hei06(pb, X1, Y1, X2, Y2, z, c); }
+  void shutter() { paint::Hei07(pb, X1, Y1, X2, Y2, z, c); }
+  void hangingWall() { paint::Hei08(pb, X1, Y1, X2, Y2, z, c); }
+  void halfColumnV() { paint::Hei09(pb, X1, Y1, z, 5); }
+  void halfColumnH() { paint::Hei10(pb, X1, Y1, z, 5); }
+  void foldingDoor() { paint::Hei11(pb, X1, Y1, X2, Y2, code, mj, 6, c); }
+  void hColumnV() { paint::Hei12(pb, X1, Y1, code, 0, mj, 3); }
+  void hColumnH() { paint::Hei13(pb, X1, Y1, code, 0, mj, 3); }
+  void squareColumn() { paint::Hei14(pb, X1, Y1, code, 0, mj, 3); }
+  void roundColumn() { paint::Hei15(pb, X1, Y1, code, mj, 3); }
+  void rcColumn() { paint::Hei16(pb, X1, Y1, code, 0, mj, 3); }
+  void roundRcColumn() { paint::Hei17(pb, X1, Y1, code, mj, 3); }
+  void waistWall() { paint::Hei01(pb, X1, Y1, X2, Y2, z, 6); }
+};
+
 void drawMuhRow(PictureBox& pb, const SymRow& r, double z, int mj) {
-  using namespace paint;
   pb.drawMode = DrawMode::Copy;
   const double X1 = r[1] / 10.0, Y1 = r[2] / 10.0, X2 = r[3] / 10.0, Y2 = r[4] / 10.0;
-  const int code = r[6];
-  const int c = imod(idiv(int64_t{r[5]}, int64_t{100}), int64_t{10}) == 3 ? 3 : 0;
-  switch (baseKind(r)) {
-    case 1: Hei01(pb, X1, Y1, X2, Y2, z, c); break;
-    case 2: Hei02(pb, X1, Y1, X2, Y2, code, 0, z, c); break;
-    case 3: Hei03(pb, X1, Y1, X2, Y2, z, c, 6); break;
-    case 4: Hei04(pb, X1, Y1, X2, Y2, code, z, c, 6); break;
-    case 5: Hei05(pb, X1, Y1, X2, Y2, code, z, c); break;
-    case 6: Hei06(pb, X1, Y1, X2, Y2, z, c); break;
-    case 7: Hei07(pb, X1, Y1, X2, Y2, z, c); break;
-    case 8: Hei08(pb, X1, Y1, X2, Y2, z, c); break;
-    case 9: Hei09(pb, X1, Y1, z, 5); break;
-    case 10: Hei10(pb, X1, Y1, z, 5); break;
-    case 11: Hei11(pb, X1, Y1, X2, Y2, code, mj, 6, c); break;
-    case 12: Hei12(pb, X1, Y1, code, 0, mj, 3); break;
-    case 13: Hei13(pb, X1, Y1, code, 0, mj, 3); break;
-    case 14: Hei14(pb, X1, Y1, code, 0, mj, 3); break;
-    case 15: Hei15(pb, X1, Y1, code, mj, 3); break;
-    case 16: Hei16(pb, X1, Y1, code, 0, mj, 3); break;
-    case 17: Hei17(pb, X1, Y1, code, mj, 3); break;
-    case 18: Hei01(pb, X1, Y1, X2, Y2, z, 6); break;
-    case 19: pb.line(X1, Y1, X2, Y2, paletteColor(0)); break;
-    default: break;
+  if (baseKind(r) == MuhLineRowKind) {
+    pb.line(X1, Y1, X2, Y2, paletteColor(0));
+    return;
   }
+  const int c = isBayWindow(r[5]) ? 3 : 0;
+  visitElemKind(elemKind(r[5]), MuhPainters{pb, X1, Y1, X2, Y2, r[6], z, mj, c});
 }
 
 // The colour value 7 itself, not palette entry 7: red 7, green 0, blue 0.
@@ -118,14 +126,7 @@ FrameSize frameSize(const std::vector<SymRow>& rows, bool cg) {
 
 double halfWallWidth(int moduleLen, int wallThick) {
   if (moduleLen <= 0) return 0.1;
-  return std::floor(96.0 / moduleLen * wallThick) / 2 + 0.1;
-}
-
-int16_t flipDoorCode(int16_t code) {
-  int64_t a = idiv(int64_t{code}, int64_t{10000});
-  if (a != 2) a = 1 - a;
-  const int64_t b = 1 - imod(idiv(int64_t{code}, int64_t{1000}), int64_t{10});
-  return to16(a * 10000 + b * 1000 + imod(int64_t{code}, int64_t{1000}));
+  return WallGlyphHalf(wallThick, moduleLen);
 }
 
 void shiftMuhRows(std::vector<SymRow>& rows) {
@@ -149,8 +150,8 @@ void turnMuhRows(std::vector<SymRow>& rows) {
     const bool point = !frame && isPointRow(r);
     if (!point) turnPoint(r[3], r[4], wf);
     if (frame && r[2] > r[4]) std::swap(r[2], r[4]);
-    const int k = baseKind(r);
-    if (point || k == 2) return;
+    const ElemKind k = elemKind(r[5]);
+    if (point || k == ElemKind::Sash) return;
     bool exchanged = false;
     if (r[1] > r[3]) {
       std::swap(r[1], r[3]);
@@ -160,7 +161,7 @@ void turnMuhRows(std::vector<SymRow>& rows) {
       std::swap(r[2], r[4]);
       exchanged = true;
     }
-    if (exchanged && (k == 4 || k == 5 || k == 11)) r[6] = flipDoorCode(r[6]);
+    if (exchanged && isHingedOpening(k)) r[6] = flippedDoorCode(r[6]);
   });
 }
 

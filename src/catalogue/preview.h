@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/symfile.h"
+#include "plan/planviews.h"
 #include "platform/picturebox.h"
 
 namespace hx {
@@ -27,7 +28,7 @@ double halfWallWidth(int moduleLen, int wallThick);
 
 // The door code after its end points were exchanged: the reverse digit flips
 // (a double door keeps 2) and so does the side digit.
-int16_t flipDoorCode(int16_t code);
+inline int16_t flipDoorCode(int16_t code) { return flippedDoorCode(code); }
 
 // Drawing-stage symbols ("MUHDAT.qzk" rows).
 // Moves the rows so that the frame's first point is the origin; the second

@@ -31,6 +31,10 @@ struct SymRow {
   bool operator==(const SymRow&) const = default;
 };
 
+// A drawing-stage row whose base kind (field 5 Mod 100) is 19 is a plain
+// line: it goes to the symbol elements, not to the plan elements.
+constexpr int MuhLineRowKind = 19;
+
 // The files in a program folder given in stored form ("...\").
 QString muhDatPath(const QString& appDir);
 QString mulpDatPath(const QString& appDir);

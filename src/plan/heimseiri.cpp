@@ -12,6 +12,7 @@
 #endif
 
 #include "base/vb.h"
+#include "plan/planviews.h"
 #include "plan/recordfiles.h"
 
 namespace hx {
@@ -24,10 +25,8 @@ struct Elem {
   int16_t x2() const { return v[2]; }
   int16_t y2() const { return v[3]; }
   int16_t kind() const { return v[4]; }
-  int cls() const { return elemClass(v[4]); }
+  ElemKind cls() const { return elemKind(v[4]); }
 };
-
-bool isColumn(int cls) { return cls == 3 || cls == 9 || cls == 10; }
 
 // One floor's elements, copied out of the table for the passes and written
 // back afterwards. Entries 1 to `hi` (the table's last index).
@@ -103,9 +102,9 @@ void Floor::columnMerge() {
   std::vector<int> cls, x, y;
   for (int e = 1;; ++e) {
     const Elem& c = e_[static_cast<size_t>(e)];
-    if (isColumn(c.cls())) {
+    if (isFirstPointOnly(c.cls())) {
       idx.push_back(e);
-      cls.push_back(c.cls());
+      cls.push_back(static_cast<int>(c.cls()));
       x.push_back(c.x1());
       y.push_back(c.y1());
     }
@@ -152,7 +151,7 @@ void Floor::columnMerge() {
 Floor::Box Floor::boxOf(int e) const {
   const Elem& x = e_[static_cast<size_t>(e)];
   if (x.kind() == 0) return {32767, -32768, 32767, -32768};
-  if (onePointClass(x.cls())) return {x.x1(), x.x1(), x.y1(), x.y1()};
+  if (isPointElem(x.cls())) return {x.x1(), x.x1(), x.y1(), x.y1()};
   return {std::min(x.x1(), x.x2()), std::max(x.x1(), x.x2()), std::min(x.y1(), x.y2()), std::max(x.y1(), x.y2())};
 }
 
@@ -162,7 +161,7 @@ void Floor::wallSplit() {
   for (int i = 1;; ++i) {
     const Elem& w = e_[static_cast<size_t>(i)];
     // Bay-window walls (hundreds digit 3) are never cut.
-    if (cnt_ <= MaxPlanElems && w.cls() == 1 && (w.kind() / 100) % 10 != 3) {
+    if (cnt_ <= MaxPlanElems && w.cls() == ElemKind::Wall && !isBayWindow(w.kind())) {
       splitWall(i);
       setBox(i);
     }
@@ -221,7 +220,7 @@ bool Floor::examine(int i, int j, Box& wb) {
   const Elem& o = e_[static_cast<size_t>(j)];
   const int64_t dx = x2 - x1, dy = y2 - y1;
   const int64_t xj1 = o.x1(), yj1 = o.y1();
-  const bool point = onePointClass(o.cls());
+  const bool point = isPointElem(o.cls());
   const int64_t dxj = point ? 0 : o.x2() - xj1, dyj = point ? 0 : o.y2() - yj1;
   double px = 0, py = 0;
   bool cross = false;

@@ -14,13 +14,6 @@ int m(int64_t a, int64_t b) { return static_cast<int>(imod(a, b)); }
 
 // ---------------------------------------------------------------- plan elements
 
-ElemKind elemKind(int field5) {
-  const int k = m(field5, 100);
-  return k >= 1 && k <= 18 ? static_cast<ElemKind>(k) : ElemKind::None;
-}
-
-bool isBayWindow(int field5) { return m(d(field5, 100), 10) == 3; }
-
 int16_t encodeElemKind(ElemKind k, bool bayWindow) {
   return static_cast<int16_t>(static_cast<int>(k) + (bayWindow ? BayWindowKind : 0));
 }
@@ -37,14 +30,6 @@ bool isHingedOpening(ElemKind k) {
   return k == ElemKind::Door || k == ElemKind::SlidingDoor || k == ElemKind::FoldingDoor;
 }
 
-bool isPointElem(ElemKind k) {
-  return k == ElemKind::Column || k == ElemKind::HalfColumnV || k == ElemKind::HalfColumnH || isSizedColumn(k);
-}
-
-bool isSizedColumn(ElemKind k) {
-  const int v = static_cast<int>(k);
-  return v >= 12 && v <= 17;
-}
 
 int OpeningCode::drawingPart() const { return d(value, 1000); }
 int OpeningCode::side() const { return m(d(value, 100), 10); }
@@ -56,6 +41,8 @@ int OpeningCode::doorSide() const { return m(d(value, 1000), 10); }
 int16_t encodeDoorCode(int hinge, int side, int rest) {
   return to16(int64_t{hinge} * 10000 + int64_t{side} * 1000 + rest);
 }
+
+int16_t encodeSashCode(int panels) { return encodeDoorCode(0, panels); }
 
 int16_t encodeSashPair(int code, int pair) { return to16(int64_t{pair} * 10000 + imod(int64_t{code}, 10000)); }
 
@@ -146,11 +133,15 @@ RoomForm roomForm(int field5, int field8) {
   return RoomForm::Rect;
 }
 
-int Room::letter() const { return d(numberCode, 10); }
-int Room::digit() const { return m(numberCode, 10); }
+int roomNumberCode(int field8) { return m(field8, TriangleFlag); }
+int roomLetter(int numberCode) { return d(numberCode, 10); }
+int roomDigit(int numberCode) { return m(numberCode, 10); }
+
+int Room::letter() const { return roomLetter(numberCode); }
+int Room::digit() const { return roomDigit(numberCode); }
 
 QString Room::roomNumberLabel(int numberCode) {
-  const int letter = d(numberCode, 10), digit = m(numberCode, 10);
+  const int letter = roomLetter(numberCode), digit = roomDigit(numberCode);
   QString s;
   if (letter == 0 && digit == 0) return s;
   s += letter >= 1 && letter <= 26 ? QChar(64 + letter) : QChar(u'/');
@@ -173,7 +164,7 @@ Room room(const PlanTables& t, int floor, int n) {
   r.x3 = r.raw[5];
   r.y3 = r.raw[6];
   r.form = roomForm(r.kind, r.raw[7]);
-  r.numberCode = r.form == RoomForm::Tread ? 0 : m(r.raw[7], TriangleFlag);
+  r.numberCode = r.form == RoomForm::Tread ? 0 : roomNumberCode(r.raw[7]);
   return r;
 }
 

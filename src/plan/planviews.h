@@ -42,22 +42,64 @@ enum class ElemKind : int {
 
 constexpr int BayWindowKind = 300;
 
-// Field 5 to its base kind (field 5 Mod 100; None outside 1-18).
-ElemKind elemKind(int field5);
+// Field 5 to its base kind (field 5 Mod 100; None outside 1-18). Inline:
+// the element passes call it for every entry. (C++ % on integers is Mod.)
+inline ElemKind elemKind(int field5) {
+  const int k = field5 % 100;
+  return k >= 1 && k <= 18 ? static_cast<ElemKind>(k) : ElemKind::None;
+}
 // The hundreds digit of field 5 is 3: a bay-window item.
-bool isBayWindow(int field5);
+inline bool isBayWindow(int field5) { return field5 / 100 % 10 == 3; }
 // Field 5 for a kind, with the bay-window hundreds when asked.
 int16_t encodeElemKind(ElemKind k, bool bayWindow = false);
+
+// The one switch over element kinds: calls the member of `v` named for the
+// kind (nothing for None). Drawers, painters and builders implement the
+// members and group kinds as they need.
+template <class V>
+void visitElemKind(ElemKind k, V&& v) {
+  switch (k) {
+    case ElemKind::Wall: v.wall(); break;
+    case ElemKind::Sash: v.sash(); break;
+    case ElemKind::Column: v.column(); break;
+    case ElemKind::Door: v.door(); break;
+    case ElemKind::SlidingDoor: v.slidingDoor(); break;
+    case ElemKind::FixedWindow: v.fixedWindow(); break;
+    case ElemKind::Shutter: v.shutter(); break;
+    case ElemKind::HangingWall: v.hangingWall(); break;
+    case ElemKind::HalfColumnV: v.halfColumnV(); break;
+    case ElemKind::HalfColumnH: v.halfColumnH(); break;
+    case ElemKind::FoldingDoor: v.foldingDoor(); break;
+    case ElemKind::HColumnV: v.hColumnV(); break;
+    case ElemKind::HColumnH: v.hColumnH(); break;
+    case ElemKind::SquareColumn: v.squareColumn(); break;
+    case ElemKind::RoundColumn: v.roundColumn(); break;
+    case ElemKind::RcColumn: v.rcColumn(); break;
+    case ElemKind::RoundRcColumn: v.roundRcColumn(); break;
+    case ElemKind::WaistWall: v.waistWall(); break;
+    case ElemKind::None: break;
+  }
+}
 
 // Openings: the kinds the fittings stage completes and the counters number.
 bool isOpening(ElemKind k);
 // Doors, single sliding doors and folding doors: the kinds whose code holds
 // the hinge digit and the side digit.
 bool isHingedOpening(ElemKind k);
-// Elements given by one point (columns and half columns).
-bool isPointElem(ElemKind k);
 // Columns sized in fields 6 and 7 (12-17).
-bool isSizedColumn(ElemKind k);
+inline bool isSizedColumn(ElemKind k) {
+  const int v = static_cast<int>(k);
+  return v >= 12 && v <= 17;
+}
+// Columns and half columns (3, 9, 10): only their first point is a
+// position; the second is a turn or a repeat, and moves with nothing.
+inline bool isFirstPointOnly(ElemKind k) {
+  return k == ElemKind::Column || k == ElemKind::HalfColumnV || k == ElemKind::HalfColumnH;
+}
+// Elements given by one point (columns and half columns).
+inline bool isPointElem(ElemKind k) { return isFirstPointOnly(k) || isSizedColumn(k); }
+// Line elements (1, 2, 4-8, 11, 18): two ends that must differ.
+inline bool isLineElem(ElemKind k) { return k != ElemKind::None && !isPointElem(k); }
 
 // Field 6 of an opening: the drawing stage's part (the thousands and up) and
 // the fittings stage's side digit and number.
@@ -92,6 +134,8 @@ struct OpeningCode {
 // hinge × 10000 + side × 1000 + rest, with rest the lower three digits.
 // Checked 16-bit store.
 int16_t encodeDoorCode(int hinge, int side, int rest = 0);
+// A single sash of n panels: n × 1000.
+int16_t encodeSashCode(int panels);
 // The sash code with another pair digit; the lower four digits stay.
 int16_t encodeSashPair(int code, int pair);
 // drawing part × 1000 + side × 100 + number: what the fittings stage writes.
@@ -194,6 +238,12 @@ enum class RoomForm { Deleted, Rect, Triangle, Tread };
 RoomForm roomForm(int field5, int field8);
 
 constexpr int TriangleFlag = 10000;
+
+// Field 8 without the triangle flag: letter index × 10 + digit (keeps the
+// sign of a damaged value).
+int roomNumberCode(int field8);
+int roomLetter(int numberCode);  // numberCode \ 10, 1 = A
+int roomDigit(int numberCode);   // numberCode Mod 10
 
 struct Room {
   int floor = 0;

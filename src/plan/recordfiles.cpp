@@ -7,6 +7,7 @@
 #include "base/fileio.h"
 #include "base/vb.h"
 #include "plan/jis.h"
+#include "plan/planviews.h"
 
 namespace hx {
 namespace {
@@ -97,10 +98,10 @@ FloorBoxes computeFloorBoxes(const PlanTables& t, int n) {
     const VbArray<int16_t, 3>& pe = t.PlanElemTbl;
     const int peLast = std::min<int>(t.PlanElemCnt(f) - 1, pe.hi(2));
     for (int e = std::max(1, pe.lo(2)); e <= peLast; ++e) {
-      const int cls = elemClass(pe(5, f, e));
-      if (cls < 1 || cls > 18) continue;
+      const ElemKind k = elemKind(pe(5, f, e));
+      if (k == ElemKind::None) continue;
       const int x1 = pe(1, f, e), y1 = pe(2, f, e);
-      if (onePointClass(cls))
+      if (isPointElem(k))
         take(x1, y1, x1, y1);
       else
         take(x1, y1, pe(3, f, e), pe(4, f, e));
@@ -267,10 +268,9 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
           const int16_t kind = getD(rec, 5, j);
           if (kind == 0) continue;
           if (tb == 1) {
-            const int k = kind % 100;
             const bool samePoints = getD(rec, 1, j) == getD(rec, 3, j) && getD(rec, 2, j) == getD(rec, 4, j);
-            if (k <= 0) continue;
-            if ((k < 3 || (k >= 4 && k <= 8) || k == 11 || k == 18) && samePoints) continue;
+            if (kind % 100 <= 0) continue;
+            if (isLineElem(elemKind(kind)) && samePoints) continue;
           }
           if (!target.tbl.has(1, f, cnt)) {
             report.overflow = true;

@@ -19,10 +19,8 @@ constexpr int ItemsPerRec = 14;
 // Byte offset of value i (1-9) of item j (1-14) in a record.
 constexpr int dOffset(int i, int j) { return 2 * ((i - 1) + 9 * (j - 1)); }
 
-// The class of a plan element: its kind Mod 100, with the kind's sign.
-inline int elemClass(int kind) { return kind % 100; }
-// Classes that stand at their start point: columns and half columns.
-inline bool onePointClass(int cls) { return cls == 3 || cls == 9 || cls == 10 || (cls >= 12 && cls <= 17); }
+// Symbol elements that stand at their start point. (Plan elements: see
+// isPointElem in planviews.h.)
 inline bool onePointKigo(int kind) { return kind == 8 || kind == 9 || kind == 10 || kind == 15 || kind == 16; }
 
 // The extent of each floor's drawing, floors 1 to n (at most 5); the other

@@ -4,12 +4,14 @@
 #include <array>
 #include <vector>
 
+#include "plan/planviews.h"
+
 namespace hx {
 
 int roomLabel(int16_t kind, int16_t number) {
-  const int a = number % 10000;  // the triangle flag dropped; keeps the sign
-  const int letter = a / 10;
-  const int digit = a % 10;
+  const int a = roomNumberCode(number);  // keeps the sign
+  const int letter = roomLetter(a);
+  const int digit = roomDigit(a);
   if (kind < 1 || kind > 21 || letter < 1 || letter > 8) return 0;
   return letter * 10 + digit;
 }

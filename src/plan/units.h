@@ -30,6 +30,8 @@ int16_t canvasRounded(double planValue);
 inline double canvasPerMm(int moduleLen) { return 96.0 / moduleLen; }
 // h mm in canvas units: h × 96 / ModuleLen.
 inline double canvasFromMm(double mm, int moduleLen) { return mm * 96 / moduleLen; }
+// Mm per canvas unit: ModuleLen / 96 (the coordinate readout).
+inline double mmPerCanvas(int moduleLen) { return moduleLen / 96.0; }
 // Canvas units to mm: c / 96 × ModuleLen.
 inline double mmFromCanvas(double c, int moduleLen) { return c / 96 * moduleLen; }
 // Half a size in mm, in canvas units: mm / ModuleLen × 48 (the sized

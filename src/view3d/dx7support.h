@@ -1,17 +1,15 @@
-// The one object through which the program reaches 3D: set-up on a window,
-// rendering, device resizing, the animation timer, factories of frames, mesh
-// builders, materials, lights and textures, the mesh primitives and colour
-// values, the scene bitmap and the full-screen members. The scene objects are
-// those of platform/rm; the window is an rm::Host (the 3D window, or an
-// offscreen one).
+// The one object through which the program reaches 3D, under the names its
+// callers use: the session of the window (set-up, rendering, device, timer,
+// frames and textures, the scene bitmap, full screen; view3d/rmsession.h),
+// the mesh primitives (platform/rm/primitives.h), the stateless factories and
+// the colour values.
 #pragma once
 
+#include <QFont>
 #include <QImage>
-#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,83 +19,58 @@
 #include "platform/rm/objects.h"
 #include "platform/rm/primitives.h"
 #include "platform/rm/viewport.h"
-
-class QTimer;
+#include "view3d/rmsession.h"
 
 namespace hx {
 
-// What SetTimer calls once per slot of its period.
-class AnimateCallback {
- public:
-  virtual ~AnimateCallback() = default;
-  virtual void Animate() = 0;
-};
-
-// The retained-mode root: the texture search path and the textures loaded
-// through it (each file once).
-struct RmRoot {
-  rm::TextureLoader loader;
-  std::map<QString, rm::TextureRef> loaded;
-};
-
-// A drawing surface of full-screen mode.
-struct RmSurface {
-  rm::Host* host = nullptr;
-  bool back = false;
-};
-
 class Dx7D3drmSupport {
  public:
-  static constexpr const char* DefaultGuid = "IID_IDirect3DRGBDevice";
+  static constexpr const char* DefaultGuid = RmSession::DefaultGuid;
 
-  explicit Dx7D3drmSupport(UiPort& ui);
-  ~Dx7D3drmSupport();
+  explicit Dx7D3drmSupport(UiPort& ui) : ui_(ui), session_(ui) {}
   Dx7D3drmSupport(const Dx7D3drmSupport&) = delete;
   Dx7D3drmSupport& operator=(const Dx7D3drmSupport&) = delete;
 
+  RmSession& session() { return session_; }
+  const RmSession& session() const { return session_; }
+
   // ---- properties ----
-  std::shared_ptr<RmRoot> Direct3DRM() const { return mD3DRM; }
-  rm::FrameRef Scene() const { return mScene; }
-  rm::FrameRef Camera() const;
-  rm::ViewportRef Viewport() const { return mViewport; }
-  rm::DeviceRef Device() const { return mDevice; }
-  bool IsFullScreen() const { return mFullScreen; }
-  bool Initialized() const { return mInitialized; }
-  std::shared_ptr<RmSurface> BackSurface() const { return mBack; }
-  std::shared_ptr<RmSurface> PrimarySurface() const { return mPrimary; }
+  std::shared_ptr<RmRoot> Direct3DRM() const { return session_.Direct3DRM(); }
+  rm::FrameRef Scene() const { return session_.Scene(); }
+  rm::FrameRef Camera() const { return session_.Camera(); }
+  rm::ViewportRef Viewport() const { return session_.Viewport(); }
+  rm::DeviceRef Device() const { return session_.Device(); }
+  bool IsFullScreen() const { return session_.IsFullScreen(); }
+  bool Initialized() const { return session_.Initialized(); }
+  std::shared_ptr<RmSurface> BackSurface() const { return session_.BackSurface(); }
+  std::shared_ptr<RmSurface> PrimarySurface() const { return session_.PrimarySurface(); }
 
   // ---- factories ----
-  // A child of the scene frame; with an argument a child of `fm`, or a frame
-  // without parent when `fm` is empty.
-  rm::FrameRef CreateFrame();
-  rm::FrameRef CreateFrame(const rm::FrameRef& fm);
-  rm::MeshBuilderRef CreateMeshBuilder();
-  rm::MaterialRef CreateMaterial(float v = 0);
-  // Looks the file up along the search path; each file is loaded once per
-  // set-up. Before Init, failure 91.
-  rm::TextureRef LoadTexture(const QString& filename);
-  rm::LightRef CreateLight(int lt, uint32_t color);
-  rm::LightRef CreateLightRGB(int lt, float r, float g, float b);
-  void AddSearchPath(const QString& pathName);
-  void SetSearchPath(const QString& pathNames);
-  QString GetSearchPath() const;
+  rm::FrameRef CreateFrame() { return session_.CreateFrame(); }
+  rm::FrameRef CreateFrame(const rm::FrameRef& fm) { return session_.CreateFrame(fm); }
+  rm::MeshBuilderRef CreateMeshBuilder() { return rm::CreateMeshBuilder(); }
+  rm::MaterialRef CreateMaterial(float v = 0) { return std::make_shared<rm::Material>(v); }
+  rm::TextureRef LoadTexture(const QString& filename) { return session_.LoadTexture(filename); }
+  rm::LightRef CreateLight(int lt, uint32_t color) { return std::make_shared<rm::Light>(lt, color); }
+  rm::LightRef CreateLightRGB(int lt, float r, float g, float b) { return CreateLight(lt, RGB(r, g, b)); }
+  void AddSearchPath(const QString& pathName) { session_.AddSearchPath(pathName); }
+  void SetSearchPath(const QString& pathNames) { session_.SetSearchPath(pathNames); }
+  QString GetSearchPath() const { return session_.GetSearchPath(); }
 
   // ---- set-up, rendering, timer ----
-  bool Init(rm::Host* hwndOwner, const QString& deviceGuid = DefaultGuid);
-  void Quit();
-  bool SelectDevice(const QString& deviceGuid);
-  bool ResizeDevice();
-  void Render(int renderOptions = 0);
-  // Moves every frame by `delta` ticks and renders.
-  void Tick(double delta);
-  // Calls cb.Animate once per `msec` slot from a timer of the event loop
-  // until KillTimer or Quit; returns at once. A second SetTimer replaces the
-  // first. msec below 1 is failure 11.
-  void SetTimer(AnimateCallback& cb, int32_t msec);
-  void KillTimer();
-  bool timerOn() const { return mTimerOn; }
+  bool Init(rm::Host* hwndOwner, const QString& deviceGuid = DefaultGuid) {
+    return session_.Init(hwndOwner, deviceGuid);
+  }
+  void Quit() { session_.Quit(); }
+  bool SelectDevice(const QString& deviceGuid) { return session_.SelectDevice(deviceGuid); }
+  bool ResizeDevice() { return session_.ResizeDevice(); }
+  void Render(int renderOptions = 0) { session_.Render(renderOptions); }
+  void Tick(double delta) { session_.Tick(delta); }
+  void SetTimer(AnimateCallback& cb, int32_t msec) { session_.SetTimer(cb, msec); }
+  void KillTimer() { session_.KillTimer(); }
+  bool timerOn() const { return session_.timerOn(); }
 
-  // ---- mesh primitives (platform/rm/primitives.h; no device needed) ----
+  // ---- mesh primitives ----
   int32_t AddFace(rm::MeshBuilder& mb, const std::vector<int32_t>& v) { return rm::AddFace(mb, v); }
   int32_t AddFace(rm::MeshBuilder& mb, std::initializer_list<int32_t> v) { return rm::AddFace(mb, v); }
   int32_t AddFace2(rm::MeshBuilder& mb, const std::vector<int32_t>& v) { return rm::AddFace2(mb, v); }
@@ -108,8 +81,10 @@ class Dx7D3drmSupport {
   void Cube(rm::MeshBuilder& mb, float r1, float& r2, float& r3) { rm::Cube(mb, r1, r2, r3); }
   void Cube(rm::MeshBuilder& mb, float r1) { rm::Cube(mb, r1); }
   // A builder that is not empty is reported in a message box.
-  void Prism(rm::MeshBuilder& mb, int16_t n, float r1, float r2, float h);
-  void Sphere(rm::MeshBuilder& mb, int16_t n, float r1, float& r2, float& r3, float spanAngle = 0);
+  void Prism(rm::MeshBuilder& mb, int16_t n, float r1, float r2, float h) { rm::Prism(mb, n, r1, r2, h, reporter()); }
+  void Sphere(rm::MeshBuilder& mb, int16_t n, float r1, float& r2, float& r3, float spanAngle = 0) {
+    rm::Sphere(mb, n, r1, r2, r3, spanAngle, reporter());
+  }
   void Rotator(rm::MeshBuilder& mb, int16_t n, const std::vector<float>& xyData, float creaseAngle = 0,
                const std::vector<uint32_t>* colorData = nullptr) {
     rm::Rotator(mb, n, xyData, creaseAngle, colorData);
@@ -123,6 +98,7 @@ class Dx7D3drmSupport {
     rm::Plot(mb, d, iXOrg, iYOrg, bCurved, bOneSide);
   }
   std::vector<float> Spline(const std::vector<float>& aData, int16_t n) { return rm::Spline(aData, n); }
+  void Rotate(rm::MeshBuilder& mb, float ax, float ay, float az, float theta) { rm::Rotate(mb, ax, ay, az, theta); }
 
   // ---- colour values ----
   static uint32_t RGB(float r, float g, float b) { return rm::packRgba(r, g, b, 1); }
@@ -137,66 +113,37 @@ class Dx7D3drmSupport {
   static uint32_t QBColor(int16_t nIndex);
 
   // ---- scene bitmap ----
-  // The picture the window shows as a 24-bit bitmap file; a failure shows its
-  // text and returns.
-  void SaveScene(const QString& filename);
+  void SaveScene(const QString& filename) { session_.SaveScene(filename); }
 
-  // ---- full screen, surfaces, transforms ----
-  // There is no display-mode change here: full screen is the window made
-  // full-screen on the desktop's mode; the mode asked for only sizes the
-  // viewport.
+  // ---- full screen, surfaces, transforms, cursor ----
   bool InitFull(rm::Host* hwndOwner, int32_t nWidth, int32_t nHeight, int32_t nBitDepth,
-                const QString& deviceGuid = DefaultGuid);
-  bool SwitchToFull(int32_t nWidth, int32_t nHeight, int32_t nBitDepth);
-  bool SwitchToNormal();
-  void Flip();
-  void DrawText(int32_t x, int32_t y, const QString& text, bool bUpdatePos = false);
-  void SetForeColor(uint32_t color);
-  void SetFont(const QFont& font);
-  // The window is going away: nothing may use it any more.
-  void HostClosing(rm::Host* host);
-  rm::TextureRef CreateTexture(const QImage& bitmap);
-  void SceneToViewport(rm::Vec3& v) const;
-  void ViewportToScene(rm::Vec3& v) const;
-  void FrameToScene(const rm::FrameRef& fm, rm::Vec3& vec) const;
-  void SceneToFrame(const rm::FrameRef& fm, rm::Vec3& vec) const;
-  void Rotate(rm::MeshBuilder& mb, float ax, float ay, float az, float theta) { rm::Rotate(mb, ax, ay, az, theta); }
-  void HideCursor();
-  void ShowCursor();
+                const QString& deviceGuid = DefaultGuid) {
+    return session_.InitFull(hwndOwner, nWidth, nHeight, nBitDepth, deviceGuid);
+  }
+  bool SwitchToFull(int32_t nWidth, int32_t nHeight, int32_t nBitDepth) {
+    return session_.SwitchToFull(nWidth, nHeight, nBitDepth);
+  }
+  bool SwitchToNormal() { return session_.SwitchToNormal(); }
+  void Flip() { session_.Flip(); }
+  void DrawText(int32_t x, int32_t y, const QString& text, bool bUpdatePos = false) {
+    session_.DrawText(x, y, text, bUpdatePos);
+  }
+  void SetForeColor(uint32_t color) { session_.SetForeColor(color); }
+  void SetFont(const QFont& font) { session_.SetFont(font); }
+  void HostClosing(rm::Host* host) { session_.HostClosing(host); }
+  rm::TextureRef CreateTexture(const QImage& bitmap) { return session_.CreateTexture(bitmap); }
+  void SceneToViewport(rm::Vec3& v) const { session_.SceneToViewport(v); }
+  void ViewportToScene(rm::Vec3& v) const { session_.ViewportToScene(v); }
+  void FrameToScene(const rm::FrameRef& fm, rm::Vec3& vec) const { session_.FrameToScene(fm, vec); }
+  void SceneToFrame(const rm::FrameRef& fm, rm::Vec3& vec) const { session_.SceneToFrame(fm, vec); }
+  void HideCursor() { session_.HideCursor(); }
+  void ShowCursor() { session_.ShowCursor(); }
 
  private:
-  bool makeDeviceAndViewport(rm::Host* host, int w, int h, rm::DeviceRef& dev, rm::ViewportRef& vp);
-  void CopyDeviceSettings(const rm::DeviceRef& dev, const rm::ViewportRef& vp);
-  void timerFired();
-  void message(const QString& text);
   rm::Report reporter();
 
   UiPort& ui_;
-  std::shared_ptr<RmRoot> mD3DRM;
-  rm::FrameRef mScene;
-  rm::ViewportRef mViewport;
-  rm::DeviceRef mDevice;
-  rm::Host* mClipper = nullptr;  // the window devices are made on in window mode
-  rm::Host* mDD = nullptr;       // the window of the display object
-  std::shared_ptr<RmSurface> mPrimary, mBack;
-  // left, top, right, bottom as in the window system (right = width in window mode)
-  struct {
-    int left = 0, top = 0, right = 0, bottom = 0;
-  } mRect;
-  bool mTimerOn = false;
-  rm::Host* mHwnd = nullptr;
-  QString mDeviceGuid;
-  bool mFullScreen = false;
-  bool mInSwitch = false;
-  bool mCursorHidden = false;
-  bool mInitialized = false;
-
-  std::unique_ptr<QTimer> timer_;
-  AnimateCallback* callback_ = nullptr;
-  int period_ = 0;
-  QColor foreColor_{Qt::white};
-  QFont font_;
-  int textX_ = 0, textY_ = 0;
+  RmSession session_;
 };
 
 }  // namespace hx

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include "app/ui/envsettingsdialog.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/stagepanels.h"
+#include "base/cp932.h"
+#include "base/paths.h"
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
 #include "support/app_env.h"
@@ -60,7 +63,9 @@ TEST(ShellWindow, MenuItemsOpenPanelsBesideTheCanvasAndSaveClosesThem) {
   ASSERT_NE(f.host.panel(), nullptr);
   ASSERT_NE(f.host.canvas(), nullptr);
   EXPECT_EQ(f.host.panel()->objectName(), QStringLiteral("FormHeim"));
-  EXPECT_EQ(f.host.panel()->parentWidget(), f.window.workArea());
+  // In the work area's top left corner, in a frame that scrolls a tall panel.
+  EXPECT_TRUE(f.window.workArea()->isAncestorOf(f.host.panel()));
+  EXPECT_EQ(f.host.panel()->mapTo(f.window.workArea(), QPoint(0, 0)), QPoint(0, 0));
   EXPECT_EQ(f.host.panel()->geometry().left(), 0);
   EXPECT_EQ(f.host.panel()->width(), 1590 / 15);
   EXPECT_EQ(f.host.canvas()->geometry().left(), 1590 / 15);
@@ -117,7 +122,7 @@ TEST(ShellWindow, PlanSelectionDialogListsTheFolder) {
   PlanFileDialog dlg(f.st, f.frame, f.ui, &f.window);
   auto* folder = dlg.findChild<QLineEdit*>(QStringLiteral("Text1"));
   ASSERT_TRUE(folder);
-  EXPECT_EQ(folder->text(), f.dir.stored());
+  EXPECT_EQ(folder->text(), hostPath(f.dir.stored()));
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ファイル選択"));
   EXPECT_EQ(dlg.size(), QSize(6300 / 15, 4125 / 15));
   // 選択 on an empty row says so and keeps the dialog.
@@ -135,12 +140,44 @@ TEST(ShellWindow, EnvironmentDialogWithoutASettingsFileCanOnlyBeLeftBySetting) {
   ASSERT_TRUE(cancel && text1);
   EXPECT_FALSE(cancel->isVisibleTo(&dlg));
   EXPECT_TRUE(text1->isReadOnly());
-  EXPECT_EQ(text1->text(), f.dir.stored());
+  EXPECT_EQ(text1->text(), hostPath(f.dir.stored()));
   dlg.open();
   dlg.reject();  // Esc
   EXPECT_TRUE(dlg.isVisible());
   // A folder picked in the list goes into the box of the chosen option.
   dlg.folderPicked(f.dir.stored() + QStringLiteral("sub"));
-  EXPECT_EQ(text1->text(), f.dir.stored() + QStringLiteral("sub\\"));
+  EXPECT_EQ(text1->text(), hostPath(f.dir.stored() + QStringLiteral("sub\\")));
   dlg.close();
+}
+
+// Folders on screen are in the host's form; what the dialogs store keeps "\\".
+TEST(ShellWindow, DialogsShowFoldersInTheHostsForm) {
+  Fixture f;
+  ASSERT_TRUE(QDir().mkpath(f.dir.host(QStringLiteral("PLANS"))));
+  const QString plans = f.dir.stored() + QStringLiteral("PLANS\\");
+  f.st.DataDir[1] = plans;
+  f.st.DataDir[2] = plans;
+  f.st.PlanName.clear();
+  auto expectHost = [&](QWidget* dlg, const char* box) {
+    auto* t = dlg->findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_TRUE(t) << box;
+    EXPECT_FALSE(t->text().contains(u'\\')) << dlg->objectName().toStdString() << " " << t->text().toStdString();
+    EXPECT_TRUE(t->text().startsWith(hostPath(plans).chopped(1))) << dlg->objectName().toStdString() << " "
+                                                                 << t->text().toStdString();
+  };
+  {
+    PlanFileDialog dlg(f.st, f.frame, f.ui, &f.window);
+    expectHost(&dlg, "Text1");
+  }
+  {
+    KihonDialog dlg(f.st, f.frame, f.ui, &f.window);
+    expectHost(&dlg, "Text6");
+  }
+  f.dir.write(QStringLiteral("Zaduzer.isu"), toCp932(u'"' + plans + QStringLiteral("\"\r\n\"") + plans + QStringLiteral("\"\r\n")));
+  EnvSettingsDialog dlg(f.st, f.ui, &f.window);
+  expectHost(&dlg, "Text1");
+  expectHost(&dlg, "Text2");
+  dlg.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  EXPECT_EQ(f.st.DataDir[1], plans);
+  EXPECT_EQ(f.st.DataDir[2], plans);
 }

@@ -388,5 +388,36 @@ TEST(DimensionValue, ValuesBeyondSixteenBitsAreWhole) {
   expectSame(pb.figures, expectedDigits(0, 0, 2, "32769", {-18, -10, -4, 4, 10}), 32769);
 }
 
+
+// The one dispatch from kind to drawer: every kind draws in the view's inks
+// and only where the view gives one.
+TEST(ElemGlyphDispatch, EveryKindDrawsOnlyWithItsInk) {
+  GlyphInks all;
+  all.fill(GlyphInk{4, 4});
+  for (int k = 0; k <= 18; ++k) {
+    const ElemKind kind = static_cast<ElemKind>(k);
+    const bool point = isPointElem(kind);
+    for (bool inked : {true, false}) {
+      GlyphInks inks = all;
+      if (!inked) inks[static_cast<size_t>(k)] = GlyphInk{};
+      RecordingPictureBox pb;
+      int16_t x1 = 100, y1 = 100;
+      ElemGlyph(pb, 0, kind, x1, y1, point ? 0 : 200, point ? 0 : 100, 2000 * (k != 2) + 120 * point, 150, 2.6, 1820,
+                inks);
+      EXPECT_EQ(!pb.figures.empty(), inked && k != 0) << "kind " << k << (inked ? " inked" : " without ink");
+      // (The RC column's hatching has a colour of its own.)
+      if (kind != ElemKind::RcColumn) {
+        for (const Figure& f : pb.figures) EXPECT_EQ(f.color, paletteColor(4)) << "kind " << k;
+      }
+    }
+  }
+  // A double door leaves its midpoint in the first end, through the dispatch too.
+  RecordingPictureBox pb;
+  int16_t x1 = 100, y1 = 100;
+  ElemGlyph(pb, 0, ElemKind::Door, x1, y1, 200, 100, 21000, 0, 2.6, 1820, all);
+  EXPECT_EQ(x1, 150);
+  EXPECT_EQ(y1, 100);
+}
+
 }  // namespace
 }  // namespace hx

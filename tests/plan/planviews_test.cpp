@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "base/vb.h"
 #include "plan/planviews.h"
@@ -57,14 +58,17 @@ TEST(PlanViews, ElemKindOfField5) {
 }
 
 TEST(PlanViews, KindClasses) {
-  int openings = 0, points = 0, sized = 0, hinged = 0;
+  int openings = 0, points = 0, sized = 0, hinged = 0, lines = 0;
   for (int k = 0; k <= 18; ++k) {
     const ElemKind e = static_cast<ElemKind>(k);
     openings += isOpening(e);
     points += isPointElem(e);
     sized += isSizedColumn(e);
     hinged += isHingedOpening(e);
+    lines += isLineElem(e);
+    EXPECT_FALSE(isLineElem(e) && isPointElem(e)) << k;
   }
+  EXPECT_EQ(lines, 9);
   EXPECT_EQ(openings, 6);
   EXPECT_EQ(points, 9);
   EXPECT_EQ(sized, 6);
@@ -72,6 +76,40 @@ TEST(PlanViews, KindClasses) {
   EXPECT_TRUE(isOpening(ElemKind::Shutter));
   EXPECT_FALSE(isOpening(ElemKind::HangingWall));
   EXPECT_TRUE(isPointElem(ElemKind::HalfColumnH));
+}
+
+// Each kind reaches its own member, and only that one.
+TEST(PlanViews, VisitElemKindCallsTheKindsMember) {
+  struct Names {
+    std::string* out;
+    void wall() { *out += "wall"; }
+    void sash() { *out += "sash"; }
+    void column() { *out += "column"; }
+    void door() { *out += "door"; }
+    void slidingDoor() { *out += "slidingDoor"; }
+    void fixedWindow() { *out += "fixedWindow"; }
+    void shutter() { *out += "shutter"; }
+    void hangingWall() { *out += "hangingWall"; }
+    void halfColumnV() { *out += "halfColumnV"; }
+    void halfColumnH() { *out += "halfColumnH"; }
+    void foldingDoor() { *out += "foldingDoor"; }
+    void hColumnV() { *out += "hColumnV"; }
+    void hColumnH() { *out += "hColumnH"; }
+    void squareColumn() { *out += "squareColumn"; }
+    void roundColumn() { *out += "roundColumn"; }
+    void rcColumn() { *out += "rcColumn"; }
+    void roundRcColumn() { *out += "roundRcColumn"; }
+    void waistWall() { *out += "waistWall"; }
+  };
+  const char* want[] = {"",            "wall",        "sash",        "column",      "door",
+                        "slidingDoor", "fixedWindow", "shutter",     "hangingWall", "halfColumnV",
+                        "halfColumnH", "foldingDoor", "hColumnV",    "hColumnH",    "squareColumn",
+                        "roundColumn", "rcColumn",    "roundRcColumn", "waistWall"};
+  for (int k = 0; k <= 18; ++k) {
+    std::string got;
+    visitElemKind(elemKind(k + 300), Names{&got});
+    EXPECT_EQ(got, want[k]) << k;
+  }
 }
 
 TEST(PlanViews, OpeningCodeDigits) {
@@ -104,6 +142,7 @@ TEST(PlanViews, OpeningCodeDigits) {
 TEST(PlanViews, OpeningEncoders) {
   EXPECT_EQ(encodeDoorCode(1, 0), 10000);
   EXPECT_EQ(encodeDoorCode(2, 1), 21000);
+  EXPECT_EQ(encodeSashCode(3), 3000);
   EXPECT_EQ(encodeSashPair(3000, 1), 13000);
   EXPECT_EQ(encodeSashPair(13105, 2), 23105);
   EXPECT_EQ(encodeFittingNumber(3105, 81), 3181);   // side digit kept
@@ -192,6 +231,10 @@ TEST(PlanViews, RoomForms) {
   EXPECT_EQ(room(t, 1, 3).form, RoomForm::Deleted);
   EXPECT_EQ(room(t, 1, 4).label(), QString());
   EXPECT_EQ(Room::roomNumberLabel(10), QStringLiteral("A/"));
+  EXPECT_EQ(roomNumberCode(10023), 23);
+  EXPECT_EQ(roomNumberCode(-23), -23);
+  EXPECT_EQ(roomLetter(23), 2);
+  EXPECT_EQ(roomDigit(23), 3);
   EXPECT_EQ(encodeRoomNumber(81, true), 10081);
   EXPECT_EQ(encodeRoomNumber(0, false), 0);
   EXPECT_EQ(roomForm(-101, 0), RoomForm::Tread);

@@ -330,6 +330,16 @@ void runEventsFor(int ms) {
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
 }
+
+// Runs the event loop until `done` holds or a generous deadline passes, so a
+// loaded machine only makes the test slower, never red.
+template <class F>
+bool runEventsUntil(F done, int deadlineMs = 10000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < deadlineMs) runEventsFor(10);
+  return done();
+}
 }  // namespace
 
 TEST_F(Support, TimerTicksFromTheEventLoopUntilKilled) {
@@ -340,20 +350,20 @@ TEST_F(Support, TimerTicksFromTheEventLoopUntilKilled) {
   QElapsedTimer clock;
   clock.start();
   dx.SetTimer(cb, 30);  // returns at once
-  EXPECT_LT(clock.elapsed(), 25);
+  EXPECT_EQ(cb.calls, 0);
   EXPECT_TRUE(dx.timerOn());
-  runEventsFor(400);
+  EXPECT_TRUE(runEventsUntil([&] { return !dx.timerOn(); }));
   EXPECT_EQ(cb.calls, 4);  // stopped from inside the callback
-  EXPECT_FALSE(dx.timerOn());
   EXPECT_GE(clock.elapsed(), 90);
+  runEventsFor(80);
+  EXPECT_EQ(cb.calls, 4);
 
   // A second SetTimer replaces the first; Quit stops it.
   Counter a, b;
   dx.SetTimer(a, 30);
   dx.SetTimer(b, 30);
-  runEventsFor(100);
+  EXPECT_TRUE(runEventsUntil([&] { return b.calls > 0; }));
   EXPECT_EQ(a.calls, 0);
-  EXPECT_GT(b.calls, 0);
   dx.Quit();
   const int seen = b.calls;
   runEventsFor(80);
@@ -366,7 +376,8 @@ TEST_F(Support, FailingAnimateStopsTheMotionAndIsReported) {
   Counter cb;
   cb.fail = true;
   dx.SetTimer(cb, 10);
-  runEventsFor(80);
+  EXPECT_TRUE(runEventsUntil([&] { return cb.calls > 0; }));
+  runEventsFor(50);
   EXPECT_EQ(cb.calls, 1);
   EXPECT_EQ(ui.boxes.size(), 1u);
 }

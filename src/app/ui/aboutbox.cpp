@@ -6,6 +6,7 @@
 
 #include "app/shell.h"
 #include "app/twips.h"
+#include "app/ui/formlook.h"
 
 namespace hx {
 
@@ -15,10 +16,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(px(6030), px(3330));
   auto* title = new QLabel(QStringLiteral("Korvane"), this);
-  QFont big = title->font();
-  big.setPointSize(20);
-  big.setBold(true);
-  title->setFont(big);
+  title->setFont(formFont(20, true));
   title->setAlignment(Qt::AlignCenter);
   title->setGeometry(px(1200), px(150), px(3600), px(900));
   auto* line1 = new QFrame(this);
@@ -26,10 +24,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   line1->setGeometry(px(120), px(1440), px(5790), 2);
   auto* version = new QLabel(aboutVersion(HALVEX_VERSION_MAJOR, HALVEX_VERSION_MINOR), this);
   version->setObjectName(QStringLiteral("lblVersion"));
-  QFont bold = version->font();
-  bold.setBold(true);
-  bold.setPointSizeF(11.25);
-  version->setFont(bold);
+  version->setFont(formFont(11.25, true));
   version->setGeometry(px(360), px(1200) - 2, px(2400), px(300));
   auto* use = new QLabel(QStringLiteral("住宅の平面図から３Ｄ－ＣＧを作成します。"), this);
   use->setGeometry(px(360), px(1560), px(5400), px(400));

@@ -7,7 +7,9 @@
 #include <QTreeView>
 
 #include "app/twips.h"
+#include "app/ui/formlook.h"
 #include "app/ui/dialogutil.h"
+#include "base/paths.h"
 
 namespace hx {
 
@@ -27,10 +29,7 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   frame->setFrameShape(QFrame::Box);
   placeTwips(frame, 0, 120, 5535, 1815);
   setBackground(frame, green);
-  QFont bold = font();
-  bold.setBold(true);
-  bold.setPointSize(9);
-  frame->setFont(bold);
+  frame->setFont(formFont(9, true));
   option1_ = new QRadioButton(QStringLiteral("平面図データ保存場所"), frame);
   option1_->setObjectName(QStringLiteral("Option1"));
   placeTwips(option1_, 120, 120, 2415, 255);
@@ -49,10 +48,7 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   placeTwips(tree_->view(), 3360, 240, 2055, 1290);
   auto* command1 = new QPushButton(QStringLiteral("設　　　定"), this);
   command1->setObjectName(QStringLiteral("Command1"));
-  QFont b975 = font();
-  b975.setBold(true);
-  b975.setPointSizeF(9.75);
-  command1->setFont(b975);
+  command1->setFont(formFont(9.75, true));
   placeTwips(command1, 840, 2040, 1575, 495);
   command2_ = new QPushButton(QStringLiteral("取　　　消"), this);
   command2_->setObjectName(QStringLiteral("Command2"));
@@ -62,8 +58,9 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   form_ = loadEnvSettings(st_, ui_);
   option1_->setChecked(true);
   if (!form_.listFolder.isEmpty()) tree_->setFolder(form_.listFolder);
-  text1_->setText(form_.Text1);
-  text2_->setText(form_.Text2);
+  // The boxes show the host's form of the folders; the settings keep "\".
+  text1_->setText(hostPath(form_.Text1));
+  text2_->setText(hostPath(form_.Text2));
   command2_->setVisible(form_.cancelVisible);
   centreOnScreen(this);
 
@@ -72,8 +69,8 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
   connect(option1_, &QRadioButton::clicked, this, [this] { optionClicked(true); });
   connect(option2_, &QRadioButton::clicked, this, [this] { optionClicked(false); });
   connect(command1, &QPushButton::clicked, this, [this] {
-    form_.Text1 = text1_->text();
-    form_.Text2 = text2_->text();
+    form_.Text1 = storedPath(text1_->text());
+    form_.Text2 = storedPath(text2_->text());
     if (commitEnvSettings(st_, ui_, form_)) accept();
   });
   connect(command2_, &QPushButton::clicked, this, [this] { QDialog::reject(); });
@@ -88,11 +85,11 @@ void EnvSettingsDialog::reject() {
 
 void EnvSettingsDialog::folderPicked(const QString& stored) {
   if (stored.isEmpty()) return;
-  (option1_->isChecked() ? text1_ : text2_)->setText(withBackslash(stored));
+  (option1_->isChecked() ? text1_ : text2_)->setText(hostPath(withBackslash(stored)));
 }
 
 void EnvSettingsDialog::optionClicked(bool first) {
-  const QString t = (first ? text1_ : text2_)->text();
+  const QString t = storedPath((first ? text1_ : text2_)->text());
   // A folder that is not there leaves the list where it is, silently.
   if (!t.isEmpty()) tree_->setFolder(t);
 }

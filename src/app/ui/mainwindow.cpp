@@ -11,6 +11,7 @@
 #include "app/placement.h"
 #include "app/shell.h"
 #include "app/twips.h"
+#include "app/ui/formlook.h"
 #include "base/errbox.h"
 #include "base/paths.h"
 
@@ -87,9 +88,7 @@ void MainWindow::buildStatusBars() {
   top_->setFixedHeight(24);
   // The bar's places are laid out in twips for a small system font; a smaller
   // font keeps the values clear of their captions.
-  QFont small = top_->font();
-  small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
-  top_->setFont(small);
+  top_->setFont(formFont(8));
   auto place = [this](QWidget* w, int leftTwips, int widthTwips) {
     w->setParent(top_);
     w->setGeometry(px(leftTwips), 2, px(widthTwips), 20);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -65,7 +67,9 @@ void ShellWindowHost::fit() {
   // Panels and canvas are as high as the main window less its bars.
   const int h = std::max(1, px(w_.heightTwips() - 1590));
   const int pw = px(PanelWidthTwips);
-  if (panel_) panel_->setGeometry(0, 0, pw, h);
+  // The panel's controls keep their heights; the frame scrolls when the
+  // panel is taller than the work area.
+  if (panelScroll_) panelScroll_->setGeometry(0, 0, pw, h);
   if (canvas_) {
     if (reg_.canvasFit())
       reg_.canvasFit()();
@@ -78,13 +82,22 @@ void ShellWindowHost::openPanel(int16_t stage) {
   if (panel_) closePanel();
   QWidget* area = w_.workArea();
   const auto& f = reg_.panel(stage);
-  QWidget* p = f ? f(area) : emptyPanel(area, stage);
+  auto* scroll = new QScrollArea(area);
+  scroll->setObjectName(QStringLiteral("PanelFrame"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setWidgetResizable(true);
+  QWidget* p = f ? f(scroll->viewport()) : emptyPanel(scroll->viewport(), stage);
   p->setObjectName(QString::fromLatin1(stageDef(stage).panel));
+  scroll->setWidget(p);
+  panelScroll_ = scroll;
   panel_ = p;
   panelStage_ = stage;
   fit();
+  scroll->show();
   p->show();
-  p->raise();
+  scroll->raise();
   if (shell_) shell_->panelOpened(stage);
 }
 
@@ -96,6 +109,7 @@ void ShellWindowHost::closePanel() {
   panelStage_ = -1;
   p->hide();
   delete p;
+  delete panelScroll_;
   if (shell_) shell_->panelClosed(stage);
 }
 

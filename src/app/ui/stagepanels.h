@@ -11,6 +11,8 @@
 
 #include "app/shellcmds.h"
 
+class QScrollArea;
+
 namespace hx {
 
 class MainWindow;
@@ -73,6 +75,8 @@ class ShellWindowHost : public ShellHost {
   PanelRegistry& reg_;
   Shell* shell_ = nullptr;
   QPointer<QWidget> panel_;
+  // The panel's frame: a panel taller than the work area scrolls in it.
+  QPointer<QScrollArea> panelScroll_;
   int16_t panelStage_ = -1;
   QPointer<QWidget> canvas_;
 };

@@ -11,7 +11,9 @@
 #include <QTreeView>
 
 #include "app/twips.h"
+#include "app/ui/formlook.h"
 #include "app/ui/dialogutil.h"
+#include "base/paths.h"
 
 namespace hx {
 
@@ -67,8 +69,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
   placeTwips(frame1, 120, 2160, 1695, 1575);
   setBackground(frame1, QColor(206, 206, 255));
   static const char16_t* const floors[5] = {u"１階", u"２階", u"３階", u"４階", u"５階"};
-  QFont small = font();
-  small.setPointSizeF(8.25);
+  const QFont small = formFont(8.25);
   for (int i = 0; i < 5; ++i) {
     label2_[static_cast<size_t>(i)] = label(frame1, QString::fromUtf16(floors[i]), 240, 240 + 240 * i, 480);
     auto* e = box(frame1, QStringLiteral("Text5_%1").arg(i), 720, 240 + 240 * i, 540, 240, 6, true);
@@ -78,10 +79,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
   }
   command1_ = new QPushButton(QStringLiteral("決　　　定"), this);
   command1_->setObjectName(QStringLiteral("Command1"));
-  QFont big = font();
-  big.setBold(true);
-  big.setPointSizeF(11.25);
-  command1_->setFont(big);
+  command1_->setFont(formFont(11.25, true));
   placeTwips(command1_, 2160, 2520, 1455, 495);
   auto* command2 = new QPushButton(QStringLiteral("中　　　止"), this);
   command2->setObjectName(QStringLiteral("Command2"));
@@ -102,14 +100,14 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
     w->installEventFilter(this);
   for (QLineEdit* e : text5_) e->installEventFilter(this);
   connect(text6_, &QLineEdit::textEdited, this, [this](const QString& t) {
-    form_.setFolder(t);
+    form_.setFolder(storedPath(t));
     tree_->view()->setVisible(form_.dirVisible);
   });
   connect(tree_->view(), &QTreeView::clicked, this, [this](const QModelIndex& i) {
     const QString f = tree_->folderAt(i);
     if (f.isEmpty()) return;
     form_.setFolder(withBackslash(f));
-    text6_->setText(form_.Text6);
+    text6_->setText(hostPath(form_.Text6));
     tree_->view()->setVisible(form_.dirVisible);
   });
   connect(command1_, &QPushButton::clicked, this, [this] {
@@ -118,7 +116,7 @@ KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* pa
       return;
     }
     form_.Text1 = text1_->text();
-    form_.Text6 = text6_->text();
+    form_.Text6 = storedPath(text6_->text());
     if (form_.commit()) accept();
   });
   connect(command2, &QPushButton::clicked, this, [this] {
@@ -139,7 +137,8 @@ void KihonDialog::show_() {
   text2_->setText(form_.Text2);
   text3_->setText(form_.Text3);
   text4_->setText(form_.Text4);
-  text6_->setText(form_.Text6);
+  // The folder box shows the host's form; the form keeps "\".
+  text6_->setText(hostPath(form_.Text6));
   for (size_t i = 0; i < 5; ++i) {
     text5_[i]->setText(form_.Text5[i]);
     text5_[i]->setEnabled(form_.rowEnabled[i]);

@@ -7,7 +7,9 @@
 #include <QTreeView>
 
 #include "app/twips.h"
+#include "app/ui/formlook.h"
 #include "app/ui/dialogutil.h"
+#include "base/paths.h"
 
 namespace hx {
 
@@ -55,9 +57,7 @@ PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidg
     for (QChar c : t) v += QString(c) + u'\n';
     v.chop(1);
     h->setText(v);
-    QFont f = h->font();
-    f.setPointSizeF(7);
-    h->setFont(f);
+    h->setFont(formFont(7));
     setBackground(h, green);
   }
   const struct {
@@ -69,8 +69,7 @@ PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidg
   for (int r = 0; r < 12; ++r)
     for (int c = 0; c < 8; ++c) {
       QLabel* l = cell(this, rowCols[c].x, 600 + 240 * r, rowCols[c].w, 255, rowCols[c].a);
-      QFont small = l->font();
-      small.setPointSizeF(7.5);
+      QFont small = formFont(7.5);
       small.setStretch(QFont::SemiCondensed);
       l->setFont(small);
       l->setMargin(0);
@@ -90,10 +89,7 @@ PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidg
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     if (bold) {
-      QFont f = b->font();
-      f.setBold(true);
-      f.setPointSizeF(9.75);
-      b->setFont(f);
+      b->setFont(formFont(9.75, true));
     }
     placeTwips(b, x, 3600, w, 495);
     b->setAutoDefault(false);
@@ -108,19 +104,20 @@ PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidg
 
   form_.load();
   tree_->setFolder(form_.listFolder);
-  text1_->setText(form_.Text1);
+  // The folder box shows the host's form; the form keeps "\".
+  text1_->setText(hostPath(form_.Text1));
   refresh();
   centreOnScreen(this);
 
   connect(text1_, &QLineEdit::textEdited, this, [this](const QString& t) {
-    form_.setFolder(t);
+    form_.setFolder(storedPath(t));
     refresh();
   });
   connect(tree_->view(), &QTreeView::clicked, this, [this](const QModelIndex& i) {
     const QString f = tree_->folderAt(i);
     if (f.isEmpty()) return;
     form_.setFolder(withBackslash(f));
-    text1_->setText(form_.Text1);
+    text1_->setText(hostPath(form_.Text1));
     refresh();
   });
   connect(select, &QPushButton::clicked, this, [this] {

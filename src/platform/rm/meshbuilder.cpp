@@ -268,16 +268,10 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
   const float limit = float(std::cos(double(creaseAngle))) - 1e-5f;
   std::vector<Vec3> out;
   out.reserve(faces_.size() * 2);
-  struct Key {
-    int32_t v;
-    Vec3 n;
-    bool operator==(const Key& o) const { return v == o.v && n == o.n; }
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const { return size_t(bitsKey(k.n) ^ (uint64_t(k.v) * 0x9E3779B1u)); }
-  };
-  std::unordered_map<Key, int32_t, KeyHash> index;
-  index.reserve(faces_.size() * 2);
+  // Each vertex shares one normal entry among its corners that get the same
+  // normal (the same bits); the entries of a vertex are chained.
+  std::vector<int32_t> head(pos_.size(), -1), chain;
+  chain.reserve(faces_.size() * 2);
   for (size_t f = 0; f < nf; ++f) {
     for (Corner& c : faces_[f].corners) {
       const size_t k = size_t(cls[size_t(c.v)]);
@@ -287,9 +281,15 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
         if (!crease || dot(fn[f], g) >= limit) sum += g;
       }
       const Vec3 n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
-      auto [it, added] = index.emplace(Key{c.v, n}, int32_t(out.size()));
-      if (added) out.push_back(n);
-      c.n = it->second;
+      int32_t e = head[size_t(c.v)];
+      while (e >= 0 && std::memcmp(&out[size_t(e)], &n, sizeof n) != 0) e = chain[size_t(e)];
+      if (e < 0) {
+        e = int32_t(out.size());
+        out.push_back(n);
+        chain.push_back(head[size_t(c.v)]);
+        head[size_t(c.v)] = e;
+      }
+      c.n = e;
     }
   }
   normals_ = std::move(out);

@@ -8,6 +8,7 @@
 #include "app/state.h"
 #include "base/paths.h"
 #include "base/vb.h"
+#include "plan/planviews.h"
 #include "stages/drawing/heiminput.h"
 #include "stages/drawing/heimwork.h"
 
@@ -102,8 +103,9 @@ void mirrorKigo(Entry& e, bool lr) {
 }
 
 void mirrorRoom(Entry& e, bool lr) {
-  if (e[5] >= -100 && e[5] <= 100) {
-    const bool triangle = e[8] >= 10000;
+  const RoomForm form = roomForm(e[5], e[8]);
+  if (form != RoomForm::Tread) {
+    const bool triangle = form == RoomForm::Triangle;
     if (lr) {
       e[1] = SumX - e[1];
       e[3] = SumX - e[3];
@@ -133,8 +135,8 @@ constexpr int Pairwise[16] = {6, 5, 8, 7, 18, 17, 20, 19, 24, 23, 26, 25, 30, 29
 constexpr int Reversal[16] = {8, 7, 6, 5, 20, 19, 18, 17, 26, 25, 24, 23, 32, 31, 30, 29};
 
 void mirrorElem(Entry& e, bool lr) {
-  const int k = e[5] % 100;
-  if (k == 3 || k == 9 || k == 10 || (k >= 12 && k <= 17)) {
+  const ElemKind k = elemKind(e[5]);
+  if (isPointElem(k)) {
     if (lr) e[1] = SumX - e[1];
     else e[2] = SumY - e[2];
     return;
@@ -151,23 +153,24 @@ void mirrorElem(Entry& e, bool lr) {
     e[4] = SumY - e[4];
     if (e[1] == e[3]) std::swap(e[2], e[4]);
   }
-  if (k == 2) {
-    const int a = e[6] % 100;
-    int s = (e[6] % 1000) / 100;
+  const OpeningCode code{e[6]};
+  if (k == ElemKind::Sash) {
+    const int a = code.number();
+    int s = code.side();
     if (a == 0) return;
     const bool reversal = lr ? e[2] == e[4] : e[1] == e[3];
     if (!reversal) s = 1 - s;
     for (int j = 0; j < 16; ++j) {
       if (Source[j] != a) continue;
-      e[6] = (e[6] / 1000) * 1000 + s * 100 + (reversal ? Reversal[j] : Pairwise[j]);
+      e[6] = encodeFittingCode(code.drawingPart(), s, reversal ? Reversal[j] : Pairwise[j]);
       break;
     }
-  } else if (k == 4 || k == 5 || k == 11) {
-    int A = e[6] / 10000, B = (e[6] / 1000) % 10;
+  } else if (isHingedOpening(k)) {
+    int A = code.hinge(), B = code.doorSide();
     const bool vertical = e[1] == e[3];
     if (lr == vertical) B = 1 - B;
     else if (A == 0 || A == 1) A = 1 - A;
-    e[6] = A * 10000 + B * 1000 + e[6] % 1000;
+    e[6] = encodeDoorCode(A, B, code.fittingPart());
   }
 }
 

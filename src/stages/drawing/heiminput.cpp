@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "base/vb.h"
 #include "canvas/primitives.h"
+#include "plan/planviews.h"
 #include "platform/picturebox.h"
 #include "stages/drawing/heimwork.h"
 
@@ -30,9 +31,9 @@ HeimAddResult ElemAdd(DrawingCtx& cx, const HeimWork& w, int& index) {
     heimShowFull(cx);
     return HeimAddResult::Full;
   }
-  const int stored = w.kind + (w.BayFlag == 1 ? 300 : 0);
+  const int stored = encodeElemKind(static_cast<ElemKind>(w.kind), w.BayFlag == 1);
   for (int i = 1; i <= n - 1; ++i) {
-    if (st.PlanElemTbl(5, f, i) % 100 == w.kind && st.PlanElemTbl(1, f, i) == w.X1 &&
+    if (static_cast<int>(elemKind(st.PlanElemTbl(5, f, i))) == w.kind && st.PlanElemTbl(1, f, i) == w.X1 &&
         st.PlanElemTbl(2, f, i) == w.Y1 && st.PlanElemTbl(3, f, i) == w.X2 && st.PlanElemTbl(4, f, i) == w.Y2) {
       // The end columns of a run of walls meet at the corners: no beep.
       if (!((st.CurCmd == WallColumns || st.CurCmd == WallColumn) && w.kind == 3)) cx.ui.beep();
@@ -177,7 +178,7 @@ void doors(DrawingCtx& cx, HeimWork& w) {
     case 29: case 35: w.kind = 11; break;
     default: w.kind = 4; break;
   }
-  w.code = static_cast<int16_t>(a * 10000 + b * 1000);
+  w.code = encodeDoorCode(a, b);
   ElemAddShow(cx, w);
 }
 
@@ -187,7 +188,7 @@ void innerSash(DrawingCtx& cx, HeimWork& w) {
   const int px = w.X1, py = w.Y1;
   int found = 0;
   for (int i = 1; i <= st.PlanElemCnt(f) - 1 && found == 0; ++i) {
-    if (st.PlanElemTbl(5, f, i) % 100 != 2) continue;
+    if (elemKind(st.PlanElemTbl(5, f, i)) != ElemKind::Sash) continue;
     const int x1 = st.PlanElemTbl(1, f, i), y1 = st.PlanElemTbl(2, f, i);
     const int x2 = st.PlanElemTbl(3, f, i), y2 = st.PlanElemTbl(4, f, i);
     if (px < std::min(x1, x2) || px > std::max(x1, x2)) continue;
@@ -229,13 +230,13 @@ void innerSash(DrawingCtx& cx, HeimWork& w) {
   sash.X2 = to16(x2);
   sash.Y2 = to16(y2);
   sash.kind = 2;
-  const int keep = st.PlanElemTbl(6, f, found) % 10000;
+  const int code = st.PlanElemTbl(6, f, found);
   const int a = yes ? 1 : 2, b = yes ? 2 : 1;
-  sash.code = static_cast<int16_t>(keep + b * 10000);
+  sash.code = encodeSashPair(code, b);
   int n = 0;
   if (ElemAdd(cx, sash, n) != HeimAddResult::Added) return;
   // The pair digit of the found sash only once its partner exists.
-  st.PlanElemTbl(6, f, found) = static_cast<int16_t>(keep + a * 10000);
+  st.PlanElemTbl(6, f, found) = encodeSashPair(code, a);
   st.CurStep = static_cast<int16_t>(n);
   cx.host.ElemDsp();
 }
@@ -246,7 +247,7 @@ void openings(DrawingCtx& cx, HeimWork& w) {
     innerSash(cx, w);
   } else if ((cmd >= 21 && cmd <= 23) || (cmd >= 25 && cmd <= 27)) {
     w.kind = 2;
-    w.code = static_cast<int16_t>((cmd <= 23 ? cmd - 19 : cmd - 23) * 1000);
+    w.code = encodeSashCode(cmd <= 23 ? cmd - 19 : cmd - 23);
     ElemAddShow(cx, w);
   } else if (cmd == 32 || cmd == 38 || cmd == 33) {
     w.kind = cmd == 33 ? 7 : 6;
@@ -256,7 +257,6 @@ void openings(DrawingCtx& cx, HeimWork& w) {
   }
 }
 
-bool columnLike(int k) { return k == 3 || k == 9 || k == 10 || (k >= 12 && k <= 17); }
 
 void deletion(DrawingCtx& cx, const HeimWork& w) {
   AppState& st = cx.st;
@@ -273,7 +273,7 @@ void deletion(DrawingCtx& cx, const HeimWork& w) {
     const int x1 = st.PlanElemTbl(1, f, i), y1 = st.PlanElemTbl(2, f, i);
     const int x2 = st.PlanElemTbl(3, f, i), y2 = st.PlanElemTbl(4, f, i);
     bool hit;
-    if (columnLike(kind % 100)) {
+    if (isPointElem(elemKind(kind))) {
       hit = area ? inside(x1, y1) : (x1 == px && y1 == py);
     } else if (area) {
       hit = inside(x1, y1) && inside(x2, y2);

@@ -5,6 +5,8 @@
 #include "app/shellcmds.h"
 #include "app/state.h"
 #include "base/vb.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
 #include "stages/drawing/heiminput.h"
 
 namespace hx {
@@ -80,7 +82,7 @@ void HasiraSel(DrawingCtx& cx) {
     st.CurPtKind = kind;
   }
   st.CurCmd = cmd;
-  const float T = st.KihonSet(8), M = st.ModuleLen;
+  const float T = wallThickness(st), M = st.ModuleLen;
   const float D = single(val(p.Text1[0])), W = single(val(p.Text1[1]));
   const bool sized = i >= 3 && i <= 8;
   const bool round = i == 6 || i == 8;
@@ -97,13 +99,13 @@ void HasiraSel(DrawingCtx& cx) {
   if (M != 0 && i >= 1 && i <= 8) {
     float hx, hy;
     if (i == 1) {
-      hx = 1, hy = T * 96 / M / 2;
+      hx = 1, hy = halfCanvasOfMmF(T, M);
     } else if (i == 2) {
-      hx = T * 96 / M / 2, hy = 1;
+      hx = halfCanvasOfMmF(T, M), hy = 1;
     } else if (round) {
-      hx = hy = D * 96 / M / 2;
+      hx = hy = halfCanvasOfMmF(D, M);
     } else {
-      hx = W * 96 / M / 2, hy = D * 96 / M / 2;
+      hx = halfCanvasOfMmF(W, M), hy = halfCanvasOfMmF(D, M);
     }
     st.PtX(1) = st.PtX(2) = hx;
     st.PtY(1) = st.PtY(2) = hy;

@@ -8,6 +8,7 @@
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/vb.h"
+#include "plan/planviews.h"
 #include "stages/drawing/heiminput.h"
 #include "stages/drawing/heimsymbol.h"
 #include "stages/drawing/heimwork.h"
@@ -16,18 +17,11 @@ namespace hx {
 
 namespace {
 
-bool pointRow(const SymRow& r) {
-  const int k = r[5] % 100;
-  return k == 3 || k == 9 || k == 10;
-}
+bool pointRow(const SymRow& r) { return isFirstPointOnly(elemKind(r[5])); }
 
+// The ends of a door row were exchanged: so are its hinge and side digits.
 void codeFlip(SymRow& r) {
-  const int k = r[5] % 100;
-  if (k != 4 && k != 5 && k != 11) return;
-  int a = r[6] / 10000;
-  const int b = (r[6] / 1000) % 10;
-  if (a != 2) a = 1 - a;
-  r[6] = static_cast<int16_t>(a * 10000 + (1 - b) * 1000 + r[6] % 1000);
+  if (isHingedOpening(elemKind(r[5]))) r[6] = flippedDoorCode(r[6]);
 }
 
 // Turned values are checked 16-bit stores: a symbol turned out of range is
@@ -42,7 +36,7 @@ void rowTurn(SymRow& r, int s, int c, bool frame) {
   turnPoint(r[1], r[2], s, c);
   if (!frame && pointRow(r)) return;
   turnPoint(r[3], r[4], s, c);
-  if (r[5] % 100 == 2) return;
+  if (elemKind(r[5]) == ElemKind::Sash) return;
   if (r[1] > r[3]) {
     SwapI(r[1], r[3]);
     SwapI(r[2], r[4]);
@@ -179,7 +173,7 @@ void heimSymbolCommand(DrawingCtx& cx) {
   for (size_t i = 1; i < sym.rows.size(); ++i) {
     const SymRow& r = sym.rows[i];
     const Placed& p = placed[i - 1];
-    if (r[5] % 100 == 19) {
+    if (r[5] % 100 == MuhLineRowKind) {
       const int n = st.KigoElemCnt(f);
       if (n > MaxKigoElems || !st.KigoElemTbl.has(8, f, n)) continue;
       st.KigoElemTbl(1, f, n) = p.X1;

@@ -11,6 +11,8 @@
 #include "base/errbox.h"
 #include "base/uiport.h"
 #include "base/vb.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
 #include "plan/roomnames.h"
 #include "stages/rooms/stairs.h"
 #include "stages/rooms/tatami.h"
@@ -91,7 +93,7 @@ class HeyaExec {
 
   void input() {
     step([&] {
-      hw_ = st_.KihonSet(8) / 2.0 * 96 / st_.ModuleLen * 10;
+      hw_ = HalfWall(st_) * 10;
       letters_ = st_.HeyaLetters;
       st_.ReqMode = 2;
     });
@@ -158,7 +160,7 @@ class HeyaExec {
 
   void overlap() {
     if (st_.CurPtKind == 3) {
-      roomNo_ = 10000;
+      roomNo_ = TriangleFlag;
       addRoom({x1_, y1_, x2_, y2_, kind_, x3_, y3_, roomNo_});
       throw EndInput{};
     }
@@ -169,10 +171,10 @@ class HeyaExec {
         const int nx1 = std::min(x1_, x2_), nx2 = std::max(x1_, x2_);
         const int ny1 = std::min(y1_, y2_), ny2 = std::max(y1_, y2_);
         for (int i = 1; i <= n && !hit; ++i) {
-          const int k = st_.RoomTbl(5, floor(), i);
-          if (k == 0 || isTreadKind(k) || st_.RoomTbl(8, floor(), i) >= 10000) continue;
-          hit = st_.RoomTbl(1, floor(), i) < nx2 && st_.RoomTbl(3, floor(), i) > nx1 &&
-                st_.RoomTbl(2, floor(), i) < ny2 && st_.RoomTbl(4, floor(), i) > ny1;
+          // Rectangles only: stairs and three-point rooms may be overlapped.
+          const Room r = room(st_, floor(), i);
+          if (r.form != RoomForm::Rect) continue;
+          hit = r.x1 < nx2 && r.x2 > nx1 && r.y1 < ny2 && r.y2 > ny1;
         }
       });
       if (hit) refuse(heyaOverlapMsg());
@@ -338,18 +340,18 @@ class HeyaExec {
     const int n = st_.RoomCnt(floor()) - 1;
     for (int i = 1; i <= n; ++i) {
       step([&] {
-        const int k = st_.RoomTbl(5, floor(), i);
-        if (k == 0 || isTreadKind(k)) return;
-        auto f = [&](int field) { return static_cast<int>(st_.RoomTbl(field, floor(), i)); };
-        const int no = f(8);
+        const Room r = room(st_, floor(), i);
+        if (r.form == RoomForm::Deleted || r.form == RoomForm::Tread) return;
         bool hit;
-        if (no >= 10000)
-          hit = HeyaTriHit(f(1), f(2), f(3), f(4), f(6), f(7), x1_, y1_);
+        if (r.form == RoomForm::Triangle)
+          hit = HeyaTriHit(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, x1_, y1_);
         else
-          hit = f(1) <= x1_ && x1_ <= f(3) && f(2) <= y1_ && y1_ <= f(4);
+          hit = r.x1 <= x1_ && x1_ <= r.x2 && r.y1 <= y1_ && y1_ <= r.y2;
         if (!hit) return;
         ui_.beep();
-        st_.RoomTbl(8, floor(), i) = to16(idiv(static_cast<int64_t>(no), int64_t{10000}) * 10000 + code);
+        // Whatever lies above the number (the triangle flag) stays.
+        const int no = r.raw[7];
+        st_.RoomTbl(8, floor(), i) = to16(idiv(static_cast<int64_t>(no), int64_t{TriangleFlag}) * TriangleFlag + code);
       });
     }
   }
@@ -510,15 +512,15 @@ class HeyaExec {
   }
 
   void judgeRoom(int i) {
-    auto f = [&](int field) { return static_cast<int>(st_.RoomTbl(field, floor(), i)); };
-    const int k = f(5);
-    if (k == 0) return;
+    const Room r = room(st_, floor(), i);
+    if (r.form == RoomForm::Deleted) return;
     bool gone;
-    if (isTreadKind(k)) {
-      auto v = [&](int field) { return std::abs(f(field)) - 10000; };
-      gone = inRegion(f(1), v(2)) && inRegion(v(3), v(4)) && inRegion(v(5), v(6)) && inRegion(v(7), v(8));
+    if (r.form == RoomForm::Tread) {
+      const auto c = treadRec(r.raw).corners;
+      gone = inRegion(c[0].x(), c[0].y()) && inRegion(c[1].x(), c[1].y()) && inRegion(c[2].x(), c[2].y()) &&
+             inRegion(c[3].x(), c[3].y());
     } else {
-      gone = f(1) >= rx1_ && f(3) <= rx2_ && f(2) >= ry1_ && f(4) <= ry2_;
+      gone = r.x1 >= rx1_ && r.x2 <= rx2_ && r.y1 >= ry1_ && r.y2 <= ry2_;
     }
     if (gone) st_.RoomTbl(5, floor(), i) = 0;
   }
@@ -533,7 +535,7 @@ class HeyaExec {
       down = st_.HeyaStairDir == 1;
       start = std::abs(static_cast<int>(cint(val(st_.HeyaStepText))));
     });
-    step([&] { inset = StairInset(st_.KihonSet(8), st_.ModuleLen); });
+    step([&] { inset = StairInset(static_cast<int16_t>(wallThickness(st_)), st_.ModuleLen); });
     StairPt p1{x1_, y1_}, p2{x2_, y2_};
     const StairPt p3{x3_, y3_};
     if (p1.y == p2.y && p1.x > p2.x) {
@@ -554,8 +556,8 @@ class HeyaExec {
       addRoom({s16(std::min(c.A.x, c.C.x)), s16(std::min(c.A.y, c.C.y)), s16(std::max(c.A.x, c.C.x)),
                s16(std::max(c.A.y, c.C.y)), 12, 0, 0, 0});
     } else {
-      addRoom({s16(c.A.x), s16(c.A.y), s16(c.B.x), s16(c.B.y), 12, s16(c.C.x), s16(c.C.y), 10000});
-      addRoom({s16(c.A.x), s16(c.A.y), s16(c.C.x), s16(c.C.y), 12, s16(c.D.x), s16(c.D.y), 10000});
+      addRoom({s16(c.A.x), s16(c.A.y), s16(c.B.x), s16(c.B.y), 12, s16(c.C.x), s16(c.C.y), TriangleFlag});
+      addRoom({s16(c.A.x), s16(c.A.y), s16(c.C.x), s16(c.C.y), 12, s16(c.D.x), s16(c.D.y), TriangleFlag});
     }
     std::vector<Tread> treads;
     step([&] {

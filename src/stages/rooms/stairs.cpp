@@ -4,6 +4,8 @@
 
 #include "base/uiport.h"
 #include "base/vb.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
 
 namespace hx {
 namespace {
@@ -32,8 +34,7 @@ double StairAngle(double dx, double dy) {
 }
 
 double StairInset(int16_t wallMm, int16_t moduleLen) {
-  const double half = std::floor(96.0 / moduleLen * wallMm) / 2 + 0.1;
-  return half * 10 + 10;
+  return WallGlyphHalf(wallMm, moduleLen) * 10 + 10;
 }
 
 StairCorners KaidanCorner(StairPt p1, StairPt p2, StairPt p3) {
@@ -221,27 +222,20 @@ bool treadFits(const Tread& t) {
 
 TreadFields encodeTread(const Tread& t, int step, bool down) {
   auto r = [](float v) { return static_cast<int>(roundEven(v)); };
-  const int n = step & 63;
-  auto sgn = [&](int v, int bit) { return to16((n & bit) ? v + 10000 : -(v + 10000)); };
-  TreadFields f;
-  f[0] = to16(r(t.x[0]));
-  f[1] = to16(down ? -(r(t.y[0]) + 10000) : r(t.y[0]) + 10000);
-  f[2] = sgn(r(t.x[1]), 32);
-  f[3] = sgn(r(t.y[1]), 16);
-  f[4] = sgn(r(t.x[2]), 8);
-  f[5] = sgn(r(t.y[2]), 4);
-  f[6] = sgn(r(t.x[3]), 2);
-  f[7] = sgn(r(t.y[3]), 1);
-  return f;
+  std::array<QPoint, 4> c;
+  for (size_t k = 0; k < 4; ++k) c[k] = QPoint(r(t.x[k]), r(t.y[k]));
+  return encodeTreadRec(c, step, down);
 }
 
 TreadInfo decodeTread(const TreadFields& f) {
+  const TreadRec r = treadRec(f);
   TreadInfo t;
-  auto v = [&](int i) { return std::abs(static_cast<int>(f[static_cast<size_t>(i)])) - 10000; };
-  t.x = {f[0], v(2), v(4), v(6)};
-  t.y = {v(1), v(3), v(5), v(7)};
-  t.down = f[1] < 0;
-  for (int i = 2; i < 8; ++i) t.step = t.step * 2 + (f[static_cast<size_t>(i)] > 0 ? 1 : 0);
+  for (size_t k = 0; k < 4; ++k) {
+    t.x[k] = r.corners[k].x();
+    t.y[k] = r.corners[k].y();
+  }
+  t.down = r.down;
+  t.step = r.step;
   return t;
 }
 

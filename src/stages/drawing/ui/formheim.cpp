@@ -27,7 +27,9 @@ FormHeim::FormHeim(DrawingCtx cx, QWidget* parent) : QWidget(parent), cx_(cx) {
   setPalette(pal);
 
   auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(3, 3, 3, 3);
+  // Never squeezed below what its controls need: the panel's frame scrolls.
+  v->setSizeConstraint(QLayout::SetMinimumSize);
+  v->setContentsMargins(2, 2, 2, 2);
   v->setSpacing(2);
   const QStringList captions = heimpanel::optionCaptions();
   for (int i = 0; i < 9; ++i) {
@@ -40,6 +42,10 @@ FormHeim::FormHeim(DrawingCtx cx, QWidget* parent) : QWidget(parent), cx_(cx) {
     auto* c = new QComboBox(this);
     c->setObjectName(QStringLiteral("Combo%1").arg(i + 1));
     c->addItems(heimpanel::comboItems(i));
+    // As narrow as the panel beside its scroll bar allows; the items still fit.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(1);
+    c->setIconSize(QSize(1, 1));
     connect(c, &QComboBox::activated, this, [this, i](int item) { heimComboClick(cx_, i, item); });
     combos_[static_cast<size_t>(i)] = c;
   }
@@ -58,6 +64,7 @@ FormHeim::FormHeim(DrawingCtx cx, QWidget* parent) : QWidget(parent), cx_(cx) {
     t->setObjectName(QStringLiteral("Text1_%1").arg(i));
     t->setMaxLength(3);
     t->setAlignment(Qt::AlignRight);
+    t->setMinimumWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
     t->installEventFilter(this);
     connect(t, &QLineEdit::textEdited, this, [this, i](const QString& s) {
       cx_.st.FormHeim.Text1[static_cast<size_t>(i)] = s;

@@ -7,6 +7,7 @@
 
 #include "app/state.h"
 #include "app/twips.h"
+#include "app/ui/formlook.h"
 #include "app/ui/qtuiport.h"
 #include "stages/drawing/heiminput.h"
 
@@ -19,9 +20,7 @@ FormKai::FormKai(const AppState& st, QWidget* parent) : QDialog(parent) {
   setModal(true);
   setFixedSize(px(3825), px(765));
   auto* label = new QLabel(QStringLiteral("現在の階を複写する階を選んで下さい。"), this);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(9.75);
-  label->setFont(font);
+  label->setFont(formFont(9.75));
   label->setGeometry(px(120), px(120), px(3495), px(255));
   static const char16_t* const captions[5] = {u"１階", u"２階", u"３階", u"４階", u"５階"};
   for (int i = 0; i < 5; ++i) {

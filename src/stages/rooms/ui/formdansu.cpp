@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "app/twips.h"
+#include "app/ui/formlook.h"
 #include "app/ui/qtuiport.h"
 #include "base/uiport.h"
 #include "base/vb.h"
@@ -24,8 +25,7 @@ FormDansu::FormDansu(UiPort& ui, const QString& proposal, QWidget* parent)
   auto* label1 = new QLabel(QStringLiteral("現在入力部分の階段の段数を指定"), this);
   label1->move(px(120), px(120));
   label1->adjustSize();
-  QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-  f.setPointSize(12);
+  const QFont f = formFont(12);
   text1_ = new QLineEdit(this);
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setGeometry(px(480), px(480), px(495), px(375));
