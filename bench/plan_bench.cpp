@@ -120,6 +120,21 @@ void BM_PlanSaveInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanSaveInMemory)->Arg(100)->Arg(2999)->ArgName("panels")->Unit(benchmark::kMillisecond);
 
+// The panel list alone: its text, and reading it back.
+void BM_PanelList(benchmark::State& state) {
+  AppState st = fixture(2999).base;
+  const QByteArray text = buildCgk(st, st.AppDir);
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      benchmark::DoNotOptimize(buildCgk(st, st.AppDir));
+    } else {
+      resetPanelTables(st);
+      loadPanelBytes(st, text, st.AppDir);
+    }
+  }
+}
+BENCHMARK(BM_PanelList)->Arg(0)->Arg(1)->ArgName("read")->Unit(benchmark::kMillisecond);
+
 void BM_HeimSeiri(benchmark::State& state) {
   AppState st;
   for (auto _ : state) {

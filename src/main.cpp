@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     hx::PlanStartHooks h;
     h.openCanvas = [&] { shellHost.openCanvas(); };
     h.drawGrid = [&] { canvas.DspInit(); };
-    hx::PlanStart(*st, ui, h);
+    return hx::PlanStart(*st, ui, h);
   };
   hooks.PlanSave = [&] { return hx::PlanSave(*st, ui); };
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the plan file readers with clang (libFuzzer,
+# Builds the fuzz targets of the file readers and `val` with clang (libFuzzer,
 # AddressSanitizer, UndefinedBehaviorSanitizer) in fuzz-build/ and runs each
 # for a bounded time: tools/fuzz.sh [seconds per target, default 60] [target...]
 # A finding is copied to tests/fixtures/fuzz/<reader>/, where the plan tests
@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 secs=${1:-60}
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(plan_index plan_records plan_panels); fi
+if ((${#targets[@]} == 0)); then
+  targets=(plan_index plan_records plan_panels settings_raziviv settings_rorevaza settings_zaduzer settings_placement vb_val)
+fi
 
 cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build fuzz-build -j4

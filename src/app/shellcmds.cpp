@@ -97,7 +97,8 @@ void Shell::stageSwitch(int16_t stage) {
     host_.closePanel();
   } else if (st_.CurStage == 99) {
     if (hooks_.PlanStart) {
-      hooks_.PlanStart();
+      // A plan that could not be opened is not edited.
+      if (!hooks_.PlanStart()) return;
     } else {
       host_.openCanvas();
       st_.CurStage = 0;

@@ -54,7 +54,7 @@ class ShellHost {
 // nothing (or, for the plan start and save, the least that keeps the editing
 // going), so a stage whose work has not landed still switches, saves and ends.
 struct ShellHooks {
-  std::function<void()> PlanStart;   // sizes and clears the tables, opens the canvas, loads the plan
+  std::function<bool()> PlanStart;   // sizes and clears the tables, loads the plan, opens the canvas; false: not opened
   std::function<bool()> PlanSave;    // false when the save failed
   std::function<void()> HeimDsp;     // full redraw of the canvas (also writes Label2(5))
   std::function<void()> KaiDsp;      // walls and columns of CurFloor over the canvas

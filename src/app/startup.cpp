@@ -64,28 +64,19 @@ void initPanelTables(AppState& st) {
   st.SakuzShown = 0;
 }
 
-// A bad value in a settings file keeps the value it replaces: the user sees
-// the data-error box and the reading goes on with the next item.
-ItemGuard settingsGuard(UiPort& ui) {
-  return [&ui](const std::function<void()>& readItem) {
-    try {
-      readItem();
-    } catch (const VbError& e) {
-      const bool badValue = e.code() == err::Overflow || e.code() == err::TypeMismatch;
-      ErrBox(ui, badValue ? err::Overflow : e.code());
-      if (!badValue) return false;
-    }
-    return true;
-  };
-}
-
 // Opens a settings file as sequential text after creating it when missing.
+// A file far too long to be one is not read: the data-error box, once, and
+// every setting keeps its value.
 bool openSettings(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty = nullptr) {
   if (runStep(ui, [&] {
         touchFile(path);
         if (wasEmpty) *wasEmpty = fileLength(path) == 0;
       }) == Step::Leave)
     return false;
+  if (fileLength(path) > SeqFileMaxBytes) {
+    ErrBox(ui, err::Overflow);
+    return true;
+  }
   return runStep(ui, [&] { reader.emplace(path); }) != Step::Leave;
 }
 
@@ -94,7 +85,7 @@ bool openSettings(UiPort& ui, const QString& path, std::optional<SeqReader>& rea
 bool readRazivivFile(AppState& st, UiPort& ui) {
   std::optional<SeqReader> r;
   if (!openSettings(ui, st.AppDir + QStringLiteral("Raziviv.cgs"), r)) return false;
-  if (r) readCgSettings(*r, st, settingsGuard(ui));
+  if (r) readCgSettings(*r, st, settingsItemGuard(ui));
   return true;
 }
 
@@ -106,7 +97,7 @@ bool readRorevazaFile(AppState& st, UiPort& ui) {
     TexDefault(st, st.AppDir);
     for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
   }
-  if (r) readTexSettings(*r, st, settingsGuard(ui));
+  if (r) readTexSettings(*r, st, settingsItemGuard(ui));
   switchOffUnnamedGroups(st);
   return true;
 }
@@ -134,9 +125,10 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
     if (runStep(ui, [&] { writeZaduzerFile(st); }) == Step::Leave) return false;
   }
   std::optional<SeqReader> r;
-  if (runStep(ui, [&] { r.emplace(path); }) == Step::Leave) return false;
+  if (fileLength(path) > SeqFileMaxBytes) ErrBox(ui, err::Overflow);
+  else if (runStep(ui, [&] { r.emplace(path); }) == Step::Leave) return false;
   if (r) {
-    const ItemGuard guard = settingsGuard(ui);
+    const ItemGuard guard = settingsItemGuard(ui);
     for (int i = 1; i <= 2 && !r->atEnd(); ++i)
       if (!guard([&] { r->read(st.DataDir[i]); })) break;
   }

@@ -1,5 +1,7 @@
 #include "base/errbox.h"
 
+#include <memory>
+
 namespace hx {
 namespace {
 
@@ -83,6 +85,26 @@ int ErrBox(UiPort& ui, int16_t code) {
   if (ui.pointer() == Pointer::Hourglass) ui.setPointer(Pointer::ArrowHourglass);
   ui.setMainEnabled(true);
   return answer;
+}
+
+ItemGuard settingsItemGuard(UiPort& ui) {
+  auto told = std::make_shared<bool>(false);
+  return [&ui, told](const std::function<void()>& readItem) {
+    try {
+      readItem();
+    } catch (const VbError& e) {
+      const bool badValue = e.code() == err::Overflow || e.code() == err::TypeMismatch;
+      if (!badValue) {
+        ErrBox(ui, e.code());
+        return false;
+      }
+      if (!*told) {
+        *told = true;
+        ErrBox(ui, err::Overflow);
+      }
+    }
+    return true;
+  };
 }
 
 }  // namespace hx

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <new>
 
 #include "base/uiport.h"
@@ -27,6 +28,15 @@ QString errBoxText(int16_t code);
 // procedure does next: Retry, Continue or Leave. Code 9 answers Continue at
 // once, without a box.
 int ErrBox(UiPort& ui, int16_t code);
+
+// Reads one item of a settings file; returning false stops the reading.
+using ItemGuard = std::function<bool(const std::function<void()>& readItem)>;
+
+// The rule of every settings file, one guard per file: a bad value (a number
+// that does not fit or is none) keeps the setting it would replace and the
+// reading goes on; only the first bad value of the file shows the data-error
+// box. Any other failure shows its box and stops the reading.
+ItemGuard settingsItemGuard(UiPort& ui);
 
 // What became of a step run under the error box.
 enum class Step {

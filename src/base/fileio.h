@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QFileDevice;
 
@@ -12,6 +15,24 @@ namespace hx {
 // The code of a failed open, read or write of `file` (53 not found, 76 folder
 // missing, 70 no permission, 61 disk full, 57 other I/O).
 int16_t fileErrorCode(const QFileDevice& file);
+
+// The code of a host error number (errno) met on the file `host`: 70 no
+// permission or read-only, 61 disk or quota full, 53 not found (76 when its
+// folder is missing), 52 name too long, 57 anything else.
+int16_t hostErrorCode(int error, const QString& host);
+
+// Writes each file (stored path, bytes) through a temporary file in its own
+// folder. No file is replaced until every temporary file is complete and on
+// the disk; then they replace the old files by renaming, in the given order.
+// Raises the failure mapped from the host's error.
+void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
+
+// The host operations of the writers, for tests that make them fail.
+enum class FileOp { Create, Write, Sync, Rename };
+// Asked before each operation: a non-zero errno makes it fail with that error
+// as the host would. Empty: no faults (the program never sets one).
+using FileFaultHook = std::function<int(FileOp op, const QString& host)>;
+void setFileFaultHook(FileFaultHook hook);
 
 // The whole file; raises the mapped failure when it cannot be read.
 QByteArray readFileBytes(const QString& path);

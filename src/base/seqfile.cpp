@@ -1,5 +1,7 @@
 #include "base/seqfile.h"
 
+#include <QIODevice>
+#include <algorithm>
 #include <cmath>
 
 #include "base/cp932.h"
@@ -8,7 +10,21 @@
 
 namespace hx {
 
-SeqReader::SeqReader(const QString& path) : data_(readFileBytes(path)) {}
+SeqReader::SeqReader(const QString& path, int64_t maxBytes) {
+  if (fileLength(path) > maxBytes) raise(err::Overflow, "file too long: " + path.toStdString());
+  data_ = readFileBytes(path);
+}
+
+SeqReader::SeqReader(QIODevice& source, int64_t maxBytes) {
+  if (!source.isSequential() && source.size() - source.pos() > maxBytes) raise(err::Overflow, "file too long");
+  // A device that does not know its length is read only one byte past the
+  // limit.
+  data_ = source.read(maxBytes + 1);
+  if (data_.size() > maxBytes) {
+    data_.clear();
+    raise(err::Overflow, "file too long");
+  }
+}
 
 SeqReader SeqReader::fromBytes(const QByteArray& bytes) {
   SeqReader r;
@@ -22,7 +38,7 @@ void SeqReader::skipBlanks() {
 
 bool SeqReader::atEnd() const {
   // Trailing blanks, line ends and a Ctrl-Z end mark hold no item.
-  for (int i = pos_; i < data_.size(); ++i) {
+  for (qsizetype i = pos_; i < data_.size(); ++i) {
     const char c = data_[i];
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1a') return false;
   }
@@ -46,14 +62,14 @@ QByteArray SeqReader::rawItem(bool* quoted) {
   if (pos_ < data_.size() && data_[pos_] == '"') {
     *quoted = true;
     ++pos_;
-    const int end = data_.indexOf('"', pos_);
-    const int stop = end < 0 ? data_.size() : end;
+    const qsizetype end = data_.indexOf('"', pos_);
+    const qsizetype stop = end < 0 ? data_.size() : end;
     item = data_.mid(pos_, stop - pos_);
     pos_ = end < 0 ? data_.size() : end + 1;
     // Whatever follows the closing quote up to the delimiter is dropped.
     while (pos_ < data_.size() && data_[pos_] != ',' && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
   } else {
-    const int start = pos_;
+    const qsizetype start = pos_;
     while (pos_ < data_.size() && data_[pos_] != ',' && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
     item = data_.mid(start, pos_ - start);
     while (!item.isEmpty() && (item.back() == ' ' || item.back() == '\t')) item.chop(1);
@@ -82,15 +98,15 @@ namespace {
 // A whole number item: decimal with an optional exponent and type suffix, or
 // an "&H" / "&O" constant. Anything else is not a number.
 bool isNumberItem(const QByteArray& t) {
-  int i = 0;
-  const int n = t.size();
-  auto digit = [&](int k) { return k < n && t[k] >= '0' && t[k] <= '9'; };
+  qsizetype i = 0;
+  const qsizetype n = t.size();
+  auto digit = [&](qsizetype k) { return k < n && t[k] >= '0' && t[k] <= '9'; };
   if (n > 1 && t[0] == '&') {
     i = 1;
     const char k = static_cast<char>(t[1] & ~0x20);
     const bool hex = k == 'H';
     if (hex || k == 'O') ++i;
-    const int start = i;
+    const qsizetype start = i;
     while (i < n) {
       const char c = t[i];
       const bool ok = hex ? ((c >= '0' && c <= '9') || ((c & ~0x20) >= 'A' && (c & ~0x20) <= 'F')) : (c >= '0' && c <= '7');
@@ -131,7 +147,7 @@ double SeqReader::readNumber() {
 
 QString SeqReader::readLine() {
   if (pos_ >= data_.size()) raise(err::PastEnd);
-  const int start = pos_;
+  const qsizetype start = pos_;
   while (pos_ < data_.size() && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
   QByteArray line = data_.mid(start, pos_ - start);
   if (pos_ < data_.size() && data_[pos_] == '\r') ++pos_;
@@ -172,6 +188,9 @@ bool SeqReader::read(double& v) {
 }
 
 void SeqWriter::separator() {
+  // Room by doubling, for the longest number and its comma; the appends
+  // alone would copy the text each time.
+  if (out_.capacity() - out_.size() < 80) out_.reserve(std::max<qsizetype>(2 * out_.capacity(), 4096));
   if (lineOpen_) out_.append(',');
   lineOpen_ = true;
 }
@@ -184,9 +203,18 @@ SeqWriter& SeqWriter::text(const QString& v) {
   return *this;
 }
 
+SeqWriter& SeqWriter::textBytes(const QByteArray& cp932) {
+  separator();
+  if (out_.capacity() - out_.size() < cp932.size() + 2) out_.reserve(2 * (out_.size() + cp932.size() + 2));
+  out_.append('"');
+  out_.append(cp932);
+  out_.append('"');
+  return *this;
+}
+
 SeqWriter& SeqWriter::number(double v, int digits) {
   separator();
-  out_.append(writeNum(v, digits).toLatin1());
+  appendWriteNum(out_, v, digits);
   return *this;
 }
 
@@ -197,6 +225,7 @@ SeqWriter& SeqWriter::integer(int64_t v) {
 }
 
 SeqWriter& SeqWriter::endLine() {
+  if (out_.capacity() - out_.size() < 2) out_.reserve(std::max<qsizetype>(2 * out_.capacity(), 4096));
   out_.append("\r\n");
   lineOpen_ = false;
   return *this;

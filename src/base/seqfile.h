@@ -8,12 +8,23 @@
 #include <QString>
 #include <cstdint>
 
+class QIODevice;
+
 namespace hx {
+
+// Far beyond any settings file or panel list: a longer file is refused as
+// damaged before it is read.
+constexpr int64_t SeqFileMaxBytes = int64_t{64} << 20;
 
 class SeqReader {
  public:
-  // Reads the whole file; raises the mapped failure when it cannot be opened.
-  explicit SeqReader(const QString& path);
+  // Reads the whole file; raises the mapped failure when it cannot be opened,
+  // and an overflow failure (the data-error box) without reading it when it
+  // is longer than `maxBytes`.
+  explicit SeqReader(const QString& path, int64_t maxBytes = SeqFileMaxBytes);
+  // A reader over what an open device holds, with the same limit: no more
+  // than `maxBytes` + 1 bytes are taken from it.
+  explicit SeqReader(QIODevice& source, int64_t maxBytes = SeqFileMaxBytes);
   // A reader over bytes already in memory.
   static SeqReader fromBytes(const QByteArray& bytes);
 
@@ -40,7 +51,7 @@ class SeqReader {
   QByteArray rawItem(bool* quoted);
   void skipBlanks();
   QByteArray data_;
-  int pos_ = 0;
+  qsizetype pos_ = 0;  // 64-bit: a position never wraps
 };
 
 // Builds the text of a sequential file in memory; save() writes it through a
@@ -49,12 +60,16 @@ class SeqWriter {
  public:
   // Write #: items separated by commas, texts in quotes, CR LF at the end.
   SeqWriter& text(const QString& v);
+  // A text already in code page 932.
+  SeqWriter& textBytes(const QByteArray& cp932);
   SeqWriter& number(double v, int digits = 15);
   SeqWriter& integer(int64_t v);
   SeqWriter& endLine();
   // Print #: the raw text of one line, then CR LF.
   SeqWriter& printLine(const QString& line);
 
+  // Room for a text of about that many bytes, made at once.
+  void reserve(qsizetype bytes) { out_.reserve(bytes); }
   QByteArray bytes() const { return out_; }
   // Raises the mapped failure when the file cannot be written.
   void save(const QString& path) const;

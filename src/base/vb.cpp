@@ -83,17 +83,18 @@ double val(const QString& text) {
     const char k = static_cast<char>(s[1] & ~0x20);
     const int base = k == 'H' ? 16 : k == 'O' ? 8 : 0;
     if (base) {
-      int64_t acc = 0;
+      // Sixteen digits at most: they always fit an unsigned 64-bit value.
+      uint64_t acc = 0;
       for (size_t i = 2, count = 0; i < n && count < 16; ++i, ++count) {
         const char c = s[i];
         int d = -1;
         if (c >= '0' && c <= '9') d = c - '0';
         else if ((c & ~0x20) >= 'A' && (c & ~0x20) <= 'F') d = (c & ~0x20) - 'A' + 10;
         if (d < 0 || d >= base) break;
-        acc = acc * base + d;
+        acc = acc * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
       }
       // Up to four hex digits are a 16-bit value, as the runtime reads &HFFFF as -1.
-      if (base == 16 && acc <= 0xFFFF && acc > 0x7FFF) acc -= 0x10000;
+      if (base == 16 && acc <= 0xFFFF && acc > 0x7FFF) return static_cast<double>(acc) - 65536.0;
       return static_cast<double>(acc);
     }
   }
@@ -119,41 +120,100 @@ double val(const QString& text) {
   return std::strtod(num.c_str(), nullptr);
 }
 
+namespace {
+
+// The text of numText for a finite value (already a Single's value when
+// `digits` says so) into `buf` (64 bytes); returns its length.
+size_t numChars(char* buf, double v, int digits) {
+  if (v == 0) {
+    buf[0] = '0';
+    return 1;
+  }
+  char* o = buf;
+  // A whole number with no more digits than the type shows is its digits.
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+    const auto whole = static_cast<int64_t>(v);
+    char tmp[24];
+    const auto r = std::to_chars(tmp, tmp + sizeof tmp, whole < 0 ? -whole : whole);
+    if (r.ptr - tmp <= digits) {
+      if (whole < 0) *o++ = '-';
+      for (const char* c = tmp; c < r.ptr; ++c) *o++ = *c;
+      return static_cast<size_t>(o - buf);
+    }
+  }
+  char sci[64];
+  const auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, digits - 1);
+  // sci: [-]d[.ddddd]e[+-]xx
+  const char* p = sci;
+  const bool neg = *p == '-';
+  if (neg) ++p;
+  const char* epos = p;
+  while (epos < res.ptr && *epos != 'e') ++epos;
+  int exp = 0;
+  {
+    const char* q = epos + 1;
+    const bool eneg = q < res.ptr && *q == '-';
+    if (q < res.ptr && (*q == '-' || *q == '+')) ++q;
+    for (; q < res.ptr; ++q) exp = exp * 10 + (*q - '0');
+    if (eneg) exp = -exp;
+  }
+  // All significant digits, trailing zeros dropped.
+  char mant[40];
+  int m = 0;
+  mant[m++] = p[0];
+  for (const char* q = p + 2; q < epos; ++q) mant[m++] = *q;
+  while (m > 1 && mant[m - 1] == '0') --m;
+  if (neg) *o++ = '-';
+  // Plain form while the digits fit; exponent form for large values and for
+  // values below 1E-04.
+  if (exp >= digits || exp < -4) {
+    *o++ = mant[0];
+    if (m > 1) {
+      *o++ = '.';
+      for (int k = 1; k < m; ++k) *o++ = mant[k];
+    }
+    o += std::snprintf(o, 16, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+  } else if (exp >= 0) {
+    for (int k = 0; k <= exp; ++k) *o++ = k < m ? mant[k] : '0';
+    if (m > exp + 1) {
+      *o++ = '.';
+      for (int k = exp + 1; k < m; ++k) *o++ = mant[k];
+    }
+  } else {
+    *o++ = '.';
+    for (int k = 0; k < -exp - 1; ++k) *o++ = '0';
+    for (int k = 0; k < m; ++k) *o++ = mant[k];
+  }
+  return static_cast<size_t>(o - buf);
+}
+
+}  // namespace
+
 QString numText(double v, int digits) {
   if (std::isnan(v)) return QStringLiteral("NaN");
   if (std::isinf(v)) return v > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
   if (digits == SingleDigits) v = static_cast<float>(v);
-  if (v == 0) return QStringLiteral("0");
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
-  // buf: [-]d.ddddde[+-]xx ; split mantissa digits and exponent
-  std::string s(buf, res.ptr);
-  bool neg = s[0] == '-';
-  if (neg) s.erase(0, 1);
-  auto epos = s.find('e');
-  int exp = std::stoi(s.substr(epos + 1));
-  std::string mant = s.substr(0, 1) + s.substr(2, epos - 2);  // all significant digits
-  while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
-  std::string out;
-  // Plain form while the digits fit; exponent form for large values and for
-  // values below 1E-04.
-  const bool expForm = exp >= digits || exp < -4;
-  if (expForm) {
-    out = mant.substr(0, 1);
-    if (mant.size() > 1) out += "." + mant.substr(1);
-    char e[16];
-    std::snprintf(e, sizeof e, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
-    out += e;
-  } else if (exp >= 0) {
-    std::string intPart = mant.substr(0, std::min<size_t>(mant.size(), exp + 1));
-    while (static_cast<int>(intPart.size()) < exp + 1) intPart += '0';
-    std::string frac = mant.size() > static_cast<size_t>(exp + 1) ? mant.substr(exp + 1) : "";
-    out = intPart + (frac.empty() ? "" : "." + frac);
-  } else {
-    out = "." + std::string(-exp - 1, '0') + mant;
+  const size_t n = numChars(buf, v, digits);
+  return QString::fromLatin1(buf, static_cast<qsizetype>(n));
+}
+
+void appendWriteNum(QByteArray& out, double v, int digits) {
+  if (!std::isfinite(v)) {
+    out.append(writeNum(v, digits).toLatin1());
+    return;
   }
-  if (neg) out = "-" + out;
-  return QString::fromLatin1(out.c_str());
+  if (digits == SingleDigits) v = static_cast<float>(v);
+  char buf[64];
+  const size_t n = numChars(buf, v, digits);
+  // The write form puts a zero before a leading point.
+  if (buf[0] == '.') out.append('0');
+  else if (n > 1 && buf[0] == '-' && buf[1] == '.') {
+    out.append("-0");
+    out.append(buf + 1, static_cast<qsizetype>(n - 1));
+    return;
+  }
+  out.append(buf, static_cast<qsizetype>(n));
 }
 
 QString str(double v, int digits) {

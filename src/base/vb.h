@@ -4,6 +4,7 @@
 // them.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
@@ -90,6 +91,8 @@ QString str(double v, int digits = DoubleDigits);
 // The sequential write form (Write #): a number item as numText, but with a
 // leading zero between -1 and 1 ("0.5"); the readers take both forms.
 QString writeNum(double v, int digits = DoubleDigits);
+// writeNum's text appended to bytes, without a QString on the way.
+void appendWriteNum(QByteArray& out, double v, int digits = DoubleDigits);
 // The print form (Print #): Str$ followed by one blank.
 QString printNum(double v, int digits = DoubleDigits);
 

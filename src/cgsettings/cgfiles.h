@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+#include "base/errbox.h"
 #include "cgsettings/cgstate.h"
 
 namespace hx {
@@ -17,9 +18,8 @@ void initCgState(CgState& cg, const QString& appDir);
 void setCgSwitchDefaults(CgState& cg);
 void setCgColorDefaults(CgState& cg);
 
-// Reads one item of a settings file into its table slot. The hook decides how
-// a bad value is reported; returning false stops the reading.
-using ItemGuard = std::function<bool(const std::function<void()>& readItem)>;
+// Each item is read through an ItemGuard (base/errbox.h): it decides how a
+// bad value is reported; settingsItemGuard is the rule of every settings file.
 
 // The items of a CG settings file, in file order, each only while the file
 // has items left.

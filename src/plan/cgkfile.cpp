@@ -1,6 +1,10 @@
 #include "plan/cgkfile.h"
 
+#include <QHash>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "base/cp932.h"
@@ -61,6 +65,91 @@ std::optional<PanelLine> parseLine(const QByteArray& line) {
   }
 }
 
+// A number as the list writes it: [-]digits[.digits][E[+-]digits]. Such a
+// text reads the same through from_chars as through val (both round
+// correctly); any other form goes the long way.
+bool plainNumber(const char* b, const char* e) {
+  const char* p = b;
+  if (p < e && *p == '-') ++p;
+  const char* digits = p;
+  while (p < e && *p >= '0' && *p <= '9') ++p;
+  if (p == digits) return false;
+  if (p < e && *p == '.') {
+    ++p;
+    const char* frac = p;
+    while (p < e && *p >= '0' && *p <= '9') ++p;
+    if (p == frac) return false;
+  }
+  if (p < e && (*p == 'E' || *p == 'e')) {
+    ++p;
+    if (p < e && (*p == '+' || *p == '-')) ++p;
+    const char* exp = p;
+    while (p < e && *p >= '0' && *p <= '9') ++p;
+    if (p == exp) return false;
+  }
+  return p == e;
+}
+
+// A plain number of at most 15 digits and no exponent: its digits and the
+// power of ten are exact doubles, so one division rounds as strtod does.
+bool quickDecimal(const char* b, const char* e, double& out) {
+  static constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = b < e && *b == '-';
+  const char* p = negative ? b + 1 : b;
+  uint64_t mant = 0;
+  int digits = 0, scale = 0;
+  bool fraction = false;
+  for (; p < e; ++p) {
+    if (*p == '.') {
+      fraction = true;
+      continue;
+    }
+    if (*p < '0' || *p > '9') return false;
+    mant = mant * 10 + static_cast<uint64_t>(*p - '0');
+    if (mant != 0) ++digits;
+    if (fraction) ++scale;
+  }
+  if (digits > 15 || scale > 15) return false;
+  const double v = scale == 0 ? static_cast<double>(mant) : static_cast<double>(mant) / pow10[scale];
+  out = negative ? -v : v;
+  return true;
+}
+
+// The common line, `floor,packed,v1,...,v8,"name"` with plain numbers and
+// nothing around them, read without the general reader. False when the line
+// has any other form (parseLine then decides); `name` is left as bytes.
+bool parsePlainLine(const char* b, const char* e, PanelLine& p, const char** nameBegin, const char** nameEnd) {
+  if (e - b < 2 || e[-1] != '"') return false;
+  const char* close = e - 1;
+  const char* open = static_cast<const char*>(std::memchr(b, '"', static_cast<size_t>(close - b)));
+  if (!open || open == b || open[-1] != ',') return false;
+  if (std::memchr(open + 1, '"', static_cast<size_t>(close - open - 1))) return false;
+  const char* numEnd = open - 1;  // the comma before the name
+  const char* q = b;
+  for (int k = 0; k < 10; ++k) {
+    const char* itemEnd = k == 9 ? numEnd : static_cast<const char*>(std::memchr(q, ',', static_cast<size_t>(numEnd - q)));
+    if (!itemEnd || !plainNumber(q, itemEnd)) return false;
+    double d = 0;
+    if (!quickDecimal(q, itemEnd, d)) {
+      const auto r = std::from_chars(q, itemEnd, d);
+      if (r.ec != std::errc() || r.ptr != itemEnd) return false;
+    }
+    if (k == 0) {
+      const double w = roundEven(d);
+      if (!(w >= -32768.0 && w <= 32767.0)) return false;
+      p.floor = static_cast<int16_t>(w);
+    } else {
+      if (!std::isfinite(d) || std::fabs(d) > 3.402823466e38) return false;
+      (k == 1 ? p.packed : p.v[k - 2]) = static_cast<float>(d);
+    }
+    q = itemEnd + 1;
+  }
+  if (q != open) return false;
+  *nameBegin = open + 1;
+  *nameEnd = close;
+  return true;
+}
+
 }  // namespace
 
 bool isStorablePanelName(const QString& name) {
@@ -83,31 +172,42 @@ double cgkPackedKind(float kind, float field10) {
 
 QByteArray buildCgk(const PlanTables& t, const QString& appDir) {
   SeqWriter w;
+  int panels = 0;
+  for (int f = 1; f <= Floors; ++f)
+    if (t.CgPanelCnt.has(f)) panels += std::max<int>(0, t.CgPanelCnt(f));
+  w.reserve(static_cast<qsizetype>(panels) * 128);
+  // Lists repeat a few names many times: each is made once per form (column
+  // panels keep their full names).
+  QHash<QString, QByteArray> written[2];
   for (int f = 1; f <= Floors; ++f) {
     if (!t.CgPanelCnt.has(f) || t.CgPanelCnt(f) <= 0) continue;
     for (int i = 1; i <= MaxCgPanels; ++i) {
       if (!t.CgPanelTbl.has(9, f, i)) break;
       const float kind = t.CgPanelTbl(9, f, i);
-      if (kind == 0) continue;
-      const QString full = t.CgPanelFile.has(f, i) ? t.CgPanelFile(f, i) : QString();
-      // Column panels keep their full names.
-      QString name = !(kind >= 5 && kind <= 6) && !full.isEmpty() ? CgkRelPath(full, appDir) : full;
-      // A full path of this system begins with "" too, which the list
-      // reserves for names under the program folder: it is written in its
-      // host form ("/") and read back into the stored form.
-      if (name == full && name.startsWith(u'\\')) name = hostPath(full);
       if (kind <= 0) continue;
-      // A quote or a line break would break the line and every line after
-      // it; a character code page 932 lacks is written as "?", as in every
-      // text file of the program.
-      if (name.contains(u'"') || name.contains(u'\r') || name.contains(u'\n'))
-        raise(err::BadFileName, "panel file name cannot be stored: " + name.toStdString());
+      const QString full = t.CgPanelFile.has(f, i) ? t.CgPanelFile(f, i) : QString();
+      const bool column = kind >= 5 && kind <= 6;
+      QHash<QString, QByteArray>& cache = written[column ? 1 : 0];
+      auto it = cache.constFind(full);
+      if (it == cache.constEnd()) {
+        QString name = !column && !full.isEmpty() ? CgkRelPath(full, appDir) : full;
+        // A full path of this system begins with "\" too, which the list
+        // reserves for names under the program folder: it is written in its
+        // host form ("/") and read back into the stored form.
+        if (name == full && name.startsWith(u'\\')) name = hostPath(full);
+        // A quote or a line break would break the line and every line after
+        // it; a character code page 932 lacks is written as "?", as in every
+        // text file of the program.
+        if (name.contains(u'"') || name.contains(u'\r') || name.contains(u'\n'))
+          raise(err::BadFileName, "panel file name cannot be stored: " + name.toStdString());
+        it = cache.insert(full, toCp932(name));
+      }
       for (int k = 1; k <= 10; ++k)
         if (!std::isfinite(t.CgPanelTbl(k, f, i))) raise(err::Overflow, "panel value is not a number");
       w.integer(f);
       w.number(single(cgkPackedKind(kind, t.CgPanelTbl(10, f, i))), SingleDigits);
       for (int k = 1; k <= 8; ++k) w.number(t.CgPanelTbl(k, f, i), SingleDigits);
-      w.text(name);
+      w.textBytes(it.value());
       w.endLine();
     }
   }
@@ -121,42 +221,59 @@ void resetPanelTables(PlanTables& t) {
 }
 
 void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir) {
+  // Lists repeat a few names many times: each is decoded once.
+  QHash<QByteArray, QString> names;
+  const QString appBase = appDir.left(appDir.size() - 1);
+  const char* const data = file.constData();
+  const qsizetype size = file.size();
   qsizetype pos = 0;
-  while (pos < file.size()) {
-    qsizetype nl = file.indexOf('\n', pos);
-    if (nl < 0) nl = file.size();
-    QByteArray line = file.mid(pos, nl - pos);
-    pos = nl + 1;
-    if (line.endsWith('\r')) line.chop(1);
-    // Blank lines and the end-of-file mark hold no panel.
-    QByteArray bare = line.trimmed();
-    while (bare.endsWith('\x1a')) bare.chop(1);
-    if (bare.isEmpty()) continue;
-    const std::optional<PanelLine> p = parseLine(line);
-    if (!p) return;
-    if (p->packed == 0 || p->floor == 0) continue;
+  while (pos < size) {
+    const char* b = data + pos;
+    const char* nl = static_cast<const char*>(std::memchr(b, '\n', static_cast<size_t>(size - pos)));
+    const char* e = nl ? nl : data + size;
+    pos = (e - data) + 1;
+    if (e > b && e[-1] == '\r') --e;
+    PanelLine p;
+    const char* nameB = nullptr;
+    const char* nameE = nullptr;
+    if (parsePlainLine(b, e, p, &nameB, &nameE)) {
+      const QByteArray raw = QByteArray::fromRawData(nameB, nameE - nameB);
+      auto it = names.constFind(raw);
+      if (it == names.constEnd()) it = names.insert(QByteArray(nameB, nameE - nameB), fromCp932(raw));
+      p.name = it.value();
+    } else {
+      const QByteArray line(b, e - b);
+      // Blank lines and the end-of-file mark hold no panel.
+      QByteArray bare = line.trimmed();
+      while (bare.endsWith('\x1a')) bare.chop(1);
+      if (bare.isEmpty()) continue;
+      std::optional<PanelLine> parsed = parseLine(line);
+      if (!parsed) return;
+      p = std::move(*parsed);
+    }
+    if (p.packed == 0 || p.floor == 0) continue;
     int64_t w = 0;
     try {
-      w = clng(p->packed);
+      w = clng(p.packed);
     } catch (const VbError&) {
       return;
     }
     const int64_t m = w % 10;
     const int64_t q = w / 10;
-    if (p->floor < 1 || p->floor > Floors) return;
-    const int e = t.CgPanelCnt(p->floor) + 1;
-    if (!t.CgPanelTbl.has(1, p->floor, e)) return;
+    if (p.floor < 1 || p.floor > Floors) return;
+    const int e2 = t.CgPanelCnt(p.floor) + 1;
+    if (!t.CgPanelTbl.has(1, p.floor, e2)) return;
     float v[8];
-    std::copy(std::begin(p->v), std::end(p->v), v);
+    std::copy(std::begin(p.v), std::end(p.v), v);
     if ((m == 2 || m == 4 || m == 8) && v[5] == 0) v[5] = 25;
-    for (int k = 1; k <= 8; ++k) t.CgPanelTbl(k, p->floor, e) = v[k - 1];
-    t.CgPanelTbl(9, p->floor, e) = static_cast<float>(m < 0 ? -m : m);
-    t.CgPanelTbl(10, p->floor, e) = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));
-    QString name = p->name;
+    for (int k = 1; k <= 8; ++k) t.CgPanelTbl(k, p.floor, e2) = v[k - 1];
+    t.CgPanelTbl(9, p.floor, e2) = static_cast<float>(m < 0 ? -m : m);
+    t.CgPanelTbl(10, p.floor, e2) = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));
+    QString name = std::move(p.name);
     if (name.startsWith(u'/')) name = storedPath(name);
-    else if (m != 5 && m != 6 && !name.isEmpty() && name.startsWith(u'\\')) name = appDir.left(appDir.size() - 1) + name;
-    t.CgPanelFile(p->floor, e) = name;
-    t.CgPanelCnt(p->floor) = static_cast<int16_t>(e);
+    else if (m != 5 && m != 6 && !name.isEmpty() && name.startsWith(u'\\')) name = appBase + name;
+    t.CgPanelFile(p.floor, e2) = std::move(name);
+    t.CgPanelCnt(p.floor) = static_cast<int16_t>(e2);
   }
 }
 

@@ -135,6 +135,20 @@ QByteArray idxUpdateBytes(IdxSlots& s, const IdxValues& v, const QByteArray& old
   return out;
 }
 
+bool idxHasRoomFor(const QByteArray& file, const QByteArray& key) {
+  try {
+    IdxSlots s = idxCollectBytes(file);
+    IdxValues v;
+    v.key = key;
+    v.today = QDate(2000, 1, 1);
+    (void)idxUpdateBytes(s, v, file);
+  } catch (const VbError& e) {
+    if (e.code() == err::Overflow) return false;
+    throw;
+  }
+  return true;
+}
+
 bool idxEraseBytes(QByteArray& file, const QByteArray& key) {
   const int records = idxRecordCount(file);
   for (int r = 0; r < records; ++r) {

@@ -75,6 +75,10 @@ struct IdxValues {
 // flag, and returns the new index image: every record rewritten over the old
 // image `old`, whose bytes past them (a partial record) stay.
 QByteArray idxUpdateBytes(IdxSlots& entries, const IdxValues& v, const QByteArray& old = {});
+// True when a save of the plan with the key can be recorded in the index
+// image: false when the index already holds more records than its 16-bit
+// record numbers allow, or has no room left for the plan's entry.
+bool idxHasRoomFor(const QByteArray& file, const QByteArray& key);
 // Blanks the first used entry matching the key; the image is unchanged when no
 // entry matches. Returns true when an entry was blanked.
 bool idxEraseBytes(QByteArray& file, const QByteArray& key);

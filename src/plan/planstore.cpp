@@ -9,6 +9,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/seqfile.h"
 #include "base/vb.h"
 #include "plan/cgkfile.h"
 #include "plan/fileset.h"
@@ -47,13 +48,15 @@ QString trimTrailingBlanks(const QString& name) {
 }
 
 // One record file of the load: read, deleted when it holds fewer than two
-// records, then taken into the tables. False when the load is to be left.
+// records, then taken into the tables. False when it could not be read (the
+// load is to be left).
 template <class Take>
 bool loadRecordFile(UiPort& ui, const QString& path, Take take) {
   std::optional<QByteArray> bytes;
   const Step read = runStep(ui, [&] { bytes = readIfPresent(path); });
-  if (read == Step::Leave) return false;
-  if (read == Step::Skipped || !bytes) return true;
+  // A part that could not be read is not an empty part: the load has failed.
+  if (read != Step::Done) return false;
+  if (!bytes) return true;
   LoadReport report;
   if (!take(*bytes, report)) return runStep(ui, [&] { removeFile(path); }) != Step::Leave;
   // A foreign or damaged file: what fits is loaded, and the user is told.
@@ -69,6 +72,9 @@ bool PlanLoad(AppState& st, UiPort& ui) {
   const QString name = trimTrailingBlanks(st.PlanName);
   if (!acceptPlanName(ui, name, LoadTitle)) return false;
 
+  // Until its end the plan may not be saved.
+  st.PlanLoadIncomplete = true;
+
   // The plan's index entry is looked up but not used: a plan loads the same
   // with or without one. A missing index is created empty.
   if (runStep(ui, [&] {
@@ -79,29 +85,44 @@ bool PlanLoad(AppState& st, UiPort& ui) {
     return false;
   st.PlanName = name;
 
+  // Every table is cleared before any part is read, so a load left halfway
+  // never leaves another plan's items behind.
   for (int f = 1; f <= Floors; ++f) {
     st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
     st.FloorArea(f) = 0;
   }
+  resetRoofWork(st);
+  resetRoofTables(st);
+  resetPanelTables(st);
+
   if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M1")),
                       [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); }))
     return false;
-
-  resetRoofWork(st);
-  resetRoofTables(st);
   if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M2")),
                       [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); }))
     return false;
   if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
 
-  // The panel list: any failure ends its reading quietly.
-  resetPanelTables(st);
+  // The panel list: a damaged list ends its reading quietly, and one far too
+  // long to be a list is not read (the data-error box); a list that cannot be
+  // read at all leaves the plan unsaveable.
+  std::optional<QByteArray> cgk;
+  const QString cgkPath = planFile(st, QStringLiteral(".CGK"));
+  if (fileLength(cgkPath) > SeqFileMaxBytes) {
+    ErrBox(ui, err::Overflow);
+  } else {
+    try {
+      cgk = readIfPresent(cgkPath);
+    } catch (const VbError&) {
+      return false;
+    }
+  }
   try {
-    const std::optional<QByteArray> cgk = readIfPresent(planFile(st, QStringLiteral(".CGK")));
     if (cgk) loadPanelBytes(st, *cgk, st.AppDir);
   } catch (const VbError&) {
   }
   st.ReqMode = 0;
+  st.PlanLoadIncomplete = false;
   return true;
 }
 
@@ -110,18 +131,29 @@ bool PlanSave(AppState& st, UiPort& ui) {
   st.ReqMode = static_cast<int16_t>(imod(static_cast<int64_t>(st.ReqMode), 100));
   if (kind != 1) return false;
   if (!acceptPlanName(ui, st.PlanName, SaveTitle)) return false;
+  if (st.PlanLoadIncomplete) {
+    ui.beep();
+    ui.msgBox(QStringLiteral("平面図の読込が完了していないため、保存できません。"), mb::Exclamation + mb::OkOnly,
+              SaveTitle);
+    return false;
+  }
 
   const QString idxFile = idxPath(st.DataDir[1]);
   const QString m1File = planFile(st, QStringLiteral(".M1"));
   const QString m2File = planFile(st, QStringLiteral(".M2"));
   const QString cgkFile = planFile(st, QStringLiteral(".CGK"));
   std::vector<std::pair<QString, QByteArray>> files;
+  bool idxFull = false;
 
   // Everything is made in memory first; the files are written only when all
   // of them are ready.
   Step step = runStep(ui, [&] {
     files.clear();
     const QByteArray oldIdx = readIfPresent(idxFile).value_or(QByteArray());
+    // An index past its record numbers blocks every save in the folder; it is
+    // never cut down, which would drop other plans' entries.
+    idxFull = !idxHasRoomFor(oldIdx, idxKey(st.PlanName));
+    if (idxFull) return;
     IdxSlots entries = idxCollectBytes(oldIdx);
     HeyaSort(st);
     FloorBoxes box{};
@@ -142,6 +174,13 @@ bool PlanSave(AppState& st, UiPort& ui) {
     const QByteArray idx2 = idxUpdateBytes(entries2, v, idx1);
     files = {{m1File, m1}, {m2File, m2}, {cgkFile, cgk}, {idxFile, idx2}};
   });
+  if (step == Step::Done && idxFull) {
+    ui.beep();
+    ui.msgBox(QStringLiteral("保存先フォルダの平面図索引ファイル (") + IdxFileName +
+                  QStringLiteral(") が記録できる件数を超えているため、保存できません。\r\n別のフォルダに保存して下さい。"),
+              mb::Exclamation + mb::OkOnly, SaveTitle);
+    return false;
+  }
   if (step == Step::Done) step = runStep(ui, [&] { writeFileSet(files); });
   if (step == Step::Done) return true;
   ui.beep();
@@ -151,9 +190,8 @@ bool PlanSave(AppState& st, UiPort& ui) {
 }
 
 bool PlanStart(AppState& st, UiPort& ui, const PlanStartHooks& hooks) {
-  if (runStep(ui, [&] { hooks.openCanvas(); }) == Step::Leave) return false;
-  if (runStep(ui, [&] { hooks.drawGrid(); }) == Step::Leave) return false;
-  st.CurStage = 0;
+  // A refused name opens nothing.
+  if (!acceptPlanName(ui, trimTrailingBlanks(st.PlanName), LoadTitle)) return false;
   const Range floors{1, Floors};
   if (runStep(ui, [&] {
         st.PlanElemCnt.redim(floors);
@@ -183,7 +221,11 @@ bool PlanStart(AppState& st, UiPort& ui, const PlanStartHooks& hooks) {
       }) == Step::Leave)
     return false;
   st.ReqMode = 0;
-  PlanLoad(st, ui);
+  // A plan whose load failed is not opened for editing.
+  if (!PlanLoad(st, ui)) return false;
+  if (runStep(ui, [&] { hooks.openCanvas(); }) == Step::Leave) return false;
+  if (runStep(ui, [&] { hooks.drawGrid(); }) == Step::Leave) return false;
+  st.CurStage = 0;
   st.CurFloor = 1;
   st.CurStep = 0;
   st.PtY(2) = 0;

@@ -16,8 +16,10 @@ QString planFile(const AppState& st, const QString& ext);
 // Missing or short files load as empty parts (and short record files are
 // deleted). A name that fails the plan-name check is refused with a message
 // and nothing is read. Items a table cannot hold are left out and reported
-// through the error box. Other failures go to the error box; false when the
-// load was left before its end.
+// through the error box. Every table is cleared before any part is read.
+// Other failures go to the error box; false when the load did not reach its
+// end (a part that could not be read included): the plan then stays marked
+// incomplete and cannot be saved.
 bool PlanLoad(AppState& st, UiPort& ui);
 
 // Saves the plan being edited (ReqMode 100): the rooms sorted, the drawing
@@ -25,7 +27,7 @@ bool PlanLoad(AppState& st, UiPort& ui);
 // is written through a temporary file, and none is replaced until all are
 // complete, so a failed save leaves the old files. False, after the user has
 // been told, when anything failed or the plan name is refused: editing is to
-// stay open.
+// stay open. A plan whose load did not complete is never written.
 bool PlanSave(AppState& st, UiPort& ui);
 
 // What the plan start needs of the canvas.
@@ -34,9 +36,10 @@ struct PlanStartHooks {
   std::function<void()> drawGrid = [] {};    // clears the surface and draws its grid
 };
 
-// Opens the current plan for editing: the canvas, the tables sized and
-// cleared, the plan loaded, floor 1. False when a step failed and the user
-// chose to leave.
+// Opens the current plan for editing: the tables sized and cleared, the plan
+// loaded, then the canvas, floor 1. A refused name opens nothing. False when
+// the load failed (nothing is opened) or a step failed and the user chose to
+// leave.
 bool PlanStart(AppState& st, UiPort& ui, const PlanStartHooks& hooks = {});
 
 }  // namespace hx

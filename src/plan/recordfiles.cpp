@@ -15,11 +15,18 @@ namespace {
 // A file image written record by record over its old contents.
 class RecordImage {
  public:
-  explicit RecordImage(const QByteArray& old) : bytes_(old) {}
+  // `records`: how many the new image is expected to hold, room made at once.
+  RecordImage(const QByteArray& old, qsizetype records) : bytes_(old) {
+    bytes_.reserve(std::max(old.size(), records * RecLen));
+  }
   // Writes record n (from 1); the image grows with zero bytes when shorter.
   void put(int n, const char* rec) {
     const qsizetype end = static_cast<qsizetype>(n) * RecLen;
-    if (bytes_.size() < end) bytes_.resize(end, '\0');
+    if (bytes_.size() < end) {
+      // Grown by doubling: a record at a time would copy the image each time.
+      if (bytes_.capacity() < end) bytes_.reserve(std::max(end, 2 * bytes_.capacity()));
+      bytes_.resize(end, '\0');
+    }
     std::memcpy(bytes_.data() + end - RecLen, rec, RecLen);
   }
   QByteArray take() { return std::move(bytes_); }
@@ -80,6 +87,21 @@ struct ElemTable {
 
 }  // namespace
 
+bool areaFields(float area, int16_t& whole, int16_t& part) {
+  if (!std::isfinite(area) || std::fabs(area) >= 1e6f) return false;
+  int w = static_cast<int>(fix(area));
+  int p = static_cast<int>(roundEven((area - static_cast<float>(w)) * 1000.0f));
+  // A fraction that rounds to a whole square metre goes into the whole part.
+  if (p >= 1000 || p <= -1000) {
+    w += p / 1000;
+    p %= 1000;
+  }
+  if (!fits16(w)) return false;
+  whole = static_cast<int16_t>(w);
+  part = static_cast<int16_t>(p);
+  return true;
+}
+
 FloorBoxes computeFloorBoxes(const PlanTables& t, int n) {
   FloorBoxes boxes{};
   const int nf = std::min(n, Floors);
@@ -139,7 +161,12 @@ QByteArray buildM1(PlanTables& t, FloorBoxes& box, const QByteArray& old) {
   const int nf = std::min(n, Floors);
   box = computeFloorBoxes(t, nf);
 
-  RecordImage img(old);
+  // The header and, per floor and table, its entries 14 to a record.
+  qsizetype expected = 1;
+  for (int f = 1; f <= nf; ++f)
+    for (const VbArray<int16_t, 1>* c : {&t.PlanElemCnt, &t.KigoElemCnt, &t.RoomCnt})
+      expected += c->has(f) ? std::max(0, (*c)(f) - 1) / ItemsPerRec + 1 : 1;
+  RecordImage img(old, expected);
   int end[7][4] = {};
   int last = 1;
   const ElemTable tables[3] = {{t.PlanElemTbl, 9}, {t.KigoElemTbl, 8}, {t.RoomTbl, 8}};
@@ -167,18 +194,10 @@ QByteArray buildM1(PlanTables& t, FloorBoxes& box, const QByteArray& old) {
   for (int f = 1; f <= 6; ++f)
     for (int tb = 1; tb <= 3; ++tb) setD(hdr, f, tb, to16(end[f][tb]));
   for (int f = 1; f <= Floors; ++f) {
-    const float area = t.FloorArea(f);
-    if (!std::isfinite(area)) raise(err::Overflow, "floor area");
-    int whole = to16(static_cast<int64_t>(fix(area)));
-    const float thousandths = (area - static_cast<float>(whole)) * 1000.0f;
-    int part = static_cast<int>(roundEven(thousandths));
-    // A fraction that rounds to a whole square metre goes into the whole part.
-    if (part >= 1000 || part <= -1000) {
-      whole = to16(whole + part / 1000);
-      part %= 1000;
-    }
-    setD(hdr, f, 4, static_cast<int16_t>(whole));
-    setD(hdr, f, 5, static_cast<int16_t>(part));
+    int16_t whole = 0, part = 0;
+    if (!areaFields(t.FloorArea(f), whole, part)) raise(err::Overflow, "floor area");
+    setD(hdr, f, 4, whole);
+    setD(hdr, f, 5, part);
   }
   setD(hdr, 1, 6, t.ModuleLen);
   setD(hdr, 2, 6, 10);
@@ -196,7 +215,7 @@ QByteArray buildM1(PlanTables& t, FloorBoxes& box, const QByteArray& old) {
 }
 
 QByteArray buildM2(const PlanTables& t, const QByteArray& old) {
-  RecordImage img(old);
+  RecordImage img(old, 1 + (MaxRoofLines + MaxTileLines) / ItemsPerRec + 2);
   const VbArray<int16_t, 2>* tables[2] = {&t.RoofLineTbl, &t.RoofAuxTbl};
   int end[3] = {};
   int last = 1;
@@ -226,8 +245,17 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
   int ends[7][4] = {};
   for (int f = 1; f <= 6; ++f)
     for (int tb = 1; tb <= 3; ++tb) ends[f][tb] = getD(hdr, f, tb);
-  for (int f = 1; f <= Floors; ++f)
-    t.FloorArea(f) = single(static_cast<double>(getD(hdr, f, 4)) + static_cast<double>(getD(hdr, f, 5)) / 1000.0);
+  for (int f = 1; f <= Floors; ++f) {
+    float area = single(static_cast<double>(getD(hdr, f, 4)) + static_cast<double>(getD(hdr, f, 5)) / 1000.0);
+    // Only an area the save can write again is kept: beyond that, the
+    // nearest one it can.
+    int16_t whole = 0, part = 0;
+    if (!areaFields(area, whole, part)) {
+      area = area > 0 ? MaxFloorArea : MinFloorArea;
+      report.overflow = true;
+    }
+    t.FloorArea(f) = area;
+  }
   t.ModuleLen = getD(hdr, 1, 6);
   if (t.ModuleLen < 1800 || t.ModuleLen > 2010) t.ModuleLen = 1820;
   for (int i = 1; i <= 8; ++i) t.KihonSet(i) = getD(hdr, i, 7);
@@ -267,6 +295,8 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
         for (int j = 1; j <= ItemsPerRec; ++j) {
           const int16_t kind = getD(rec, 5, j);
           if (kind == 0) continue;
+          // The save writes symbol elements of a positive kind only.
+          if (tb == 2 && kind < 0) continue;
           if (tb == 1) {
             const bool samePoints = getD(rec, 1, j) == getD(rec, 3, j) && getD(rec, 2, j) == getD(rec, 4, j);
             if (kind % 100 <= 0) continue;

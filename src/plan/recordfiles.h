@@ -23,6 +23,13 @@ constexpr int dOffset(int i, int j) { return 2 * ((i - 1) + 9 * (j - 1)); }
 // isPointElem in planviews.h.)
 inline bool onePointKigo(int kind) { return kind == 8 || kind == 9 || kind == 10 || kind == 15 || kind == 16; }
 
+// A floor area as the drawing file's header holds it: whole square metres
+// and thousandths, both 16-bit. False when the area cannot be written so.
+bool areaFields(float area, int16_t& whole, int16_t& part);
+// The largest and smallest areas the header can hold.
+constexpr float MaxFloorArea = 32767.998f;
+constexpr float MinFloorArea = -32768.996f;
+
 // The extent of each floor's drawing, floors 1 to n (at most 5); the other
 // floors are 0.
 FloorBoxes computeFloorBoxes(const PlanTables& t, int n);
@@ -48,7 +55,10 @@ struct LoadReport {
 // Fills the element tables from a drawing file image, as the load does after
 // resetting the counters and areas. False when the image holds fewer than two
 // records: nothing is taken and the tables keep their size. Never writes past
-// a table: items that do not fit are left out and noted in `report`.
+// a table: items that do not fit are left out and noted in `report`. Only what
+// buildM1 writes again is taken, so a loaded plan can always be saved: an
+// area the header cannot hold again becomes the nearest one it can (noted in
+// `report`), and symbol elements of a negative kind are left out.
 bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report);
 // Fills the roof tables from a roof file image; the tables are re-sized and
 // cleared first, whatever the image holds. False when it holds fewer than two

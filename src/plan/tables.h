@@ -40,6 +40,9 @@ struct PlanTables {
   VbArray<float, 3> CgPanelTbl;
   VbArray<QString, 2> CgPanelFile;  // floor 1-5, entry 0-3000
   VbArray<int16_t, 1> CgPanelCnt;   // floor 1-5: the true count
+  // Set while a load is under way and left set when it failed: the tables
+  // then hold part of a plan, and a save would write it over the plan's files.
+  bool PlanLoadIncomplete = false;
 };
 
 }  // namespace hx

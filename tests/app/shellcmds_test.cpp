@@ -78,6 +78,7 @@ struct Fixture : hx::test::AppEnv {
       host.openCanvas();
       st.CurStage = 0;
       st.CurFloor = 1;
+      return true;
     };
     hooks.HeimDsp = [this] { ++redraws; };
   }
@@ -181,6 +182,20 @@ TEST(StageSwitch, SameStageIsSilentAndThe3DViewBeeps) {
   EXPECT_EQ(g.ui.beeps, 1);
   EXPECT_EQ(g.st.CurStage, 7);
   EXPECT_TRUE(g.host.calls.empty());
+}
+
+TEST(StageSwitch, APlanThatCannotBeOpenedIsNotEdited) {
+  Fixture f;
+  f.hooks.PlanStart = [&f] {
+    ++f.planStarts;
+    return false;
+  };
+  f.shell.stageSwitch(0);
+  EXPECT_EQ(f.planStarts, 1);
+  EXPECT_EQ(f.st.CurStage, 99);
+  EXPECT_EQ(f.st.PanelNo, 0);
+  EXPECT_TRUE(f.host.calls.empty());
+  EXPECT_EQ(f.redraws, 0);
 }
 
 TEST(StageSwitch, WithoutAPlanStoreTheCanvasStillOpens) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <memory>
 
 #include "app/startup.h"
 #include "base/cp932.h"
+#include "cgsettings/cgfiles.h"
 #include "cgsettings/texdefault.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -133,9 +135,47 @@ TEST(Startup, GarbledCgSettingsValuesKeepTheirDefaultsAndStartUpGoesOn) {
   EXPECT_EQ(s->st->CgSwitch(1), 1);  // too large for 16 bits
   EXPECT_EQ(s->st->CgSwitch(2), 0);
   EXPECT_EQ(s->st->CgSwitch(3), 1);
-  ASSERT_EQ(s->ui.boxes.size(), 3u);
-  for (const auto& b : s->ui.boxes) EXPECT_TRUE(b.text.startsWith(QStringLiteral("データに間違いがあります。")));
+  // One data-error box for the file, however many values are bad.
+  ASSERT_EQ(s->ui.boxes.size(), 1u);
+  EXPECT_TRUE(s->ui.boxes[0].text.startsWith(QStringLiteral("データに間違いがあります。")));
   EXPECT_EQ(s->host->calls.front(), "show");
+}
+
+// Every value of each settings file bad: one box per file, every setting at
+// its default, and the start-up goes on.
+TEST(Startup, AGarbledSettingsFileShowsOneBox) {
+  TempDir dir;
+  QByteArray bad;
+  for (int i = 0; i < 67; ++i) bad += "zz\r\n";
+  dir.write("Raziviv.cgs", bad);
+  QByteArray tex;
+  for (int i = 0; i < 200; ++i) tex += "99999\r\n";
+  dir.write("Rorevaza.isu", tex);
+  auto s = start(dir);
+  ASSERT_EQ(s->result, StartupResult::Ready);
+  CgState defaults;
+  initCgState(defaults, QString());
+  for (int i = 0; i <= 27; ++i) EXPECT_EQ(s->st->CgSwitch(i), defaults.CgSwitch(i)) << i;
+  for (int c = 0; c <= 12; ++c)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(s->st->CgColor(c, k), defaults.CgColor(c, k)) << c;
+  ASSERT_EQ(s->ui.boxes.size(), 2u);
+  for (const auto& b : s->ui.boxes) EXPECT_TRUE(b.text.startsWith(QStringLiteral("データに間違いがあります。")));
+}
+
+// A settings file far longer than any real one (a sparse file: nothing is
+// written) is refused with one data-error box and never read.
+TEST(Startup, AFarTooLongSettingsFileIsNotRead) {
+  TempDir dir;
+  dir.write("Raziviv.cgs", "0\r\n");
+  {
+    QFile f(dir.host("Raziviv.cgs"));
+    ASSERT_TRUE(f.resize((int64_t{1} << 31) + 16));
+  }
+  auto s = start(dir);
+  ASSERT_EQ(s->result, StartupResult::Ready);
+  EXPECT_EQ(s->st->CgSwitch(0), 1);
+  ASSERT_EQ(s->ui.boxes.size(), 1u);
+  EXPECT_TRUE(s->ui.boxes[0].text.startsWith(QStringLiteral("データに間違いがあります。")));
 }
 
 TEST(Startup, PartialTextureFileLeavesTheRestOffAndEmpty) {

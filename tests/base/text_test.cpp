@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QIODevice>
+#include <cerrno>
+
 #include "base/cp932.h"
 #include "base/fileio.h"
 #include "base/paths.h"
@@ -168,6 +172,103 @@ TEST(FileLayer, FailuresMapToTheirCodes) {
   touchFile(dir.stored() + QStringLiteral("new.txt"));
   EXPECT_TRUE(dir.exists(QStringLiteral("new.txt")));
   EXPECT_EQ(fileLength(dir.stored() + QStringLiteral("new.txt")), 0);
+}
+
+// The writers' host errors, injected: a folder without write permission is
+// 70, a disk that fills up is 61; the old file stays and no temporary file is
+// left.
+TEST(FileLayer, HostErrorsOfTheWritersMapToTheirCodes) {
+  const struct {
+    FileOp op;
+    int error;
+    int16_t code;
+  } cases[] = {
+      {FileOp::Create, EACCES, err::PermissionDenied}, {FileOp::Create, EROFS, err::PermissionDenied},
+      {FileOp::Write, ENOSPC, err::DiskFull},          {FileOp::Write, EDQUOT, err::DiskFull},
+      {FileOp::Sync, ENOSPC, err::DiskFull},           {FileOp::Write, EIO, err::DeviceIO},
+      {FileOp::Rename, EACCES, err::PermissionDenied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.op) << " " << c.error);
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.txt"), "old");
+    setFileFaultHook([&](FileOp op, const QString&) { return op == c.op ? c.error : 0; });
+    int code = 0;
+    try {
+      writeFileAtomic(dir.stored() + QStringLiteral("a.txt"), QByteArray(5000, 'x'));
+    } catch (const VbError& e) {
+      code = e.code();
+    }
+    setFileFaultHook({});
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(dir.read(QStringLiteral("a.txt")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.host()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
+  }
+  // Creating a missing file in a folder without write permission.
+  test::TempDir dir;
+  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Create ? EACCES : 0; });
+  int code = 0;
+  try {
+    touchFile(dir.stored() + QStringLiteral("MPLNDAT.IDX"));
+  } catch (const VbError& e) {
+    code = e.code();
+  }
+  setFileFaultHook({});
+  EXPECT_EQ(code, err::PermissionDenied);
+  EXPECT_EQ(hostErrorCode(ENOENT, dir.host(QStringLiteral("x"))), err::FileNotFound);
+  EXPECT_EQ(hostErrorCode(ENOENT, dir.host(QStringLiteral("no/x"))), err::PathNotFound);
+}
+
+namespace {
+
+// A device of any length whose bytes are made as they are read ("1," over
+// and over); it counts what was taken from it.
+class SyntheticStream : public QIODevice {
+ public:
+  SyntheticStream(int64_t length, bool sequential) : length_(length), sequential_(sequential) {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return sequential_; }
+  qint64 size() const override { return sequential_ ? 0 : length_; }
+  int64_t taken = 0;
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    const qint64 n = std::min<qint64>(max, length_ - taken);
+    for (qint64 i = 0; i < n; ++i) data[i] = (taken + i) % 2 == 0 ? '1' : ',';
+    taken += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  int64_t length_;
+  bool sequential_;
+};
+
+}  // namespace
+
+// A stream past 2 GiB is refused without being read to the end (a 32-bit
+// position wrapped there); one within the limit is read item by item.
+TEST(SeqReader, AFarTooLongStreamIsRefusedUnread) {
+  for (bool sequential : {false, true}) {
+    SCOPED_TRACE(sequential);
+    SyntheticStream big((int64_t{1} << 31) + 10, sequential);
+    int code = 0;
+    try {
+      SeqReader r(big);
+    } catch (const VbError& e) {
+      code = e.code();
+    }
+    EXPECT_EQ(code, err::Overflow);
+    EXPECT_LE(big.taken, SeqFileMaxBytes + 1);
+  }
+  SyntheticStream small(1000, true);
+  SeqReader r(small);
+  int n = 0;
+  int16_t v = 0;
+  while (r.read(v)) n += v;
+  EXPECT_EQ(n, 500);
 }
 
 TEST(RecordReader, MissingFileAndRecordsPastTheEnd) {

@@ -75,6 +75,44 @@ TEST(Val, ReadsTheLeadingNumber) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(QString::fromLatin1(c.text)), c.v) << c.text;
 }
 
+// Long hex and octal constants: sixteen digits are read without overflow (the
+// sanitizer build aborted on these), more are not read.
+TEST(Val, LongConstantsReadWithoutOverflow) {
+  const struct {
+    const char* text;
+    double v;
+  } cases[] = {
+      {"&H8000000000000000", 9223372036854775808.0},
+      {"&HFFFFFFFFFFFFFFFF", 18446744073709551615.0},
+      {"&H7FFFFFFFFFFFFFFF", 9223372036854775807.0},
+      {"&H80000000000000001", 9223372036854775808.0},  // the 17th digit ends the number
+      {"&H8000", -32768},
+      {"&H10000", 65536},
+      {"&O7777777777777777", 281474976710655.0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(val(QString::fromLatin1(c.text)), c.v) << c.text;
+}
+
+// The bytes of a write form number are writeNum's text, for values at the
+// edges of the plain and exponent forms of both types.
+TEST(NumberTexts, AppendedWriteFormIsWriteNum) {
+  const double values[] = {0, -0.0, 1, -1, 0.5, -0.25, 9999999, 10000000, -10000000, 1234567, 12345678, 0.1,
+                           1e-4, 1e-5, 1.5e8, 3.4e38, 123456789012345.0, 999999999999999.0, 1e15, -1e15,
+                           1e16, 2.5, 1820, -32768, 65535.5, 0.30000000000000004, 1.0 / 3, 6.02e23, 1e-300};
+  for (double v : values)
+    for (int digits : {SingleDigits, DoubleDigits}) {
+      QByteArray out = "x";
+      appendWriteNum(out, v, digits);
+      EXPECT_EQ(out, "x" + writeNum(v, digits).toLatin1()) << v << " " << digits;
+    }
+  EXPECT_EQ(numText(10000000, SingleDigits), QStringLiteral("1E+07"));
+  EXPECT_EQ(numText(9999999, SingleDigits), QStringLiteral("9999999"));
+  EXPECT_EQ(numText(-1234567, SingleDigits), QStringLiteral("-1234567"));
+  EXPECT_EQ(numText(123456789012345.0), QStringLiteral("123456789012345"));
+  EXPECT_EQ(numText(1e15), QStringLiteral("1E+15"));
+  EXPECT_EQ(numText(16777217, SingleDigits), QStringLiteral("1.677722E+07"));
+}
+
 TEST(NumberTexts, WritePrintAndStrForms) {
   const struct {
     double v;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "plan/cgkfile.h"
 #include "plan_fixture.h"
 
@@ -133,6 +136,39 @@ TEST_F(CgkTest, BrokenLineEndsTheReading) {
     EXPECT_EQ(st.CgPanelCnt(1), 1) << b;
     EXPECT_EQ(st.CgPanelFile(1, 1), QStringLiteral("first"));
   }
+}
+
+// Lines in the list's own form are read by a short way; the same numbers with
+// blanks around them go the general way. Both read the same values, and break
+// at the same lines.
+TEST_F(CgkTest, PlainAndGeneralLinesReadTheSame) {
+  const char* numbers[] = {
+      "0",           "-0",          "1.5",           "-0.25",         "0.1",          "3.4028235E+38",
+      "1E+07",       "1.234568E-05", "123456789012345", "1234567890123456789", "0.30000000000000004",
+      "1.00000000000000001", "16777217",  "2.5",        "-3.5",          "1E+39",        "99999999999999999999",
+      "7.000000000000000000001", "1e2", "00012.50",
+  };
+  const char* floors[] = {"1", "1.5", "0.5", "2.5", "-1", "6", "40000"};
+  auto load = [&](const QByteArray& line) {
+    resetPanelTables(st);
+    loadPanelBytes(st, line + "\r\n1,1,0,0,0,0,0,0,0,0,\"after\"\r\n", st.AppDir);
+    std::vector<float> out;
+    for (int f = 1; f <= 5; ++f) {
+      out.push_back(st.CgPanelCnt(f));
+      for (int e = 1; e <= st.CgPanelCnt(f); ++e)
+        for (int k = 1; k <= 10; ++k) out.push_back(st.CgPanelTbl(k, f, e));
+    }
+    return out;
+  };
+  for (const char* fl : floors)
+    for (const char* n : numbers) {
+      const QByteArray plain = QByteArray(fl) + ",21," + n + ",2," + n + ",4,5,6,7," + n + ",\"a.bmp\"";
+      const QByteArray general = QByteArray(fl) + ", 21, " + n + " ,2," + n + ",4,5,6,7," + n + " , \"a.bmp\"";
+      const std::vector<float> a = load(plain), b = load(general);
+      ASSERT_EQ(a.size(), b.size()) << plain.constData();
+      for (size_t k = 0; k < a.size(); ++k)
+        EXPECT_TRUE(a[k] == b[k] || (std::isnan(a[k]) && std::isnan(b[k]))) << plain.constData() << " value " << k;
+    }
 }
 
 TEST_F(CgkTest, AFloorHoldsAtMost3000) {

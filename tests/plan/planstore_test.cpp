@@ -2,7 +2,11 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <cerrno>
 
+#include "base/errbox.h"
+#include "base/fileio.h"
 #include "plan/planindex.h"
 #include "plan/planstore.h"
 #include "plan/recordfiles.h"
@@ -367,6 +371,183 @@ TEST_F(PlanStoreTest, StartLeftWhenTheCanvasFails) {
   EXPECT_FALSE(PlanStart(st, ui, hooks));
   EXPECT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(st.CurStage, 99);
+}
+
+// With plan AA open, plan BB is chosen but one of its record files cannot be
+// read and the user cancels: BB is not opened, none of AA's items stay in the
+// tables, and no save writes over BB's files.
+TEST_F(PlanStoreTest, FailedOpenNeverWritesAnotherPlan) {
+  for (const char* unreadable : {"BB.M1", "BB.M2"}) {
+    SCOPED_TRACE(unreadable);
+    test::TempDir d;
+    initPlanTables(st);
+    resetPanelTables(st);
+    st.DataDir[1] = d.stored();
+    st.PlanName = QStringLiteral("AA");
+    st.PlanElemCnt(1) = 2;
+    st.PlanElemTbl(5, 1, 1) = 1;
+    st.PlanElemTbl(3, 1, 1) = 960;
+    st.CgPanelCnt(1) = 1;
+    st.CgPanelTbl(9, 1, 1) = 1;
+    st.CgPanelFile(1, 1) = QStringLiteral("\\prog\\a.bmp");
+    ASSERT_TRUE(save());
+    ui.boxes.clear();
+    st.CurStage = 99;
+    ASSERT_TRUE(PlanStart(st, ui));
+    ASSERT_EQ(st.CgPanelCnt(1), 1);
+
+    Rec h;
+    h.set(1, 1, 2).set(1, 6, 1820).set(1, 8, 1);
+    Rec pe;
+    pe.item(1, {0, 0, 0, 960, 1});
+    const QByteArray m1 = records({h, pe}), m2 = records({Rec().set(1, 1, 1), Rec()});
+    d.write(QStringLiteral("BB.M1"), m1);
+    d.write(QStringLiteral("BB.M2"), m2);
+    QFile::remove(d.host(QString::fromLatin1(unreadable)));
+    QDir().mkdir(d.host(QString::fromLatin1(unreadable)));  // cannot be read
+    st.PlanName = QStringLiteral("BB");
+    st.CurStage = 99;
+    ui.answers = {mb::Cancel};
+    int opened = 0;
+    PlanStartHooks hooks;
+    hooks.openCanvas = [&] { ++opened; };
+    EXPECT_FALSE(PlanStart(st, ui, hooks));
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(st.CurStage, 99);
+    for (int f = 1; f <= 5; ++f) {
+      EXPECT_EQ(st.CgPanelCnt(f), 0) << f;
+      EXPECT_EQ(st.RoofCnt(1), 1);
+    }
+    if (QString::fromLatin1(unreadable) == "BB.M1") EXPECT_EQ(st.PlanElemCnt(1), 1);
+
+    ui.boxes.clear();
+    EXPECT_FALSE(save());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_FALSE(d.exists(QStringLiteral("BB.CGK")));
+    if (QString::fromLatin1(unreadable) == "BB.M2") {
+      EXPECT_EQ(d.read(QStringLiteral("BB.M1")), m1);
+    } else {
+      EXPECT_EQ(d.read(QStringLiteral("BB.M2")), m2);
+    }
+
+    // Once the file can be read, the plan opens and saves again.
+    QDir(d.host(QString::fromLatin1(unreadable))).removeRecursively();
+    d.write(QString::fromLatin1(unreadable), QString::fromLatin1(unreadable) == "BB.M1" ? m1 : m2);
+    ui.boxes.clear();
+    ASSERT_TRUE(PlanStart(st, ui, hooks));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(st.PlanElemCnt(1), 2);
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(ui.boxes.empty());
+  }
+}
+
+TEST_F(PlanStoreTest, StartRefusesABadNameBeforeOpeningAnything) {
+  int opened = 0;
+  PlanStartHooks hooks;
+  hooks.openCanvas = [&] { ++opened; };
+  hooks.drawGrid = [&] { ++opened; };
+  st.CurStage = 99;
+  st.PlanElemCnt(1) = 5;
+  st.PlanName = QStringLiteral("../AB");
+  EXPECT_FALSE(PlanStart(st, ui, hooks));
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(st.CurStage, 99);
+  EXPECT_EQ(st.PlanElemCnt(1), 5);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(files().isEmpty());
+}
+
+// What loads always saves: a header area the save cannot write again, and
+// symbol elements the save leaves out, are not taken by the load.
+TEST_F(PlanStoreTest, WhatLoadsSavesAndLoadsTheSame) {
+  const struct {
+    int whole, part;
+    bool kept;  // loaded as it reads
+  } cases[] = {
+      {32767, 1000, false}, {32767, 999, true},  {32767, 998, true}, {-32768, -999, false},
+      {-32768, -1000, false}, {100, 2500, true}, {0, 0, true},       {-5, 250, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.whole << " " << c.part);
+    Rec h;
+    h.set(1, 1, 2).set(1, 2, 3).set(1, 3, 4).set(1, 6, 1820).set(1, 8, 1);
+    h.set(1, 4, c.whole).set(1, 5, c.part);
+    Rec pe, kigo, rooms;
+    pe.item(1, {0, 0, 960, 0, 1});
+    kigo.item(1, {100, 100, 200, 100, -5}).item(2, {100, 200, 200, 200, 5}).item(3, {1, 1, 2, 2, -1000});
+    rooms.item(1, {0, 0, 960, 960, -3});
+    dir.write(QStringLiteral("AB.M1"), records({h, pe, kigo, rooms}));
+    ui.boxes.clear();
+    ASSERT_TRUE(PlanLoad(st, ui));
+    EXPECT_EQ(ui.boxes.size(), c.kept ? 0u : 1u) << "a changed area is reported";
+    if (c.kept) EXPECT_EQ(st.FloorArea(1), single(c.whole + c.part / 1000.0));
+    EXPECT_EQ(st.KigoElemCnt(1), 2);
+    EXPECT_EQ(st.KigoElemTbl(5, 1, 1), 5);
+    EXPECT_EQ(st.RoomCnt(1), 2);
+    const float area = st.FloorArea(1);
+    ASSERT_TRUE(save());
+    ui.boxes.clear();
+    ASSERT_TRUE(PlanLoad(st, ui));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(st.FloorArea(1), area);
+    EXPECT_EQ(st.KigoElemCnt(1), 2);
+    EXPECT_EQ(st.RoomCnt(1), 2);
+    EXPECT_EQ(st.RoomTbl(5, 1, 1), -3);
+  }
+}
+
+// An index past its 16-bit record numbers blocks the save with a message that
+// names it; the index keeps every entry.
+TEST_F(PlanStoreTest, IndexTooLargeRefusesTheSaveAndKeepsItsEntries) {
+  const struct {
+    int records;
+    bool lastUsed;
+    bool saves;
+  } cases[] = {
+      {5461, false, true},  // 32766 slots, the plan takes a free one
+      {5461, true, false},  // one more record would pass 32767 slots
+      {5462, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    test::TempDir d;
+    st.DataDir[1] = d.stored();
+    const QByteArray used = idxEntry('1', "XY    ", 2, 1, 1820, 1, "250101", test::Part1);
+    QByteArray idx;
+    for (int r = 0; r < c.records - 1; ++r) idx.append(idxRecord({used}));
+    idx.append(c.lastUsed ? idxRecord({used, used, used, used, used, used}) : idxRecord({used}));
+    d.write(QStringLiteral("MPLNDAT.IDX"), idx);
+    ui.boxes.clear();
+    EXPECT_EQ(save(), c.saves);
+    if (c.saves) continue;
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("MPLNDAT.IDX")));
+    EXPECT_EQ(d.read(QStringLiteral("MPLNDAT.IDX")), idx);
+    EXPECT_FALSE(d.exists(QStringLiteral("AB.M1")));
+  }
+}
+
+// Save faults reach the user with their own codes: a folder without write
+// permission is 70, a disk that fills up during the write is 61.
+TEST_F(PlanStoreTest, SaveFaultsShowTheirOwnMessages) {
+  const struct {
+    FileOp op;
+    int error;
+    int16_t code;
+  } cases[] = {{FileOp::Create, EACCES, err::PermissionDenied}, {FileOp::Write, ENOSPC, err::DiskFull}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ui.boxes.clear();
+    ui.answers = {mb::Cancel};
+    setFileFaultHook([&](FileOp op, const QString&) { return op == c.op ? c.error : 0; });
+    const bool saved = save();
+    setFileFaultHook({});
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, errBoxText(c.code));
+    EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
+  }
 }
 
 }  // namespace

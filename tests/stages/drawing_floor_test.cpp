@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing_support.h"
+#include "stages/rooms/stairs.h"
 
 using namespace hx;
 using hx::test::DrawingFixture;
@@ -343,6 +344,46 @@ TEST_F(DrawingFloorCopy, RefusedWholeWhenATableCannotTakeIt) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("データの容量に達しました｡保存して終って下さい｡"));
   }
+}
+
+// A straight flight of 16 steps: half of its tread records hold a negative
+// kind field. Every one arrives, in order, and the capacity check counts them
+// all.
+TEST_F(DrawingFloorCopy, TakesEveryTreadOfAStair) {
+  auto putStair = [&] {
+    for (int step = 1; step <= 16; ++step) {
+      Tread t;
+      const float y = 1000.0f + 60.0f * static_cast<float>(step);
+      t.x = {1000, 1180, 1180, 1000};
+      t.y = {y, y, y + 60, y + 60};
+      const TreadFields fields = encodeTread(t, step, step % 2 == 0);
+      for (int k = 1; k <= 8; ++k) st.RoomTbl(k, 1, step) = fields[static_cast<size_t>(k - 1)];
+    }
+    st.RoomCnt(1) = 17;
+  };
+  putStair();
+  int negative = 0;
+  for (int i = 1; i <= 16; ++i) negative += st.RoomTbl(5, 1, i) < 0;
+  ASSERT_GT(negative, 0) << "the fixture must hold tread records with a negative kind";
+  ui.inputs[QStringLiteral("FormKai")] = {QStringLiteral("2")};
+  st.CurCmd = 45;
+  HeimInput(cx);
+  ASSERT_EQ(st.RoomCnt(2), 17);
+  for (int i = 1; i <= 16; ++i)
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(st.RoomTbl(k, 2, i), st.RoomTbl(k, 1, i)) << i << "," << k;
+
+  // Room for fewer than the 16 treads: the copy is refused whole.
+  initPlanTables(st);
+  putStair();
+  st.CurFloor = 1;
+  st.RoomCnt(2) = static_cast<int16_t>(MaxRooms + 1 - 15);  // 15 places left
+  ui.boxes.clear();
+  ui.inputs[QStringLiteral("FormKai")] = {QStringLiteral("2")};
+  st.CurCmd = 45;
+  HeimInput(cx);
+  EXPECT_EQ(st.CurFloor, 1);
+  EXPECT_EQ(st.RoomCnt(2), MaxRooms + 1 - 15);
+  EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
 TEST_F(DrawingFloorCopy, EmptySourceStillMovesAndTakesTheArea) {

@@ -79,7 +79,7 @@ struct Session {
       PlanStartHooks h;
       h.openCanvas = [this] { shellHost.openCanvas(); };
       h.drawGrid = [this] { canvas.DspInit(); };
-      PlanStart(st, ui, h);
+      return PlanStart(st, ui, h);
     };
     hooks.PlanSave = [this] { return PlanSave(st, ui); };
     drawing.wire(panels, hooks, nullptr);

@@ -83,7 +83,7 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
     PlanStartHooks h;
     h.openCanvas = [&] { host.openCanvas(); };
     h.drawGrid = [&] { canvas.DspInit(); };
-    PlanStart(st, ui, h);
+    return PlanStart(st, ui, h);
   };
   hooks.PlanSave = [&] { return PlanSave(st, ui); };
   PlanDraw draw(st, canvas.pic());

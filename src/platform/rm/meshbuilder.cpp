@@ -1,5 +1,6 @@
 #include "platform/rm/meshbuilder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <unordered_map>
@@ -225,7 +226,10 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int flags) {
   u_.insert(u_.end(), other.u_.begin(), other.u_.end());
   v_.insert(v_.end(), other.v_.begin(), other.v_.end());
   normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
-  faces_.reserve(faces_.size() + other.faces_.size());
+  // Grow geometrically: an exact reserve on every merge made a scene of
+  // thousands of merged parts quadratic.
+  const size_t need = faces_.size() + other.faces_.size();
+  if (faces_.capacity() < need) faces_.reserve(std::max(need, 2 * faces_.capacity()));
   for (const FaceData& f : other.faces_) {
     FaceData g = f;
     for (Corner& c : g.corners) c.v += vOff, c.n += nOff;

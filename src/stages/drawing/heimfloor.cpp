@@ -27,14 +27,15 @@ struct Rows {
   std::vector<Entry> e;
 };
 
-// The mirror rewrites every entry whose kind is not 0; the copy takes those
-// whose kind is above 0. The walk ends at the last entry, not at the counter.
-Rows take(const VbArray<int16_t, 3>& tbl, int fields, int f, int count, bool positiveOnly) {
+// Every entry whose kind is not 0 (deleted), in order: a tread keeps sign
+// bits in its kind field, so a negative kind is a live entry. The walk ends at
+// the last entry, not at the counter.
+Rows take(const VbArray<int16_t, 3>& tbl, int fields, int f, int count) {
   Rows r;
   const int last = std::min(count - 1, tbl.hi(2));
   for (int i = 1; i <= last; ++i) {
     const int kind = tbl(5, f, i);
-    if (kind == 0 || (positiveOnly && kind < 0)) continue;
+    if (kind == 0) continue;
     Entry e{};
     for (int k = 1; k <= fields; ++k) e[static_cast<size_t>(k)] = tbl(k, f, i);
     r.index.push_back(i);
@@ -179,9 +180,9 @@ void mirrorElem(Entry& e, bool lr) {
 void heimMirror(DrawingCtx& cx, bool lr) {
   AppState& st = cx.st;
   const int f = st.CurFloor;
-  Rows kigo = take(st.KigoElemTbl, 7, f, st.KigoElemCnt(f), false);
-  Rows rooms = take(st.RoomTbl, 8, f, st.RoomCnt(f), false);
-  Rows elems = take(st.PlanElemTbl, 9, f, st.PlanElemCnt(f), false);
+  Rows kigo = take(st.KigoElemTbl, 7, f, st.KigoElemCnt(f));
+  Rows rooms = take(st.RoomTbl, 8, f, st.RoomCnt(f));
+  Rows elems = take(st.PlanElemTbl, 9, f, st.PlanElemCnt(f));
   for (Entry& e : kigo.e) mirrorKigo(e, lr);
   for (Entry& e : rooms.e) mirrorRoom(e, lr);
   for (Entry& e : elems.e) mirrorElem(e, lr);
@@ -223,9 +224,10 @@ void heimFloorCopy(DrawingCtx& cx) {
       {&st.RoomTbl, &st.RoomCnt(t), st.RoomCnt(f), 8, MaxRooms, {}},
       {&st.PlanElemTbl, &st.PlanElemCnt(t), st.PlanElemCnt(f), 9, MaxPlanElems, {}},
   };
-  // All three tables must take the copy before any of them is written.
+  // All three tables must take what is really copied before any of them is
+  // written.
   for (Table& tb : tables) {
-    tb.rows = take(*tb.tbl, tb.fields, f, tb.source, true);
+    tb.rows = take(*tb.tbl, tb.fields, f, tb.source);
     const int last = *tb.target - 1 + static_cast<int>(tb.rows.e.size());
     if (last > tb.limit || (!tb.rows.e.empty() && !tb.tbl->has(tb.fields, t, last))) {
       heimShowFull(cx);

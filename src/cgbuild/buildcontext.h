@@ -1,0 +1,155 @@
+// The one context of a scene build: the build's own snapshot of the plan and
+// settings, its units, texture cache, roof work tables, scene builders, loop
+// variables, progress port and the count of what it had to skip. Every phase
+// and part builder takes it explicitly; nothing of a build lives elsewhere.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "app/state.h"
+#include "base/uiport.h"
+#include "base/vbarray.h"
+#include "platform/rm/frame.h"
+#include "platform/rm/meshbuilder.h"
+#include "platform/rm/objects.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
+
+namespace hx::cg {
+
+// Where a build reports how far it is: the program shows FormBild through it,
+// tests record the calls. pump() lets window events run.
+class BuildProgress {
+ public:
+  virtual ~BuildProgress() = default;
+  virtual void caption(const QString& text) = 0;               // Label1
+  virtual void count(const QString& text) = 0;                 // Label2
+  virtual void range(int minimum, int maximum, int value) = 0; // ProgressBar
+  virtual void value(int v) = 0;
+  virtual void pump() {}
+};
+
+// A progress port that shows nothing.
+class SilentProgress : public BuildProgress {
+ public:
+  void caption(const QString&) override {}
+  void count(const QString&) override {}
+  void range(int, int, int) override {}
+  void value(int) override {}
+};
+
+// The roof heights the wall and column builders ask for. Until the roof CG
+// fills the build's roof work tables every answer is "no roof" (0).
+class RoofHeights {
+ public:
+  virtual ~RoofHeights() = default;
+  // Height in mm above the floor-1 level of the roof of the floor being built
+  // over (x, y) (canvas units, y negated), probing faces at (xb, yb); 0 = none.
+  virtual float YchkLine(float x, float y, float& h, float xb, float yb) const;
+  // Height of a roof face over (x, y); faces lower than h are ignored; 0 = none.
+  virtual float YchkMen2(float x, float y, float& h) const;
+};
+
+// The roof work storage of one build (filled by the roof CG; empty until then).
+struct RoofWorkTables {
+  VbArray<int16_t, 3> RoofCgLine;     // floor, 1-7, entry
+  VbArray<int16_t, 1> RoofCgLineCnt;  // floor
+  VbArray<int16_t, 3> RoofCgFace;     // floor, 1-12, entry
+  VbArray<int16_t, 1> RoofCgFaceCnt;  // floor
+  VbArray<int16_t, 2> RoofCgFaceCorners;  // floor, entry: 3 or 4 corners
+  VbArray<float, 3> RoofEdge;         // floor 1-5, value 1-7, entry 1-200
+  VbArray<int16_t, 1> RoofEdgeCnt;    // floor 1-5
+  // Sized and cleared as the set-up leaves them for `floors` floors.
+  void reset(int floors);
+  void clearEdges();
+};
+
+// What a build could not make, by kind; shown once when the build ends.
+struct SkipCounts {
+  int textures = 0;  // picture files that could not be loaded, or past the cache's room
+  int parts = 0;     // parts whose building failed
+  int total() const { return textures + parts; }
+};
+
+// The texture cache of one build: each picture file is loaded once and shared.
+// Only successful loads are recorded.
+class TextureCache {
+ public:
+  static constexpr int Capacity = 171;  // texture objects 0-170
+
+  explicit TextureCache(QString programFolder = {}) : folder_(std::move(programFolder)) {}
+  // The index of the texture of `path`, loading it on first use; -1 when it
+  // cannot be loaded or the cache is full (the caller keeps its plain colour).
+  int txchk(const QString& path, SkipCounts& skipped);
+  rm::TextureRef TexObj(int index) const;
+  // Recorded paths, in the order of first use.
+  const QStringList& TexLoaded() const { return loaded_; }
+  int TexLoadedCnt() const { return int(loaded_.size()); }
+  int loads() const { return loads_; }
+
+ private:
+  QString folder_;
+  rm::TextureLoader loader_;
+  bool folderAdded_ = false;
+  QStringList loaded_;
+  std::vector<rm::TextureRef> obj_;
+  std::set<QString> failed_;
+  int loads_ = 0;
+};
+
+struct BuildContext {
+  explicit BuildContext(QString programFolder = {}) : tex(std::move(programFolder)) {}
+
+  // The build's own plan and settings: edits made during the build (the roof
+  // step's) stay here.
+  AppState plan;
+  int16_t CurFloor = 1;
+  int16_t CurStep = 0;
+  int16_t CgBaseHeight = 0;
+
+  // Units of the build (set by the set-up and the ground phase).
+  float OffX = 0, OffY = 0;
+  float TexScale = 0;
+  int StepDown = 0;  // mm
+
+  TextureCache tex;
+  std::array<int16_t, 173> TexSize{};
+  RoofWorkTables roof;
+  std::shared_ptr<const RoofHeights> roofHeights = std::make_shared<RoofHeights>();
+  SkipCounts skipped;
+  BuildProgress* progress = nullptr;
+  UiPort* ui = nullptr;
+  // Reloads the plan into the snapshot (ReqMode 2), as the roof step does.
+  std::function<bool()> reloadPlan;
+
+  // Scene builders.
+  rm::MeshBuilderRef PartMB, GroupMB;
+  rm::MeshBuilderRef GroundMB, HouseMB, FittingMB, ClearPanelMB, RoofMB, SceneMB;
+  rm::FrameRef SceneFrame, HouseFrame;
+
+  // Settings and units as the part builders read them.
+  CgSwitches cg() const { return CgSwitches{plan.CgSwitch}; }
+  float colour(int row, int k) const { return plan.CgColor(row, k); }
+  int floors() const { return floorCount(plan); }
+  SceneUnits units() const { return SceneUnits{plan.ModuleLen, OffX, OffY}; }
+  // h mm in canvas units and in scene units.
+  float canvasMm(double mm) const { return float(canvasFromMm(mm, plan.ModuleLen)); }
+  float sceneMm(double mm) const { return float(units().height(mm)); }
+  // Canvas x, and canvas y already negated, as centred scene x and z.
+  float sx(double canvasX) const { return float(SceneUnits::fromCanvas(canvasX) - OffX); }
+  float sz(double canvasNegY) const { return float(SceneUnits::fromCanvas(canvasNegY) - OffY); }
+
+  void caption(const QString& t) const;
+  void count(int n, int of) const;
+  void pump() const;
+};
+
+}  // namespace hx::cg

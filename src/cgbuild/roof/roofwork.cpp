@@ -1,0 +1,191 @@
+#include "cgbuild/roof/roofwork.h"
+
+#include <algorithm>
+
+#include "base/vb.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
+
+namespace hx::cg::roof {
+
+namespace {
+
+// Re-dimension the entry index (the last) to at least `n`, keeping contents.
+template <class T>
+void growEntries(VbArray<T, 3>& a, int n) {
+  if (n <= a.hi(2)) return;
+  const int newHi = std::max(n, std::max(a.hi(2), 1) * 2);
+  VbArray<T, 3> b(a.range(0), a.range(1), Range{a.lo(2), newHi});
+  for (int i = a.lo(0); i <= a.hi(0); ++i)
+    for (int j = a.lo(1); j <= a.hi(1); ++j)
+      for (int k = a.lo(2); k <= a.hi(2); ++k) b(i, j, k) = a(i, j, k);
+  a = std::move(b);
+}
+
+template <class T>
+void growEntries(VbArray<T, 2>& a, int n) {
+  if (n <= a.hi(1)) return;
+  const int newHi = std::max(n, std::max(a.hi(1), 1) * 2);
+  VbArray<T, 2> b(a.range(0), Range{a.lo(1), newHi});
+  for (int i = a.lo(0); i <= a.hi(0); ++i)
+    for (int k = a.lo(1); k <= a.hi(1); ++k) b(i, k) = a(i, k);
+  a = std::move(b);
+}
+
+int16_t nextCount(VbArray<int16_t, 1>& cnt, int floor) {
+  const int16_t n = to16(int64_t(cnt(floor)) + 1);
+  return n;
+}
+
+}  // namespace
+
+void sizeWorkTables(RoofWorkTables& t, int floors) {
+  const Range fl{1, floors};
+  t.RoofCgLine.redim(fl, Range{1, 7}, Range{1, TableRoom});
+  t.RoofCgLineCnt.redim(fl);
+  t.RoofCgFace.redim(fl, Range{1, 12}, Range{1, TableRoom});
+  t.RoofCgFaceCnt.redim(fl);
+  t.RoofCgFaceCorners.redim(fl, Range{1, TableRoom});
+}
+
+int addLine(RoofWorkTables& t, int floor, const std::array<int, 7>& v) {
+  const int16_t n = nextCount(t.RoofCgLineCnt, floor);
+  growEntries(t.RoofCgLine, n);
+  for (int k = 0; k < 7; ++k) t.RoofCgLine(floor, k + 1, n) = to16(v[size_t(k)]);
+  t.RoofCgLineCnt(floor) = n;
+  return n;
+}
+
+int addFace(RoofWorkTables& t, int floor, const Corner* c, int corners) {
+  const int16_t n = nextCount(t.RoofCgFaceCnt, floor);
+  growEntries(t.RoofCgFace, n);
+  if (t.RoofCgFaceCorners.hi(0) < t.RoofCgFace.hi(0) || t.RoofCgFaceCorners.hi(1) < 1)
+    t.RoofCgFaceCorners.redim(t.RoofCgFace.range(0), Range{1, t.RoofCgFace.hi(2)});
+  growEntries(t.RoofCgFaceCorners, n);
+  for (int k = 0; k < 4; ++k) {
+    const Corner p = k < corners ? c[k] : Corner{};
+    t.RoofCgFace(floor, 3 * k + 1, n) = to16(p.x);
+    t.RoofCgFace(floor, 3 * k + 2, n) = to16(p.z);
+    t.RoofCgFace(floor, 3 * k + 3, n) = to16(p.h);
+  }
+  t.RoofCgFaceCorners(floor, n) = int16_t(corners);
+  t.RoofCgFaceCnt(floor) = n;
+  return n;
+}
+
+int addEdge(RoofWorkTables& t, int floor, const std::array<float, 7>& v) {
+  const int16_t n = nextCount(t.RoofEdgeCnt, floor);
+  growEntries(t.RoofEdge, n);
+  for (int k = 0; k < 7; ++k) t.RoofEdge(floor, k + 1, n) = v[size_t(k)];
+  t.RoofEdgeCnt(floor) = n;
+  return n;
+}
+
+int faceCorners(const RoofWorkTables& t, int floor, int i, Corner out[4]) {
+  int n = t.RoofCgFaceCorners.has(floor, i) ? t.RoofCgFaceCorners(floor, i) : 0;
+  if (n != 3 && n != 4) n = 0;
+  for (int k = 0; k < n; ++k)
+    out[k] = Corner{t.RoofCgFace(floor, 3 * k + 1, i), t.RoofCgFace(floor, 3 * k + 2, i),
+                    t.RoofCgFace(floor, 3 * k + 3, i)};
+  return n;
+}
+
+int lineCodeOfEdge(int k) {
+  switch (k) {
+    case 2: return code::Verge;
+    case 3: case 4: case 5: return code::Ridge;
+    case 6: case 7: return code::Wall;
+    default: return 0;
+  }
+}
+
+void RoofLineCopy(const PlanTables& plan, RoofWorkTables& t) {
+  const int floors = floorCount(plan);
+  sizeWorkTables(t, floors);
+  const int n = roofLineCount(plan);
+  for (int f = 1; f <= floors; ++f) {
+    for (int i = 1; i <= n; ++i) {
+      const RoofLine L = roofLine(plan, i);
+      if (L.f7 == 0 || imod(int64_t(L.f8), 10) != f) continue;
+      const int k = int(imod(int64_t(L.f7), 10));
+      const int c = lineCodeOfEdge(k);
+      if (c == 0) continue;
+      const int x1 = int(roundEven(L.x1 / 10.0)), z1 = int(roundEven(-L.y1 / 10.0));
+      const int x2 = int(roundEven(L.x2 / 10.0)), z2 = int(roundEven(-L.y2 / 10.0));
+      const int h1 = heightFromCode(L.h1, plan.ModuleLen), h2 = heightFromCode(L.h2, plan.ModuleLen);
+      if (k >= 3) {
+        bool seen = false;
+        for (int e = 1; e <= t.RoofEdgeCnt(f) && !seen; ++e)
+          seen = t.RoofEdge(f, 1, e) == float(x1) && t.RoofEdge(f, 2, e) == float(z1) &&
+                 t.RoofEdge(f, 3, e) == float(h1) && t.RoofEdge(f, 4, e) == float(x2) &&
+                 t.RoofEdge(f, 5, e) == float(z2) && t.RoofEdge(f, 6, e) == float(h2);
+        if (!seen)
+          addEdge(t, f, {float(x1), float(z1), float(h1), float(x2), float(z2), float(h2), float(k)});
+      }
+      addLine(t, f, {x1, z1, h1, x2, z2, h2, c});
+    }
+  }
+}
+
+namespace {
+bool isFitting(int kind) {
+  switch (kind) {
+    case 2: case 4: case 5: case 6: case 7: case 11: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+void adjustElements(PlanTables& p) {
+  const int floors = floorCount(p);
+  auto E = [&](int field, int f, int n) -> int16_t& { return p.PlanElemTbl(field, f, n); };
+  auto kindOf = [&](int f, int n) { return int(imod(int64_t(E(5, f, n)), 100)); };
+  // Side pieces marked 44 join the first registered door sharing an end.
+  for (int f = 1; f <= floors; ++f) {
+    const int cnt = p.PlanElemCnt(f) - 1;
+    for (int s = 1; s <= cnt; ++s) {
+      if (imod(int64_t(E(6, f, s)), 100) != 44) continue;
+      // A deleted piece keeps its mark but joins nothing.
+      if (kindOf(f, s) == 0) continue;
+      const int ex1 = E(1, f, s), ey1 = E(2, f, s), ex2 = E(3, f, s), ey2 = E(4, f, s);
+      for (int j = 1; j <= cnt; ++j) {
+        if (j == s || !isFitting(kindOf(f, j))) continue;
+        if (!(imod(int64_t(E(6, f, j)), 100) > 80 && E(7, f, j) > 0)) continue;
+        const int jx1 = E(1, f, j), jy1 = E(2, f, j), jx2 = E(3, f, j), jy2 = E(4, f, j);
+        bool joined = true;
+        if (jx1 == ex1 && jy1 == ey1) E(1, f, j) = int16_t(ex2), E(2, f, j) = int16_t(ey2);
+        else if (jx2 == ex1 && jy2 == ey1) E(3, f, j) = int16_t(ex2), E(4, f, j) = int16_t(ey2);
+        else if (jx1 == ex2 && jy1 == ey2) E(1, f, j) = int16_t(ex1), E(2, f, j) = int16_t(ey1);
+        else if (jx2 == ex2 && jy2 == ey2) E(3, f, j) = int16_t(ex1), E(4, f, j) = int16_t(ey1);
+        else joined = false;
+        if (joined) {
+          E(5, f, s) = 0;
+          break;
+        }
+      }
+    }
+  }
+  // Columns strictly inside an opening's span, on its line.
+  for (int f = 1; f <= floors; ++f) {
+    const int cnt = p.PlanElemCnt(f) - 1;
+    for (int s = 1; s <= cnt; ++s) {
+      if (kindOf(f, s) != 3) continue;
+      const int cx = E(1, f, s), cy = E(2, f, s);
+      for (int j = 1; j <= cnt; ++j) {
+        if (j == s || !isFitting(kindOf(f, j))) continue;
+        const int jx1 = E(1, f, j), jy1 = E(2, f, j), jx2 = E(3, f, j), jy2 = E(4, f, j);
+        bool del = false;
+        if (jx1 == jx2 && jx1 == cx)
+          del = (jy1 < cy && cy < jy2) || (jy2 < cy && cy < jy1);
+        else if (jy1 == jy2 && jy1 == cy)
+          del = (jx1 < cx && cx < jx2) || (jx2 < cx && cx < jx1);
+        if (del) {
+          E(5, f, s) = 0;
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace hx::cg::roof
