@@ -119,7 +119,7 @@ TEST(FittingSession, SetSashDoorsAndFittingsThenSave) {
     PlanStartHooks h;
     h.openCanvas = [&] { host.openCanvas(); };
     h.drawGrid = [&] { canvas.DspInit(); };
-    PlanStart(st, ui, h);
+    return PlanStart(st, ui, h);
   };
   hooks.PlanSave = [&] { return PlanSave(st, ui); };
   PlanDraw draw(st, canvas.pic());
