@@ -22,6 +22,8 @@
 #include "platform/imagepicturebox.h"
 #include "stages/drawing/drawingstage.h"
 #include "stages/drawing/ui/drawingwiring.h"
+#include "stages/fittings/fitstage.h"
+#include "stages/fittings/ui/fittingswiring.h"
 #include "stages/roof/roofstage.h"
 #include "stages/rooms/roomstage.h"
 #include "stages/rooms/ui/roomwiring.h"
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
   hx::wireDrawingPanel(drawing, &ui);
   hx::attachRoomStage(canvas, draw, *st, ui, frame);
   hx::wireRoomPanel(canvas, *st, frame, ui);
+  hx::attachFittingsStage(canvas, *st, ui, frame);
+  hx::wireFittingsPanel(canvas, *st, frame, ui);
   hx::attachRoofStage(canvas.stages, *st);
 
   QStringList args = QApplication::arguments();

@@ -8,11 +8,13 @@
 #include "plan/tables.h"
 #include "stages/cgsymbols/kigostate.h"
 #include "stages/drawing/drawstate.h"
+#include "stages/fittings/fitstate.h"
 #include "stages/roof/roofwork.h"
 #include "stages/rooms/roomstate.h"
 
 namespace hx {
 
-struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState, RoomStageState, DrawingState {};
+struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState, RoomStageState, DrawingState,
+                  FittingsState {};
 
 }  // namespace hx

@@ -1,0 +1,14 @@
+// The fittings stage's windows: its tool panel in its stage entry, with the
+// registered fitting picker behind the panel's button.
+#pragma once
+
+namespace hx {
+
+struct AppState;
+class MainFrame;
+class PlanCanvas;
+class UiPort;
+
+void wireFittingsPanel(PlanCanvas& canvas, AppState& st, MainFrame& frame, UiPort& ui);
+
+}  // namespace hx
