@@ -28,6 +28,7 @@
 #include "canvas/ui/formsakuz.h"
 #include "catalogue/ui/previewbox.h"
 #include "fittings_fixture.h"
+#include "stage_session.h"
 #include "plan/cgkfile.h"
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
@@ -89,46 +90,17 @@ void pickOnceShown(int row, int* magenta, QString* entry) {
 }
 
 TEST(FittingSession, SetSashDoorsAndFittingsThenSave) {
-  test::TempDir dir;
-  AppState st;
-  MainFrame frame;
-  test::ScriptedUi ui;
-  initPlanTables(st);
-  resetPanelTables(st);
-  st.AppDir = dir.stored();
+  test::StageSession s(QStringLiteral("FS"));
+  auto& dir = s.dir;
+  auto& st = s.st;
+  auto& frame = s.frame;
+  auto& ui = s.ui;
+  auto& w = s.w;
+  auto& host = s.host;
+  auto& shell = s.shell;
+  auto& canvas = s.canvas;
+  auto& sakuz = s.sakuz;
   dir.write(QStringLiteral("MUTGDAT.qzk"), test::shippedCatalogue());
-  st.DataDir[1] = dir.stored();
-  st.PlanName = QStringLiteral("FS");
-
-  MainWindow w(st, frame, ui);
-  w.resize(1000, 720);
-  w.show();
-  PanelRegistry panels;
-  ShellHooks hooks;
-  ShellWindowHost host(w, st, frame, ui, panels);
-  Shell shell(st, frame, ui, host, hooks);
-  host.setShell(&shell);
-  PlanCanvas canvas(st, frame, ui, std::make_unique<ImagePictureBox>());
-  QPointer<FormSakuz> sakuz;
-  panels.registerCanvas([&](QWidget* parent) -> QWidget* { return sakuz = new FormSakuz(canvas, parent); },
-                        [&] { canvas.SakuzOpen(w.widthTwips(), w.heightTwips()); });
-  hooks.HeimDsp = [&] { canvas.HeimDsp(); };
-  hooks.Croff = [&] {
-    if (sakuz) canvas.Croff();
-  };
-  hooks.PlanStart = [&] {
-    PlanStartHooks h;
-    h.openCanvas = [&] { host.openCanvas(); };
-    h.drawGrid = [&] { canvas.DspInit(); };
-    return PlanStart(st, ui, h);
-  };
-  hooks.PlanSave = [&] { return PlanSave(st, ui); };
-  PlanDraw draw(st, canvas.pic());
-  draw.ui = &ui;
-  draw.frame = &frame;
-  attachPlanDraw(canvas, draw);
-  hooks.stages = &canvas.stages;
-  panels.stages = &canvas.stages;
   attachFittingsStage(canvas, st, ui, frame);
   wireFittingsPanel(canvas, st, frame, ui);
 

@@ -28,6 +28,7 @@
 #include "stages/rooms/ui/roomwiring.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "stage_session.h"
 
 namespace hx {
 namespace {
@@ -53,46 +54,16 @@ std::vector<Row> roomRows(const AppState& st, int floor) {
 }
 
 TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
-  test::TempDir dir;
-  AppState st;
-  MainFrame frame;
-  test::ScriptedUi ui;
-  initPlanTables(st);
-  resetPanelTables(st);
-  st.AppDir = QStringLiteral("\\prog\\");
-  st.DataDir[1] = dir.stored();
-  st.PlanName = QStringLiteral("RS");
-
-  MainWindow w(st, frame, ui);
-  w.resize(1000, 720);
-  w.show();
-  PanelRegistry panels;
-  ShellHooks hooks;
-  ShellWindowHost host(w, st, frame, ui, panels);
-  Shell shell(st, frame, ui, host, hooks);
-  host.setShell(&shell);
-
-  PlanCanvas canvas(st, frame, ui, std::make_unique<ImagePictureBox>());
-  QPointer<FormSakuz> sakuz;
-  panels.registerCanvas([&](QWidget* parent) -> QWidget* { return sakuz = new FormSakuz(canvas, parent); },
-                        [&] { canvas.SakuzOpen(w.widthTwips(), w.heightTwips()); });
-  hooks.HeimDsp = [&] { canvas.HeimDsp(); };
-  hooks.Croff = [&] {
-    if (sakuz) canvas.Croff();
-  };
-  hooks.PlanStart = [&] {
-    PlanStartHooks h;
-    h.openCanvas = [&] { host.openCanvas(); };
-    h.drawGrid = [&] { canvas.DspInit(); };
-    return PlanStart(st, ui, h);
-  };
-  hooks.PlanSave = [&] { return PlanSave(st, ui); };
-  PlanDraw draw(st, canvas.pic());
-  draw.ui = &ui;
-  draw.frame = &frame;
-  attachPlanDraw(canvas, draw);
-  hooks.stages = &canvas.stages;
-  panels.stages = &canvas.stages;
+  test::StageSession s(QStringLiteral("RS"), QStringLiteral("\\prog\\"));
+  auto& st = s.st;
+  auto& frame = s.frame;
+  auto& ui = s.ui;
+  auto& w = s.w;
+  auto& host = s.host;
+  auto& shell = s.shell;
+  auto& canvas = s.canvas;
+  auto& sakuz = s.sakuz;
+  auto& draw = s.draw;
   attachRoomStage(canvas, draw, st, ui, frame);
   wireRoomPanel(canvas, st, frame, ui);
 
