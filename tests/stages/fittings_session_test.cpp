@@ -40,12 +40,7 @@
 namespace hx {
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton b = Qt::NoButton) {
-  const QPointF global = w->mapToGlobal(QPointF(at));
-  QMouseEvent e(type, QPointF(at), global, b, type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(b),
-                Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &e);
-}
+using test::mouse;
 
 void leave(QWidget* w) {
   QFocusEvent out(QEvent::FocusOut);

@@ -3,6 +3,8 @@
 // The test attaches its own stage and opens it with shell.stageSwitch.
 #pragma once
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <memory>
 
@@ -20,6 +22,15 @@
 #include "support/temp_dir.h"
 
 namespace hx::test {
+
+// A mouse event sent straight to the widget, as the window system would.
+inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton b = Qt::NoButton) {
+  const QPointF global = w->mapToGlobal(QPointF(at));
+  QMouseEvent e(type, QPointF(at), global, b, type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(b),
+                Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
 
 struct StageSession {
   TempDir dir;
