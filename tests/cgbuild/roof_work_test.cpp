@@ -41,9 +41,13 @@ TEST_F(RoofWorkTest, EdgeKindsBecomeCodesAndEdges) {
     t.clearEdges();
     RoofLineCopy(st, t);
     EXPECT_EQ(t.RoofCgLineCnt(1), c.code ? 1 : 0);
-    if (c.code) EXPECT_EQ(t.RoofCgLine(1, 7, 1), c.code);
+    if (c.code) {
+      EXPECT_EQ(t.RoofCgLine(1, 7, 1), c.code);
+    }
     EXPECT_EQ(t.RoofEdgeCnt(1), c.edge ? 1 : 0);
-    if (c.edge) EXPECT_EQ(t.RoofEdge(1, 7, 1), float(c.edge));
+    if (c.edge) {
+      EXPECT_EQ(t.RoofEdge(1, 7, 1), float(c.edge));
+    }
   }
 }
 

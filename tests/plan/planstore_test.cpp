@@ -418,7 +418,9 @@ TEST_F(PlanStoreTest, FailedOpenNeverWritesAnotherPlan) {
       EXPECT_EQ(st.CgPanelCnt(f), 0) << f;
       EXPECT_EQ(st.RoofCnt(1), 1);
     }
-    if (QString::fromLatin1(unreadable) == "BB.M1") EXPECT_EQ(st.PlanElemCnt(1), 1);
+    if (QString::fromLatin1(unreadable) == "BB.M1") {
+      EXPECT_EQ(st.PlanElemCnt(1), 1);
+    }
 
     ui.boxes.clear();
     EXPECT_FALSE(save());
@@ -481,7 +483,9 @@ TEST_F(PlanStoreTest, WhatLoadsSavesAndLoadsTheSame) {
     ui.boxes.clear();
     ASSERT_TRUE(PlanLoad(st, ui));
     EXPECT_EQ(ui.boxes.size(), c.kept ? 0u : 1u) << "a changed area is reported";
-    if (c.kept) EXPECT_EQ(st.FloorArea(1), single(c.whole + c.part / 1000.0));
+    if (c.kept) {
+      EXPECT_EQ(st.FloorArea(1), single(c.whole + c.part / 1000.0));
+    }
     EXPECT_EQ(st.KigoElemCnt(1), 2);
     EXPECT_EQ(st.KigoElemTbl(5, 1, 1), 5);
     EXPECT_EQ(st.RoomCnt(1), 2);

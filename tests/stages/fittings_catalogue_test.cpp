@@ -160,7 +160,9 @@ TEST(TgPreview, ScaleCases) {
     RecordingPictureBox pb(100, 100);
     const auto f = drawn({c.frame}, pb);
     EXPECT_EQ(f.size(), c.drawn ? 1u : 0u) << c.span;
-    if (c.drawn) EXPECT_DOUBLE_EQ(pb.scaleWidth(), c.span);
+    if (c.drawn) {
+      EXPECT_DOUBLE_EQ(pb.scaleWidth(), c.span);
+    }
   }
   RecordingPictureBox pb(100, 100);
   const auto f = drawn({}, pb);
