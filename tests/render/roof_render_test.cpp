@@ -11,29 +11,15 @@
 #include "support/scripted_ui.h"
 #include "view3d/dx7support.h"
 #include "view3d/scenedevice.h"
+#include "scene_render_fixture.h"
 
 namespace hx {
 namespace {
 
-struct RoofRender : testing::Test {
-  test::ScriptedUi ui;
-  Dx7D3drmSupport dx{ui};
-  rm::OffscreenHost host{QSize(320, 240)};
-  Dx7SceneDevice device{dx, &host};
-  AppState st;
-
+struct RoofRender : test::SceneRenderFixture {
   void SetUp() override {
     if (!rm::openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
-    initPlanTables(st);
-    resetPanelTables(st);
-    initCgState(st, st.AppDir);
-    st.KihonSet(1) = 500;
-    st.KihonSet(2) = 3000;
-    st.KihonSet(8) = 105;
-    st.KihonSet(9) = 1;
-    const int16_t room[8] = {0, 0, 4800, 4800, 2, 0, 0, 11};
-    for (int k = 0; k < 8; ++k) st.RoomTbl(k + 1, 1, 1) = room[k];
-    st.RoomCnt(1) = 2;
+    setUpPlan({0, 0, 4800, 4800, 2, 0, 0, 11});
     // Roof side, top and underside in pure red: nothing else in the scene is.
     for (int row = 0; row <= 2; ++row) {
       st.CgColor(row, 0) = 1;

@@ -12,32 +12,18 @@
 #include "support/scripted_ui.h"
 #include "view3d/dx7support.h"
 #include "view3d/scenedevice.h"
+#include "scene_render_fixture.h"
 
 namespace hx {
 namespace {
 
-struct SceneRender : testing::Test {
-  test::ScriptedUi ui;
-  Dx7D3drmSupport dx{ui};
-  rm::OffscreenHost host{QSize(320, 240)};
-  Dx7SceneDevice device{dx, &host};
-  AppState st;
-
+struct SceneRender : test::SceneRenderFixture {
   void SetUp() override {
     if (!rm::openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
-    initPlanTables(st);
-    resetPanelTables(st);
-    initCgState(st, st.AppDir);
-    st.KihonSet(1) = 500;
-    st.KihonSet(2) = 3000;
-    st.KihonSet(8) = 105;
-    st.KihonSet(9) = 1;
     // One three-point washitsu with sides of 4800 plan units (48 scene units)
     // on floor 1: its double-sided faces keep their own normals, so the floor
     // is lit evenly.
-    const int16_t room[8] = {0, 0, 4800, 0, 2, 0, 4800, 10011};
-    for (int k = 0; k < 8; ++k) st.RoomTbl(k + 1, 1, 1) = room[k];
-    st.RoomCnt(1) = 2;
+    setUpPlan({0, 0, 4800, 0, 2, 0, 4800, 10011});
   }
 
   // A colour lit by the scene's ambient 0.4 and its sun from (-1, -1, 1), on a face looking up.
