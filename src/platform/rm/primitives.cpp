@@ -25,6 +25,21 @@ void ring(int i, int n, float& c, float& s) {
   s = float(std::sin(th));
 }
 
+// The top and bottom caps of a ring of n vertex pairs (top 2i, bottom 2i+1),
+// each with one normal of its own for the generation to fill.
+void addRingCaps(MeshBuilder& mb, int n, bool top, bool bottom) {
+  if (top) {
+    const int32_t p = mb.AddNormal(0, 0, 0);
+    Face f = mb.CreateFace();
+    for (int i = n - 1; i >= 0; --i) f.AddVertexAndNormalIndexed(2 * i, p);
+  }
+  if (bottom) {
+    const int32_t p = mb.AddNormal(0, 0, 0);
+    Face f = mb.CreateFace();
+    for (int i = 0; i < n; ++i) f.AddVertexAndNormalIndexed(2 * i + 1, p);
+  }
+}
+
 void checkIndex16(int64_t largest) {
   if (largest > 32767) raise(err::Overflow, "primitive too large");
 }
@@ -84,16 +99,7 @@ void Cylinder(MeshBuilder& mb, int16_t n, float r1, float r2, float h) {
     const int j = (i + 1) % n;
     AddCurvedFace(mb, {2 * i + 1, 2 * i, 2 * j, 2 * j + 1});
   }
-  if (r1 > 0) {
-    const int32_t p = mb.AddNormal(0, 0, 0);
-    Face f = mb.CreateFace();
-    for (int i = n - 1; i >= 0; --i) f.AddVertexAndNormalIndexed(2 * i, p);
-  }
-  if (r2 > 0) {
-    const int32_t p = mb.AddNormal(0, 0, 0);
-    Face f = mb.CreateFace();
-    for (int i = 0; i < n; ++i) f.AddVertexAndNormalIndexed(2 * i + 1, p);
-  }
+  addRingCaps(mb, n, r1 > 0, r2 > 0);
   mb.GenerateNormals(0, 0);
 }
 
@@ -143,16 +149,7 @@ void Prism(MeshBuilder& mb, int16_t n, float r1, float r2, float h, const Report
       const int j = (i + 1) % n;
       AddFace(mb, {2 * i + 1, 2 * i, 2 * j, 2 * j + 1});
     }
-    if (r1 > 0) {
-      const int32_t p = mb.AddNormal(0, 0, 0);
-      Face face = mb.CreateFace();
-      for (int i = n - 1; i >= 0; --i) face.AddVertexAndNormalIndexed(2 * i, p);
-    }
-    if (r2 > 0) {
-      const int32_t p = mb.AddNormal(0, 0, 0);
-      Face face = mb.CreateFace();
-      for (int i = 0; i < n; ++i) face.AddVertexAndNormalIndexed(2 * i + 1, p);
-    }
+    addRingCaps(mb, n, r1 > 0, r2 > 0);
   } else {
     if (g > 0) {
       mb.AddVertex(0, top, 0);
