@@ -20,13 +20,17 @@ struct Ends {
 };
 
 Ends lineEnds(const PlanTables& t, int i) {
-  auto at = [&](int f) { return int(t.RoofLineTbl(f, i)); };
-  return Ends{{int(roundEven(at(1) / 10.0)), int(roundEven(-at(2) / 10.0)), heightFromCode(at(3), t.ModuleLen)},
-              {int(roundEven(at(4) / 10.0)), int(roundEven(-at(5) / 10.0)), heightFromCode(at(6), t.ModuleLen)}};
+  const RoofLine l = roofLine(t, i);
+  auto corner = [&](int x, int y, int h) {
+    return Corner{int(roundEven(canvasFromPlan(x))), int(roundEven(-canvasFromPlan(y))), heightFromCode(h, t.ModuleLen)};
+  };
+  return Ends{corner(l.x1, l.y1, l.h1), corner(l.x2, l.y2, l.h2)};
 }
 
+// Lines marked dead (field 7 of 0) belong to no floor.
 bool onFloor(const PlanTables& t, int i, int floor) {
-  return t.RoofLineTbl(7, i) != 0 && imod(int64_t(t.RoofLineTbl(8, i)), 10) == floor;
+  const RoofLine l = roofLine(t, i);
+  return l.f7 != 0 && l.floor == floor;
 }
 
 // Twice the area of the piece seen from above.
