@@ -5,11 +5,11 @@
 #include <QGuiApplication>
 #include <memory>
 
-#include "quiet_ui.h"
-#include "app/mainframe.h"
 #include "app/state.h"
 #include "canvas/plancanvas.h"
 #include "platform/imagepicturebox.h"
+#include "platform/mainframe.h"
+#include "quiet_ui.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // duplicate scan, a point deletion scan, a mirror and a floor copy.
 #include <benchmark/benchmark.h>
 
-#include "quiet_ui.h"
-#include "app/mainframe.h"
 #include "app/startup.h"
 #include "app/state.h"
+#include "platform/mainframe.h"
+#include "quiet_ui.h"
 #include "stages/drawing/heimhost.h"
 #include "stages/drawing/heiminput.h"
 

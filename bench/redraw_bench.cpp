@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "quiet_ui.h"
-#include "app/mainframe.h"
 #include "app/state.h"
 #include "base/paths.h"
+#include "canvas/draw_fixture.h"
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
-#include "canvas/draw_fixture.h"
 #include "platform/imagepicturebox.h"
+#include "platform/mainframe.h"
+#include "quiet_ui.h"
 
 namespace {
 

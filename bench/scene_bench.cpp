@@ -48,7 +48,7 @@ void BM_SceneBuildFirstPhases(benchmark::State& state) {
   hx::cg::SceneBuilder builder;
   size_t vertices = 0;
   for (auto _ : state) {
-    hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::AppState&, hx::UiPort&) { return true; }};
+    hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
     auto ctx = builder.CGbild(in);
     vertices = size_t(ctx->SceneMB->GetVertexCount());
     benchmark::DoNotOptimize(ctx);

@@ -12,12 +12,6 @@
 
 namespace hx {
 
-bool folderExists(const QString& stored) {
-  if (stored.isEmpty()) return false;
-  const QFileInfo fi(hostPath(stored));
-  return fi.exists() && fi.isDir();
-}
-
 QString envRepairFolder(const QString& value, const QString& appDir) {
   QString v = value;
   if (v.isEmpty() || !QDir::isAbsolutePath(hostPath(v))) v = appDir;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/state.h"
+#include "base/paths.h"
 #include "base/uiport.h"
 
 namespace hx {
@@ -30,8 +31,5 @@ EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui);
 // the dialog closes. A plan data folder that is empty or does not exist is
 // refused: saves would otherwise go to whatever the working folder is.
 bool commitEnvSettings(AppState& st, UiPort& ui, const EnvSettingsForm& form);
-
-// True when the stored path names an existing folder.
-bool folderExists(const QString& stored);
 
 }  // namespace hx

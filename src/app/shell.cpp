@@ -13,19 +13,15 @@ void applyNoPlanMenus(MainFrame& frame, bool hideSceneItems) {
     for (const char* name : {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu8", "Fmenu7"}) m.setVisible(QString::fromLatin1(name), false);
 }
 
-bool confirmClose(UiPort& ui, int16_t& unloadOk) {
-  if (unloadOk == 1) return true;
-  ui.beep();
-  const int a = ui.msgBox(QStringLiteral("終了してよろしいですか？"), mb::YesNo + mb::Question + mb::DefaultButton2,
-                          QStringLiteral("Korvane の終了"));
-  unloadOk = a == mb::Yes ? 1 : 0;
-  return a == mb::Yes;
-}
-
 QString aboutCaption() { return QStringLiteral("Korvaneのﾊﾞｰｼﾞｮﾝ情報"); }
 
 QString aboutVersion(int major, int minor) {
   return QStringLiteral("ﾊﾞｰｼﾞｮﾝ ") + QString::number(major) + u'.' + format(minor, QStringLiteral("00"));
+}
+
+QString mainCaption(int major, int minor) {
+  return QStringLiteral("Korvane　　 Ver ") + format(major, QStringLiteral("#0")) + u'.' +
+         format(minor, QStringLiteral("00"));
 }
 
 }  // namespace hx

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "app/mainframe.h"
 #include "base/uiport.h"
+#include "platform/mainframe.h"
 
 namespace hx {
 
@@ -12,10 +12,8 @@ namespace hx {
 // 3D output items are hidden too (no plan on the command line).
 void applyNoPlanMenus(MainFrame& frame, bool hideSceneItems);
 
-// The question a window asks when the user closes it while `UnloadOk` is 0:
-// Yes sets `UnloadOk` to 1 and answers true; No leaves it 0 and answers false.
-// With `UnloadOk` at 1 nothing is asked.
-bool confirmClose(UiPort& ui, int16_t& unloadOk);
+// Main window caption: "Korvane　　 Ver " with the version.
+QString mainCaption(int major, int minor);
 
 // The About box texts.
 QString aboutCaption();

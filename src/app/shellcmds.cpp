@@ -25,11 +25,6 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 const StageDef& stageDef(int16_t stage) { return stages[stage < 0 || stage > 4 ? 0 : stage]; }
 
-QString floorStatusText(int16_t floor, float area) {
-  return u' ' + QString::number(floor) + QStringLiteral("階 ") + format(area, QStringLiteral("###0.00")) +
-         QStringLiteral("㎡");
-}
-
 void Shell::ZMset0() {
   MenuModel& m = frame_.menus;
   for (const char* n : {"Fmenu1", "Fmenu2", "Fmenu3", "Fmenu14"}) m.setEnabled(L(n), false);

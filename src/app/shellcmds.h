@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/mainframe.h"
 #include "app/state.h"
 #include "base/uiport.h"
 #include "canvas/stage.h"
+#include "platform/mainframe.h"
 
 namespace hx {
 
@@ -135,8 +135,5 @@ class Shell {
   ShellHost& host_;
   ShellHooks& hooks_;
 };
-
-// The floor text of the status bar: " 2階 35.20㎡".
-QString floorStatusText(int16_t floor, float area);
 
 }  // namespace hx

@@ -23,11 +23,10 @@ QString findAppDir() {
   return dir;
 }
 
-void initPlanTables(AppState& st) {
+void initPlanTables(PlanScope& st) {
   resetPlanTables(st);
   st.ModuleLen = 1820;
   resetKihonSet(st);
-  resetRoofWork(st);
   for (QString& d : st.DataDir) d.clear();
   // Basic settings.
   st.KihonSet(7) = 1;
@@ -141,6 +140,7 @@ StartupResult runStartup(AppState& st, UiPort& ui, StartupHost& host, const QStr
   if (!readRazivivFile(st, ui)) return StartupResult::Abandoned;
   host.showMainWindow();
   initPlanTables(st);
+  resetRoofWork(st);
   st.PlanName.clear();
   st.CurStep = 0;
   st.PtY(2) = 0;

@@ -33,7 +33,7 @@ enum class StartupResult {
 QString findAppDir();
 
 // Sizes and first values of the plan tables, as start-up gives them.
-void initPlanTables(AppState& st);
+void initPlanTables(PlanScope& st);
 // Runs start-up from step 2 on (the single-instance test is the caller's).
 StartupResult runStartup(AppState& st, UiPort& ui, StartupHost& host, const QString& appDir,
                          const QString& cmdLine);

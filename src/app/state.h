@@ -1,20 +1,18 @@
 // The one state object of the program: every shared table and the editing
-// state, as plain members. The program holds one; each test makes its own.
+// state, as plain members, assembled from the scopes each subsystem works on.
+// The program holds one; each test makes its own.
 #pragma once
 
-#include "app/shellstate.h"
-#include "canvas/editstate.h"
-#include "cgsettings/cgstate.h"
-#include "plan/tables.h"
+#include "cgbuild/scenescope.h"
 #include "stages/cgsymbols/kigostate.h"
-#include "stages/drawing/drawstate.h"
-#include "stages/fittings/fitstate.h"
-#include "stages/roof/roofwork.h"
-#include "stages/rooms/roomstate.h"
+#include "stages/drawing/drawscope.h"
+#include "stages/fittings/fitscope.h"
+#include "stages/roof/roofscope.h"
+#include "stages/rooms/roomscope.h"
 
 namespace hx {
 
-struct AppState : ShellState, PlanTables, CanvasState, CgState, RoofWork, KigoState, RoomStageState, DrawingState,
-                  FittingsState {};
+struct AppState : virtual PlanDialogScope, virtual DrawingScope, virtual RoomScope, virtual FittingsScope,
+                  virtual RoofScope, virtual SceneScope, virtual KigoState {};
 
 }  // namespace hx

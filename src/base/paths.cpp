@@ -58,4 +58,10 @@ QString storedPath(const QString& host) {
   return s;
 }
 
+bool folderExists(const QString& stored) {
+  if (stored.isEmpty()) return false;
+  const QFileInfo fi(hostPath(stored));
+  return fi.exists() && fi.isDir();
+}
+
 }  // namespace hx

@@ -23,6 +23,8 @@ int FileCheck(const QString& path);
 QString hostPath(const QString& stored);
 // The stored form of a host path: "/" becomes "\".
 QString storedPath(const QString& host);
+// True when the stored path names an existing folder.
+bool folderExists(const QString& stored);
 
 inline void SwapI(int16_t& a, int16_t& b) { std::swap(a, b); }
 template <class T>

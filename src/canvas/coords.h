@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "canvas/editstate.h"
+#include "base/editstate.h"
 
 namespace hx {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell.h"
-#include "app/twips.h"
 #include "base/errbox.h"
+#include "base/twips.h"
 #include "base/vb.h"
+#include "platform/mainframe.h"
 
 namespace hx {
 
@@ -38,7 +38,7 @@ class CanvasBusy {
   Pointer keep_;
 };
 
-PlanCanvas::PlanCanvas(AppState& st, MainFrame& frame, UiPort& ui, std::unique_ptr<PictureBox> surface)
+PlanCanvas::PlanCanvas(CanvasScope& st, MainFrame& frame, UiPort& ui, std::unique_ptr<PictureBox> surface)
     : st_(st), frame_(frame), ui_(ui), pic_(std::move(surface)) {
   pic_->setScale(PlanLeft, PlanTop, PlanRight, PlanBottom);
 }

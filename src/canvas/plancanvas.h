@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/mainframe.h"
-#include "app/state.h"
 #include "base/uiport.h"
+#include "canvas/canvasscope.h"
 #include "canvas/coords.h"
 #include "canvas/stage.h"
+#include "platform/mainframe.h"
 #include "platform/picturebox.h"
 
 namespace hx {
@@ -68,7 +68,7 @@ struct Transient {
 
 class PlanCanvas {
  public:
-  PlanCanvas(AppState& st, MainFrame& frame, UiPort& ui, std::unique_ptr<PictureBox> surface);
+  PlanCanvas(CanvasScope& st, MainFrame& frame, UiPort& ui, std::unique_ptr<PictureBox> surface);
 
   // Picture3, the drawing surface every drawer uses.
   PictureBox& pic() { return *pic_; }
@@ -143,7 +143,7 @@ class PlanCanvas {
   bool samePoint(int i) const;
   bool stageOpen() const { return st_.CurStage >= 0 && st_.CurStage <= 4; }
 
-  AppState& st_;
+  CanvasScope& st_;
   MainFrame& frame_;
   UiPort& ui_;
   std::unique_ptr<PictureBox> pic_;

@@ -7,19 +7,19 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/mainframe.h"
-#include "app/state.h"
 #include "base/cp932.h"
 #include "base/uiport.h"
 #include "base/vb.h"
-#include "canvas/primitives.h"
+#include "canvas/canvasscope.h"
 #include "canvas/glyphs.h"
 #include "canvas/panelpic.h"
 #include "canvas/plancanvas.h"
+#include "canvas/primitives.h"
 #include "canvas/symbols.h"
 #include "plan/planviews.h"
 #include "plan/roomnames.h"
 #include "plan/units.h"
+#include "platform/mainframe.h"
 
 namespace hx {
 

@@ -14,16 +14,16 @@
 
 namespace hx {
 
-struct AppState;
+struct CanvasScope;
 class MainFrame;
 class PlanCanvas;
 class StageTable;
 
 class PlanDraw {
  public:
-  PlanDraw(AppState& st, PictureBox& pb) : st(st), pb(pb) {}
+  PlanDraw(CanvasScope& st, PictureBox& pb) : st(st), pb(pb) {}
 
-  AppState& st;
+  CanvasScope& st;
   PictureBox& pb;              // the drawing surface of the canvas
   UiPort* ui = nullptr;        // pointer, beep
   MainFrame* frame = nullptr;  // floor box and prompt line

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "app/state.h"
 #include "base/uiport.h"
+#include "plan/planscope.h"
 #include "platform/picturebox.h"
 
 namespace hx {
@@ -44,7 +44,7 @@ void writeBackSymbol(int16_t stage, const PickerResult& result, SymbolLabels& la
 
 class SymbolPicker {
  public:
-  SymbolPicker(AppState& st, UiPort& ui) : st_(st), ui_(ui) {}
+  SymbolPicker(PlanScope& st, UiPort& ui) : st_(st), ui_(ui) {}
 
   QString Text1;      // the entry box
   QStringList List1;  // the list entries
@@ -58,7 +58,7 @@ class SymbolPicker {
   PickerResult turnButton(int i) const;
 
  private:
-  AppState& st_;
+  PlanScope& st_;
   UiPort& ui_;
 };
 

@@ -14,14 +14,14 @@
 #include <set>
 #include <vector>
 
-#include "app/state.h"
 #include "base/uiport.h"
 #include "base/vbarray.h"
+#include "cgbuild/scenescope.h"
+#include "plan/planviews.h"
+#include "plan/units.h"
 #include "platform/rm/frame.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/objects.h"
-#include "plan/planviews.h"
-#include "plan/units.h"
 
 namespace hx::cg {
 
@@ -110,7 +110,7 @@ struct BuildContext {
 
   // The build's own plan and settings: edits made during the build (the roof
   // step's) stay here.
-  AppState plan;
+  SceneScope plan;
   int16_t CurFloor = 1;
   int16_t CurStep = 0;
   int16_t CgBaseHeight = 0;

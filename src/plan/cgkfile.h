@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "app/state.h"
+#include "plan/planscope.h"
 
 namespace hx {
 

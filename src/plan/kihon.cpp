@@ -2,7 +2,6 @@
 
 #include <QDir>
 
-#include "app/envsettings.h"
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/vb.h"

@@ -7,15 +7,15 @@
 #include <QString>
 #include <array>
 
-#include "app/mainframe.h"
-#include "app/state.h"
 #include "base/uiport.h"
+#include "plan/planscope.h"
+#include "platform/mainframe.h"
 
 namespace hx {
 
 class KihonForm {
  public:
-  KihonForm(AppState& st, MainFrame& frame, UiPort& ui) : st_(st), frame_(frame), ui_(ui) {}
+  KihonForm(PlanDialogScope& st, MainFrame& frame, UiPort& ui) : st_(st), frame_(frame), ui_(ui) {}
 
   // The controls, with their texts before loading fills them.
   QString Text1;                      // plan name
@@ -64,7 +64,7 @@ class KihonForm {
  private:
   void showBeams();
   void enableRows();
-  AppState& st_;
+  PlanDialogScope& st_;
   MainFrame& frame_;
   UiPort& ui_;
   bool closed_ = false;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/state.h"
 #include "base/uiport.h"
+#include "plan/planscope.h"
 
 namespace hx {
 

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/envsettings.h"
 #include "base/cp932.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -204,7 +203,7 @@ void PlanFileForm::remove() {
     return;
   const QString keepDir = st_.DataDir[1], keepName = st_.PlanName;
   struct Restore {
-    AppState& st;
+    PlanDialogScope& st;
     QString dir, name;
     ~Restore() {
       st.DataDir[1] = dir;

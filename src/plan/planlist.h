@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/mainframe.h"
-#include "app/state.h"
 #include "base/uiport.h"
+#include "plan/planscope.h"
+#include "platform/mainframe.h"
 
 namespace hx {
 
@@ -37,7 +37,7 @@ struct PlanRow {
 
 class PlanFileForm {
  public:
-  PlanFileForm(AppState& st, MainFrame& frame, UiPort& ui) : st_(st), frame_(frame), ui_(ui) {}
+  PlanFileForm(PlanDialogScope& st, MainFrame& frame, UiPort& ui) : st_(st), frame_(frame), ui_(ui) {}
 
   QString Text1;                  // folder of the list, stored form
   QString Label18;                // number of plans
@@ -65,7 +65,7 @@ class PlanFileForm {
   void PlanList();
   void clearRows();
   QString folder() const;
-  AppState& st_;
+  PlanDialogScope& st_;
   MainFrame& frame_;
   UiPort& ui_;
 };

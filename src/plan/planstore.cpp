@@ -66,9 +66,9 @@ bool loadRecordFile(UiPort& ui, const QString& path, Take take) {
 
 }  // namespace
 
-QString planFile(const AppState& st, const QString& ext) { return st.DataDir[1] + st.PlanName + ext; }
+QString planFile(const PlanScope& st, const QString& ext) { return st.DataDir[1] + st.PlanName + ext; }
 
-bool PlanLoad(AppState& st, UiPort& ui) {
+bool PlanLoad(PlanScope& st, UiPort& ui) {
   const QString name = trimTrailingBlanks(st.PlanName);
   if (!acceptPlanName(ui, name, LoadTitle)) return false;
 
@@ -91,7 +91,6 @@ bool PlanLoad(AppState& st, UiPort& ui) {
     st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
     st.FloorArea(f) = 0;
   }
-  resetRoofWork(st);
   resetRoofTables(st);
   resetPanelTables(st);
 
@@ -126,7 +125,7 @@ bool PlanLoad(AppState& st, UiPort& ui) {
   return true;
 }
 
-bool PlanSave(AppState& st, UiPort& ui) {
+bool PlanSave(PlanScope& st, UiPort& ui) {
   const int64_t kind = idiv(static_cast<int64_t>(st.ReqMode), 100);
   st.ReqMode = static_cast<int16_t>(imod(static_cast<int64_t>(st.ReqMode), 100));
   if (kind != 1) return false;
@@ -189,24 +188,8 @@ bool PlanSave(AppState& st, UiPort& ui) {
   return false;
 }
 
-bool PlanStart(AppState& st, UiPort& ui, const PlanStartHooks& hooks) {
-  // A refused name opens nothing.
-  if (!acceptPlanName(ui, trimTrailingBlanks(st.PlanName), LoadTitle)) return false;
-  if (runStep(ui, [&] {
-        resetPlanTables(st);
-        resetRoofWork(st);
-      }) == Step::Leave)
-    return false;
-  st.ReqMode = 0;
-  // A plan whose load failed is not opened for editing.
-  if (!PlanLoad(st, ui)) return false;
-  if (runStep(ui, [&] { hooks.openCanvas(); }) == Step::Leave) return false;
-  if (runStep(ui, [&] { hooks.drawGrid(); }) == Step::Leave) return false;
-  st.CurStage = 0;
-  st.CurFloor = 1;
-  st.CurStep = 0;
-  st.PtY(2) = 0;
-  return true;
+bool acceptLoadName(const PlanScope& st, UiPort& ui) {
+  return acceptPlanName(ui, trimTrailingBlanks(st.PlanName), LoadTitle);
 }
 
 }  // namespace hx

@@ -4,13 +4,13 @@
 #include <QString>
 #include <functional>
 
-#include "app/state.h"
 #include "base/uiport.h"
+#include "plan/planscope.h"
 
 namespace hx {
 
 // The file of the current plan with the given extension (".M1").
-QString planFile(const AppState& st, const QString& ext);
+QString planFile(const PlanScope& st, const QString& ext);
 
 // Fills the plan tables from the plan's drawing, roof and panel files.
 // Missing or short files load as empty parts (and short record files are
@@ -20,7 +20,7 @@ QString planFile(const AppState& st, const QString& ext);
 // Other failures go to the error box; false when the load did not reach its
 // end (a part that could not be read included): the plan then stays marked
 // incomplete and cannot be saved.
-bool PlanLoad(AppState& st, UiPort& ui);
+bool PlanLoad(PlanScope& st, UiPort& ui);
 
 // Saves the plan being edited (ReqMode 100): the rooms sorted, the drawing
 // file, the roof file, the panel list and the plan's index entry. Every file
@@ -28,18 +28,10 @@ bool PlanLoad(AppState& st, UiPort& ui);
 // complete, so a failed save leaves the old files. False, after the user has
 // been told, when anything failed or the plan name is refused: editing is to
 // stay open. A plan whose load did not complete is never written.
-bool PlanSave(AppState& st, UiPort& ui);
+bool PlanSave(PlanScope& st, UiPort& ui);
 
-// What the plan start needs of the canvas.
-struct PlanStartHooks {
-  std::function<void()> openCanvas = [] {};  // opens and shows the canvas window
-  std::function<void()> drawGrid = [] {};    // clears the surface and draws its grid
-};
-
-// Opens the current plan for editing: the tables sized and cleared, the plan
-// loaded, then the canvas, floor 1. A refused name opens nothing. False when
-// the load failed (nothing is opened) or a step failed and the user chose to
-// leave.
-bool PlanStart(AppState& st, UiPort& ui, const PlanStartHooks& hooks = {});
+// The name check of the load, with its title: false, after the user has
+// been told, when the current plan name is refused.
+bool acceptLoadName(const PlanScope& st, UiPort& ui);
 
 }  // namespace hx

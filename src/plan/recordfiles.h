@@ -8,8 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "app/state.h"
 #include "plan/planindex.h"
+#include "plan/planscope.h"
 
 namespace hx {
 

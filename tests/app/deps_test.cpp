@@ -63,6 +63,11 @@ bool widgetHeader(const Include& inc) {
 bool inUi(const QString& file) { return file.contains(QStringLiteral("/ui/")) || file.startsWith(QStringLiteral("ui/")); }
 bool under(const QString& file, const char* folder) { return file.startsWith(QString::fromLatin1(folder) + u'/'); }
 bool uiTarget(const Include& inc) { return !inc.angle && inUi(inc.target); }
+// The plan selection and basic settings dialogs: they set the status bar and
+// the plan menu items.
+bool planDialog(const QString& file) {
+  return inUi(file) || file.startsWith(QStringLiteral("plan/kihon.")) || file.startsWith(QStringLiteral("plan/planlist."));
+}
 
 // The rules; each answers why the include breaks it, or nothing.
 struct Rule {
@@ -76,9 +81,11 @@ const std::vector<Rule>& rules() {
        [](const Include& i) { return i.file != u"main.cpp" && !inUi(i.file) && (widgetHeader(i) || uiTarget(i)); }},
       {"the plan store includes the main window",
        [](const Include& i) {
-         return under(i.file, "plan") && !i.angle &&
-                (i.target == u"app/ui/mainwindow.h" || i.target == u"app/mainframe.h" ||
-                 i.target == u"app/shellcmds.h" || i.target == u"app/shell.h");
+         if (!under(i.file, "plan") || i.angle) return false;
+         if (i.target == u"app/ui/mainwindow.h" || i.target == u"app/shellcmds.h" || i.target == u"app/shell.h")
+           return true;
+         // Only the plan's two dialogs reach the main window, and only through its model.
+         return i.target == u"platform/mainframe.h" && !planDialog(i.file);
        }},
       {"the canvas includes a stage", [](const Include& i) {
          return under(i.file, "canvas") && !i.angle && i.target.startsWith(QStringLiteral("stages/"));
@@ -94,15 +101,6 @@ const std::vector<Rule>& rules() {
   return r;
 }
 
-// Upward includes of app/ still to be resolved (the shared state, the main
-// window model, the window helpers). No entry may be added.
-const std::set<std::pair<QString, QString>>& knownUpward() {
-  static const std::set<std::pair<QString, QString>> k{
-#include "deps_known.inc"
-  };
-  return k;
-}
-
 TEST(Dependencies, TheRulesCatchWhatTheyName) {
   struct Case {
     const char* file;
@@ -116,6 +114,9 @@ TEST(Dependencies, TheRulesCatchWhatTheyName) {
       {"canvas/plandraw.cpp", "QPainter", true, nullptr},
       {"canvas/ui/formsakuz.cpp", "QWidget", true, nullptr},
       {"plan/planstore.cpp", "app/ui/mainwindow.h", false, "the plan store includes the main window"},
+      {"plan/recordfiles.h", "platform/mainframe.h", false, "the plan store includes the main window"},
+      {"plan/kihon.h", "platform/mainframe.h", false, nullptr},
+      {"plan/ui/planfiledialog.cpp", "app/shell.h", false, "the plan store includes the main window"},
       {"canvas/plancanvas.cpp", "stages/roof/roofwork.h", false, "the canvas includes a stage"},
       {"stages/roof/roofstage.cpp", "canvas/stage.h", false, nullptr},
       {"cgbuild/scene/scene.cpp", "view3d/ui/view.h", false, "a 3D output includes ui code"},
@@ -143,7 +144,6 @@ TEST(Dependencies, TheSourcesKeepTheRules) {
   for (const Include& i : incs) {
     for (const Rule& r : rules()) {
       if (!r.breaks(i)) continue;
-      if (i.target.startsWith(QStringLiteral("app/")) && knownUpward().count({i.file, i.target})) continue;
       ADD_FAILURE() << r.name << ": " << i.file.toStdString() << ":" << i.line << " includes "
                     << i.target.toStdString();
     }

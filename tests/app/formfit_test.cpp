@@ -25,7 +25,6 @@
 #include "app/shell.h"
 #include "app/ui/aboutbox.h"
 #include "app/ui/envsettingsdialog.h"
-#include "app/ui/formlook.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/stagepanels.h"
 #include "base/paths.h"
@@ -35,14 +34,15 @@
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
 #include "platform/imagepicturebox.h"
+#include "platform/ui/formlook.h"
 #include "stages/drawing/ui/formheim.h"
 #include "stages/drawing/ui/formkai.h"
+#include "stages/drawing_support.h"
 #include "stages/rooms/heyapanel.h"
 #include "stages/rooms/ui/formdansu.h"
 #include "stages/rooms/ui/formheya.h"
-#include "stages/drawing_support.h"
-#include "support/expect_diag.h"
 #include "support/app_env.h"
+#include "support/expect_diag.h"
 
 using namespace hx;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/mainframe.h"
 #include "app/placement.h"
 #include "app/shell.h"
+#include "platform/mainframe.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/mainframe.h"
 #include "app/state.h"
 #include "canvas/plancanvas.h"
 #include "platform/imagepicturebox.h"
+#include "platform/mainframe.h"
 #include "support/scripted_ui.h"
 
 namespace hx::test {

@@ -6,13 +6,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/mainframe.h"
 #include "app/state.h"
 #include "canvas/plandraw.h"
 #include "canvas/stage.h"
+#include "platform/mainframe.h"
+#include "platform/picturebox.h"
 #include "stages/roof/roofstage.h"
 #include "stages/rooms/roomstage.h"
-#include "platform/picturebox.h"
 #include "support/scripted_ui.h"
 
 namespace hx::test {

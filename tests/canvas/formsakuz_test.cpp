@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/twips.h"
 #include "app/ui/mainwindow.h"
+#include "base/twips.h"
 #include "canvas/primitives.h"
 #include "canvas/ui/formsakuz.h"
 #include "platform/imagepicturebox.h"

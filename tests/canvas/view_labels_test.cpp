@@ -4,13 +4,13 @@
 
 #include <QImage>
 
-#include "app/twips.h"
+#include "base/twips.h"
 #include "canvas/coords.h"
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
-#include "stages/rooms/roomstage.h"
 #include "draw_fixture.h"
 #include "platform/imagepicturebox.h"
+#include "stages/rooms/roomstage.h"
 
 namespace hx {
 namespace {

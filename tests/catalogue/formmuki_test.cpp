@@ -1,4 +1,5 @@
 // The picker window on the shipped symbol files.
+#include "app/state.h"
 #include "catalogue/ui/formmuki.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/state.h"
 #include "catalogue/symfile.h"
 #include "fixtures.h"
 #include "support/scripted_ui.h"

@@ -17,7 +17,7 @@
 
 namespace hx::test {
 
-inline void initCgPlan(AppState& st) {
+inline void initCgPlan(SceneScope& st) {
   initPlanTables(st);
   resetPanelTables(st);
   initCgState(st, st.AppDir);
@@ -89,7 +89,7 @@ class CgTest : public ::testing::Test {
  protected:
   CgTest() { initCgPlan(ctx.plan); }
   cg::BuildContext ctx;
-  AppState& st() { return ctx.plan; }
+  SceneScope& st() { return ctx.plan; }
 };
 
 #define EXPECT_VEC(v, X, Y, Z)                 \

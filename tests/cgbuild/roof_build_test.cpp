@@ -405,7 +405,7 @@ class GableHouseTest : public ::testing::Test {
     st.RoofCnt(1) = int16_t(n + 1);
   }
   std::shared_ptr<BuildContext> build() {
-    BuildInput in{st, ui, nullptr, nullptr, [](AppState&, UiPort&) { return true; }};
+    BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
     return builder.CGbild(in);
   }
   AppState st;

@@ -40,7 +40,7 @@ class SceneTest : public ::testing::Test {
     st.CgSwitch(10) = 1;  // ceilings
   }
   std::shared_ptr<cg::BuildContext> build() {
-    cg::BuildInput in{st, ui, &progress, nullptr, [](AppState&, UiPort&) { return true; }};
+    cg::BuildInput in{st, ui, &progress, nullptr, [](SceneScope&, UiPort&) { return true; }};
     return builder.CGbild(in);
   }
   AppState st;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "app/planstart.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "plan/planindex.h"

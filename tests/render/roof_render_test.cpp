@@ -8,10 +8,10 @@
 #include "plan/cgkfile.h"
 #include "plan/units.h"
 #include "platform/rm/offscreen.h"
+#include "scene_render_fixture.h"
 #include "support/scripted_ui.h"
 #include "view3d/dx7support.h"
 #include "view3d/scenedevice.h"
-#include "scene_render_fixture.h"
 
 namespace hx {
 namespace {
@@ -44,7 +44,7 @@ struct RoofRender : test::SceneRenderFixture {
     st.RoofCnt(1) = 9;
   }
   int redPixels() {
-    cg::BuildInput in{st, ui, nullptr, &device, [](AppState&, UiPort&) { return true; }};
+    cg::BuildInput in{st, ui, nullptr, &device, [](SceneScope&, UiPort&) { return true; }};
     cg::SceneBuilder builder;
     auto ctx = builder.CGbild(in);
     EXPECT_TRUE(ctx);

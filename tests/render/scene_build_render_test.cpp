@@ -9,10 +9,10 @@
 #include "cgsettings/cgfiles.h"
 #include "plan/cgkfile.h"
 #include "platform/rm/offscreen.h"
+#include "scene_render_fixture.h"
 #include "support/scripted_ui.h"
 #include "view3d/dx7support.h"
 #include "view3d/scenedevice.h"
-#include "scene_render_fixture.h"
 
 namespace hx {
 namespace {
@@ -39,7 +39,7 @@ struct SceneRender : test::SceneRenderFixture {
 };
 
 TEST_F(SceneRender, FloorAndGroundShowTheirLitColours) {
-  cg::BuildInput in{st, ui, nullptr, &device, [](AppState&, UiPort&) { return true; }};
+  cg::BuildInput in{st, ui, nullptr, &device, [](SceneScope&, UiPort&) { return true; }};
   cg::SceneBuilder builder;
   auto ctx = builder.CGbild(in);
   ASSERT_TRUE(ctx);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "app/planstart.h"
 #include "app/shellcmds.h"
 #include "app/startup.h"
 #include "app/ui/mainwindow.h"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "app/mainframe.h"
 #include "app/startup.h"
 #include "app/state.h"
+#include "platform/mainframe.h"
 #include "platform/picturebox.h"
 #include "stages/drawing/heimhost.h"
 #include "stages/drawing/heiminput.h"

@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "app/ui/qtuiport.h"
 #include "drawing_support.h"
+#include "platform/ui/qtuiport.h"
 #include "stages/drawing/ui/formheim.h"
 #include "stages/drawing/ui/formkai.h"
 

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <optional>
 
-#include "app/mainframe.h"
 #include "app/state.h"
+#include "platform/mainframe.h"
 #include "stages/fittings/tategudsp.h"
 #include "stages/fittings/tategupanel.h"
 #include "stages/fittings/ui/formtategu.h"

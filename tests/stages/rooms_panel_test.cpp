@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/mainframe.h"
 #include "app/state.h"
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
+#include "platform/mainframe.h"
 #include "stages/rooms/heyapanel.h"
 #include "stages/rooms/roomstage.h"
 #include "stages/rooms/stairs.h"

@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QCoreApplication>
 
-#include "app/mainframe.h"
 #include "app/state.h"
+#include "platform/mainframe.h"
 #include "stages/rooms/heyapanel.h"
 #include "stages/rooms/ui/formdansu.h"
 #include "stages/rooms/ui/formheya.h"

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "app/planstart.h"
 #include "app/shellcmds.h"
 #include "app/startup.h"
 #include "app/ui/mainwindow.h"

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "app/mainframe.h"
 #include "app/startup.h"
 #include "app/state.h"
+#include "platform/mainframe.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

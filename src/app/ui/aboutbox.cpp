@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "app/shell.h"
-#include "app/twips.h"
-#include "app/ui/formlook.h"
+#include "base/twips.h"
+#include "platform/ui/formlook.h"
 
 namespace hx {
 

@@ -6,10 +6,10 @@
 #include <QRadioButton>
 #include <QTreeView>
 
-#include "app/twips.h"
-#include "app/ui/formlook.h"
-#include "app/ui/dialogutil.h"
 #include "base/paths.h"
+#include "base/twips.h"
+#include "platform/ui/dialogutil.h"
+#include "platform/ui/formlook.h"
 
 namespace hx {
 

@@ -10,10 +10,10 @@
 
 #include "app/placement.h"
 #include "app/shell.h"
-#include "app/twips.h"
-#include "app/ui/formlook.h"
 #include "base/errbox.h"
 #include "base/paths.h"
+#include "base/twips.h"
+#include "platform/ui/formlook.h"
 
 namespace hx {
 

@@ -11,13 +11,14 @@
 #include <functional>
 #include <map>
 
-#include "app/mainframe.h"
 #include "app/state.h"
 #include "base/uiport.h"
+#include "platform/mainframe.h"
+#include "platform/ui/mainarea.h"
 
 namespace hx {
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public MainArea {
   Q_OBJECT
 
  public:
@@ -31,15 +32,15 @@ class MainWindow : public QMainWindow {
   QAction* action(const QString& name) const;
   // The area below the top bar where the tool panels and the canvas open;
   // children are placed in twips from its top left.
-  QWidget* workArea() const { return work_; }
+  QWidget* workArea() const override { return work_; }
   // Handlers of the menu items, by control name; set by the subsystems.
   void setHandler(const QString& name, std::function<void()> fn) { handlers_[name] = std::move(fn); }
   // Fits the open panel and canvas after a resize; set by the stage switching.
   std::function<void()> fitChildren;
 
   // Window size in twips, as the layouts of the panels count it.
-  int heightTwips() const;
-  int widthTwips() const;
+  int heightTwips() const override;
+  int widthTwips() const override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -9,10 +9,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/twips.h"
 #include "app/ui/aboutbox.h"
 #include "app/ui/envsettingsdialog.h"
 #include "app/ui/mainwindow.h"
+#include "base/twips.h"
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
 

@@ -6,9 +6,9 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "app/twips.h"
-#include "app/ui/mainwindow.h"
+#include "base/twips.h"
 #include "platform/imagepicturebox.h"
+#include "platform/ui/mainarea.h"
 
 namespace hx {
 
@@ -93,7 +93,7 @@ FormSakuz::~FormSakuz() {
   if (auto* img = dynamic_cast<ImagePictureBox*>(&canvas_.pic())) img->onDirty = nullptr;
 }
 
-FormSakuz* FormSakuz::SakuzOpen(PlanCanvas& canvas, MainWindow& main) {
+FormSakuz* FormSakuz::SakuzOpen(PlanCanvas& canvas, const MainArea& main) {
   auto* f = new FormSakuz(canvas, main.workArea());
   f->setAttribute(Qt::WA_DeleteOnClose);
   canvas.SakuzOpen(main.widthTwips(), main.heightTwips());
@@ -101,7 +101,7 @@ FormSakuz* FormSakuz::SakuzOpen(PlanCanvas& canvas, MainWindow& main) {
   return f;
 }
 
-void FormSakuz::fitToMain(const MainWindow& main) { canvas_.fitToMain(main.widthTwips(), main.heightTwips()); }
+void FormSakuz::fitToMain(const MainArea& main) { canvas_.fitToMain(main.widthTwips(), main.heightTwips()); }
 
 void FormSakuz::syncLayout() {
   const CanvasLayout& l = canvas_.layout();

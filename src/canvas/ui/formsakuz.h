@@ -13,7 +13,7 @@
 namespace hx {
 
 class ImagePictureBox;
-class MainWindow;
+class MainArea;
 
 // Picture3: shows the persistent image and passes the mouse on.
 class CanvasView : public QWidget {
@@ -41,9 +41,9 @@ class FormSakuz : public QWidget {
 
   // Opens the canvas in the main window's work area beside the tool panel,
   // in the double view, and shows it.
-  static FormSakuz* SakuzOpen(PlanCanvas& canvas, MainWindow& main);
+  static FormSakuz* SakuzOpen(PlanCanvas& canvas, const MainArea& main);
   // The main window's resize: the canvas takes its new size and redraws.
-  void fitToMain(const MainWindow& main);
+  void fitToMain(const MainArea& main);
 
   CanvasView* picture3() const { return view_; }
   QPushButton* command(int i) const { return commands_[i - 1]; }

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/twips.h"
+#include "base/twips.h"
 #include "catalogue/ui/previewbox.h"
 
 namespace hx {
 
-FormMuKi::FormMuKi(AppState& st, UiPort& ui, QWidget* parent) : QDialog(parent), picker_(st, ui) {
+FormMuKi::FormMuKi(PlanScope& st, UiPort& ui, QWidget* parent) : QDialog(parent), picker_(st, ui) {
   setObjectName(QStringLiteral("FormMuKi"));
   setWindowTitle(QStringLiteral("登録記号呼出"));
   // Fixed border, no control box: it closes through its buttons.
@@ -81,7 +81,7 @@ void FormMuKi::turnClicked(int i) {
   accept();
 }
 
-void pickRegisteredSymbol(QWidget* parent, AppState& st, UiPort& ui, SymbolLabels& labels) {
+void pickRegisteredSymbol(QWidget* parent, PlanScope& st, UiPort& ui, SymbolLabels& labels) {
   labels.optionSelected = false;
   FormMuKi form(st, ui, parent);
   form.setEntryText(labels.entry);

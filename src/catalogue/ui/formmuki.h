@@ -18,7 +18,7 @@ class FormMuKi : public QDialog {
   Q_OBJECT
  public:
   // Loads the window: centred, the list filled from the current stage's file.
-  FormMuKi(AppState& st, UiPort& ui, QWidget* parent = nullptr);
+  FormMuKi(PlanScope& st, UiPort& ui, QWidget* parent = nullptr);
 
   // The entry box Text1, which the caller fills with its label before showing.
   void setEntryText(const QString& text);
@@ -48,6 +48,6 @@ class FormMuKi : public QDialog {
 // is unselected, the picker is loaded with the label's entry and shown modal,
 // and its result is written back into the labels. Afterwards
 // labels.optionSelected tells the stage to select its "登録記号入力" option.
-void pickRegisteredSymbol(QWidget* parent, AppState& st, UiPort& ui, SymbolLabels& labels);
+void pickRegisteredSymbol(QWidget* parent, PlanScope& st, UiPort& ui, SymbolLabels& labels);
 
 }  // namespace hx

@@ -21,8 +21,8 @@ bool takeSnapshot(BuildContext& ctx, const BuildInput& in) {
   static_cast<PlanTables&>(ctx.plan) = in.shared;
   static_cast<CgState&>(ctx.plan) = in.shared;
   UiPort& ui = in.ui;
-  std::function<bool(AppState&, UiPort&)> reload = in.reload;
-  if (!reload) reload = [](AppState& st, UiPort& u) { return PlanLoad(st, u); };
+  std::function<bool(SceneScope&, UiPort&)> reload = in.reload;
+  if (!reload) reload = [](SceneScope& st, UiPort& u) { return PlanLoad(st, u); };
   ctx.reloadPlan = [&ctx, &ui, reload] {
     ctx.plan.ReqMode = 2;
     return reload(ctx.plan, ui);
@@ -125,7 +125,7 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   return ctx;
 }
 
-void publishBuild(const BuildContext& ctx, AppState& st) {
+void publishBuild(const BuildContext& ctx, SceneScope& st) {
   const QStringList& loaded = ctx.tex.TexLoaded();
   for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i)
     st.TexLoaded(i) = i < loaded.size() ? loaded[i] : QString();

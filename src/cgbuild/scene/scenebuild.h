@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/state.h"
 #include "base/uiport.h"
 #include "cgbuild/buildcontext.h"
+#include "cgbuild/scenescope.h"
 #include "platform/rm/frame.h"
 #include "platform/rm/viewport.h"
 
@@ -45,13 +45,13 @@ class UiBuildProgress : public BuildProgress {
 };
 
 struct BuildInput {
-  const AppState& shared;  // plan, KihonSet, CgSwitch, CgColor, TexOn, TexName, ViewSave
+  const SceneScope& shared;  // plan, KihonSet, CgSwitch, CgColor, TexOn, TexName, ViewSave
   UiPort& ui;
   BuildProgress* progress = nullptr;
   SceneDevice* device = nullptr;
   // Reloads the plan into the build's snapshot (ReqMode 2); the plan store's
   // PlanLoad unless replaced (tests build from the tables as they stand).
-  std::function<bool(AppState&, UiPort&)> reload;
+  std::function<bool(SceneScope&, UiPort&)> reload;
 };
 
 // One builder per 3D window: a build is refused while another runs (the
@@ -71,7 +71,7 @@ class SceneBuilder {
 
 // Copies what outlives the build into the shared state: the loaded texture
 // paths (for the X file), the texture slots used, the foundation as loaded.
-void publishBuild(const BuildContext& ctx, AppState& st);
+void publishBuild(const BuildContext& ctx, SceneScope& st);
 
 // The message of what a build skipped (empty when nothing was).
 QString skippedMessage(const SkipCounts& s);

@@ -7,7 +7,7 @@
 namespace hx::cg {
 
 void setupPhase(BuildContext& ctx, const rm::FrameRef& scene) {
-  AppState& p = ctx.plan;
+  SceneScope& p = ctx.plan;
   ctx.CgBaseHeight = int16_t(foundationHeight(p));
   // Only the build's copy is changed: the plan keeps its own values.
   if (foundationHeight(p) <= 0) p.KihonSet(kihon::Foundation) = 1;

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "app/twips.h"
-#include "app/ui/formlook.h"
-#include "app/ui/dialogutil.h"
 #include "base/paths.h"
+#include "base/twips.h"
+#include "platform/ui/dialogutil.h"
+#include "platform/ui/formlook.h"
 
 namespace hx {
 
@@ -37,7 +37,7 @@ QLineEdit* box(QWidget* parent, const QString& name, int l, int t, int w, int h,
 
 }  // namespace
 
-KihonDialog::KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* parent)
+KihonDialog::KihonDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui, QWidget* parent)
     : QDialog(parent), form_(st, frame, ui) {
   setObjectName(QStringLiteral("FormKihon"));
   setWindowTitle(QStringLiteral("基本設定"));

@@ -18,7 +18,7 @@ class FolderTree;
 class KihonDialog : public QDialog {
   Q_OBJECT
  public:
-  KihonDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* parent = nullptr);
+  KihonDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui, QWidget* parent = nullptr);
   ~KihonDialog() override;
   KihonForm& form() { return form_; }
   void reject() override;

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "app/twips.h"
-#include "app/ui/formlook.h"
-#include "app/ui/dialogutil.h"
 #include "base/paths.h"
+#include "base/twips.h"
+#include "platform/ui/dialogutil.h"
+#include "platform/ui/formlook.h"
 
 namespace hx {
 
@@ -26,7 +26,7 @@ QLabel* cell(QWidget* parent, int l, int t, int w, int h, Qt::Alignment a, const
 
 }  // namespace
 
-PlanFileDialog::PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* parent)
+PlanFileDialog::PlanFileDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui, QWidget* parent)
     : QDialog(parent), form_(st, frame, ui) {
   setObjectName(QStringLiteral("FormFile"));
   setWindowTitle(QStringLiteral("ファイル選択"));

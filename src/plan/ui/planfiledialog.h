@@ -16,7 +16,7 @@ class FolderTree;
 class PlanFileDialog : public QDialog {
   Q_OBJECT
  public:
-  PlanFileDialog(AppState& st, MainFrame& frame, UiPort& ui, QWidget* parent = nullptr);
+  PlanFileDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui, QWidget* parent = nullptr);
   ~PlanFileDialog() override;
   PlanFileForm& form() { return form_; }
   // True when the dialog was left with 新規: the caller shows the basic settings.

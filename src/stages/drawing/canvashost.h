@@ -12,7 +12,7 @@ class PlanDraw;
 
 class CanvasHeimHost : public HeimHost {
  public:
-  CanvasHeimHost(AppState& st, PlanCanvas& canvas, PlanDraw& draw) : st_(st), canvas_(canvas), draw_(draw) {}
+  CanvasHeimHost(DrawingScope& st, PlanCanvas& canvas, PlanDraw& draw) : st_(st), canvas_(canvas), draw_(draw) {}
 
   void ElemDsp() override;
   void ElemErase(int index) override;
@@ -35,7 +35,7 @@ class CanvasHeimHost : public HeimHost {
   std::function<void()> panelOpened, panelClosed, symbolPicker;
 
  private:
-  AppState& st_;
+  DrawingScope& st_;
   PlanCanvas& canvas_;
   PlanDraw& draw_;
 };

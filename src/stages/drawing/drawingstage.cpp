@@ -5,7 +5,7 @@
 
 namespace hx {
 
-DrawingStage::DrawingStage(AppState& st, MainFrame& frame, UiPort& ui, PlanCanvas& canvas, PlanDraw& draw)
+DrawingStage::DrawingStage(DrawingScope& st, MainFrame& frame, UiPort& ui, PlanCanvas& canvas, PlanDraw& draw)
     : host(st, canvas, draw), cx{st, ui, frame, host}, canvas(canvas) {}
 
 void DrawingStage::attach() {

@@ -12,7 +12,7 @@ class PlanDraw;
 
 class DrawingStage {
  public:
-  DrawingStage(AppState& st, MainFrame& frame, UiPort& ui, PlanCanvas& canvas, PlanDraw& draw);
+  DrawingStage(DrawingScope& st, MainFrame& frame, UiPort& ui, PlanCanvas& canvas, PlanDraw& draw);
   // Registers the prompt and the executor as stage 0 of the canvas; the
   // Edit items run the same executor.
   void attach();

@@ -1,16 +1,16 @@
 #include "stages/drawing/heimerase.h"
 
-#include "app/state.h"
 #include "base/vb.h"
 #include "canvas/glyphs.h"
 #include "canvas/primitives.h"
 #include "plan/planviews.h"
 #include "plan/units.h"
 #include "platform/picturebox.h"
+#include "stages/drawing/drawscope.h"
 
 namespace hx {
 
-void heimEraseElem(const AppState& st, PictureBox& pb, int index, double w) {
+void heimEraseElem(const DrawingScope& st, PictureBox& pb, int index, double w) {
   constexpr int White = 15;
   const PlanElem e = planElem(st, st.CurFloor, index);
   int16_t x1 = canvasRounded(e.x1), y1 = canvasRounded(e.y1);

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/state.h"
 #include "base/paths.h"
 #include "base/vb.h"
 #include "plan/planviews.h"
+#include "stages/drawing/drawscope.h"
 #include "stages/drawing/heiminput.h"
 #include "stages/drawing/heimwork.h"
 
@@ -178,7 +178,7 @@ void mirrorElem(Entry& e, bool lr) {
 }  // namespace
 
 void heimMirror(DrawingCtx& cx, bool lr) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   const int f = st.CurFloor;
   Rows kigo = take(st.KigoElemTbl, 7, f, st.KigoElemCnt(f));
   Rows rooms = take(st.RoomTbl, 8, f, st.RoomCnt(f));
@@ -196,7 +196,7 @@ void heimMirror(DrawingCtx& cx, bool lr) {
 }
 
 void heimFloorCopy(DrawingCtx& cx) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   const int f = st.CurFloor;
   int t = 0;
   for (;;) {

@@ -6,7 +6,7 @@
 
 namespace hx {
 
-struct AppState;
+struct DrawingScope;
 class MainFrame;
 class PictureBox;
 
@@ -39,7 +39,7 @@ class HeimHost {
 
 // What every routine of the stage works with.
 struct DrawingCtx {
-  AppState& st;
+  DrawingScope& st;
   UiPort& ui;
   MainFrame& frame;
   HeimHost& host;

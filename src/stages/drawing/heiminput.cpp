@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/mainframe.h"
-#include "app/state.h"
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/vb.h"
 #include "canvas/primitives.h"
 #include "plan/planviews.h"
+#include "platform/mainframe.h"
 #include "platform/picturebox.h"
+#include "stages/drawing/drawscope.h"
 #include "stages/drawing/heimwork.h"
 
 namespace hx {
@@ -23,7 +23,7 @@ int16_t heimCoord(float v) { return cint(static_cast<double>(v * 10.0f)); }
 void heimShowFull(DrawingCtx& cx) { cx.ui.msgBox(heimtext::FullText, mb::OkOnly | mb::Critical, heimtext::FullTitle); }
 
 HeimAddResult ElemAdd(DrawingCtx& cx, const HeimWork& w, int& index) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   const int f = st.CurFloor;
   const int n = st.PlanElemCnt(f);
   index = 0;
@@ -97,7 +97,7 @@ bool bayCommand(int16_t c) { return (c >= 8 && c <= 10) || c == 20 || (c >= 25 &
 
 void drafts(DrawingCtx& cx, const HeimWork& w) {
   PictureBox* pic = cx.host.picture();
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   if (st.CurCmd == DraftCircle) {
     if (pic) PCircle(*pic, w.X1, w.Y1, static_cast<double>(st.PtX(2)) * 10.0, 6);
     st.PtX(2) = 0;
@@ -110,7 +110,7 @@ void drafts(DrawingCtx& cx, const HeimWork& w) {
 
 void walls(DrawingCtx& cx, HeimWork& w) {
   static constexpr int16_t kinds[] = {1, 1, 1, 8, 18, 1, 8, 18};  // commands 3-10
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   w.kind = kinds[st.CurCmd - WallOnly];
   if (!ElemAddShow(cx, w)) return;
   if (st.CurCmd != WallColumns && st.CurCmd != WallColumn) return;
@@ -134,7 +134,7 @@ int16_t sizeBox(const QString& text) {
 
 void columns(DrawingCtx& cx, HeimWork& w) {
   static constexpr int16_t kinds[] = {3, 9, 10, 12, 13, 14, 15, 16, 17, 3};  // commands 11-20
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   const int cmd = st.CurCmd;
   w.kind = kinds[cmd - Column];
   if (cmd == 12 || cmd == 13) {
@@ -157,7 +157,7 @@ void columns(DrawingCtx& cx, HeimWork& w) {
 // Doors, single sliding doors and folding doors: which end was given first
 // (A) and on which side the third point lies (B).
 void doors(DrawingCtx& cx, HeimWork& w) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   const int cmd = st.CurCmd;
   int a = orderEnds(w) ? 1 : 0;
   const int px = heimCoord(st.PickX), py = heimCoord(st.PickY);
@@ -183,7 +183,7 @@ void doors(DrawingCtx& cx, HeimWork& w) {
 }
 
 void innerSash(DrawingCtx& cx, HeimWork& w) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   const int f = st.CurFloor;
   const int px = w.X1, py = w.Y1;
   int found = 0;
@@ -259,7 +259,7 @@ void openings(DrawingCtx& cx, HeimWork& w) {
 
 
 void deletion(DrawingCtx& cx, const HeimWork& w) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   const int f = st.CurFloor;
   const bool area = st.CurCmd == DeleteArea;
   const int px = w.X1, py = w.Y1;
@@ -293,7 +293,7 @@ void deletion(DrawingCtx& cx, const HeimWork& w) {
 }
 
 void area(DrawingCtx& cx) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   const int n = st.CurStep;
   if (n < 3 || !st.PtX.has(n)) return;
   cx.ui.beep();
@@ -323,7 +323,7 @@ void area(DrawingCtx& cx) {
   st.CurStep = 0;
 }
 
-void readPoints(AppState& st, HeimWork& w) {
+void readPoints(DrawingScope& st, HeimWork& w) {
   switch (st.CurPtKind) {
     case 0:
     case 5:
@@ -352,7 +352,7 @@ void readPoints(AppState& st, HeimWork& w) {
 }  // namespace
 
 void HeimInput(DrawingCtx& cx) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   HeimWork w;
   const int16_t cmd = st.CurCmd;
   // A point that cannot be stored ends the command: nothing is entered.
@@ -419,10 +419,10 @@ QString heimPromptText(int16_t cmd, int16_t step) {
   return text + QStringLiteral("を指示してください。");
 }
 
-void HeimPrompt(const AppState& st, MainFrame& frame) { frame.setMsg(heimPromptText(st.CurCmd, st.CurStep)); }
+void HeimPrompt(const DrawingScope& st, MainFrame& frame) { frame.setMsg(heimPromptText(st.CurCmd, st.CurStep)); }
 
-QString heimFloorBoxShort(const AppState& st) { return str(st.CurFloor) + QStringLiteral("階 "); }
+QString heimFloorBoxShort(const DrawingScope& st) { return str(st.CurFloor) + QStringLiteral("階 "); }
 
-bool kaiFloorEnabled(const AppState& st, int floor) { return floor != st.CurFloor && floor <= st.KihonSet(9); }
+bool kaiFloorEnabled(const DrawingScope& st, int floor) { return floor != st.CurFloor && floor <= st.KihonSet(9); }
 
 }  // namespace hx

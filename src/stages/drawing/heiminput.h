@@ -26,14 +26,14 @@ void HeimInput(DrawingCtx& cx);
 // The prompt of a command at a step, with its suffix; empty when none.
 QString heimPromptText(int16_t cmd, int16_t step);
 // Writes the prompt of CurCmd and CurStep into the prompt line.
-void HeimPrompt(const AppState& st, MainFrame& frame);
+void HeimPrompt(const DrawingScope& st, MainFrame& frame);
 
 // The short form of the floor box, " 1階 ", shown after an area outline until
 // the next full redraw writes the total.
-QString heimFloorBoxShort(const AppState& st);
+QString heimFloorBoxShort(const DrawingScope& st);
 
 // Whether the target-floor picker offers floor `floor` (1-5).
-bool kaiFloorEnabled(const AppState& st, int floor);
+bool kaiFloorEnabled(const DrawingScope& st, int floor);
 
 // Texts of the stage.
 namespace heimtext {

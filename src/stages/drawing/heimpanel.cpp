@@ -1,12 +1,10 @@
 #include "stages/drawing/heimpanel.h"
 
-#include "app/mainframe.h"
-#include "app/shell.h"
-#include "app/shellcmds.h"
-#include "app/state.h"
 #include "base/vb.h"
 #include "plan/planviews.h"
 #include "plan/units.h"
+#include "platform/mainframe.h"
+#include "stages/drawing/drawscope.h"
 #include "stages/drawing/heiminput.h"
 
 namespace hx {
@@ -49,7 +47,7 @@ namespace {
 
 // A change of command: the input in progress is dropped.
 void change(DrawingCtx& cx, int16_t cmd, int16_t kind, bool resetStep) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   if (cmd == st.CurCmd) return;
   cx.host.Croff();
   if (resetStep) st.CurStep = 0;
@@ -71,7 +69,7 @@ void KabeSel(DrawingCtx& cx) {
 }
 
 void HasiraSel(DrawingCtx& cx) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   auto& p = st.FormHeim;
   const int i = p.Combo[2];
   if (i < 0 || i > 9) return;
@@ -137,7 +135,7 @@ void runSelector(DrawingCtx& cx, int group) {
   }
 }
 
-void setOption(AppState& st, int index) {
+void setOption(DrawingScope& st, int index) {
   for (size_t i = 0; i < st.FormHeim.Option1.size(); ++i) st.FormHeim.Option1[i] = static_cast<int>(i) == index;
   st.FormHeim.changed();
 }
@@ -151,7 +149,7 @@ bool isSizeValid(const QString& text) {
 }  // namespace
 
 void heimFormLoad(DrawingCtx& cx) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   cx.host.PanelOpened();
   auto& p = st.FormHeim;
   p.loaded = true;
@@ -168,7 +166,7 @@ void heimFormLoad(DrawingCtx& cx) {
 }
 
 bool heimFormUnload(DrawingCtx& cx) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   if (!confirmClose(cx.ui, st.UnloadOk)) return false;
   cx.host.PanelClosed();
   st.FormHeim.loaded = false;
@@ -177,7 +175,7 @@ bool heimFormUnload(DrawingCtx& cx) {
 }
 
 void heimOptionClick(DrawingCtx& cx, int index) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   setOption(st, index);
   if (st.CurCmd == 88) cx.host.InputRestore();
   if (index != 8 && st.CurCmd == heimcmd::Area) cx.host.HeimDsp();

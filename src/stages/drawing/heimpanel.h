@@ -1,6 +1,6 @@
 // The drawing stage's tool panel FormHeim as logic: what its opening, its
 // lists, option buttons, size boxes and closing do. The window shows
-// AppState::FormHeim and forwards its events here.
+// DrawingScope::FormHeim and forwards its events here.
 #pragma once
 
 #include <QString>

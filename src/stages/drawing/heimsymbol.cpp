@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "app/state.h"
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/vb.h"
 #include "plan/planviews.h"
+#include "stages/drawing/drawscope.h"
 #include "stages/drawing/heiminput.h"
 #include "stages/drawing/heimsymbol.h"
 #include "stages/drawing/heimwork.h"
@@ -105,7 +105,7 @@ void heimSymbolOutline(const HeimSymbol& sym, int turn, float out[4]) {
 }
 
 void heimSymbolCommand(DrawingCtx& cx) {
-  AppState& st = cx.st;
+  DrawingScope& st = cx.st;
   const bool prepare = st.CurCmd == heimcmd::SymbolPrepare;
   if (prepare) {
     st.PtX(1) = 0, st.PtY(1) = 0, st.PtX(2) = 0, st.PtY(2) = 0;

@@ -1,13 +1,13 @@
 #include "stages/fittings/fitstage.h"
 
-#include "app/mainframe.h"
-#include "app/state.h"
 #include "canvas/plancanvas.h"
+#include "platform/mainframe.h"
+#include "stages/fittings/fitscope.h"
 #include "stages/fittings/tategudsp.h"
 
 namespace hx {
 
-TateguView fittingsStageView(AppState& st, PictureBox& pic, UiPort& ui) {
+TateguView fittingsStageView(FittingsScope& st, PictureBox& pic, UiPort& ui) {
   TateguView v;
   v.dspH = [&st, &pic, &ui] {
     TateguDsp(st, pic, 13);
@@ -24,7 +24,7 @@ TateguView fittingsStageView(AppState& st, PictureBox& pic, UiPort& ui) {
   return v;
 }
 
-void attachFittingsStage(PlanCanvas& canvas, AppState& st, UiPort& ui, MainFrame& frame) {
+void attachFittingsStage(PlanCanvas& canvas, FittingsScope& st, UiPort& ui, MainFrame& frame) {
   canvas.stages.registerStage(
       2, [&st, &frame] { TateguPrompt(st, frame); },
       [&canvas, &st, &ui] { TateguInput(st, ui, fittingsStageView(st, canvas.pic(), ui)); });

@@ -6,7 +6,7 @@
 
 namespace hx {
 
-struct AppState;
+struct FittingsScope;
 class MainFrame;
 class PlanCanvas;
 class PictureBox;
@@ -14,9 +14,9 @@ class UiPort;
 
 // The executor's view on a drawing surface: the highlight (colour 13) and
 // the painting out (15) are shown at once through the port's event pump.
-TateguView fittingsStageView(AppState& st, PictureBox& pic, UiPort& ui);
+TateguView fittingsStageView(FittingsScope& st, PictureBox& pic, UiPort& ui);
 
 // Registers the stage with the canvas. The objects must outlive the canvas.
-void attachFittingsStage(PlanCanvas& canvas, AppState& st, UiPort& ui, MainFrame& frame);
+void attachFittingsStage(PlanCanvas& canvas, FittingsScope& st, UiPort& ui, MainFrame& frame);
 
 }  // namespace hx

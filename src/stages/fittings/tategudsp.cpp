@@ -1,12 +1,12 @@
 #include "stages/fittings/tategudsp.h"
 
-#include "app/mainframe.h"
-#include "app/state.h"
 #include "base/vb.h"
 #include "canvas/glyphs.h"
 #include "plan/planviews.h"
 #include "plan/units.h"
+#include "platform/mainframe.h"
 #include "platform/picturebox.h"
+#include "stages/fittings/fitscope.h"
 
 namespace hx {
 
@@ -18,11 +18,11 @@ QString TateguPromptText(int cmd) {
   return QStringLiteral("◎") + word + QStringLiteral("に設定する建具を指示して下さい｡");
 }
 
-void TateguPrompt(const AppState& st, MainFrame& frame) { frame.setMsg(TateguPromptText(st.CurCmd)); }
+void TateguPrompt(const FittingsScope& st, MainFrame& frame) { frame.setMsg(TateguPromptText(st.CurCmd)); }
 
 int tateguStateColour(int f7) { return f7 > 1 ? 12 : (f7 < 0 ? 9 : 0); }
 
-void TateguDsp(const AppState& st, PictureBox& pb, int colour) {
+void TateguDsp(const FittingsScope& st, PictureBox& pb, int colour) {
   pb.drawMode = DrawMode::Copy;
   const int f = st.CurFloor, e = st.CurStep;
   if (!st.PlanElemTbl.has(8, f, e)) return;

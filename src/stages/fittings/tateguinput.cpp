@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/state.h"
 #include "base/errbox.h"
 #include "base/vb.h"
 #include "stages/fittings/fitfields.h"
+#include "stages/fittings/fitscope.h"
 #include "stages/fittings/fuzoku.h"
 #include "stages/fittings/tateguside.h"
 #include "stages/fittings/tgfile.h"
@@ -30,7 +30,7 @@ void notice(UiPort& ui, const char* text) {
   ui.msgBox(msgText(text), mb::OkOnly + mb::Exclamation, msgText(tategumsg::Title));
 }
 
-void show(AppState& st, const std::function<void()>& dsp, int e) {
+void show(FittingsScope& st, const std::function<void()>& dsp, int e) {
   st.CurStep = static_cast<int16_t>(e);
   if (dsp) dsp();
 }
@@ -44,13 +44,13 @@ bool nearest(double v, int64_t& out) {
 }
 
 // Stores the three fields when all fit; tells the user otherwise.
-void store(AppState& st, UiPort& ui, int e, int64_t f6, int64_t f7, int64_t f8) {
+void store(FittingsScope& st, UiPort& ui, int e, int64_t f6, int64_t f7, int64_t f8) {
   if (!writeSetting(st, st.CurFloor, e, f6, f7, f8)) notice(ui, tategumsg::OutOfRange);
 }
 
 }  // namespace
 
-int TateguPick(const AppState& st, int X, int Y) {
+int TateguPick(const FittingsScope& st, int X, int Y) {
   const int f = st.CurFloor;
   const int last = st.PlanElemCnt(f) - 1;
   for (int e = 1; e <= last || e == 1; ++e) {
@@ -68,7 +68,7 @@ int TateguPick(const AppState& st, int X, int Y) {
   return 0;
 }
 
-void TateguInput(AppState& st, UiPort& ui, const TateguView& view) {
+void TateguInput(FittingsScope& st, UiPort& ui, const TateguView& view) {
   const TateguPanelModel& p = st.FormTategu;
   const int X = static_cast<int>(roundEven(static_cast<double>(st.PickX) * 10));
   const int Y = static_cast<int>(roundEven(static_cast<double>(st.PickY) * 10));

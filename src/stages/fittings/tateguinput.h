@@ -8,7 +8,7 @@
 
 namespace hx {
 
-struct AppState;
+struct FittingsScope;
 
 // How the executor shows the opening it works on; each draws element CurStep
 // of CurFloor: highlighted (and shown at once), painted out in the ground
@@ -28,9 +28,9 @@ extern const char* const OutOfRange;      // a value that a field cannot hold
 }  // namespace tategumsg
 
 // The opening of CurFloor under the point (plan units), or 0.
-int TateguPick(const AppState& st, int X, int Y);
+int TateguPick(const FittingsScope& st, int X, int Y);
 
 // One click of CurCmd 0-3 at (PickX, PickY).
-void TateguInput(AppState& st, UiPort& ui, const TateguView& view);
+void TateguInput(FittingsScope& st, UiPort& ui, const TateguView& view);
 
 }  // namespace hx

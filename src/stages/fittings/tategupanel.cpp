@@ -1,9 +1,8 @@
 #include "stages/fittings/tategupanel.h"
 
-#include "app/mainframe.h"
-#include "app/shell.h"
-#include "app/state.h"
 #include "base/vb.h"
+#include "platform/mainframe.h"
+#include "stages/fittings/fitscope.h"
 #include "stages/fittings/tategudsp.h"
 #include "stages/fittings/tgpicker.h"
 

@@ -11,7 +11,7 @@
 
 namespace hx {
 
-struct AppState;
+struct FittingsScope;
 class MainFrame;
 
 // What the panel calls elsewhere; each may be empty.
@@ -26,7 +26,7 @@ struct TateguPanelHooks {
 
 class TateguPanel {
  public:
-  TateguPanel(AppState& st, MainFrame& frame, UiPort& ui, TateguPanelHooks hooks)
+  TateguPanel(FittingsScope& st, MainFrame& frame, UiPort& ui, TateguPanelHooks hooks)
       : st_(st), frame_(frame), ui_(ui), hooks_(std::move(hooks)) {}
 
   void formLoad();
@@ -53,7 +53,7 @@ class TateguPanel {
  private:
   void setCommand(int16_t cmd);
 
-  AppState& st_;
+  FittingsScope& st_;
   MainFrame& frame_;
   UiPort& ui_;
   TateguPanelHooks hooks_;

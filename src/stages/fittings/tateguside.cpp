@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/state.h"
 #include "base/vb.h"
 #include "plan/planviews.h"
+#include "stages/fittings/fitscope.h"
 
 namespace hx {
 
@@ -27,7 +27,7 @@ bool inTriangle(double px, double py, double x1, double y1, double x2, double y2
   return between(px, ix, x3) && between(py, iy, y3) && between(ix, x1, x2) && between(iy, y1, y2);
 }
 
-int TateguSide(const AppState& st, int e) {
+int TateguSide(const FittingsScope& st, int e) {
   const int f = st.CurFloor;
   const PlanElem o = planElem(st, f, e);
   const int d = o.bayWindow ? 340 : 100;

@@ -4,12 +4,12 @@
 
 namespace hx {
 
-struct AppState;
+struct FittingsScope;
 
 // 1 when a room of CurFloor holds the probe point off the middle of opening
 // e of CurFloor, else 0. Porches, balconies, empty and polygon-form rooms
 // never count.
-int TateguSide(const AppState& st, int e);
+int TateguSide(const FittingsScope& st, int e);
 
 // The triangle test: whether (px, py) lies in the triangle v1 v2 v3, edges
 // included, the third vertex itself excluded.

@@ -1,9 +1,9 @@
 #include "stages/fittings/tgpicker.h"
 
-#include "app/state.h"
 #include "base/errbox.h"
 #include "base/vb.h"
 #include "platform/picturebox.h"
+#include "stages/fittings/fitscope.h"
 
 namespace hx {
 

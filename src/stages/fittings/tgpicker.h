@@ -12,7 +12,7 @@
 
 namespace hx {
 
-struct AppState;
+struct FittingsScope;
 class PictureBox;
 
 // Draws an outline into a preview box: the frame (the first line; all zero
@@ -22,7 +22,7 @@ void drawTgPreview(PictureBox& pb, const std::vector<TgLine>& lines);
 
 class TateguPicker {
  public:
-  TateguPicker(AppState& st, UiPort& ui) : st_(st), ui_(ui) {}
+  TateguPicker(FittingsScope& st, UiPort& ui) : st_(st), ui_(ui) {}
 
   QString Caption;
   QString Text1;      // the entry box; the caller puts the label's text in
@@ -40,7 +40,7 @@ class TateguPicker {
   int unloadOption() const;
 
  private:
-  AppState& st_;
+  FittingsScope& st_;
   UiPort& ui_;
 };
 

@@ -15,7 +15,7 @@
 
 namespace hx {
 
-struct AppState;
+struct RoofScope;
 struct PlanTables;
 class UiPort;
 
@@ -99,7 +99,7 @@ struct TilePiece {
 
 class RoofEngine {
  public:
-  RoofEngine(AppState& st, UiPort& ui, RoofDrawHooks hooks = {});
+  RoofEngine(RoofScope& st, UiPort& ui, RoofDrawHooks hooks = {});
 
   // Set when a roof line was appended; YaneKindSet clears it.
   int16_t RoofAdded = 0;
@@ -124,7 +124,7 @@ class RoofEngine {
   FaceExtent MenKindSet(int k, int r, float slope);
   void hipTest(int edge, int e, int o, int r);
 
-  AppState& st_;
+  RoofScope& st_;
   UiPort& ui_;
   RoofDrawHooks hooks_;
 };

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/state.h"
 #include "base/uiport.h"
 #include "stages/roof/roofengine.h"
+#include "stages/roof/roofscope.h"
 
 namespace hx {
 
@@ -84,7 +84,7 @@ Kyori KijunKyori(double ax, double ay, double bx, double by, double px, double p
   return k;
 }
 
-RoofEngine::RoofEngine(AppState& st, UiPort& ui, RoofDrawHooks hooks) : st_(st), ui_(ui), hooks_(std::move(hooks)) {}
+RoofEngine::RoofEngine(RoofScope& st, UiPort& ui, RoofDrawHooks hooks) : st_(st), ui_(ui), hooks_(std::move(hooks)) {}
 
 // The outline into RoofPtF; returns the index of its last vertex (the closing
 // copy of vertex 1 once three vertices are kept).

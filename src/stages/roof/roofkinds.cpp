@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "app/state.h"
 #include "stages/roof/roofengine.h"
+#include "stages/roof/roofscope.h"
 
 namespace hx {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/state.h"
 #include "stages/roof/roofengine.h"
+#include "stages/roof/roofscope.h"
 
 namespace hx {
 

@@ -22,7 +22,6 @@ struct RoofWork {
   VbArray<int16_t, 2> RoofSeg{Range{1, 4}, Range{1, RoofSegSlots}};
   // The face being converted: (1) x, (2) y, (3) rise then height code, (4) kind of the edge leaving the vertex.
   VbArray<float, 2> RoofPtF{Range{1, 4}, Range{1, RoofFaceSlots}};
-  int16_t EdgeKind = 0;
 
   RoofWork() { resetPoints(); }
 

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/state.h"
 #include "base/cp932.h"
 #include "base/errbox.h"
 #include "base/uiport.h"
 #include "base/vb.h"
 #include "plan/planviews.h"
-#include "plan/units.h"
 #include "plan/roomnames.h"
+#include "plan/units.h"
+#include "stages/rooms/roomscope.h"
 #include "stages/rooms/stairs.h"
 #include "stages/rooms/tatami.h"
 
@@ -63,7 +63,7 @@ int16_t cp932Code(QChar ch) {
 
 class HeyaExec {
  public:
-  HeyaExec(AppState& st, UiPort& ui, const HeyaView& view) : st_(st), ui_(ui), view_(view) {}
+  HeyaExec(RoomScope& st, UiPort& ui, const HeyaView& view) : st_(st), ui_(ui), view_(view) {}
 
   void run() {
     try {
@@ -577,7 +577,7 @@ class HeyaExec {
     }
   }
 
-  AppState& st_;
+  RoomScope& st_;
   UiPort& ui_;
   const HeyaView& view_;
 
@@ -591,6 +591,6 @@ class HeyaExec {
 
 }  // namespace
 
-void HeyaInput(AppState& st, UiPort& ui, const HeyaView& view) { HeyaExec(st, ui, view).run(); }
+void HeyaInput(RoomScope& st, UiPort& ui, const HeyaView& view) { HeyaExec(st, ui, view).run(); }
 
 }  // namespace hx

@@ -9,7 +9,7 @@
 
 namespace hx {
 
-struct AppState;
+struct RoomScope;
 class UiPort;
 
 // How the executor reaches the canvas. Each hook may be empty (nothing drawn).
@@ -41,7 +41,7 @@ QString heyaStairRangeMsg();
 
 // Does the whole input: reads CurCmd, CurPtKind, the points, CurFloor, the
 // wall thickness, the module and the room panel's options in the state.
-void HeyaInput(AppState& st, UiPort& ui, const HeyaView& view);
+void HeyaInput(RoomScope& st, UiPort& ui, const HeyaView& view);
 
 // Whether the click (cx, cy) lies in the three-point room of the corners.
 bool HeyaTriHit(int x1, int y1, int x2, int y2, int x3, int y3, int cx, int cy);

@@ -1,10 +1,9 @@
 #include "stages/rooms/heyapanel.h"
 
-#include "app/mainframe.h"
-#include "app/shell.h"
-#include "app/state.h"
 #include "base/uiport.h"
+#include "platform/mainframe.h"
 #include "stages/rooms/heyainput.h"
+#include "stages/rooms/roomscope.h"
 
 namespace hx {
 
@@ -27,7 +26,7 @@ QString HeyaPromptText(int cmd, int step, int ptKind) {
   return s + QStringLiteral("を指示して下さい。");
 }
 
-void HeyaPrompt(const AppState& st, MainFrame& frame) {
+void HeyaPrompt(const RoomScope& st, MainFrame& frame) {
   frame.setMsg(HeyaPromptText(st.CurCmd, st.CurStep, st.CurPtKind));
 }
 

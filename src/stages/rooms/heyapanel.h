@@ -9,14 +9,14 @@
 
 namespace hx {
 
-struct AppState;
+struct RoomScope;
 class MainFrame;
 class UiPort;
 
 // The prompt of the room stage for a command, the points taken and the point kind.
 QString HeyaPromptText(int cmd, int step, int ptKind);
 // Writes the prompt of the current command into the prompt line.
-void HeyaPrompt(const AppState& st, MainFrame& frame);
+void HeyaPrompt(const RoomScope& st, MainFrame& frame);
 
 // The entries of the panel's lists.
 QStringList heyaRoomList();    // Combo1, 20 room names
@@ -34,7 +34,7 @@ struct HeyaPanelHooks {
 
 class HeyaPanel {
  public:
-  HeyaPanel(AppState& st, MainFrame& frame, UiPort& ui, HeyaPanelHooks hooks)
+  HeyaPanel(RoomScope& st, MainFrame& frame, UiPort& ui, HeyaPanelHooks hooks)
       : st_(st), frame_(frame), ui_(ui), hooks_(std::move(hooks)) {}
 
   void formLoad();
@@ -52,7 +52,7 @@ class HeyaPanel {
   void heyaCmdSet();
   void setCommand(int16_t cmd, int16_t ptKind);
 
-  AppState& st_;
+  RoomScope& st_;
   MainFrame& frame_;
   UiPort& ui_;
   HeyaPanelHooks hooks_;

@@ -1,10 +1,10 @@
 #include "stages/rooms/roomstage.h"
 
-#include "app/mainframe.h"
-#include "app/state.h"
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
+#include "platform/mainframe.h"
 #include "stages/rooms/heyapanel.h"
+#include "stages/rooms/roomscope.h"
 
 namespace hx {
 
@@ -18,17 +18,17 @@ HeyaView roomStageView(PlanCanvas& canvas, PlanDraw& draw) {
   return v;
 }
 
-bool HeyaShowsLabels(const AppState& st) {
+bool HeyaShowsLabels(const RoomScope& st) {
   // Numbering rooms, or a zoom window picked while the panel's room-number
   // mode is selected.
   return st.CurCmd == heyacmd::RoomNo || (st.CurCmd == ZoomCmd && st.HeyaMode == 3);
 }
 
-void attachRoomStageView(StageTable& stages, const AppState& st) {
+void attachRoomStageView(StageTable& stages, const RoomScope& st) {
   stages.at(1)->roomLabels = [&st] { return HeyaShowsLabels(st); };
 }
 
-void attachRoomStage(PlanCanvas& canvas, PlanDraw& draw, AppState& st, UiPort& ui, MainFrame& frame) {
+void attachRoomStage(PlanCanvas& canvas, PlanDraw& draw, RoomScope& st, UiPort& ui, MainFrame& frame) {
   Stage* s = canvas.stages.at(1);
   s->prompt = [&st, &frame] { HeyaPrompt(st, frame); };
   s->input = [&canvas, &draw, &st, &ui] { HeyaInput(st, ui, roomStageView(canvas, draw)); };

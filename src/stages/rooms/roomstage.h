@@ -6,7 +6,7 @@
 
 namespace hx {
 
-struct AppState;
+struct RoomScope;
 class MainFrame;
 class PlanCanvas;
 class PlanDraw;
@@ -17,13 +17,13 @@ class UiPort;
 HeyaView roomStageView(PlanCanvas& canvas, PlanDraw& draw);
 
 // The stage's view shows the room labels in place of the symbols.
-bool HeyaShowsLabels(const AppState& st);
+bool HeyaShowsLabels(const RoomScope& st);
 
 // The stage's view options for the drawers (its room labels).
-void attachRoomStageView(StageTable& stages, const AppState& st);
+void attachRoomStageView(StageTable& stages, const RoomScope& st);
 
 // Registers the stage with the canvas: prompt, executor and its view
 // options. The objects must outlive the canvas.
-void attachRoomStage(PlanCanvas& canvas, PlanDraw& draw, AppState& st, UiPort& ui, MainFrame& frame);
+void attachRoomStage(PlanCanvas& canvas, PlanDraw& draw, RoomScope& st, UiPort& ui, MainFrame& frame);
 
 }  // namespace hx

@@ -14,7 +14,7 @@
 namespace hx {
 
 class UiPort;
-struct AppState;
+struct RoomScope;
 
 constexpr double StairPi = 3.14159;  // the stage's own value of pi
 constexpr int MaxTreads = 200;

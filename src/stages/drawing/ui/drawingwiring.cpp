@@ -1,9 +1,10 @@
 #include "stages/drawing/ui/drawingwiring.h"
 
-#include "app/ui/qtuiport.h"
 #include "canvas/plancanvas.h"
 #include "catalogue/ui/formmuki.h"
+#include "platform/ui/qtuiport.h"
 #include "stages/drawing/drawingstage.h"
+#include "stages/drawing/drawscope.h"
 #include "stages/drawing/ui/formheim.h"
 #include "stages/drawing/ui/formkai.h"
 

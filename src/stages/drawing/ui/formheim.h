@@ -1,5 +1,5 @@
 // The tool panel of the drawing stage: a thin window over the panel logic
-// (stages/drawing/heimpanel.h) that shows AppState::FormHeim.
+// (stages/drawing/heimpanel.h) that shows DrawingScope::FormHeim.
 #pragma once
 
 #include <QComboBox>

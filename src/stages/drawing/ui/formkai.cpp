@@ -5,15 +5,15 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "app/state.h"
-#include "app/twips.h"
-#include "app/ui/formlook.h"
-#include "app/ui/qtuiport.h"
+#include "base/twips.h"
+#include "platform/ui/formlook.h"
+#include "platform/ui/qtuiport.h"
+#include "stages/drawing/drawscope.h"
 #include "stages/drawing/heiminput.h"
 
 namespace hx {
 
-FormKai::FormKai(const AppState& st, QWidget* parent) : QDialog(parent) {
+FormKai::FormKai(const DrawingScope& st, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormKai"));
   setWindowTitle(QStringLiteral("複写する階選択"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -48,7 +48,7 @@ FormKai::FormKai(const AppState& st, QWidget* parent) : QDialog(parent) {
   }
 }
 
-void registerFormKai(QtUiPort& ui, const AppState& st) {
+void registerFormKai(QtUiPort& ui, const DrawingScope& st) {
   ui.registerDialog(QStringLiteral("FormKai"), [&st](QWidget* parent, const QString&, const QString&) {
     FormKai dlg(st, parent);
     dlg.exec();

@@ -8,14 +8,14 @@
 
 namespace hx {
 
-struct AppState;
+struct DrawingScope;
 class QtUiPort;
 
 class FormKai : public QDialog {
   Q_OBJECT
 
  public:
-  FormKai(const AppState& st, QWidget* parent);
+  FormKai(const DrawingScope& st, QWidget* parent);
   // The chosen floor as its digit, or empty for 中止.
   QString answer() const { return answer_; }
   QPushButton* floorButton(int floor) const { return command1_[static_cast<size_t>(floor - 1)]; }
@@ -28,6 +28,6 @@ class FormKai : public QDialog {
 };
 
 // Serves the "FormKai" input dialog of the UI port with this window.
-void registerFormKai(QtUiPort& ui, const AppState& st);
+void registerFormKai(QtUiPort& ui, const DrawingScope& st);
 
 }  // namespace hx

@@ -10,7 +10,7 @@
 
 namespace hx {
 
-void wireFittingsPanel(PlanCanvas& canvas, AppState& st, MainFrame& frame, UiPort& ui) {
+void wireFittingsPanel(PlanCanvas& canvas, FittingsScope& st, MainFrame& frame, UiPort& ui) {
   // The shell opens and closes the panel and sets the menus around it.
   canvas.stages.at(2)->panel = [&canvas, &st, &frame, &ui](QWidget* parent) {
     auto holder = std::make_shared<QPointer<QWidget>>();

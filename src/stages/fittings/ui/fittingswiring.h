@@ -4,11 +4,11 @@
 
 namespace hx {
 
-struct AppState;
+struct FittingsScope;
 class MainFrame;
 class PlanCanvas;
 class UiPort;
 
-void wireFittingsPanel(PlanCanvas& canvas, AppState& st, MainFrame& frame, UiPort& ui);
+void wireFittingsPanel(PlanCanvas& canvas, FittingsScope& st, MainFrame& frame, UiPort& ui);
 
 }  // namespace hx

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/state.h"
-#include "app/twips.h"
+#include "base/twips.h"
 #include "catalogue/ui/previewbox.h"
+#include "stages/fittings/fitscope.h"
 
 namespace hx {
 
-FormMuTa::FormMuTa(AppState& st, UiPort& ui, QWidget* parent) : QDialog(parent), picker_(st, ui) {
+FormMuTa::FormMuTa(FittingsScope& st, UiPort& ui, QWidget* parent) : QDialog(parent), picker_(st, ui) {
   setObjectName(QStringLiteral("FormMuTa"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(px(4410), px(2115));
@@ -62,7 +62,7 @@ void FormMuTa::listClick(int row) {
   Picture1_->update();
 }
 
-void pickRegisteredFitting(QWidget* parent, AppState& st, UiPort& ui) {
+void pickRegisteredFitting(QWidget* parent, FittingsScope& st, UiPort& ui) {
   FormMuTa dlg(st, ui, parent);
   dlg.setEntryText(st.FormTategu.Label5[st.CurCmd == 1 ? 0 : 1]);
   dlg.exec();

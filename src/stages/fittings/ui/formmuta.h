@@ -18,7 +18,7 @@ class FormMuTa : public QDialog {
   Q_OBJECT
  public:
   // Loads the window: centred, the caption and the list for CurCmd.
-  FormMuTa(AppState& st, UiPort& ui, QWidget* parent = nullptr);
+  FormMuTa(FittingsScope& st, UiPort& ui, QWidget* parent = nullptr);
 
   // The entry box Text1, which the caller fills with its label before showing.
   void setEntryText(const QString& text);
@@ -42,6 +42,6 @@ class FormMuTa : public QDialog {
 
 // The picker as the fittings panel's label opens it: loaded for CurCmd, the
 // entry box given the label's text, shown modal.
-void pickRegisteredFitting(QWidget* parent, AppState& st, UiPort& ui);
+void pickRegisteredFitting(QWidget* parent, FittingsScope& st, UiPort& ui);
 
 }  // namespace hx

@@ -12,8 +12,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/state.h"
-#include "app/twips.h"
+#include "base/twips.h"
+#include "stages/fittings/fitscope.h"
 #include "stages/fittings/tategupanel.h"
 
 namespace hx {
@@ -75,7 +75,7 @@ class ClickLabel : public QLabel {
 
 }  // namespace
 
-FormTategu::FormTategu(AppState& st, TateguPanel& panel, QWidget* parent)
+FormTategu::FormTategu(FittingsScope& st, TateguPanel& panel, QWidget* parent)
     : QWidget(parent), st_(st), panel_(panel) {
   setObjectName(QStringLiteral("FormTategu"));
   setWindowTitle(QStringLiteral("建具設定"));
@@ -178,7 +178,7 @@ FormTategu::FormTategu(AppState& st, TateguPanel& panel, QWidget* parent)
   st_.FormTategu.onChange = [this] { syncFromState(); };
 }
 
-FormTategu::FormTategu(AppState& st, std::unique_ptr<TateguPanel> panel, QWidget* parent)
+FormTategu::FormTategu(FittingsScope& st, std::unique_ptr<TateguPanel> panel, QWidget* parent)
     : FormTategu(st, *panel, parent) {
   owned_ = std::move(panel);
 }

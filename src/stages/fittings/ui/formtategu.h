@@ -15,15 +15,15 @@ class QRadioButton;
 
 namespace hx {
 
-struct AppState;
+struct FittingsScope;
 class TateguPanel;
 
 class FormTategu : public QWidget {
   Q_OBJECT
  public:
-  FormTategu(AppState& st, TateguPanel& panel, QWidget* parent = nullptr);
+  FormTategu(FittingsScope& st, TateguPanel& panel, QWidget* parent = nullptr);
   // A panel that owns its logic.
-  FormTategu(AppState& st, std::unique_ptr<TateguPanel> panel, QWidget* parent = nullptr);
+  FormTategu(FittingsScope& st, std::unique_ptr<TateguPanel> panel, QWidget* parent = nullptr);
   ~FormTategu() override;
 
   // Runs the panel's load and shows the controls' defaults.
@@ -46,7 +46,7 @@ class FormTategu : public QWidget {
   int indexOf(const std::array<QLineEdit*, 2>& boxes, QObject* o) const;
 
   std::unique_ptr<TateguPanel> owned_;
-  AppState& st_;
+  FittingsScope& st_;
   TateguPanel& panel_;
   std::array<QLineEdit*, 2> text1_{}, text2_{};
   std::array<QRadioButton*, 4> option1_{};

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/twips.h"
-#include "app/ui/formlook.h"
-#include "app/ui/qtuiport.h"
+#include "base/twips.h"
 #include "base/uiport.h"
 #include "base/vb.h"
+#include "platform/ui/formlook.h"
+#include "platform/ui/qtuiport.h"
 #include "stages/rooms/stairs.h"
 
 namespace hx {

@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <QRadioButton>
 
-#include "app/state.h"
-#include "app/twips.h"
+#include "base/twips.h"
 #include "stages/rooms/heyapanel.h"
+#include "stages/rooms/roomscope.h"
 
 namespace hx {
 namespace {
@@ -61,7 +61,7 @@ class StairPic : public QWidget {
 
 }  // namespace
 
-FormHeya::FormHeya(AppState& st, HeyaPanel& panel, QWidget* parent) : QWidget(parent), st_(st), panel_(panel) {
+FormHeya::FormHeya(RoomScope& st, HeyaPanel& panel, QWidget* parent) : QWidget(parent), st_(st), panel_(panel) {
   setObjectName(QStringLiteral("FormHeya"));
   setWindowTitle(QStringLiteral("部屋割付"));
   setFixedWidth(px(1590));
@@ -163,7 +163,7 @@ FormHeya::FormHeya(AppState& st, HeyaPanel& panel, QWidget* parent) : QWidget(pa
   connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) { st_.HeyaStepText = t; });
 }
 
-FormHeya::FormHeya(AppState& st, std::unique_ptr<HeyaPanel> panel, QWidget* parent)
+FormHeya::FormHeya(RoomScope& st, std::unique_ptr<HeyaPanel> panel, QWidget* parent)
     : FormHeya(st, *panel, parent) {
   owned_ = std::move(panel);
 }

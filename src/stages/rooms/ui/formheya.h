@@ -14,15 +14,15 @@ class QRadioButton;
 
 namespace hx {
 
-struct AppState;
+struct RoomScope;
 class HeyaPanel;
 
 class FormHeya : public QWidget {
   Q_OBJECT
  public:
-  FormHeya(AppState& st, HeyaPanel& panel, QWidget* parent = nullptr);
+  FormHeya(RoomScope& st, HeyaPanel& panel, QWidget* parent = nullptr);
   // A panel that owns its logic.
-  FormHeya(AppState& st, std::unique_ptr<HeyaPanel> panel, QWidget* parent = nullptr);
+  FormHeya(RoomScope& st, std::unique_ptr<HeyaPanel> panel, QWidget* parent = nullptr);
   ~FormHeya() override;
 
   // Runs the panel's load and shows the controls' defaults.
@@ -45,7 +45,7 @@ class FormHeya : public QWidget {
 
  private:
   std::unique_ptr<HeyaPanel> owned_;
-  AppState& st_;
+  RoomScope& st_;
   HeyaPanel& panel_;
   QComboBox *combo1_, *combo2_, *combo3_;
   QLineEdit* text1_;

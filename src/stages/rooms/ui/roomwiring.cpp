@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "app/ui/qtuiport.h"
 #include "canvas/plancanvas.h"
+#include "platform/ui/qtuiport.h"
 #include "stages/rooms/heyapanel.h"
 #include "stages/rooms/ui/formdansu.h"
 #include "stages/rooms/ui/formheya.h"
 
 namespace hx {
 
-void wireRoomPanel(PlanCanvas& canvas, AppState& st, MainFrame& frame, UiPort& ui) {
+void wireRoomPanel(PlanCanvas& canvas, RoomScope& st, MainFrame& frame, UiPort& ui) {
   // The shell opens and closes the panel and sets the menus around it.
   canvas.stages.at(1)->panel = [&canvas, &st, &frame, &ui](QWidget* parent) {
     HeyaPanelHooks h;

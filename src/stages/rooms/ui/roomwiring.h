@@ -4,11 +4,11 @@
 
 namespace hx {
 
-struct AppState;
+struct RoomScope;
 class MainFrame;
 class PlanCanvas;
 class UiPort;
 
-void wireRoomPanel(PlanCanvas& canvas, AppState& st, MainFrame& frame, UiPort& ui);
+void wireRoomPanel(PlanCanvas& canvas, RoomScope& st, MainFrame& frame, UiPort& ui);
 
 }  // namespace hx

@@ -1,4 +1,4 @@
-#include "app/ui/dialogutil.h"
+#include "platform/ui/dialogutil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +11,8 @@
 #include <QTreeView>
 #include <QWidget>
 
-#include "app/twips.h"
 #include "base/paths.h"
+#include "base/twips.h"
 
 namespace hx {
 

@@ -1,4 +1,5 @@
-// The editing state of the plan canvas and its click protocol.
+// The editing state of the command in progress: the canvas and its click
+// protocol keep it, and the shell and the plan dialogs share some of it.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/menus.h"
+#include "platform/menus.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,5 @@
-// The shared editing state of the application shell.
+// The shared editing state of the application shell: the program folder, the
+// plan being edited, the stage and floor. Every layer reads it.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,7 @@ struct ShellState {
   int16_t SakuzShown = 0;  // 1 while the canvas or the 3D window is loaded
   int16_t PanelNo = 0;     // the tool panel that is loaded, 0 none
   int16_t ReqMode = 0;     // request code shared by the save, load and roof steps
+  int16_t EdgeKind = 0;    // edge kind of the roof line last picked; the basic settings dialog sets it too
   QString DlgAnswer;       // the answer of the small input dialogs
 };
 

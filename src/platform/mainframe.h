@@ -5,10 +5,12 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 
-#include "app/menus.h"
+#include "base/uiport.h"
 #include "platform/filedialogs.h"
+#include "platform/menus.h"
 
 namespace hx {
 
@@ -40,7 +42,12 @@ class MainFrame {
   }
 };
 
-// Main window caption: "Korvane　　 Ver " with the version.
-QString mainCaption(int major, int minor);
+// The floor text of the status bar: " 2階 35.20㎡".
+QString floorStatusText(int16_t floor, float area);
+
+// The question a window asks when the user closes it while `UnloadOk` is 0:
+// Yes sets `UnloadOk` to 1 and answers true; No leaves it 0 and answers false.
+// With `UnloadOk` at 1 nothing is asked.
+bool confirmClose(UiPort& ui, int16_t& unloadOk);
 
 }  // namespace hx

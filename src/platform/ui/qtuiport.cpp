@@ -1,4 +1,4 @@
-#include "app/ui/qtuiport.h"
+#include "platform/ui/qtuiport.h"
 
 #include <QApplication>
 #include <QInputDialog>

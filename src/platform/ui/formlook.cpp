@@ -1,4 +1,4 @@
-#include "app/ui/formlook.h"
+#include "platform/ui/formlook.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,0 +1,11 @@
+// The part of the shared state the drawing stage works on.
+#pragma once
+
+#include "canvas/canvasscope.h"
+#include "stages/drawing/drawstate.h"
+
+namespace hx {
+
+struct DrawingScope : virtual CanvasScope, virtual DrawingState {};
+
+}  // namespace hx

@@ -1,0 +1,11 @@
+// The part of the shared state the rooms stage works on.
+#pragma once
+
+#include "canvas/canvasscope.h"
+#include "stages/rooms/roomstate.h"
+
+namespace hx {
+
+struct RoomScope : virtual CanvasScope, virtual RoomStageState {};
+
+}  // namespace hx
