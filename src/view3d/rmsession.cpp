@@ -319,7 +319,9 @@ bool RmSession::SwitchToFull(int32_t nWidth, int32_t nHeight, int32_t nBitDepth)
   const QRect r = mHwnd->windowRect();
   mRect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   mDD = mHwnd;
-  mHwnd->setFullScreen(true);
+  // A window without GL gets no device; covering the screen with it would
+  // only show an empty window (or, on some platforms, crash in the toolkit).
+  if (mHwnd->glAvailable()) mHwnd->setFullScreen(true);
   mPrimary = std::make_shared<RmSurface>(RmSurface{mHwnd, false});
   mBack = std::make_shared<RmSurface>(RmSurface{mHwnd, true});
   rm::DeviceRef dev;

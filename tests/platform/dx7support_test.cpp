@@ -428,6 +428,35 @@ TEST_F(Support, FullScreenMembers) {
   EXPECT_FALSE(dx.Scene());
 }
 
+TEST_F(Support, AWindowWithoutGlIsNeverMadeFullScreen) {
+  // A window that cannot show GL gets no device, so covering the screen with
+  // it would only show an empty window (on the offscreen platform it crashes).
+  struct Recording : HeadlessHost {
+    int coverings = 0;
+    void setFullScreen(bool on) override {
+      coverings += on;
+      HeadlessHost::setFullScreen(on);
+    }
+  } window;
+  window.gl = false;
+  EXPECT_FALSE(dx.Init(&window));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, kNoRuntime);
+  // The failed set-up keeps the window; switching to full screen fails back to
+  // the empty state.
+  EXPECT_FALSE(dx.SwitchToFull(640, 480, 16));
+  ASSERT_EQ(ui.boxes.size(), 3u);
+  EXPECT_EQ(ui.boxes[1].text, QStringLiteral("ノーマル・ウィンドウ・モードへの切り替えに失敗しました。"));
+  EXPECT_EQ(ui.boxes[2].text, QStringLiteral("フルスクリーン・モードへの切り替えに失敗しました"));
+  EXPECT_FALSE(dx.InitFull(&window, 640, 480, 16));
+  ASSERT_EQ(ui.boxes.size(), 4u);
+  EXPECT_EQ(ui.boxes[3].text, QStringLiteral("Direct3Dを初期化できません。"));
+  EXPECT_EQ(window.coverings, 0);
+  EXPECT_FALSE(window.full);
+  EXPECT_FALSE(dx.Initialized());
+  EXPECT_FALSE(dx.IsFullScreen());
+}
+
 TEST_F(Support, TexturesLoadOncePerFileAlongTheSearchPath) {
   hx::test::TempDir dir;
   QImage img(8, 8, QImage::Format_RGB32);

@@ -33,7 +33,7 @@ TEST(RmSessionAlone, SetsUpRendersAndReleases) {
 }
 
 TEST(SceneHold, KeepsItsObjectsWhenTheSessionQuits) {
-  hx::test::ExpectSlips slips;  // a call on the quit session is failure 9
+  hx::test::ExpectSlips slips;  // the probe past the texture table's end below
   hx::test::TempDir dir;
   QImage img(4, 4, QImage::Format_RGB32);
   img.fill(Qt::red);
@@ -46,6 +46,7 @@ TEST(SceneHold, KeepsItsObjectsWhenTheSessionQuits) {
   dx.AddSearchPath(dir.stored());
   hold.TexObj(170) = dx.LoadTexture(QStringLiteral("t.bmp"));
   EXPECT_THROW(hold.TexObj(171), VbError);
+  EXPECT_EQ(slips.count(), 1);
   hold.SceneMB = dx.CreateMeshBuilder();
   dx.Cube(*hold.SceneMB, 1);
   hold.SceneMB->SetTexture(hold.TexObj(170));
@@ -59,4 +60,5 @@ TEST(SceneHold, KeepsItsObjectsWhenTheSessionQuits) {
   EXPECT_EQ(hold.SceneMB->GetFace(0).GetTexture(), hold.TexObj(170));
   EXPECT_EQ(hold.HouseFrame->GetPosition(nullptr).y, -20.0f);
   EXPECT_EQ(hold.HouseFrame->visuals().front(), hold.SceneMB);
+  EXPECT_EQ(slips.count(), 1);  // nothing after Quit slipped
 }

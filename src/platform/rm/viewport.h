@@ -39,7 +39,8 @@ class Host {
   // The outer rectangle of the window on the screen.
   virtual QRect windowRect() const = 0;
   virtual void setWindowRect(const QRect& r) = 0;
-  // False when no OpenGL context can be made for the window.
+  // False when the window cannot show OpenGL: no context can be made for it,
+  // or the platform cannot put GL into a window.
   virtual bool glAvailable() const = 0;
   // Shows the picture the device's viewport last rendered (asynchronously
   // for a window; the next paint draws it).

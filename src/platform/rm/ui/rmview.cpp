@@ -1,5 +1,6 @@
 #include "platform/rm/ui/rmview.h"
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
@@ -33,7 +34,21 @@ void RmView::setWindowRect(const QRect& r) {
   }
 }
 
-bool RmView::glAvailable() const { return context() ? context()->isValid() : openGlAvailable(); }
+namespace {
+
+// The offscreen platform makes GL contexts (through the X server when there
+// is one) but cannot put a GL widget into a window: showing one crashes inside
+// Qt. Platforms without GL at all fail the context probe instead.
+bool platformShowsGlWidgets() {
+  return QGuiApplication::platformName().compare(QLatin1String("offscreen"), Qt::CaseInsensitive) != 0;
+}
+
+}  // namespace
+
+bool RmView::glAvailable() const {
+  if (!platformShowsGlWidgets()) return false;
+  return context() ? context()->isValid() : openGlAvailable();
+}
 
 void RmView::present(Device& device) {
   device_ = device.shared_from_this();
