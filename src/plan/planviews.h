@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/vb.h"
 #include "base/vbarray.h"
 #include "plan/tables.h"
 
@@ -48,6 +49,9 @@ inline ElemKind elemKind(int field5) {
   const int k = field5 % 100;
   return k >= 1 && k <= 18 ? static_cast<ElemKind>(k) : ElemKind::None;
 }
+// Field 5 Mod 100 is 0: deleted (the deleters write 0). Narrower than
+// ElemKind::None, which a damaged kind outside 1-18 reads as too.
+inline bool isDeletedKind(int field5) { return field5 % 100 == 0; }
 // The hundreds digit of field 5 is 3: a bay-window item.
 inline bool isBayWindow(int field5) { return field5 / 100 % 10 == 3; }
 // Field 5 for a kind, with the bay-window hundreds when asked.
@@ -101,6 +105,12 @@ inline bool isPointElem(ElemKind k) { return isFirstPointOnly(k) || isSizedColum
 // Line elements (1, 2, 4-8, 11, 18): two ends that must differ.
 inline bool isLineElem(ElemKind k) { return k != ElemKind::None && !isPointElem(k); }
 
+// Fitting numbers (field 6 Mod 100) the fittings stage writes: 44 for an
+// entrance side panel; a registered fitting's number is 1-80 for an internal
+// fitting and 81-99 for an entrance or back door.
+constexpr int SidePanelNumber = 44;
+constexpr int LastInternalFittingNumber = 80;
+
 // Field 6 of an opening: the drawing stage's part (the thousands and up) and
 // the fittings stage's side digit and number.
 //   code = hinge × 10000 + panels/side × 1000 + interior side × 100 + number
@@ -115,6 +125,12 @@ struct OpeningCode {
   int number() const;
   // Mod 1000: side digit and number together.
   int fittingPart() const;
+  // The number is the entrance side panel's. An internal fitting 44 ends
+  // the same; the sign of field 7 tells them apart.
+  bool sidePanelMark() const { return number() == SidePanelNumber; }
+  // The number is a registered entrance or back door's (above 80); the
+  // door is set once its fitting height (field 7) is positive.
+  bool entranceDoorNumber() const { return number() > LastInternalFittingNumber; }
 
   // Doors, single sliding and folding doors.
   // field 6 \ 10000: 0 the first end is the hinge (pocket, pivot) end,
@@ -146,6 +162,12 @@ int16_t encodeFittingNumber(int code, int number);
 // exchanged (a double door keeps its 2) and the side digit turned over.
 int16_t flippedDoorCode(int code);
 
+// The two ends of a plan element: end 1 is fields 1 and 2, end 2 fields 3
+// and 4.
+enum class ElemEnd : int { First = 1, Second = 2 };
+
+constexpr ElemEnd otherEnd(ElemEnd e) { return e == ElemEnd::First ? ElemEnd::Second : ElemEnd::First; }
+
 // One entry of PlanElemTbl, decoded.
 struct PlanElem {
   int floor = 0;
@@ -158,6 +180,9 @@ struct PlanElem {
   int f6 = 0, f7 = 0, f8 = 0, f9 = 0;   // fields as stored
 
   bool live() const { return kind != ElemKind::None; }
+  // Field 5 Mod 100 is 0 (see isDeletedKind).
+  bool deleted() const { return isDeletedKind(rawKind); }
+  QPoint end(ElemEnd e) const { return e == ElemEnd::First ? QPoint(x1, y1) : QPoint(x2, y2); }
   // Sized columns: width along x (12, 13, 14, 16) or diameter (15, 17) in
   // mm in field 6; depth along y in mm in field 7.
   int width() const { return f6; }
@@ -177,6 +202,20 @@ struct PlanElem {
 // Entries in use on a floor (the counter less one).
 int planElemCount(const PlanTables& t, int floor);
 PlanElem planElem(const PlanTables& t, int floor, int n);
+
+// Writers of one field group of an element in place, for the passes that
+// change elements without rewriting them. Checked 16-bit stores.
+// An end (fields 1, 2 or 3, 4) to a point in stored units.
+inline void storeElemEnd(PlanTables& t, int floor, int n, ElemEnd e, QPoint p) {
+  const int x = e == ElemEnd::First ? 1 : 3;
+  const int16_t px = to16(p.x()), py = to16(p.y());
+  t.PlanElemTbl(x, floor, n) = px;
+  t.PlanElemTbl(x + 1, floor, n) = py;
+}
+// Field 5: the kind, with the bay-window hundreds when asked. None deletes.
+inline void storeElemKind(PlanTables& t, int floor, int n, ElemKind k, bool bayWindow = false) {
+  t.PlanElemTbl(5, floor, n) = encodeElemKind(k, bayWindow);
+}
 
 // ---------------------------------------------------------------- symbol elements
 

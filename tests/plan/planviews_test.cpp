@@ -184,6 +184,55 @@ TEST(PlanViews, PlanElemReadsEveryField) {
   EXPECT_EQ(planElemCount(t, 2), 4);
 }
 
+TEST(PlanViews, ElemEndsAndKindWrittenInPlace) {
+  Tables t;
+  t.elem(1, 2, {100, -200, 960, 300, 305, 12181, 2000, 1800, 0});
+  const PlanElem before = planElem(t, 1, 2);
+  EXPECT_EQ(before.end(ElemEnd::First), QPoint(100, -200));
+  EXPECT_EQ(before.end(ElemEnd::Second), QPoint(960, 300));
+  EXPECT_EQ(otherEnd(ElemEnd::First), ElemEnd::Second);
+  EXPECT_EQ(otherEnd(ElemEnd::Second), ElemEnd::First);
+  // Each writer changes its own fields and nothing else.
+  storeElemEnd(t, 1, 2, ElemEnd::Second, QPoint(-32768, 32767));
+  storeElemEnd(t, 1, 2, ElemEnd::First, QPoint(5, 6));
+  const PlanElem moved = planElem(t, 1, 2);
+  EXPECT_EQ(moved.end(ElemEnd::First), QPoint(5, 6));
+  EXPECT_EQ(moved.end(ElemEnd::Second), QPoint(-32768, 32767));
+  EXPECT_EQ(moved.rawKind, 305);
+  EXPECT_EQ(moved.f6, 12181);
+  storeElemKind(t, 1, 2, ElemKind::Door, true);
+  EXPECT_EQ(t.PlanElemTbl(5, 1, 2), 304);
+  storeElemKind(t, 1, 2, ElemKind::None);
+  EXPECT_EQ(t.PlanElemTbl(5, 1, 2), 0);
+  EXPECT_EQ(t.PlanElemTbl(4, 1, 2), 32767);
+  EXPECT_EQ(t.PlanElemTbl(6, 1, 2), 12181);
+  // A point beyond 16 bits is refused before either field is written.
+  EXPECT_THROW(storeElemEnd(t, 1, 2, ElemEnd::First, QPoint(7, 32768)), VbError);
+  EXPECT_EQ(planElem(t, 1, 2).end(ElemEnd::First), QPoint(5, 6));
+}
+
+TEST(PlanViews, DeletedIsKindModHundredZero) {
+  struct Case {
+    int field5;
+    bool deleted;
+  } cases[] = {{0, true}, {300, true}, {-100, true}, {100, true}, {3, false}, {19, false}, {-5, false}, {303, false}};
+  for (const Case& c : cases) EXPECT_EQ(isDeletedKind(c.field5), c.deleted) << c.field5;
+}
+
+TEST(PlanViews, SidePanelAndEntranceDoorNumbers) {
+  struct Case {
+    int code;
+    bool sidePanel, entranceDoor;
+  } cases[] = {
+      {11144, true, false}, {44, true, false},    {-56, false, false},  // -56 Mod 100 = -56
+      {3180, false, false}, {3181, false, true},  {21099, false, true}, {12344, true, false}, {12345, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpeningCode{c.code}.sidePanelMark(), c.sidePanel) << c.code;
+    EXPECT_EQ(OpeningCode{c.code}.entranceDoorNumber(), c.entranceDoor) << c.code;
+  }
+}
+
 TEST(PlanViews, SymbolElements) {
   struct Case {
     int kind;

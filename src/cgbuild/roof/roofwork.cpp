@@ -128,61 +128,79 @@ void RoofLineCopy(const PlanTables& plan, RoofWorkTables& t) {
 }
 
 namespace {
-bool isFitting(int kind) {
-  switch (kind) {
-    case 2: case 4: case 5: case 6: case 7: case 11: return true;
-    default: return false;
-  }
+
+// A registered entrance or back door that has been set: the one a side
+// panel joins.
+bool isSetEntranceDoor(const PlanElem& e) {
+  return isOpening(e.kind) && e.code.entranceDoorNumber() && e.fittingHeight() > 0;
 }
+
+// The door's end that meets one of the piece's ends, in the order they are
+// tried; the door's end then moves to the piece's other end.
+struct Meeting {
+  ElemEnd door, piece;
+};
+constexpr Meeting Meetings[] = {
+    {ElemEnd::First, ElemEnd::First},
+    {ElemEnd::Second, ElemEnd::First},
+    {ElemEnd::First, ElemEnd::Second},
+    {ElemEnd::Second, ElemEnd::Second},
+};
+
+// Strictly between a and b, either way round.
+bool strictlyBetween(int a, int v, int b) { return (a < v && v < b) || (b < v && v < a); }
+
+// The column's point lies on the opening's line strictly inside its span.
+// An opening along y is not tried along x as well; oblique ones hold
+// nothing.
+bool insideSpan(const PlanElem& opening, QPoint c) {
+  const QPoint a = opening.end(ElemEnd::First), b = opening.end(ElemEnd::Second);
+  if (a.x() == b.x() && a.x() == c.x()) return strictlyBetween(a.y(), c.y(), b.y());
+  if (a.y() == b.y() && a.y() == c.y()) return strictlyBetween(a.x(), c.x(), b.x());
+  return false;
+}
+
 }  // namespace
 
 void adjustElements(PlanTables& p) {
   const int floors = floorCount(p);
-  auto E = [&](int field, int f, int n) -> int16_t& { return p.PlanElemTbl(field, f, n); };
-  auto kindOf = [&](int f, int n) { return int(imod(int64_t(E(5, f, n)), 100)); };
-  // Side pieces marked 44 join the first registered door sharing an end.
+  // Side pieces join the first set entrance door sharing an end.
   for (int f = 1; f <= floors; ++f) {
-    const int cnt = p.PlanElemCnt(f) - 1;
+    const int cnt = planElemCount(p, f);
     for (int s = 1; s <= cnt; ++s) {
-      if (imod(int64_t(E(6, f, s)), 100) != 44) continue;
+      const PlanElem piece = planElem(p, f, s);
+      if (!piece.code.sidePanelMark()) continue;
       // A deleted piece keeps its mark but joins nothing.
-      if (kindOf(f, s) == 0) continue;
-      const int ex1 = E(1, f, s), ey1 = E(2, f, s), ex2 = E(3, f, s), ey2 = E(4, f, s);
+      if (piece.deleted()) continue;
       for (int j = 1; j <= cnt; ++j) {
-        if (j == s || !isFitting(kindOf(f, j))) continue;
-        if (!(imod(int64_t(E(6, f, j)), 100) > 80 && E(7, f, j) > 0)) continue;
-        const int jx1 = E(1, f, j), jy1 = E(2, f, j), jx2 = E(3, f, j), jy2 = E(4, f, j);
-        bool joined = true;
-        if (jx1 == ex1 && jy1 == ey1) E(1, f, j) = int16_t(ex2), E(2, f, j) = int16_t(ey2);
-        else if (jx2 == ex1 && jy2 == ey1) E(3, f, j) = int16_t(ex2), E(4, f, j) = int16_t(ey2);
-        else if (jx1 == ex2 && jy1 == ey2) E(1, f, j) = int16_t(ex1), E(2, f, j) = int16_t(ey1);
-        else if (jx2 == ex2 && jy2 == ey2) E(3, f, j) = int16_t(ex1), E(4, f, j) = int16_t(ey1);
-        else joined = false;
-        if (joined) {
-          E(5, f, s) = 0;
-          break;
-        }
+        if (j == s) continue;
+        const PlanElem door = planElem(p, f, j);
+        if (!isSetEntranceDoor(door)) continue;
+        const Meeting* hit = nullptr;
+        for (const Meeting& m : Meetings)
+          if (door.end(m.door) == piece.end(m.piece)) {
+            hit = &m;
+            break;
+          }
+        if (!hit) continue;
+        storeElemEnd(p, f, j, hit->door, piece.end(otherEnd(hit->piece)));
+        storeElemKind(p, f, s, ElemKind::None);
+        break;
       }
     }
   }
   // Columns strictly inside an opening's span, on its line.
   for (int f = 1; f <= floors; ++f) {
-    const int cnt = p.PlanElemCnt(f) - 1;
+    const int cnt = planElemCount(p, f);
     for (int s = 1; s <= cnt; ++s) {
-      if (kindOf(f, s) != 3) continue;
-      const int cx = E(1, f, s), cy = E(2, f, s);
+      const PlanElem column = planElem(p, f, s);
+      if (column.kind != ElemKind::Column) continue;
       for (int j = 1; j <= cnt; ++j) {
-        if (j == s || !isFitting(kindOf(f, j))) continue;
-        const int jx1 = E(1, f, j), jy1 = E(2, f, j), jx2 = E(3, f, j), jy2 = E(4, f, j);
-        bool del = false;
-        if (jx1 == jx2 && jx1 == cx)
-          del = (jy1 < cy && cy < jy2) || (jy2 < cy && cy < jy1);
-        else if (jy1 == jy2 && jy1 == cy)
-          del = (jx1 < cx && cx < jx2) || (jx2 < cx && cx < jx1);
-        if (del) {
-          E(5, f, s) = 0;
-          break;
-        }
+        if (j == s) continue;
+        const PlanElem opening = planElem(p, f, j);
+        if (!isOpening(opening.kind) || !insideSpan(opening, column.end(ElemEnd::First))) continue;
+        storeElemKind(p, f, s, ElemKind::None);
+        break;
       }
     }
   }
