@@ -110,6 +110,7 @@ inline bool isLineElem(ElemKind k) { return k != ElemKind::None && !isPointElem(
 // fitting and 81-99 for an entrance or back door.
 constexpr int SidePanelNumber = 44;
 constexpr int LastInternalFittingNumber = 80;
+constexpr int LastFittingNumber = 99;
 
 // Field 6 of an opening: the drawing stage's part (the thousands and up) and
 // the fittings stage's side digit and number.

@@ -19,10 +19,10 @@ void glass(BuildContext& ctx, int row, CgSlot alphaSwitch) {
 
 FittingSlot fittingSlot(int16_t TGA1, int16_t A2, int16_t A3) {
   if (TGA1 != 0) {
-    if (A2 >= 1 && A2 <= 80) return {A2 + 12, kInternalGroup};
+    if (A2 >= 1 && A2 <= LastInternalFittingNumber) return {A2 + 12, kInternalGroup};
     return {};
   }
-  if (A2 >= 81 && A2 <= 99) return {A2 + 12, kEntranceGroup};
+  if (A2 > LastInternalFittingNumber && A2 <= LastFittingNumber) return {A2 + 12, kEntranceGroup};
   if (A2 == 9) return {170 + heightClass(A3), kExternalGroup};
   return {(A2 - 1) * 3 + 112 + heightClass(A3), kExternalGroup};
 }

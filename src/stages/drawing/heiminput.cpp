@@ -288,7 +288,7 @@ void deletion(DrawingCtx& cx, const HeimWork& w) {
     if (!hit) continue;
     cx.host.ElemErase(i);
     cx.ui.beep();
-    st.PlanElemTbl(5, f, i) = 0;
+    storeElemKind(st, f, i, ElemKind::None);
   }
 }
 

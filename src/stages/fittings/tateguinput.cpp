@@ -77,7 +77,7 @@ void TateguInput(FittingsScope& st, UiPort& ui, const TateguView& view) {
   const int cmd = st.CurCmd;
   int r = 0;
   if (cmd == 1) r = static_cast<int>(roundEven(val(p.Label5[0].left(2))));
-  if (cmd == 2) r = static_cast<int>(roundEven(val(p.Label5[1].left(2)) + 80));
+  if (cmd == 2) r = static_cast<int>(roundEven(val(p.Label5[1].left(2)) + TgInternalLast));
 
   const int e = TateguPick(st, X, Y);
   if (e == 0) return;

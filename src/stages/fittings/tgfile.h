@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "plan/planviews.h"
+
 namespace hx {
 
 constexpr int TgRecLen = 256;
@@ -17,8 +19,8 @@ constexpr int TgNameRecs = 11;
 constexpr int TgSlotsPerRec = 9;
 constexpr int TgSlotLen = 28;
 constexpr int TgShortLen = 8;       // bytes of the short name
-constexpr int TgFittings = 99;
-constexpr int TgInternalLast = 80;  // 1-80 internal, 81-99 entrance and back doors
+constexpr int TgFittings = LastFittingNumber;
+constexpr int TgInternalLast = LastInternalFittingNumber;  // 1-80 internal, 81-99 entrance and back doors
 constexpr int TgShapeRecs = 5;      // outline records per fitting
 constexpr int TgLinesPerRec = 30;
 constexpr int TgMaxLines = TgShapeRecs * TgLinesPerRec;
