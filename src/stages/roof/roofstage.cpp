@@ -32,6 +32,8 @@ void RoofPointsClear(RoofWork& w) { w.resetPoints(); }
 
 void attachRoofStage(StageTable& stages, RoofWork& w) {
   Stage* s = stages.at(4);
+  // Entering the stage gives its work tables their shapes and empties them.
+  s->enter = [&w] { resetRoofWork(w); };
   s->capturePoint = [&w](float& x, float& y) { return RoofPointNear(w, x, y); };
   s->afterRedraw = [&w] { RoofPointsClear(w); };
 }

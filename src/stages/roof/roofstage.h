@@ -1,5 +1,6 @@
 // The roof stage as the canvas and the drawers see it: its roof points that
-// a polygon click snaps to, and their emptying after each redraw.
+// a polygon click snaps to, and their emptying after each redraw; and its
+// entry, which starts its work tables afresh.
 #pragma once
 
 #include "stages/roof/roofwork.h"
@@ -15,7 +16,7 @@ bool RoofPointNear(const RoofWork& w, float& x, float& y);
 // back to its start.
 void RoofPointsClear(RoofWork& w);
 
-// Sets the roof stage's hooks of the canvas and the drawers. The objects
+// Sets the roof stage's hooks of the canvas and the drawers, and its entry. The objects
 // must outlive the stage table.
 void attachRoofStage(StageTable& stages, RoofWork& w);
 
