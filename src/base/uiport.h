@@ -1,6 +1,6 @@
 // The one way logic reaches the user: message boxes, questions, beeps, the
 // mouse pointer, small modal input dialogs and the progress window. The
-// program serves it with Qt (app/ui/qtuiport.h); tests serve it with scripted
+// program serves it with Qt (platform/ui/qtuiport.h); tests serve it with scripted
 // answers.
 #pragma once
 
