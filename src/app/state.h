@@ -13,6 +13,10 @@
 namespace hx {
 
 struct AppState : virtual PlanDialogScope, virtual DrawingScope, virtual RoomScope, virtual FittingsScope,
-                  virtual RoofScope, virtual SceneScope, virtual KigoState {};
+                  virtual RoofScope, virtual SceneScope, virtual KigoState {
+  AppState() = default;
+  AppState(const AppState&) = default;
+  AppState& operator=(const AppState&) = default;
+};
 
 }  // namespace hx

@@ -7,6 +7,10 @@
 
 namespace hx {
 
-struct CanvasScope : virtual PlanScope, virtual CanvasState {};
+struct CanvasScope : virtual PlanScope, virtual CanvasState {
+  CanvasScope() = default;
+  CanvasScope(const CanvasScope&) = default;
+  CanvasScope& operator=(const CanvasScope&) = default;
+};
 
 }  // namespace hx

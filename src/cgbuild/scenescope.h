@@ -7,6 +7,10 @@
 
 namespace hx {
 
-struct SceneScope : virtual PlanScope, virtual CgState {};
+struct SceneScope : virtual PlanScope, virtual CgState {
+  SceneScope() = default;
+  SceneScope(const SceneScope&) = default;
+  SceneScope& operator=(const SceneScope&) = default;
+};
 
 }  // namespace hx

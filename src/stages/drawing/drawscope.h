@@ -6,6 +6,10 @@
 
 namespace hx {
 
-struct DrawingScope : virtual CanvasScope, virtual DrawingState {};
+struct DrawingScope : virtual CanvasScope, virtual DrawingState {
+  DrawingScope() = default;
+  DrawingScope(const DrawingScope&) = default;
+  DrawingScope& operator=(const DrawingScope&) = default;
+};
 
 }  // namespace hx

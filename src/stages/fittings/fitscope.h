@@ -6,6 +6,10 @@
 
 namespace hx {
 
-struct FittingsScope : virtual CanvasScope, virtual FittingsState {};
+struct FittingsScope : virtual CanvasScope, virtual FittingsState {
+  FittingsScope() = default;
+  FittingsScope(const FittingsScope&) = default;
+  FittingsScope& operator=(const FittingsScope&) = default;
+};
 
 }  // namespace hx

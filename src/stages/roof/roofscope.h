@@ -6,6 +6,10 @@
 
 namespace hx {
 
-struct RoofScope : virtual CanvasScope, virtual RoofWork {};
+struct RoofScope : virtual CanvasScope, virtual RoofWork {
+  RoofScope() = default;
+  RoofScope(const RoofScope&) = default;
+  RoofScope& operator=(const RoofScope&) = default;
+};
 
 }  // namespace hx

@@ -6,6 +6,10 @@
 
 namespace hx {
 
-struct RoomScope : virtual CanvasScope, virtual RoomStageState {};
+struct RoomScope : virtual CanvasScope, virtual RoomStageState {
+  RoomScope() = default;
+  RoomScope(const RoomScope&) = default;
+  RoomScope& operator=(const RoomScope&) = default;
+};
 
 }  // namespace hx
