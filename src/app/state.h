@@ -3,20 +3,19 @@
 // The program holds one; each test makes its own.
 #pragma once
 
+#include "base/copyonly.h"
 #include "cgbuild/scenescope.h"
 #include "stages/cgsymbols/kigostate.h"
-#include "stages/drawing/drawscope.h"
-#include "stages/fittings/fitscope.h"
-#include "stages/roof/roofscope.h"
-#include "stages/rooms/roomscope.h"
+#include "stages/drawing/drawstate.h"
+#include "stages/fittings/fitstate.h"
+#include "stages/roof/roofwork.h"
+#include "stages/rooms/roomstate.h"
 
 namespace hx {
 
 struct AppState : virtual PlanDialogScope, virtual DrawingScope, virtual RoomScope, virtual FittingsScope,
                   virtual RoofScope, virtual SceneScope, virtual KigoState {
-  AppState() = default;
-  AppState(const AppState&) = default;
-  AppState& operator=(const AppState&) = default;
+  HX_COPY_ONLY(AppState)
 };
 
 }  // namespace hx

@@ -2,15 +2,14 @@
 // state of the command in progress.
 #pragma once
 
+#include "base/copyonly.h"
 #include "base/editstate.h"
 #include "plan/planscope.h"
 
 namespace hx {
 
 struct CanvasScope : virtual PlanScope, virtual CanvasState {
-  CanvasScope() = default;
-  CanvasScope(const CanvasScope&) = default;
-  CanvasScope& operator=(const CanvasScope&) = default;
+  HX_COPY_ONLY(CanvasScope)
 };
 
 }  // namespace hx

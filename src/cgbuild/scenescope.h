@@ -2,15 +2,14 @@
 // build's own snapshot of it: the plan and the CG settings.
 #pragma once
 
+#include "base/copyonly.h"
 #include "cgsettings/cgstate.h"
 #include "plan/planscope.h"
 
 namespace hx {
 
 struct SceneScope : virtual PlanScope, virtual CgState {
-  SceneScope() = default;
-  SceneScope(const SceneScope&) = default;
-  SceneScope& operator=(const SceneScope&) = default;
+  HX_COPY_ONLY(SceneScope)
 };
 
 }  // namespace hx

@@ -1,11 +1,13 @@
 // State of the drawing stage that outlives one command: the controls of its
 // tool panel FormHeim as the executor, the symbol picker and the panel window
-// see them.
+// see them; and the scope the drawing stage works on.
 #pragma once
 
 #include <QString>
 #include <array>
 #include <functional>
+
+#include "canvas/canvasscope.h"
 
 namespace hx {
 
@@ -28,6 +30,11 @@ struct HeimPanelModel {
 
 struct DrawingState {
   HeimPanelModel FormHeim;
+};
+
+// The part of the shared state the drawing stage works on.
+struct DrawingScope : virtual CanvasScope, virtual DrawingState {
+  HX_COPY_ONLY(DrawingScope)
 };
 
 }  // namespace hx

@@ -6,7 +6,7 @@
 #include "plan/planviews.h"
 #include "plan/units.h"
 #include "platform/picturebox.h"
-#include "stages/drawing/drawscope.h"
+#include "stages/drawing/drawstate.h"
 
 namespace hx {
 

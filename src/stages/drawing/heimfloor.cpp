@@ -8,7 +8,7 @@
 #include "base/paths.h"
 #include "base/vb.h"
 #include "plan/planviews.h"
-#include "stages/drawing/drawscope.h"
+#include "stages/drawing/drawstate.h"
 #include "stages/drawing/heiminput.h"
 #include "stages/drawing/heimwork.h"
 

@@ -11,7 +11,7 @@
 #include "plan/planviews.h"
 #include "platform/mainframe.h"
 #include "platform/picturebox.h"
-#include "stages/drawing/drawscope.h"
+#include "stages/drawing/drawstate.h"
 #include "stages/drawing/heimwork.h"
 
 namespace hx {

@@ -4,7 +4,7 @@
 #include "plan/planviews.h"
 #include "plan/units.h"
 #include "platform/mainframe.h"
-#include "stages/drawing/drawscope.h"
+#include "stages/drawing/drawstate.h"
 #include "stages/drawing/heiminput.h"
 
 namespace hx {

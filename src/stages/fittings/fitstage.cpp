@@ -2,7 +2,7 @@
 
 #include "canvas/plancanvas.h"
 #include "platform/mainframe.h"
-#include "stages/fittings/fitscope.h"
+#include "stages/fittings/fitstate.h"
 #include "stages/fittings/tategudsp.h"
 
 namespace hx {

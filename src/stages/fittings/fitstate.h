@@ -1,11 +1,13 @@
 // State of the fittings stage that its tool panel FormTategu holds and its
 // executor reads at every click: the size boxes, the accessory boxes and the
-// chosen registered fittings.
+// chosen registered fittings; and the scope the fittings stage works on.
 #pragma once
 
 #include <QString>
 #include <array>
 #include <functional>
+
+#include "canvas/canvasscope.h"
 
 namespace hx {
 
@@ -28,6 +30,11 @@ struct TateguPanelModel {
 
 struct FittingsState {
   TateguPanelModel FormTategu;
+};
+
+// The part of the shared state the fittings stage works on.
+struct FittingsScope : virtual CanvasScope, virtual FittingsState {
+  HX_COPY_ONLY(FittingsScope)
 };
 
 }  // namespace hx

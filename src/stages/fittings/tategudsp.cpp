@@ -6,7 +6,7 @@
 #include "plan/units.h"
 #include "platform/mainframe.h"
 #include "platform/picturebox.h"
-#include "stages/fittings/fitscope.h"
+#include "stages/fittings/fitstate.h"
 
 namespace hx {
 

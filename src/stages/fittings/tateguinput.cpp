@@ -5,7 +5,7 @@
 #include "base/errbox.h"
 #include "base/vb.h"
 #include "stages/fittings/fitfields.h"
-#include "stages/fittings/fitscope.h"
+#include "stages/fittings/fitstate.h"
 #include "stages/fittings/fuzoku.h"
 #include "stages/fittings/tateguside.h"
 #include "stages/fittings/tgfile.h"

@@ -4,7 +4,7 @@
 
 #include "base/vb.h"
 #include "plan/planviews.h"
-#include "stages/fittings/fitscope.h"
+#include "stages/fittings/fitstate.h"
 
 namespace hx {
 

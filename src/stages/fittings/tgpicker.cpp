@@ -3,7 +3,7 @@
 #include "base/errbox.h"
 #include "base/vb.h"
 #include "platform/picturebox.h"
-#include "stages/fittings/fitscope.h"
+#include "stages/fittings/fitstate.h"
 
 namespace hx {
 

@@ -7,7 +7,7 @@
 
 #include "base/uiport.h"
 #include "stages/roof/roofengine.h"
-#include "stages/roof/roofscope.h"
+#include "stages/roof/roofwork.h"
 
 namespace hx {
 

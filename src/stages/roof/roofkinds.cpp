@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "stages/roof/roofengine.h"
-#include "stages/roof/roofscope.h"
+#include "stages/roof/roofwork.h"
 
 namespace hx {
 

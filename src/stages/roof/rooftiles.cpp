@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "stages/roof/roofengine.h"
-#include "stages/roof/roofscope.h"
+#include "stages/roof/roofwork.h"
 
 namespace hx {
 

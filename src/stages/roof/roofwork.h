@@ -1,10 +1,11 @@
 // The roof stage's work tables: snap points, eave ranges and the roof face
-// being converted, and the picked edge kind. Never saved.
+// being converted, and the scope the roof stage works on. Never saved.
 #pragma once
 
 #include <cstdint>
 
 #include "base/vbarray.h"
+#include "canvas/canvasscope.h"
 
 namespace hx {
 
@@ -35,5 +36,10 @@ struct RoofWork {
 
 // The roof stage's one reset: fresh work tables with their shapes, empty.
 void resetRoofWork(RoofWork& w);
+
+// The part of the shared state the roof stage works on.
+struct RoofScope : virtual CanvasScope, virtual RoofWork {
+  HX_COPY_ONLY(RoofScope)
+};
 
 }  // namespace hx

@@ -13,7 +13,7 @@
 #include "plan/planviews.h"
 #include "plan/roomnames.h"
 #include "plan/units.h"
-#include "stages/rooms/roomscope.h"
+#include "stages/rooms/roomstate.h"
 #include "stages/rooms/stairs.h"
 #include "stages/rooms/tatami.h"
 

@@ -3,7 +3,7 @@
 #include "base/uiport.h"
 #include "platform/mainframe.h"
 #include "stages/rooms/heyainput.h"
-#include "stages/rooms/roomscope.h"
+#include "stages/rooms/roomstate.h"
 
 namespace hx {
 

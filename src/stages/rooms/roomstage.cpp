@@ -4,7 +4,7 @@
 #include "canvas/plandraw.h"
 #include "platform/mainframe.h"
 #include "stages/rooms/heyapanel.h"
-#include "stages/rooms/roomscope.h"
+#include "stages/rooms/roomstate.h"
 
 namespace hx {
 

@@ -1,9 +1,11 @@
 // State of the room stage that its panel holds and its executor reads when an
-// input completes.
+// input completes; and the scope the room stage works on.
 #pragma once
 
 #include <QString>
 #include <cstdint>
+
+#include "canvas/canvasscope.h"
 
 namespace hx {
 
@@ -17,6 +19,11 @@ struct RoomStageState {
   int16_t HeyaStairDir = 0;     // 0 "上り", 1 "下り"
   QString HeyaStepText = QStringLiteral("1");  // the 段目 box
   int16_t HeyaRoomNoIdx = 0;    // the room-number list, 0 "なし", 1-72 "Ａ１"-"Ｈ９"
+};
+
+// The part of the shared state the rooms stage works on.
+struct RoomScope : virtual CanvasScope, virtual RoomStageState {
+  HX_COPY_ONLY(RoomScope)
 };
 
 }  // namespace hx

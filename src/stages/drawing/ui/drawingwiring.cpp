@@ -4,7 +4,7 @@
 #include "catalogue/ui/formmuki.h"
 #include "platform/ui/qtuiport.h"
 #include "stages/drawing/drawingstage.h"
-#include "stages/drawing/drawscope.h"
+#include "stages/drawing/drawstate.h"
 #include "stages/drawing/ui/formheim.h"
 #include "stages/drawing/ui/formkai.h"
 

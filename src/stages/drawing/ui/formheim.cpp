@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "stages/drawing/drawscope.h"
+#include "stages/drawing/drawstate.h"
 #include "stages/drawing/heimpanel.h"
 
 namespace hx {

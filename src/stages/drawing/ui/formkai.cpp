@@ -8,7 +8,7 @@
 #include "base/twips.h"
 #include "platform/ui/formlook.h"
 #include "platform/ui/qtuiport.h"
-#include "stages/drawing/drawscope.h"
+#include "stages/drawing/drawstate.h"
 #include "stages/drawing/heiminput.h"
 
 namespace hx {

@@ -8,7 +8,7 @@
 
 #include "base/twips.h"
 #include "catalogue/ui/previewbox.h"
-#include "stages/fittings/fitscope.h"
+#include "stages/fittings/fitstate.h"
 
 namespace hx {
 

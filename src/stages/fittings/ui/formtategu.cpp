@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "base/twips.h"
-#include "stages/fittings/fitscope.h"
+#include "stages/fittings/fitstate.h"
 #include "stages/fittings/tategupanel.h"
 
 namespace hx {

@@ -12,7 +12,7 @@
 
 #include "base/twips.h"
 #include "stages/rooms/heyapanel.h"
-#include "stages/rooms/roomscope.h"
+#include "stages/rooms/roomstate.h"
 
 namespace hx {
 namespace {
