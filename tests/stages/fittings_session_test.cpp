@@ -90,7 +90,6 @@ TEST(FittingSession, SetSashDoorsAndFittingsThenSave) {
   auto& st = s.st;
   auto& frame = s.frame;
   auto& ui = s.ui;
-  auto& w = s.w;
   auto& host = s.host;
   auto& shell = s.shell;
   auto& canvas = s.canvas;
@@ -125,10 +124,7 @@ TEST(FittingSession, SetSashDoorsAndFittingsThenSave) {
   QApplication::processEvents();
 
   QWidget* pic = sakuz->picture3();
-  auto at = [&](float x, float y) {
-    const QPointF p = canvas.pic().toPixel(x, y);
-    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
-  };
+  auto at = [&](float x, float y) { return s.pixelOf(x, y); };
   auto clickAt = [&](float x, float y) {
     mouse(pic, QEvent::MouseMove, at(x, y));
     st.PickX = x;
@@ -188,20 +184,13 @@ TEST(FittingSession, SetSashDoorsAndFittingsThenSave) {
   clickAt(324, 192);
   EXPECT_EQ(elem(side), (std::array<int, 3>{11044, 2100, 2300}));
 
-  QApplication::processEvents();
-  if (const QByteArray shot = qgetenv("HALVEX_FITTINGS_SHOT"); !shot.isEmpty())
-    w.grab().save(QString::fromLocal8Bit(shot));
+  s.keepShot("FITTINGS");
 
   const std::vector<Row> before = elemRows(st, 1);
   shell.saveAndEnd();
   EXPECT_EQ(st.CurStage, 99);
   AppState back;
-  initPlanTables(back);
-  resetPanelTables(back);
-  back.AppDir = st.AppDir;
-  back.DataDir[1] = st.DataDir[1];
-  back.PlanName = st.PlanName;
-  ASSERT_TRUE(PlanLoad(back, ui));
+  ASSERT_TRUE(s.reload(back));
   EXPECT_EQ(elemRows(back, 1), before);
 }
 

@@ -53,7 +53,6 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
   auto& st = s.st;
   auto& frame = s.frame;
   auto& ui = s.ui;
-  auto& w = s.w;
   auto& host = s.host;
   auto& shell = s.shell;
   auto& canvas = s.canvas;
@@ -72,10 +71,7 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
   QApplication::processEvents();
 
   QWidget* pic = sakuz->picture3();
-  auto at = [&](float x, float y) {
-    const QPointF p = canvas.pic().toPixel(x, y);
-    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
-  };
+  auto at = [&](float x, float y) { return s.pixelOf(x, y); };
   // The pointer moves to the pixel of the point; the point itself is taken
   // exactly, as the snap would give it.
   auto clickAt = [&](float x, float y) {
@@ -132,10 +128,7 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
   clickAt(48, 48);
   EXPECT_EQ(st.RoomTbl(8, 1, 1), 11);
 
-  // HALVEX_ROOMS_SHOT keeps a picture of the window for a look by eye.
-  QApplication::processEvents();
-  if (const QByteArray shot = qgetenv("HALVEX_ROOMS_SHOT"); !shot.isEmpty())
-    w.grab().save(QString::fromLocal8Bit(shot));
+  s.keepShot("ROOMS");
 
   const std::vector<Row> before = roomRows(st, 1);
   ASSERT_EQ(before.size(), 12u);
@@ -143,12 +136,7 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
   EXPECT_EQ(st.CurStage, 99);
 
   AppState back;
-  initPlanTables(back);
-  resetPanelTables(back);
-  back.AppDir = st.AppDir;
-  back.DataDir[1] = st.DataDir[1];
-  back.PlanName = st.PlanName;
-  ASSERT_TRUE(PlanLoad(back, ui));
+  ASSERT_TRUE(s.reload(back));
   EXPECT_EQ(roomRows(back, 1), before);
   int mats = 0;
   for (int i = 1; i < back.KigoElemCnt(1); ++i) mats += back.KigoElemTbl(5, 1, i) == 6;

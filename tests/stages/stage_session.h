@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <cmath>
 #include <memory>
 
 #include "app/planstart.h"
@@ -31,7 +32,6 @@ inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton b = 
                 Qt::NoModifier);
   QCoreApplication::sendEvent(w, &e);
 }
-
 
 struct StageSession {
   TempDir dir;
@@ -75,6 +75,28 @@ struct StageSession {
     attachPlanDraw(canvas, draw);
     hooks.stages = &canvas.stages;
     panels.stages = &canvas.stages;
+  }
+
+  // The pixel of the canvas window showing a canvas point.
+  QPoint pixelOf(float x, float y) {
+    const QPointF p = canvas.pic().toPixel(x, y);
+    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+  }
+  // With HALVEX_<name>_SHOT set to a PNG path, keeps a picture of the window
+  // for a look by eye.
+  void keepShot(const char* name) {
+    QCoreApplication::processEvents();
+    const QByteArray shot = qgetenv((QByteArrayLiteral("HALVEX_") + name + "_SHOT").constData());
+    if (!shot.isEmpty()) w.grab().save(QString::fromLocal8Bit(shot));
+  }
+  // Reads the saved plan back into a fresh state, as a new start would.
+  bool reload(AppState& back) {
+    initPlanTables(back);
+    resetPanelTables(back);
+    back.AppDir = st.AppDir;
+    back.DataDir[1] = st.DataDir[1];
+    back.PlanName = st.PlanName;
+    return PlanLoad(back, ui);
   }
 };
 
