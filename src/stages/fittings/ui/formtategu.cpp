@@ -13,19 +13,12 @@
 #include <QTimer>
 
 #include "base/twips.h"
+#include "platform/ui/dialogutil.h"
 #include "stages/fittings/fitstate.h"
 #include "stages/fittings/tategupanel.h"
 
 namespace hx {
 namespace {
-
-void paint(QWidget* w, QColor c) {
-  w->setAutoFillBackground(true);
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, c);
-  p.setColor(QPalette::Button, c);
-  w->setPalette(p);
-}
 
 // The small drawing of a window with the dimension lines of the fitting
 // height and the inner height, both measured from the floor line.
@@ -83,14 +76,14 @@ FormTategu::FormTategu(FittingsScope& st, TateguPanel& panel, QWidget* parent)
   setMinimumHeight(px(6750));
   setCursor(Qt::ArrowCursor);
   const QColor grey(222, 222, 222), green(206, 255, 206), blue(206, 206, 255);
-  paint(this, grey);
+  setBackground(this, grey);
 
   // The two size frames: 尺 above mm.
   const char16_t* frameCaptions[2] = {u"建具寸法", u"内法寸法（高さ）"};
   for (int i = 0; i < 2; ++i) {
     auto* fr = new QGroupBox(QString::fromUtf16(frameCaptions[i]), this);
     fr->setGeometry(px(0), px(i == 0 ? 0 : 1560), px(1590), px(i == 0 ? 1560 : 840));
-    paint(fr, green);
+    setBackground(fr, green);
     const int top = i == 0 ? 240 : 240;
     auto* t1 = new QLineEdit(fr);
     t1->setObjectName(QStringLiteral("Text1_%1").arg(i));
@@ -120,7 +113,7 @@ FormTategu::FormTategu(FittingsScope& st, TateguPanel& panel, QWidget* parent)
     auto* o = new QRadioButton(QString::fromUtf16(caption), this);
     o->setObjectName(QStringLiteral("Option1_%1").arg(i));
     o->setGeometry(px(0), px(top), px(1590), px(255));
-    paint(o, grey);
+    setBackground(o, grey);
     group->addButton(o, i);
     option1_[static_cast<std::size_t>(i)] = o;
   };
@@ -128,13 +121,13 @@ FormTategu::FormTategu(FittingsScope& st, TateguPanel& panel, QWidget* parent)
 
   auto* fr3 = new QGroupBox(QStringLiteral("付属品"), this);
   fr3->setGeometry(px(0), px(2730), px(1590), px(1980));
-  paint(fr3, blue);
+  setBackground(fr3, blue);
   const char16_t* checks[7] = {u"網戸", u"面格子", u"手摺り", u"左雨戸", u"右雨戸", u"連結雨戸", u"ｼｬｯﾀｰ雨戸"};
   for (int i = 0; i < 7; ++i) {
     auto* c = new QCheckBox(QString::fromUtf16(checks[i]), fr3);
     c->setObjectName(QStringLiteral("Check1_%1").arg(i));
     c->setGeometry(px(120), px(240 + 240 * i), px(1400), px(240));
-    paint(c, blue);
+    setBackground(c, blue);
     c->installEventFilter(this);
     check1_[static_cast<std::size_t>(i)] = c;
     connect(c, &QCheckBox::toggled, this, [this, i](bool on) {

@@ -11,19 +11,12 @@
 #include <QRadioButton>
 
 #include "base/twips.h"
+#include "platform/ui/dialogutil.h"
 #include "stages/rooms/heyapanel.h"
 #include "stages/rooms/roomstate.h"
 
 namespace hx {
 namespace {
-
-void paint(QWidget* w, QColor c) {
-  w->setAutoFillBackground(true);
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, c);
-  p.setColor(QPalette::Button, c);
-  w->setPalette(p);
-}
 
 // A small picture of one stair shape: the region with its treads.
 class StairPic : public QWidget {
@@ -66,15 +59,15 @@ FormHeya::FormHeya(RoomScope& st, HeyaPanel& panel, QWidget* parent) : QWidget(p
   setWindowTitle(QStringLiteral("部屋割付"));
   setFixedWidth(px(1590));
   setMinimumHeight(px(4440));
-  paint(this, QColor(222, 222, 222));
+  setBackground(this, QColor(222, 222, 222));
   const QColor green(206, 255, 206), blue(206, 206, 255), grey(222, 222, 222);
 
   auto* frame1 = new QGroupBox(QStringLiteral("入力"), this);
   frame1->setGeometry(px(0), px(0), px(810), px(735));
   auto* frame2 = new QGroupBox(QStringLiteral("室文字"), this);
   frame2->setGeometry(px(795), px(0), px(810), px(735));
-  paint(frame1, green);
-  paint(frame2, green);
+  setBackground(frame1, green);
+  setBackground(frame2, green);
   auto* g2 = new QButtonGroup(this);
   auto* g3 = new QButtonGroup(this);
   const char16_t* cap2[2] = {u"対角", u"三角"};
@@ -97,7 +90,7 @@ FormHeya::FormHeya(RoomScope& st, HeyaPanel& panel, QWidget* parent) : QWidget(p
     auto* o = new QRadioButton(QString::fromUtf16(modes[i].caption), this);
     o->setObjectName(QStringLiteral("Option1_%1").arg(i));
     o->setGeometry(px(0), px(modes[i].top), px(1590), px(255));
-    paint(o, grey);
+    setBackground(o, grey);
     g1->addButton(o, i);
     option1_[static_cast<size_t>(i)] = o;
   }
@@ -120,14 +113,14 @@ FormHeya::FormHeya(RoomScope& st, HeyaPanel& panel, QWidget* parent) : QWidget(p
 
   auto* frame3 = new QGroupBox(QStringLiteral("階段種類"), this);
   frame3->setGeometry(px(0), px(1920), px(1590), px(1620));
-  paint(frame3, blue);
+  setBackground(frame3, blue);
   auto* g4 = new QButtonGroup(this);
   for (int i = 0; i < 6; ++i) {
     const int left = i % 2 == 0 ? 105 : 840, top = 315 + 420 * (i / 2);
     auto* o = new QRadioButton(frame3);
     o->setObjectName(QStringLiteral("Option4_%1").arg(i));
     o->setGeometry(px(left), px(top) + 4, px(240), px(240));
-    paint(o, blue);
+    setBackground(o, blue);
     g4->addButton(o, i);
     option4_[static_cast<size_t>(i)] = o;
     auto* pic = new StairPic(i, frame3);
