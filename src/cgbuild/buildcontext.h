@@ -146,6 +146,8 @@ struct BuildContext {
   // Canvas x, and canvas y already negated, as centred scene x and z.
   float sx(double canvasX) const { return float(SceneUnits::fromCanvas(canvasX) - OffX); }
   float sz(double canvasNegY) const { return float(SceneUnits::fromCanvas(canvasNegY) - OffY); }
+  // A canvas height or size in scene units.
+  static float scene(double canvas) { return float(SceneUnits::fromCanvas(canvas)); }
 
   void caption(const QString& t) const;
   void count(int n, int of) const;

@@ -50,14 +50,9 @@ rm::MeshBuilderRef Hasira(BuildContext& ctx, float X1, float Y1, float TAT, floa
   for (size_t k = 0; k < 4; ++k) t[k] = cornerTop(ctx, c.x[k], c.y[k], h2);
   auto sx = [&](size_t k) { return ctx.sx(c.x[k]); };
   auto sz = [&](size_t k) { return ctx.sz(c.y[k]); };
-  for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), float((double(h1) + t[k]) / 10.0), sz(k));
-  for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), float(h1 / 10.0), sz(k));
-  rm::AddFace2(mb, {0, 1, 2, 3});
-  rm::AddFace2(mb, {4, 5, 6, 7});
-  rm::AddFace2(mb, {0, 4, 5, 1});
-  rm::AddFace2(mb, {1, 5, 6, 2});
-  rm::AddFace2(mb, {2, 6, 7, 3});
-  rm::AddFace2(mb, {3, 7, 4, 0});
+  for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), ctx.scene(double(h1) + t[k]), sz(k));
+  for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), ctx.scene(h1), sz(k));
+  rm::AddBlockFaces2(mb);
   mb.GenerateNormals(0, 0);
   const int row = hflg == 0 ? 3 : 4;
   mb.SetColorRGB(ctx.colour(row, 0), ctx.colour(row, 1), ctx.colour(row, 2));
@@ -78,14 +73,14 @@ rm::MeshBuilderRef HasiraO(BuildContext& ctx, float X1, float Y1, float TAT, flo
   float m = cornerTop(ctx, c.x[0], c.y[0], h2);
   for (size_t k = 1; k < 4; ++k) m = std::min(m, cornerTop(ctx, c.x[k], c.y[k], h2));
   if (m == 0) m = h2;
-  const float r = float(TAT / 10.0);
-  rm::Cylinder(mb, 24, r, r, float(m / 10.0));
+  const float r = ctx.scene(TAT);
+  rm::Cylinder(mb, 24, r, r, ctx.scene(m));
   mb.SetColorRGB(ctx.colour(3, 0), ctx.colour(3, 1), ctx.colour(3, 2));
   const float px = ctx.sx(X1), pz = ctx.sz(Y1);
   mb.Translate(px, float(m / 20.0 + h1 / 10.0), pz);
   rm::Cylinder(*cap, 24, r, r, kMarkLift);
   cap->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
-  cap->Translate(px, float((double(h1) + m) / 10.0), pz);
+  cap->Translate(px, ctx.scene(double(h1) + m), pz);
   mb.AddMeshBuilder(*cap, 0);
   return ctx.PartMB;
 }

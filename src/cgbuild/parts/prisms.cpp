@@ -40,16 +40,6 @@ Outline stripOutline(float X1, float X2, float Y1, float Y2, float AT) {
   return o;
 }
 
-// The six double-sided faces of an eight-vertex block (tops 0-3, bottoms 4-7).
-void blockFaces(rm::MeshBuilder& mb) {
-  rm::AddFace2(mb, {0, 1, 2, 3});
-  rm::AddFace2(mb, {4, 5, 6, 7});
-  rm::AddFace2(mb, {0, 4, 5, 1});
-  rm::AddFace2(mb, {1, 5, 6, 2});
-  rm::AddFace2(mb, {2, 6, 7, 3});
-  rm::AddFace2(mb, {3, 7, 4, 0});
-}
-
 void triangleFaces(rm::MeshBuilder& mb) {
   rm::AddFace2(mb, {0, 1, 2});
   rm::AddFace2(mb, {3, 4, 5});
@@ -166,7 +156,7 @@ rm::MeshBuilderRef Sikaku5(BuildContext& ctx, float X1, float X2, float Y1, floa
   const PanelOutline p = panelOutline(X1, X2, Y1, Y2, AT);
   for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h1 : h2, p.o.z[size_t(i)]);
   for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h3 : h4, p.o.z[size_t(i)]);
-  blockFaces(*mb);
+  rm::AddBlockFaces2(*mb);
   mb->GenerateNormals(0, 0);
   return mb;
 }
@@ -180,7 +170,7 @@ rm::MeshBuilderRef Sikaku6(BuildContext& ctx, float X1, float X2, float Y1, floa
     mb->AddVertex(p.o.x[size_t(i)], float(double(b) + CB), p.o.z[size_t(i)]);
   }
   for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h3 : h4, p.o.z[size_t(i)]);
-  blockFaces(*mb);
+  rm::AddBlockFaces2(*mb);
   mb->GenerateNormals(0, 0);
   return mb;
 }

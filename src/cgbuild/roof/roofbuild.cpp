@@ -51,6 +51,12 @@ std::vector<Corner> sortedCorners(std::vector<Corner> p) {
   return p;
 }
 
+// A roof vertex: canvas x and negated y, a height in the roof's canvas
+// tenths, lifted by `lift` scene units.
+void roofVertex(const BuildContext& ctx, rm::MeshBuilder& mb, double x, double z, int h, double lift) {
+  mb.AddVertex(ctx.sx(x), float(canvasPerMm(ctx.plan.ModuleLen) * h / 10 + lift), ctx.sz(z));
+}
+
 }  // namespace
 
 void RoofBuilder::linkFloor() {
@@ -273,9 +279,7 @@ void RoofBuilder::buildPiece(const std::vector<Corner>& pc) {
   ctx_.PartMB = rm::CreateMeshBuilder();
   rm::MeshBuilder& mb = *ctx_.PartMB;
   auto vtx = [&](const Corner& c, bool top) {
-    mb.AddVertex(float(c.x / 10.0 - ctx_.OffX),
-                 float(96.0 / ctx_.plan.ModuleLen * c.h / 10 + (top ? 0.8 : 0.0)),
-                 float(c.z / 10.0 - ctx_.OffY));
+    roofVertex(ctx_, mb, c.x, c.z, c.h, top ? 0.8 : 0.0);
   };
   for (const Corner& c : pc) vtx(c, true);
   for (const Corner& c : pc) vtx(c, false);
@@ -354,9 +358,7 @@ void RoofBuilder::RoofRim(const std::vector<Corner>& o) {
   rm::MeshBuilder& mb = *ctx_.PartMB;
   for (int pass = 0; pass < 2; ++pass)
     for (const Corner& c : o)
-      mb.AddVertex(float(c.x / 10.0 - ctx_.OffX),
-                   float(96.0 / ctx_.plan.ModuleLen * c.h / 10 + (pass == 0 ? 0.8 : 0.0)),
-                   float(c.z / 10.0 - ctx_.OffY));
+      roofVertex(ctx_, mb, c.x, c.z, c.h, pass == 0 ? 0.8 : 0.0);
   for (int k = 0; k <= n; ++k) {
     int b = n + 2 + k;
     if (b > 2 * n + 1) b = n + 1;
@@ -501,9 +503,7 @@ void RoofBuilder::caps() {
       rm::MeshBuilder& mb = *ctx_.PartMB;
       for (int k = 0; k < 8; ++k) {
         const int h = k % 2 == 0 ? hEven : hOdd;
-        mb.AddVertex(float(PX[base + k] / 10.0 - ctx_.OffX),
-                     float(96.0 / ctx_.plan.ModuleLen * h / 10 + (k < 4 ? 0.7 : topLift)),
-                     float(PZ[base + k] / 10.0 - ctx_.OffY));
+        roofVertex(ctx_, mb, PX[base + k], PZ[base + k], h, k < 4 ? 0.7 : topLift);
       }
       rm::AddFace2(mb, {0, 1, 5, 4});
       rm::AddFace2(mb, {2, 6, 7, 3});

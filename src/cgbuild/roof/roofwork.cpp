@@ -106,12 +106,13 @@ void RoofLineCopy(const PlanTables& plan, RoofWorkTables& t) {
   for (int f = 1; f <= floors; ++f) {
     for (int i = 1; i <= n; ++i) {
       const RoofLine L = roofLine(plan, i);
-      if (L.f7 == 0 || imod(int64_t(L.f8), 10) != f) continue;
+      if (L.f7 == 0 || L.floor != f) continue;
+      // The roof step takes the edge kind from the last digit alone.
       const int k = int(imod(int64_t(L.f7), 10));
       const int c = lineCodeOfEdge(k);
       if (c == 0) continue;
-      const int x1 = int(roundEven(L.x1 / 10.0)), z1 = int(roundEven(-L.y1 / 10.0));
-      const int x2 = int(roundEven(L.x2 / 10.0)), z2 = int(roundEven(-L.y2 / 10.0));
+      const int x1 = int(roundEven(canvasFromPlan(L.x1))), z1 = int(roundEven(canvasFromPlan(-L.y1)));
+      const int x2 = int(roundEven(canvasFromPlan(L.x2))), z2 = int(roundEven(canvasFromPlan(-L.y2)));
       const int h1 = heightFromCode(L.h1, plan.ModuleLen), h2 = heightFromCode(L.h2, plan.ModuleLen);
       if (k >= 3) {
         bool seen = false;

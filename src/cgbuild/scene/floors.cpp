@@ -125,7 +125,7 @@ float roomBase(const BuildContext& ctx, const RoomFinish& fin) {
 // The ceiling height in scene units above the ground.
 float ceilingAt(const BuildContext& ctx, const RoomFinish& fin, float base) {
   const bool high = fin.ceiling == Ceiling::High;
-  return float((double(base) + ctx.canvasMm(high ? kHighCeilingMm : kCeilingMm)) / 10.0);
+  return ctx.scene(double(base) + ctx.canvasMm(high ? kHighCeilingMm : kCeilingMm));
 }
 
 bool ceilingShown(const BuildContext& ctx, const RoomFinish& fin) {
@@ -141,7 +141,7 @@ void triangleRoom(BuildContext& ctx, const RoomValues& r) {
   const float Y1 = ctx.sz(-r.y1), Y2 = ctx.sz(-r.y2), Y3 = ctx.sz(-r.y3);
   rm::MeshBuilder& house = *ctx.HouseMB;
   if (r.fin->slab != Slab::None) {
-    const float top = float(base / 10.0);
+    const float top = ctx.scene(base);
     if (ctx.CurFloor == 1) Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, top, kSlab);
     else Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, top + kSlab, top);
     floorFinish(ctx, *r.fin);

@@ -33,19 +33,14 @@ void buildStairStep(BuildContext& ctx) {
   const Tread tr = decodeTread(ctx, floor, ctx.CurStep);
   const double base = FloorBase(ctx.plan, floor);
   const double rise = StoreyHeight(ctx.plan, floor) / kRisesPerStorey;
-  const float top = float((base + rise * tr.step * tr.dir) / 10.0);
+  const float top = ctx.scene(base + rise * tr.step * tr.dir);
   const float bottom = float(top - rise / 10.0);
   ctx.PartMB = rm::CreateMeshBuilder();
   rm::MeshBuilder& mb = *ctx.PartMB;
   for (float h : {top, bottom})
     for (size_t k = 0; k < 4; ++k)
       mb.AddVertex(float(ctx.units().x(tr.x[k])), h, float(ctx.units().z(tr.y[k])));
-  rm::AddFace2(mb, {0, 1, 2, 3});
-  rm::AddFace2(mb, {4, 5, 6, 7});
-  rm::AddFace2(mb, {0, 4, 5, 1});
-  rm::AddFace2(mb, {1, 5, 6, 2});
-  rm::AddFace2(mb, {2, 6, 7, 3});
-  rm::AddFace2(mb, {3, 7, 4, 0});
+  rm::AddBlockFaces2(mb);
   mb.GenerateNormals(0, 0);
   mb.SetColorRGB(0.8f, 0.6f, 0);
   ctx.HouseMB->AddMeshBuilder(mb, 0);

@@ -77,6 +77,15 @@ int32_t AddCurvedFace2(MeshBuilder& mb, const std::vector<int32_t>& v) {
   return mb.GetFaceCount() - 1;
 }
 
+void AddBlockFaces2(MeshBuilder& mb) {
+  AddFace2(mb, {0, 1, 2, 3});
+  AddFace2(mb, {4, 5, 6, 7});
+  AddFace2(mb, {0, 4, 5, 1});
+  AddFace2(mb, {1, 5, 6, 2});
+  AddFace2(mb, {2, 6, 7, 3});
+  AddFace2(mb, {3, 7, 4, 0});
+}
+
 // ---- primitives ----
 
 void Cylinder(MeshBuilder& mb, int16_t n, float r1, float r2, float h) {

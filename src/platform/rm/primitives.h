@@ -36,6 +36,9 @@ inline int32_t AddFace2(MeshBuilder& mb, std::initializer_list<int32_t> v) {
 }
 int32_t AddCurvedFace(MeshBuilder& mb, const std::vector<int32_t>& v);
 int32_t AddCurvedFace2(MeshBuilder& mb, const std::vector<int32_t>& v);
+// The six two-sided faces of an eight-vertex block: top 0-3, bottom 4-7,
+// both in the same turn.
+void AddBlockFaces2(MeshBuilder& mb);
 
 // Top radius r1 at y = h/2, bottom r2 at -h/2; smooth sides, a cap at each
 // end of positive radius.
