@@ -13,6 +13,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/stagepanels.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
 #include "canvas/ui/formsakuz.h"
@@ -49,6 +50,8 @@ class Host : public hx::StartupHost {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails and is reported like a full disk.
+  hx::ignoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   hx::applyFormLook(app);
@@ -127,5 +130,8 @@ int main(int argc, char** argv) {
   Host host(window, frame);
   const hx::StartupResult r = hx::runStartup(*st, ui, host, appDir, args.join(u' ').trimmed());
   if (r == hx::StartupResult::Abandoned) return 1;
+  // A program folder without its data says so once, rather than showing
+  // empty pickers.
+  if (r == hx::StartupResult::Ready) hx::reportMissingShippedFiles(appDir, ui);
   return QApplication::exec();
 }

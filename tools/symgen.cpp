@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "base/cp932.h"
+#include "base/safewrite.h"
+#include "base/vb.h"
 
 namespace {
 
@@ -292,6 +294,7 @@ QByteArray nameRecords(const std::vector<Symbol>& syms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hx::ignoreFileSizeSignal();
   if (argc != 4 || (QByteArray(argv[1]) != "muh" && QByteArray(argv[1]) != "mulp")) {
     std::fprintf(stderr, "usage: halvex_symgen muh|mulp <source> <output>\n");
     return 2;
@@ -300,9 +303,11 @@ int main(int argc, char** argv) {
   try {
     const std::vector<Symbol> syms = parse(QString::fromLocal8Bit(argv[2]), cg);
     const QByteArray bytes = nameRecords(syms) + (cg ? mulpFile(syms) : muhFile(syms));
-    QFile out(QString::fromLocal8Bit(argv[3]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
-      std::fprintf(stderr, "%s: cannot write\n", argv[3]);
+    try {
+      // The old file stays whole when the new one cannot be written.
+      hx::writeFileAtomic(QString::fromLocal8Bit(argv[3]), bytes);
+    } catch (const hx::VbError& e) {
+      std::fprintf(stderr, "%s: cannot write (%d): %s\n", argv[3], int(e.code()), e.what());
       return 1;
     }
   } catch (const Fail& e) {

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "base/cp932.h"
+#include "base/safewrite.h"
+#include "base/vb.h"
 #include "base/fileio.h"
 #include "cgsettings/texdefault.h"
 #include "stages/fittings/tgfile.h"
@@ -193,15 +195,18 @@ QByteArray build(const std::vector<Fitting>& fits) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hx::ignoreFileSizeSignal();
   if (argc != 3) {
     std::fprintf(stderr, "usage: halvex_tggen <source> <output>\n");
     return 2;
   }
   try {
     const QByteArray bytes = build(parse(QString::fromLocal8Bit(argv[1])));
-    QFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
-      std::fprintf(stderr, "%s: cannot write\n", argv[2]);
+    try {
+      // The old file stays whole when the new one cannot be written.
+      hx::writeFileAtomic(QString::fromLocal8Bit(argv[2]), bytes);
+    } catch (const hx::VbError& e) {
+      std::fprintf(stderr, "%s: cannot write (%d): %s\n", argv[2], int(e.code()), e.what());
       return 1;
     }
   } catch (const Fail& e) {

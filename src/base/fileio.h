@@ -8,9 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/safewrite.h"
+
 class QFileDevice;
 
 namespace hx {
+
+namespace err {
+// A file that exists but cannot be read as one (a FIFO, a device).
+constexpr int16_t LoadFromFile = 31037;
+}  // namespace err
 
 // The code of a failed open, read or write of `file` (53 not found, 76 folder
 // missing, 70 no permission, 61 disk full, 57 other I/O).
@@ -21,29 +28,10 @@ int16_t fileErrorCode(const QFileDevice& file);
 // folder is missing), 52 name too long, 57 anything else.
 int16_t hostErrorCode(int error, const QString& host);
 
-// Writes each file (stored path, bytes) through a temporary file in its own
-// folder. No file is replaced until every temporary file is complete and on
-// the disk; then they replace the old files by renaming, in the given order.
-// Raises the failure mapped from the host's error.
-void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
-
-// The host operations of the writers, for tests that make them fail.
-enum class FileOp { Create, Write, Sync, Rename };
-// Asked before each operation: a non-zero errno makes it fail with that error
-// as the host would. Empty: no faults (the program never sets one).
-using FileFaultHook = std::function<int(FileOp op, const QString& host)>;
-void setFileFaultHook(FileFaultHook hook);
-
 // The whole file; raises the mapped failure when it cannot be read.
 QByteArray readFileBytes(const QString& path);
-// Creates an empty file when there is none, as opening for random access does;
-// raises the mapped failure when it cannot.
-void touchFile(const QString& path);
 // Length of the file in bytes, 0 when it does not exist.
 int64_t fileLength(const QString& path);
-// Writes the whole file through a temporary file in the same folder that
-// replaces the old one only when complete; raises the mapped failure.
-void writeFileAtomic(const QString& path, const QByteArray& bytes);
 
 // Little-endian 16-bit values inside a record buffer.
 inline int16_t getI16(const QByteArray& b, int offset) {

@@ -219,8 +219,7 @@ IdxList IdxReadList(const QString& dataDir) {
   const QByteArray file = readFileBytes(path);
   IdxList list;
   if (file.size() < IdxRecLen) {
-    QFile f(hostPath(path));
-    if (!f.remove()) raise(fileErrorCode(f), hostPath(path).toStdString());
+    removeFile(path);
     return list;
   }
   list.hasRecords = true;

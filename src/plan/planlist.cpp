@@ -221,10 +221,7 @@ void PlanFileForm::remove() {
   for (const QString& ext : planFileExtensions()) {
     const QString path = hostPath(st_.DataDir[1] + st_.PlanName + ext);
     if (!QFileInfo(path).isFile()) continue;
-    const Step s = runStep(ui_, [&] {
-      QFile f(path);
-      if (!f.remove()) raise(fileErrorCode(f) ? fileErrorCode(f) : err::PermissionDenied);
-    });
+    const Step s = runStep(ui_, [&] { removeFile(st_.DataDir[1] + st_.PlanName + ext); });
     if (s == Step::Leave) return;
   }
   PlanList();

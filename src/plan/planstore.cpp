@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <vector>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -35,11 +36,6 @@ std::optional<QByteArray> readIfPresent(const QString& path) {
   return readFileBytes(path);
 }
 
-void removeFile(const QString& path) {
-  QFile f(hostPath(path));
-  if (f.exists() && !f.remove()) raise(fileErrorCode(f), hostPath(path).toStdString());
-}
-
 // The name without trailing blanks, unless it is blanks only.
 QString trimTrailingBlanks(const QString& name) {
   qsizetype end = name.size();
@@ -47,18 +43,22 @@ QString trimTrailingBlanks(const QString& name) {
   return end == 0 ? name : name.left(end);
 }
 
-// One record file of the load: read, deleted when it holds fewer than two
-// records, then taken into the tables. False when it could not be read (the
-// load is to be left).
+// One record file of the load: read, then taken into the tables; one that
+// holds fewer than two records is listed in `stale`, to be deleted once the
+// whole load has succeeded. False when it could not be read (the load is to
+// be left).
 template <class Take>
-bool loadRecordFile(UiPort& ui, const QString& path, Take take) {
+bool loadRecordFile(UiPort& ui, const QString& path, std::vector<QString>& stale, Take take) {
   std::optional<QByteArray> bytes;
   const Step read = runStep(ui, [&] { bytes = readIfPresent(path); });
   // A part that could not be read is not an empty part: the load has failed.
   if (read != Step::Done) return false;
   if (!bytes) return true;
   LoadReport report;
-  if (!take(*bytes, report)) return runStep(ui, [&] { removeFile(path); }) != Step::Leave;
+  if (!take(*bytes, report)) {
+    stale.push_back(path);
+    return true;
+  }
   // A foreign or damaged file: what fits is loaded, and the user is told.
   if (report.overflow) ErrBox(ui, err::Overflow);
   return true;
@@ -76,13 +76,12 @@ bool PlanLoad(PlanScope& st, UiPort& ui) {
   st.PlanLoadIncomplete = true;
 
   // The plan's index entry is looked up but not used: a plan loads the same
-  // with or without one. A missing index is created empty.
-  if (runStep(ui, [&] {
-        const QString idx = idxPath(st.DataDir[1]);
-        touchFile(idx);
-        (void)readFileBytes(idx);
-      }) == Step::Leave)
-    return false;
+  // with or without one. A missing index is created empty, like the removal
+  // of short parts only once the load has succeeded: a failed load writes
+  // nothing in the plan's folder.
+  const QString idx = idxPath(st.DataDir[1]);
+  if (runStep(ui, [&] { (void)readIfPresent(idx); }) == Step::Leave) return false;
+  std::vector<QString> stale;
   st.PlanName = name;
 
   // Every table is cleared before any part is read, so a load left halfway
@@ -94,10 +93,10 @@ bool PlanLoad(PlanScope& st, UiPort& ui) {
   resetRoofTables(st);
   resetPanelTables(st);
 
-  if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M1")),
+  if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M1")), stale,
                       [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); }))
     return false;
-  if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M2")),
+  if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M2")), stale,
                       [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); }))
     return false;
   if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
@@ -120,6 +119,9 @@ bool PlanLoad(PlanScope& st, UiPort& ui) {
     if (cgk) loadPanelBytes(st, *cgk, st.AppDir);
   } catch (const VbError&) {
   }
+  for (const QString& path : stale)
+    if (runStep(ui, [&] { removeFile(path); }) == Step::Leave) return false;
+  if (runStep(ui, [&] { touchFile(idx); }) == Step::Leave) return false;
   st.ReqMode = 0;
   st.PlanLoadIncomplete = false;
   return true;

@@ -1,10 +1,10 @@
 #include "view3d/scenebitmap.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/vb.h"
 
 namespace hx {
@@ -54,9 +54,7 @@ QByteArray sceneBitmapBytes(const QImage& picture, int width, int height) {
 
 void writeSceneBitmap(const QImage& picture, int width, int height, const QString& file) {
   const QByteArray bytes = sceneBitmapBytes(picture, width, height);
-  QSaveFile out(hostPath(file));
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    raise(75, "cannot write " + file.toStdString());
+  writeFileAtomic(file, bytes);
 }
 
 }  // namespace hx

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <sys/stat.h>
 
 #include "app/planstart.h"
 #include "base/errbox.h"
@@ -102,6 +103,30 @@ TEST_F(PlanStoreTest, ShortRecordFilesAreDeleted) {
   EXPECT_FALSE(dir.exists(QStringLiteral("AB.M2")));
   EXPECT_EQ(st.KihonSet(1), 123);
   EXPECT_EQ(st.PlanElemTbl.lo(2), 1);
+}
+
+// A short part in a read-only folder cannot be deleted: the box says why
+// (no permission, not a device fault). A load that fails writes nothing in
+// the plan's folder: the short part stays and no index is created.
+TEST_F(PlanStoreTest, FailedLoadWritesNothingInThePlansFolder) {
+  const QByteArray shortM1(300, '\1');
+  dir.write(QStringLiteral("AB.M1"), shortM1);
+  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Remove ? EROFS : 0; });
+  ui.answers = {mb::Cancel};
+  EXPECT_FALSE(PlanLoad(st, ui));
+  setFileFaultHook({});
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::PermissionDenied));
+  EXPECT_EQ(files(), QStringList{"AB.M1"});
+
+  // The second part cannot be read: the first, short one is not deleted.
+  ui.boxes.clear();
+  QDir().mkdir(dir.host(QStringLiteral("AB.M2")));
+  ui.answers = {mb::Cancel};
+  EXPECT_FALSE(PlanLoad(st, ui));
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(files(), (QStringList{"AB.M1", "AB.M2"}));
+  EXPECT_EQ(dir.read(QStringLiteral("AB.M1")), shortM1);
 }
 
 TEST_F(PlanStoreTest, ForeignFileLoadsWhatFitsAndSaysSo) {
@@ -443,6 +468,34 @@ TEST_F(PlanStoreTest, FailedOpenNeverWritesAnotherPlan) {
     EXPECT_TRUE(save());
     EXPECT_TRUE(ui.boxes.empty());
   }
+}
+
+// A part that cannot be read, answered with Ignore (無視): the start is
+// refused there and then, and no save follows over the plan's files.
+TEST_F(PlanStoreTest, FailedOpenAnsweredIgnoreRefusesTheStartBeforeAnySave) {
+  const QByteArray m2 = records({Rec().set(1, 1, 1), Rec()});
+  dir.write(QStringLiteral("BB.M2"), m2);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.host(QStringLiteral("BB.M1"))).constData(), 0644), 0);
+  st.PlanName = QStringLiteral("BB");
+  st.CurStage = 99;
+  ui.answers = {mb::Ignore};
+  int opened = 0;
+  PlanStartHooks hooks;
+  hooks.openCanvas = [&] { ++opened; };
+  EXPECT_FALSE(PlanStart(st, ui, hooks));
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(st.CurStage, 99);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile));
+  EXPECT_EQ(mb::buttonsOf(ui.boxes[0].style), mb::AbortRetryIgnore);
+  EXPECT_TRUE(st.PlanLoadIncomplete);
+  ui.boxes.clear();
+  EXPECT_FALSE(save());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図の読込が完了していないため、保存できません。"));
+  EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"BB.M1", "BB.M2"}));
+  EXPECT_EQ(dir.read(QStringLiteral("BB.M2")), m2);
 }
 
 TEST_F(PlanStoreTest, StartRefusesABadNameBeforeOpeningAnything) {

@@ -1,7 +1,12 @@
 // The registered fittings catalogue: the shipped file, short and foreign
 // files, the picker's list and previews.
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "fittings_fixture.h"
 #include "base/cp932.h"
+#include "base/errbox.h"
 #include "base/fileio.h"
 #include "cgsettings/texdefault.h"
 #include "platform/picturebox.h"
@@ -171,6 +176,34 @@ TEST(TgPreview, ScaleCases) {
 }
 
 // ---------------------------------------------------------------- the picker
+
+// A catalogue path that is a folder, a FIFO or a device is reported as the
+// unreadable file it is (never a box without text), and a FIFO is not opened
+// (it would wait for a writer).
+TEST_F(FittingFixture, CatalogueThatIsNoFileIsReportedAsUnreadable) {
+  const QString path = dir.host(QStringLiteral("MUTGDAT.qzk"));
+  const std::function<void()> makes[] = {
+      [&] { QDir().mkdir(path); },
+      [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
+      [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+  };
+  for (const auto& make : makes) {
+    QFile::remove(path);
+    QDir().rmdir(path);
+    make();
+    SCOPED_TRACE(QFileInfo(path).isDir() ? "folder" : QFileInfo(path).isSymLink() ? "device" : "fifo");
+    st.CurCmd = 1;
+    TateguPicker p(st, ui);
+    ui.boxes.clear();
+    ui.answers = {mb::Abort};
+    p.load();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile));
+    EXPECT_FALSE(errMessage(err::LoadFromFile).isEmpty());
+    EXPECT_TRUE(p.List1.isEmpty());
+  }
+  QFile::remove(path);
+}
 
 TEST_F(FittingFixture, PickerListsTheFittingsOfTheKind) {
   st.CurCmd = 1;

@@ -2,8 +2,10 @@
 // bad source is refused with the line of the fault.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <sys/resource.h>
 
 #include "fittings_fixture.h"
 #include "support/temp_dir.h"
@@ -80,6 +82,32 @@ TEST(TgGenerator, RefusesBadSourcesNamingTheLine) {
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.want))) << c.want << " / " << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << c.want;
   }
+}
+
+// Past the file-size limit the generator neither dies of the signal nor
+// leaves a cut catalogue: it says it cannot write and the old file stays.
+TEST(TgGenerator, AWriteThatFailsKeepsTheOldCatalogue) {
+  const QByteArray src = shippedSource();
+  ASSERT_FALSE(src.isEmpty());
+  TempDir d;
+  d.write(QStringLiteral("src.txt"), src);
+  const QByteArray old("an older catalogue");
+  d.write(QStringLiteral("MUTGDAT.qzk"), old);
+  QProcess p;
+  p.setChildProcessModifier([] {
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  });
+  p.start(QStringLiteral(HALVEX_BUILD_APPDIR "/../tools/halvex_tggen"),
+          {d.host(QStringLiteral("src.txt")), d.host(QStringLiteral("MUTGDAT.qzk"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_TRUE(p.readAllStandardError().contains("cannot write (61)"));
+  EXPECT_EQ(d.read(QStringLiteral("MUTGDAT.qzk")), old);
+  EXPECT_EQ(QDir(d.host()).entryList(QDir::Files).size(), 2);
 }
 
 }  // namespace

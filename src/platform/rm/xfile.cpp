@@ -1,6 +1,5 @@
 #include "platform/rm/xfile.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "base/cp932.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/vb.h"
 #include "platform/rm/meshbuilder.h"
 
@@ -392,9 +392,7 @@ QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags) {
 
 void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags) {
   const QByteArray bytes = xFileBytes(mb, format, flags);
-  QSaveFile out(hostPath(file));
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    raise(75, "cannot write " + file.toStdString());
+  writeFileAtomic(file, bytes);
 }
 
 }  // namespace hx::rm

@@ -19,7 +19,13 @@ struct Catalogue {
   int records = 0;
   explicit Catalogue(const QString& path) : file(hostPath(path)) {
     if (!QFileInfo::exists(file.fileName())) return;
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) raise(fileErrorCode(file));
+    // A folder, FIFO or device is no catalogue; it is never opened (a FIFO
+    // would wait for a writer).
+    if (!QFileInfo(file.fileName()).isFile()) raise(err::LoadFromFile, file.fileName().toStdString());
+    if (!file.open(QIODevice::ReadOnly)) {
+      const int16_t code = fileErrorCode(file);
+      raise(code ? code : err::LoadFromFile, file.fileName().toStdString());
+    }
     records = static_cast<int>(file.size() / TgRecLen);
   }
   // Records first .. first + count - 1, all inside the file.

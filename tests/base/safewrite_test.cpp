@@ -1,0 +1,258 @@
+// Every writer of the program goes through one write path that keeps the old
+// file whole when the new one cannot be written, and reports why. The cases
+// are real where the test can make them (a small tmpfs filled up or made
+// read-only, /dev/full, a FIFO, the file-size limit); a fault injected at the
+// write and at the sync stands in where it cannot.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/paths.h"
+#include "base/safewrite.h"
+#include "base/seqfile.h"
+#include "base/vb.h"
+#include "plan/fileset.h"
+#include "platform/rm/meshbuilder.h"
+#include "platform/rm/xfile.h"
+#include "support/temp_dir.h"
+#include "view3d/scenebitmap.h"
+
+using namespace hx;
+
+namespace {
+
+// A small tmpfs of its own, mounted where the test runs as root and may mount.
+class Tmpfs {
+ public:
+  explicit Tmpfs(const QString& at) : path_(QFile::encodeName(at)) {
+    QDir().mkpath(at);
+    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", path_.constData(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~Tmpfs() {
+    if (mounted_) ::umount2(path_.constData(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  bool remountReadOnly() {
+    return ::mount("tmpfs", path_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+  }
+  // Takes every free block of the disk.
+  void fill() {
+    QFile f(QString::fromLocal8Bit(path_) + QStringLiteral("/filler"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    const QByteArray block(4096, 'f');
+    while (f.write(block) > 0) {
+    }
+    f.close();
+  }
+
+ private:
+  QByteArray path_;
+  bool mounted_ = false;
+};
+
+// The code a write raised, 0 when it succeeded.
+int codeOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const VbError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+// Each writer of the program, writing a little more than 64 bytes.
+struct Writer {
+  const char* name;
+  std::function<void(const QString& stored)> write;
+};
+
+const std::vector<Writer>& writers() {
+  static const std::vector<Writer> all{
+      {"X file", [](const QString& p) { rm::saveXFile(rm::MeshBuilder{}, p, rm::xof::Text, rm::xof::Templates); }},
+      {"scene bitmap", [](const QString& p) { writeSceneBitmap(QImage(4, 4, QImage::Format_RGB32), 4, 4, p); }},
+      {"sequential file",
+       [](const QString& p) {
+         SeqWriter w;
+         for (int i = 0; i < 20; ++i) w.text(QStringLiteral("設定")).integer(i).endLine();
+         w.save(p);
+       }},
+      {"plan file set", [](const QString& p) { writeFileSet({{p, QByteArray(300, 'p')}}); }},
+  };
+  return all;
+}
+
+const QByteArray kOld("old\r\n\x00\xff bytes", 14);
+
+// Only the old file is left in its folder, byte for byte.
+void expectOldKept(const QString& folder, const QString& file) {
+  QFile f(folder + u'/' + file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), kOld);
+  const QStringList left = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
+  EXPECT_TRUE(left == QStringList{file} || left == (QStringList{QStringLiteral("filler"), file})) << left.join(u' ').toStdString();
+}
+
+}  // namespace
+
+// A disk with no room left: small writes too (a buffered write that failed
+// used to go unseen until after the old file was replaced).
+TEST(SafeWrite, FullDiskKeepsTheOldFileAndReports61) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    test::TempDir dir;
+    Tmpfs fs(dir.host(QStringLiteral("disk")));
+    if (fs.mounted()) {
+      dir.write(QStringLiteral("disk/out.dat"), kOld);
+      fs.fill();
+      EXPECT_EQ(codeOf([&] { w.write(dir.stored() + QStringLiteral("disk\\out.dat")); }), err::DiskFull);
+      expectOldKept(dir.host(QStringLiteral("disk")), QStringLiteral("out.dat"));
+    }
+    // The same fault met at a write and at the sync, wherever the test runs.
+    for (const FileOp op : {FileOp::Write, FileOp::Sync}) {
+      dir.write(QStringLiteral("f/out.dat"), kOld);
+      setFileFaultHook([op](FileOp o, const QString&) { return o == op ? ENOSPC : 0; });
+      const int code = codeOf([&] { w.write(dir.stored() + QStringLiteral("f\\out.dat")); });
+      setFileFaultHook({});
+      EXPECT_EQ(code, err::DiskFull);
+      expectOldKept(dir.host(QStringLiteral("f")), QStringLiteral("out.dat"));
+    }
+  }
+}
+
+TEST(SafeWrite, ReadOnlyFolderKeepsTheOldFileAndReports70) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    test::TempDir dir;
+    Tmpfs fs(dir.host(QStringLiteral("disk")));
+    dir.write(QStringLiteral("disk/out.dat"), kOld);
+    bool real = false;
+    if (fs.mounted()) {
+      real = fs.remountReadOnly();
+    } else if (::geteuid() != 0) {
+      real = ::chmod(QFile::encodeName(dir.host(QStringLiteral("disk"))).constData(), 0555) == 0;
+    }
+    if (!real) setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Create ? EROFS : 0; });
+    EXPECT_EQ(codeOf([&] { w.write(dir.stored() + QStringLiteral("disk\\out.dat")); }), err::PermissionDenied);
+    setFileFaultHook({});
+    expectOldKept(dir.host(QStringLiteral("disk")), QStringLiteral("out.dat"));
+    ::chmod(QFile::encodeName(dir.host(QStringLiteral("disk"))).constData(), 0755);
+  }
+}
+
+// A device, a FIFO or a folder is refused before anything is written, and is
+// still what it was (run as root, a rename would have replaced /dev/full).
+TEST(SafeWrite, TargetThatIsNotARegularFileIsRefused) {
+  test::TempDir dir;
+  const QString fifo = dir.host(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  QDir().mkpath(dir.host(QStringLiteral("folder")));
+  const struct {
+    QString host;
+    mode_t kind;
+  } targets[] = {{QStringLiteral("/dev/full"), S_IFCHR}, {fifo, S_IFIFO}, {dir.host(QStringLiteral("folder")), S_IFDIR}};
+  for (const auto& t : targets)
+    for (const Writer& w : writers()) {
+      SCOPED_TRACE(t.host.toStdString() + " " + w.name);
+      EXPECT_EQ(codeOf([&] { w.write(storedPath(t.host)); }), err::PermissionDenied);
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(t.host).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & S_IFMT, t.kind);
+    }
+  EXPECT_EQ(QDir(dir.host()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::System).size(), 1);
+  EXPECT_EQ(QDir(dir.host(QStringLiteral("folder"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
+}
+
+// Past the file-size limit the write fails like a full disk instead of
+// ending the process, once the signal is ignored as the program does at start.
+TEST(SafeWrite, FileSizeLimitKeepsTheOldFileAndReports61) {
+  ignoreFileSizeSignal();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    test::TempDir dir;
+    dir.write(QStringLiteral("out.dat"), kOld);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int code = codeOf([&] { w.write(dir.stored() + QStringLiteral("out.dat")); });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(code, err::DiskFull);
+    expectOldKept(dir.host(), QStringLiteral("out.dat"));
+  }
+  std::signal(SIGXFSZ, SIG_DFL);
+}
+
+// A link to a file stays a link; the file it names gets the new bytes.
+TEST(SafeWrite, LinkKeepsPointingAtTheNewFile) {
+  test::TempDir dir;
+  dir.write(QStringLiteral("real.dat"), kOld);
+  ASSERT_EQ(::symlink("real.dat", QFile::encodeName(dir.host(QStringLiteral("link.dat"))).constData()), 0);
+  writeFileAtomic(dir.stored() + QStringLiteral("link.dat"), "new");
+  EXPECT_TRUE(QFileInfo(dir.host(QStringLiteral("link.dat"))).isSymLink());
+  EXPECT_EQ(dir.read(QStringLiteral("real.dat")), QByteArray("new"));
+}
+
+// No writer of the program or its tools opens a file for writing by itself:
+// each goes through the helper. Comments are not code.
+TEST(SafeWrite, NoWriterWritesAroundTheHelper) {
+  static const QRegularExpression writing(QStringLiteral(
+      R"(QSaveFile|QTemporaryFile|setOutputFileName|\b(o?fstream|fopen|freopen|creat)\b|O_WRONLY|O_RDWR|O_CREAT|O_TRUNC)"));
+  // Write modes of a file (a buffer in memory may take them), and pictures
+  // saved to a file by Qt.
+  static const QRegularExpression fileMode(QStringLiteral(R"(QIODevice::(WriteOnly|ReadWrite|Append|Truncate))"));
+  static const QRegularExpression picSave(QStringLiteral(R"(\)\s*\.\s*save\s*\()"));
+  static const QRegularExpression imageVar(QStringLiteral(R"(\b(?:QImage|QPixmap)\s+(\w+)\s*[;({=])"));
+  // The helper itself, and reading an open mode without opening anything.
+  const struct {
+    const char* file;
+    const char* line;
+  } allowed[] = {
+      {"src/base/safewrite.cpp", ""},
+      {"src/base/fileio.cpp", "file.openMode() & QIODevice::WriteOnly"},
+  };
+  const QString root = QDir::cleanPath(QStringLiteral(HALVEX_FIXTURES "/../.."));
+  QStringList found;
+  for (const char* top : {"src", "tools"}) {
+    QDirIterator it(root + u'/' + QLatin1String(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      const QString rel = QDir(root).relativeFilePath(path);
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
+      const QString text = QString::fromUtf8(f.readAll());
+      QStringList lines;
+      for (const QString& l : text.split(u'\n')) lines << l.section(QStringLiteral("//"), 0, 0);
+      const bool files = text.contains(QRegularExpression(QStringLiteral(R"(\bQFile\b)")));
+      const bool pictures = text.contains(QRegularExpression(QStringLiteral(R"(\b(QImage|QPixmap)\b)")));
+      QStringList images;
+      for (const QString& l : lines)
+        for (auto m = imageVar.globalMatch(l); m.hasNext();) images << m.next().captured(1);
+      for (int n = 0; n < lines.size(); ++n) {
+        const QString& l = lines[n];
+        bool hit = writing.match(l).hasMatch() || (files && fileMode.match(l).hasMatch()) ||
+                   (pictures && picSave.match(l).hasMatch());
+        for (const QString& v : images)
+          hit = hit || l.contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\.\s*save\s*\()").arg(v)));
+        if (!hit) continue;
+        bool ok = false;
+        for (const auto& a : allowed) ok = ok || (rel == QLatin1String(a.file) && l.contains(QLatin1String(a.line)));
+        if (!ok) found << QStringLiteral("%1:%2: %3").arg(rel).arg(n + 1).arg(l.trimmed());
+      }
+    }
+  }
+  EXPECT_TRUE(found.isEmpty()) << "write through writeFileAtomic (base/safewrite.h):\n"
+                               << found.join(u'\n').toStdString();
+}
