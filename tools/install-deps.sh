@@ -13,6 +13,7 @@ pkgs=(
   clang libclang-rt-14-dev
   xvfb xauth
   fonts-noto-cjk
+  xdg-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

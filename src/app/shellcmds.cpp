@@ -1,5 +1,7 @@
 #include "app/shellcmds.h"
 
+#include <QFileInfo>
+
 #include "base/diag.h"
 #include "base/paths.h"
 #include "base/vb.h"
@@ -144,7 +146,8 @@ void Shell::endEditing() {
 
 void Shell::saveAndEnd() {
   for (;;) {
-    const QString text = QStringLiteral("保存場所   ") + st_.DataDir[1] + QStringLiteral("\r\n") +
+    // The folder in the host's form, as the dialogs show it.
+    const QString text = QStringLiteral("保存場所   ") + hostPath(st_.DataDir[1]) + QStringLiteral("\r\n") +
                          QStringLiteral("ファイル名 ") + st_.PlanName + QStringLiteral("\r\n") +
                          QStringLiteral("このまま保存する場合は「はい」変更する場合は「いいえ」。");
     ui_.beep();
@@ -288,9 +291,22 @@ void Shell::startViewer() {
   host_.startProgram(hostPath(exe), hostPath(dir));
 }
 
-void Shell::helpPage() { host_.openDocument(hostPath(st_.AppDir + QStringLiteral("help\\knv.html"))); }
-void Shell::productPage() { host_.openDocument(L(ProductHomePage)); }
-void Shell::graphicsPage() { host_.openDocument(L(GraphicsDownloadPage)); }
+// A page the desktop opens; when it cannot (a missing page, no program to
+// show it), the user is told instead of nothing happening.
+void Shell::openPage(const QString& urlOrHostPath) {
+  const bool local = !urlOrHostPath.contains(QStringLiteral("://"));
+  if ((!local || QFileInfo(urlOrHostPath).isFile()) && host_.openDocument(urlOrHostPath)) return;
+  ui_.beep();
+  ui_.msgBox(QStringLiteral("表示できません。") + (local && !QFileInfo(urlOrHostPath).isFile()
+                                                     ? QStringLiteral("ファイルがありません。")
+                                                     : QStringLiteral("表示するプログラム（xdg-open）を起動できませんでした。")) +
+                 QStringLiteral("\r\n") + urlOrHostPath,
+             mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
+}
+
+void Shell::helpPage() { openPage(hostPath(st_.AppDir + QStringLiteral("help\\knv.html"))); }
+void Shell::productPage() { openPage(L(ProductHomePage)); }
+void Shell::graphicsPage() { openPage(L(GraphicsDownloadPage)); }
 void Shell::aboutBox() { host_.showAboutBox(); }
 
 void Shell::bind(const std::function<void(const QString&, std::function<void()>)>& set) {

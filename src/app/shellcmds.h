@@ -45,8 +45,9 @@ class ShellHost {
   virtual void showKihonDialog() = 0;
   virtual void showEnvDialog() = 0;
   virtual void showAboutBox() = 0;
-  // Opens a document or web address through the desktop.
-  virtual void openDocument(const QString& urlOrHostPath) = 0;
+  // Opens a document or web address through the desktop; false when no
+  // program could be started for it.
+  virtual bool openDocument(const QString& urlOrHostPath) = 0;
   // Starts a program without waiting; false when it cannot be started.
   virtual bool startProgram(const QString& hostProgram, const QString& hostWorkDir) = 0;
 };
@@ -115,6 +116,7 @@ class Shell {
   void startViewer();
   // Help items.
   void helpPage();
+  void openPage(const QString& urlOrHostPath);
   void productPage();
   void graphicsPage();
   void aboutBox();

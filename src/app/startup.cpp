@@ -23,6 +23,29 @@ QString findAppDir() {
   return dir;
 }
 
+const QStringList& shippedDataFiles() {
+  static const QStringList files{QStringLiteral("MUHDAT.qzk"), QStringLiteral("MULPDAT.qzk"),
+                                 QStringLiteral("MUTGDAT.qzk"), QStringLiteral("help\\knv.html")};
+  return files;
+}
+
+QStringList missingShippedFiles(const QString& appDir) {
+  QStringList missing;
+  for (const QString& f : shippedDataFiles())
+    if (!QFileInfo(hostPath(appDir + f)).isFile()) missing << f;
+  return missing;
+}
+
+void reportMissingShippedFiles(const QString& appDir, UiPort& ui) {
+  const QStringList missing = missingShippedFiles(appDir);
+  if (missing.isEmpty()) return;
+  QStringList shown;
+  for (const QString& f : missing) shown << hostPath(f);
+  ui.msgBox(QStringLiteral("プログラムのデータがありません。") + QStringLiteral("\r\n") + hostPath(appDir) +
+                QStringLiteral("\r\n") + shown.join(QStringLiteral("\r\n")),
+            mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
+}
+
 void initPlanTables(PlanScope& st) {
   resetPlanTables(st);
   st.ModuleLen = 1820;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "app/state.h"
 #include "base/uiport.h"
@@ -31,6 +32,14 @@ enum class StartupResult {
 // The program folder: HALVEX_APPDIR when set (tests), else the executable's
 // folder; in stored form, ending in "\".
 QString findAppDir();
+
+// The data files the program ships in its folder (stored names relative to
+// it), and those of them missing from the folder `appDir`.
+const QStringList& shippedDataFiles();
+QStringList missingShippedFiles(const QString& appDir);
+// Says once which shipped data files the program folder lacks (a folder set
+// by HALVEX_APPDIR without them); nothing when every one is there.
+void reportMissingShippedFiles(const QString& appDir, UiPort& ui);
 
 // Sizes and first values of the plan tables, as start-up gives them.
 void initPlanTables(PlanScope& st);

@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -124,6 +126,31 @@ QStringList textsOf(QWidget* w) {
   return {};
 }
 
+// The widest text a box of limited length takes: each candidate character is
+// typed into it as the user would (its key filter decides), and the widest one
+// taken fills the box to its length. The box's own text comes back.
+QString widestAccepted(QLineEdit* e) {
+  if (e->maxLength() >= 32767 || e->isReadOnly()) return {};
+  static const QString names = QStringLiteral(
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.-ｦｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝﾞﾟＭＷ");
+  static const QString numbers = QStringLiteral("0123456789.");
+  // A right-aligned box holds a number: its values are made of digits.
+  const QString& candidates = (e->alignment() & Qt::AlignRight) ? numbers : names;
+  const QString keep = e->text();
+  const QSignalBlocker quiet(e);
+  const QFontMetrics fm(e->font());
+  QChar widest;
+  for (QChar c : candidates) {
+    e->clear();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(e, &press);
+    if (e->text() != QString(c)) continue;
+    if (widest.isNull() || fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
+  }
+  e->setText(keep);
+  return widest.isNull() ? QString() : QString(e->maxLength(), widest);
+}
+
 // Every text of the form wider than its control, as "control: text (width > room)".
 std::vector<std::string> misfits(QWidget* form, const QStringList& exempt) {
   std::vector<std::string> out;
@@ -140,7 +167,13 @@ std::vector<std::string> misfits(QWidget* form, const QStringList& exempt) {
       continue;
     }
     const int room = roomFor(w);
-    for (const QString& t : textsOf(w)) {
+    QStringList texts = textsOf(w);
+    // A box is checked with the widest value it accepts, not only its default.
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      const QString widest = widestAccepted(e);
+      if (!widest.isEmpty()) texts << widest;
+    }
+    for (const QString& t : texts) {
       const int need = textWidth(w, t);
       if (need > room)
         out.push_back(QStringLiteral("%1 %2: \"%3\" (%4 > %5)")

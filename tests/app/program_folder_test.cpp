@@ -2,7 +2,11 @@
 // names in the environment settings are there, so a first save lands in them.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include "app/startup.h"
 #include "base/paths.h"
@@ -22,4 +26,57 @@ TEST(ProgramFolder, HoldsTheFoldersTheFirstStartNames) {
     const QFileInfo fi(hostPath(inBuild));
     EXPECT_TRUE(fi.isDir()) << inBuild.toStdString();
   }
+}
+
+// The build lays out every shipped data file; a folder without them is told
+// once which are missing.
+TEST(ProgramFolder, MissingShippedDataIsToldOnce) {
+  const QString built = storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\';
+  EXPECT_TRUE(missingShippedFiles(built).isEmpty()) << missingShippedFiles(built).join(u' ').toStdString();
+  hx::test::AppEnv env;
+  env.ui.answers = {mb::Ok};
+  reportMissingShippedFiles(built, env.ui);
+  EXPECT_TRUE(env.ui.boxes.empty());
+  env.dir.write(QStringLiteral("MUHDAT.qzk"), "x");
+  EXPECT_EQ(missingShippedFiles(env.st.AppDir),
+            (QStringList{"MULPDAT.qzk", "MUTGDAT.qzk", "help\\knv.html"}));
+  reportMissingShippedFiles(env.st.AppDir, env.ui);
+  ASSERT_EQ(env.ui.boxes.size(), 1u);
+  for (const char* f : {"MULPDAT.qzk", "MUTGDAT.qzk", "help/knv.html"})
+    EXPECT_TRUE(env.ui.boxes[0].text.contains(QLatin1String(f))) << f;
+  EXPECT_FALSE(env.ui.boxes[0].text.contains(QStringLiteral("MUHDAT")));
+}
+
+// The install step lays out a whole program folder elsewhere: the program
+// starts from there with its own data and keeps its settings and plans there.
+TEST(ProgramFolder, InstallStepGivesAFolderThatRunsFromAnotherPlace) {
+  hx::test::TempDir dir;
+  const QString prefix = dir.host(QStringLiteral("halvex"));
+  QProcess install;
+  install.start(QStringLiteral(HALVEX_CMAKE_COMMAND),
+                {QStringLiteral("--install"), QStringLiteral(HALVEX_BUILD_DIR), QStringLiteral("--prefix"), prefix});
+  ASSERT_TRUE(install.waitForFinished(60000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  const QString stored = storedPath(prefix) + u'\\';
+  EXPECT_TRUE(missingShippedFiles(stored).isEmpty()) << missingShippedFiles(stored).join(u' ').toStdString();
+  for (const char* folder : {"DATA3", "BMP"}) EXPECT_TRUE(QFileInfo(prefix + u'/' + QLatin1String(folder)).isDir()) << folder;
+  // No test or tool comes along.
+  for (const QString& f : QDir(prefix).entryList(QDir::Files))
+    EXPECT_TRUE(f == u"halvex" || f.endsWith(QStringLiteral(".qzk"))) << f.toStdString();
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("HALVEX_APPDIR"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(dir.host());
+  program.start(prefix + QStringLiteral("/halvex"), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  const QString settings = prefix + QStringLiteral("/Zaduzer.isu");
+  for (int i = 0; i < 200 && QFileInfo(settings).size() == 0; ++i) QThread::msleep(50);
+  program.kill();
+  program.waitForFinished(5000);
+  QFile f(settings);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith('"' + QFile::encodeName(stored).replace('/', '\\') + "DATA3\\\""));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <memory>
 
 #include "app/shell.h"
@@ -47,7 +48,10 @@ class FakeHost : public ShellHost {
   }
   void showEnvDialog() override { calls.push_back("ForkPRset"); }
   void showAboutBox() override { calls.push_back("frmAbout"); }
-  void openDocument(const QString& u) override { documents.push_back(u); }
+  bool openDocument(const QString& u) override {
+    documents.push_back(u);
+    return opens;
+  }
   bool startProgram(const QString& p, const QString& dir) override {
     started.push_back(p + "|" + dir);
     return true;
@@ -57,6 +61,7 @@ class FakeHost : public ShellHost {
   int16_t open = -1;
   std::vector<std::string> calls;
   QStringList documents, started;
+  bool opens = true;
   std::function<void()> onKihon;
 };
 
@@ -229,7 +234,7 @@ TEST(SaveAndEnd, YesSavesAndClosesEverything) {
   f.shell.saveAndEnd();
   EXPECT_EQ(saves, 1);
   ASSERT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_EQ(f.ui.boxes[0].text, QStringLiteral("保存場所   ") + f.dir.stored() +
+  EXPECT_EQ(f.ui.boxes[0].text, QStringLiteral("保存場所   ") + f.dir.host() + u'/' +
                                     QStringLiteral("\r\nファイル名 ABC\r\nこのまま保存する場合は「はい」変更する場合は「いいえ」。"));
   EXPECT_EQ(f.ui.boxes[0].style, mb::YesNoCancel);
   EXPECT_EQ(f.ui.boxes[0].title, QStringLiteral("平面図保存確認"));
@@ -256,7 +261,7 @@ TEST(SaveAndEnd, NoOpensBasicSettingsAndAsksAgainWithTheNewNames) {
   f.ui.answers = {mb::No, mb::Cancel};
   f.shell.saveAndEnd();
   ASSERT_EQ(f.ui.boxes.size(), 2u);
-  EXPECT_TRUE(f.ui.boxes[1].text.startsWith(QStringLiteral("保存場所   \\tmp\\x\\\r\nファイル名 NEW1\r\n")));
+  EXPECT_TRUE(f.ui.boxes[1].text.startsWith(QStringLiteral("保存場所   /tmp/x/\r\nファイル名 NEW1\r\n")));
   EXPECT_EQ(f.ui.beeps, 2);
   // Cancel changes nothing: the stage stays open.
   EXPECT_EQ(f.st.CurStage, 1);
@@ -445,6 +450,27 @@ TEST(ToolItems, ViewerStartsOnlyWhenItIsThereAndHelpOpensThePage) {
   f.shell.startViewer();
   ASSERT_EQ(f.host.started.size(), 1);
   EXPECT_EQ(f.host.started[0], f.dir.host(QStringLiteral("XFile/QZXview.exe")) + u'|' + f.dir.host(QStringLiteral("XFile/")));
+  f.dir.write(QStringLiteral("help/knv.html"), "<html></html>");
   f.shell.helpPage();
   EXPECT_EQ(f.host.documents, QStringList{f.dir.host(QStringLiteral("help/knv.html"))});
+  EXPECT_TRUE(f.ui.boxes.empty());
+}
+
+// The help item says why nothing opens: no program to show the page (no
+// launcher installed), or no page.
+TEST(ToolItems, HelpThatCannotOpenSaysSo) {
+  Fixture f;
+  f.dir.write(QStringLiteral("help/knv.html"), "<html></html>");
+  f.host.opens = false;
+  f.shell.helpPage();
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_TRUE(f.ui.boxes[0].text.contains(QStringLiteral("xdg-open"))) << f.ui.boxes[0].text.toStdString();
+  EXPECT_TRUE(f.ui.boxes[0].text.contains(f.dir.host(QStringLiteral("help/knv.html"))));
+  f.host.opens = true;
+  f.host.documents.clear();
+  QFile::remove(f.dir.host(QStringLiteral("help/knv.html")));
+  f.shell.helpPage();
+  EXPECT_TRUE(f.host.documents.isEmpty());
+  ASSERT_EQ(f.ui.boxes.size(), 2u);
+  EXPECT_TRUE(f.ui.boxes[1].text.contains(QStringLiteral("ファイルがありません")));
 }

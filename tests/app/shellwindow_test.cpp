@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QThread>
+#include <QTreeView>
 #include <memory>
 
 #include "app/startup.h"
@@ -13,6 +17,9 @@
 #include "app/ui/stagepanels.h"
 #include "base/cp932.h"
 #include "base/paths.h"
+#include "canvas/plancanvas.h"
+#include "canvas/ui/formsakuz.h"
+#include "platform/imagepicturebox.h"
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
 #include "support/app_env.h"
@@ -91,6 +98,40 @@ TEST(ShellWindow, MenuItemsOpenPanelsBesideTheCanvasAndSaveClosesThem) {
   EXPECT_TRUE(f.window.findChildren<QWidget*>(QStringLiteral("FormHeya")).isEmpty());
 }
 
+// A plan opens in the double view, the panel that follows keeps it; only a
+// resize of the main window returns the canvas to the whole view. The canvas
+// is wired as the program wires it, with its fit to the main window.
+TEST(ShellWindow, CanvasOpensInTheDoubleViewAndAResizeShowsTheWhole) {
+  Fixture f;
+  f.window.resize(900, 600);
+  QApplication::processEvents();
+  PlanCanvas canvas(f.st, f.frame, f.ui, std::make_unique<ImagePictureBox>());
+  QPointer<FormSakuz> sakuz;
+  f.panels.registerCanvas([&](QWidget* parent) -> QWidget* { return sakuz = new FormSakuz(canvas, parent); },
+                          [&] { canvas.SakuzOpen(f.window.widthTwips(), f.window.heightTwips()); },
+                          [&] {
+                            if (sakuz) sakuz->fitToMain(f.window);
+                          });
+  f.hooks.PlanSave = [] { return true; };
+  test::ExpectMissingHooks noPlanStore;
+  f.window.action(QStringLiteral("Fmenu21"))->trigger();
+  ASSERT_TRUE(sakuz);
+  QApplication::processEvents();
+  EXPECT_EQ(f.st.ZoomState, 2.0f);
+  EXPECT_EQ(canvas.layout().hscroll.value, 50);
+  EXPECT_LT(canvas.layout().picLeft, 0);
+  // Another stage's panel keeps the view.
+  f.window.action(QStringLiteral("Fmenu20"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(f.st.ZoomState, 2.0f);
+  f.window.resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(f.st.ZoomState, 0.0f);
+  EXPECT_EQ(canvas.layout().picLeft, 0);
+  f.ui.answers = {mb::Yes};
+  f.window.action(QStringLiteral("Fmenu12"))->trigger();
+}
+
 TEST(ShellWindow, BasicSettingsBoxesFilterKeysAndRefuseOnLeaving) {
   Fixture f;
   f.st.PlanName.clear();
@@ -153,6 +194,34 @@ TEST(ShellWindow, EnvironmentDialogWithoutASettingsFileCanOnlyBeLeftBySetting) {
   dlg.folderPicked(f.dir.stored() + QStringLiteral("sub"));
   EXPECT_EQ(text1->text(), hostPath(f.dir.stored() + QStringLiteral("sub\\")));
   dlg.close();
+}
+
+// The plan selection has a close box (it acts as 中止) and no other; its
+// folder tree is seen from its left edge when the chosen folder fits.
+TEST(ShellWindow, PlanSelectionHasACloseBoxAndItsTreeStartsAtTheLeft) {
+  Fixture f;
+  ASSERT_TRUE(QDir().mkpath(f.dir.host(QStringLiteral("a"))));
+  ASSERT_TRUE(QDir().mkpath(f.dir.host(QStringLiteral("a_folder_with_a_name_far_wider_than_the_folder_tree_is"))));
+  f.st.DataDir[1] = f.dir.stored() + QStringLiteral("a\\");
+  f.st.PlanName.clear();
+  PlanFileDialog dlg(f.st, f.frame, f.ui, &f.window);
+  const Qt::WindowFlags flags = dlg.windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  dlg.show();
+  for (int i = 0; i < 40; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(25);
+  }
+  auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("Dir1"));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(tree->horizontalScrollBar()->maximum(), 0) << "the long name makes the tree scroll";
+  EXPECT_EQ(tree->horizontalScrollBar()->value(), 0);
+  const QRect chosen = tree->visualRect(tree->currentIndex());
+  EXPECT_LE(chosen.left() + tree->sizeHintForIndex(tree->currentIndex()).width(), tree->viewport()->width());
+  dlg.close();
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
 // Folders on screen are in the host's form; what the dialogs store keeps "\\".

@@ -20,7 +20,7 @@ struct NoWindows : ShellHost {
   void showKihonDialog() override {}
   void showEnvDialog() override {}
   void showAboutBox() override {}
-  void openDocument(const QString&) override {}
+  bool openDocument(const QString&) override { return true; }
   bool startProgram(const QString&, const QString&) override { return false; }
 };
 

@@ -62,20 +62,26 @@ ShellWindowHost::ShellWindowHost(MainWindow& w, AppState& st, MainFrame& frame, 
   w_.fitChildren = [this] { fit(); };
 }
 
-void ShellWindowHost::fit() {
-  QWidget* area = w_.workArea();
-  // Panels and canvas are as high as the main window less its bars.
-  const int h = std::max(1, px(w_.heightTwips() - 1590));
+void ShellWindowHost::placePanel() {
+  // Panels and canvas are as high as the main window less its bars. The
+  // panel's controls keep their heights; the frame scrolls when the panel is
+  // taller than the work area.
+  if (panelScroll_) panelScroll_->setGeometry(0, 0, px(PanelWidthTwips), std::max(1, px(w_.heightTwips() - 1590)));
+}
+
+void ShellWindowHost::placePlainCanvas() {
+  if (!canvas_ || reg_.canvasFit()) return;
   const int pw = px(PanelWidthTwips);
-  // The panel's controls keep their heights; the frame scrolls when the
-  // panel is taller than the work area.
-  if (panelScroll_) panelScroll_->setGeometry(0, 0, pw, h);
-  if (canvas_) {
-    if (reg_.canvasFit())
-      reg_.canvasFit()();
-    else
-      canvas_->setGeometry(pw, 0, std::max(1, area->width() - pw), h);
-  }
+  canvas_->setGeometry(pw, 0, std::max(1, w_.workArea()->width() - pw), std::max(1, px(w_.heightTwips() - 1590)));
+}
+
+void ShellWindowHost::fit() {
+  placePanel();
+  // The main window changed size: the canvas returns to the whole view.
+  if (canvas_ && reg_.canvasFit())
+    reg_.canvasFit()();
+  else
+    placePlainCanvas();
 }
 
 void ShellWindowHost::openPanel(int16_t stage) {
@@ -94,7 +100,9 @@ void ShellWindowHost::openPanel(int16_t stage) {
   panelScroll_ = scroll;
   panel_ = p;
   panelStage_ = stage;
-  fit();
+  // Only the panel is placed: the canvas keeps its view (it opens in the
+  // double view; only a resize of the main window changes that).
+  placePanel();
   scroll->show();
   p->show();
   scroll->raise();
@@ -121,7 +129,10 @@ void ShellWindowHost::openCanvas() {
   canvas_ = c;
   st_.UnloadOk = 0;
   st_.SakuzShown = 1;
-  fit();
+  // The canvas places itself when it opens (`opened`); a plain one fills the
+  // work area beside the panel.
+  placePanel();
+  placePlainCanvas();
   c->show();
   if (reg_.canvasOpened()) reg_.canvasOpened()();
 }
@@ -164,10 +175,10 @@ void ShellWindowHost::showAboutBox() {
   box.exec();
 }
 
-void ShellWindowHost::openDocument(const QString& urlOrHostPath) {
+bool ShellWindowHost::openDocument(const QString& urlOrHostPath) {
   const QUrl url = urlOrHostPath.contains(QStringLiteral("://")) ? QUrl(urlOrHostPath)
                                                                  : QUrl::fromLocalFile(urlOrHostPath);
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }
 
 bool ShellWindowHost::startProgram(const QString& hostProgram, const QString& hostWorkDir) {

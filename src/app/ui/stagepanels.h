@@ -60,15 +60,18 @@ class ShellWindowHost : public ShellHost {
   void showKihonDialog() override;
   void showEnvDialog() override;
   void showAboutBox() override;
-  void openDocument(const QString& urlOrHostPath) override;
+  bool openDocument(const QString& urlOrHostPath) override;
   bool startProgram(const QString& hostProgram, const QString& hostWorkDir) override;
 
   QWidget* panel() const { return panel_; }
   QWidget* canvas() const { return canvas_; }
-  // Fits the open panel and canvas to the work area.
+  // Fits the open panel and canvas to the work area after the main window
+  // changed size.
   void fit();
 
  private:
+  void placePanel();
+  void placePlainCanvas();
   MainWindow& w_;
   AppState& st_;
   MainFrame& frame_;

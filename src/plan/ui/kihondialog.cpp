@@ -14,6 +14,7 @@
 #include "base/twips.h"
 #include "platform/ui/dialogutil.h"
 #include "platform/ui/formlook.h"
+#include "platform/ui/keyfilter.h"
 
 namespace hx {
 
@@ -48,6 +49,7 @@ KihonDialog::KihonDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui, QWid
   text6_ = box(this, QStringLiteral("Text6"), 1800, 0, 2055, 270, 32767, false);
   label(this, QStringLiteral("ﾌｧｲﾙ名"), 120, 400);
   text1_ = box(this, QStringLiteral("Text1"), 840, 360, 855, 270, 6, false);
+  fitBoxFont(text1_, QStringLiteral("WWWWWW"));
   label(this, QStringLiteral("ﾓｼﾞｭｰﾙ"), 120, 800);
   label(this, QStringLiteral("mm"), 1560, 840, 300);
   text2_ = box(this, QStringLiteral("Text2"), 960, 720, 540, 270, 4, true);
@@ -74,6 +76,7 @@ KihonDialog::KihonDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui, QWid
     label2_[static_cast<size_t>(i)] = label(frame1, QString::fromUtf16(floors[i]), 240, 240 + 240 * i, 480);
     auto* e = box(frame1, QStringLiteral("Text5_%1").arg(i), 720, 240 + 240 * i, 540, 240, 6, true);
     e->setFont(small);
+    fitBoxFont(e, QStringLiteral("000000"));
     text5_[static_cast<size_t>(i)] = e;
     label2_[static_cast<size_t>(i + 5)] = label(frame1, QStringLiteral("mm"), 1320, 240 + 240 * i, 300);
   }
@@ -212,22 +215,10 @@ bool KihonDialog::eventFilter(QObject* o, QEvent* e) {
       }
       break;
     case QEvent::KeyPress: {
-      auto* ke = static_cast<QKeyEvent*>(e);
-      const QString t = ke->text();
-      if (t.isEmpty() || o == text6_ || !qobject_cast<QLineEdit*>(o)) break;
-      const QChar c = t.at(0);
-      // Focus and dialog keys are no typed characters.
-      switch (ke->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Backspace:
-          return QDialog::eventFilter(o, e);
-        default:
-          break;
-      }
+      // Only typed characters are filtered; navigation, editing, focus and
+      // dialog keys work.
+      const QChar c = typedChar(*static_cast<QKeyEvent*>(e));
+      if (c.isNull() || o == text6_ || !qobject_cast<QLineEdit*>(o)) break;
       const QChar f = o == text1_ ? KihonForm::filterNameKey(c) : KihonForm::filterNumberKey(c);
       if (f.isNull()) return true;
       if (f != c) {

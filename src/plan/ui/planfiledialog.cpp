@@ -32,6 +32,8 @@ PlanFileDialog::PlanFileDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui
   setWindowTitle(QStringLiteral("ファイル選択"));
   makeFixedDialog(this, 6300, 4125);
   setWindowFlag(Qt::Tool, true);
+  // A close box as a way out that a new user finds; it acts as 中止.
+  setWindowFlag(Qt::WindowCloseButtonHint, true);
   setBackground(this, QColor(222, 222, 222));
   const QColor green(206, 255, 206);
 

@@ -1,5 +1,7 @@
 #include "platform/ui/dialogutil.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -72,9 +74,14 @@ void FolderTree::showCurrent() {
   const QModelIndex idx = view_->currentIndex();
   if (!idx.isValid()) return;
   view_->scrollTo(idx, QAbstractItemView::PositionAtCenter);
-  // Long names elsewhere in the tree must not push the chosen one out of sight.
+  // The tree is seen from its left edge, with the folders above the chosen
+  // one; it moves sideways only as far as the chosen name needs to be seen
+  // whole, and never past the start of that name.
   QScrollBar* h = view_->horizontalScrollBar();
-  h->setValue(h->value() + view_->visualRect(idx).left() - 12);
+  const QRect r = view_->visualRect(idx);
+  const int start = h->value() + r.left() - 12;
+  const int end = h->value() + r.left() + view_->sizeHintForIndex(idx).width() - view_->viewport()->width();
+  h->setValue(std::max(0, std::min(start, end)));
 }
 
 FolderTree::~FolderTree() { QObject::disconnect(model_, nullptr, view_, nullptr); }

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QWidget>
 #include <cmath>
 
@@ -87,6 +91,21 @@ QFont formFont(double points, bool bold) {
 }
 
 void setFormFontSize(QWidget* w, double points, bool bold) { w->setFont(formFont(points, bold)); }
+
+void fitBoxFont(QLineEdit* box, const QString& widest) {
+  QStyleOptionFrame o;
+  o.initFrom(box);
+  o.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, box) : 0;
+  const QMargins m = box->textMargins();
+  // The edit keeps two pixels on either side of its text.
+  const int room = box->style()->subElementRect(QStyle::SE_LineEditContents, &o, box).width() - m.left() -
+                   m.right() - 4;
+  QFont f = box->font();
+  int size = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+  f.setPixelSize(size);
+  while (size > 6 && QFontMetrics(f).horizontalAdvance(widest) > room) f.setPixelSize(--size);
+  box->setFont(f);
+}
 
 QStyle* makeFormStyle() { return new FormStyle; }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QApplication;
+class QLineEdit;
 class QStyle;
 class QWidget;
 
@@ -16,6 +18,9 @@ QFont formFont(double points = 9, bool bold = false);
 // The same family and size rule applied to a control's font: keeps its
 // weight, changes only the size.
 void setFormFontSize(QWidget* w, double points, bool bold = false);
+// Makes the font of a box small enough that `widest`, the widest value it
+// accepts, shows whole inside it; a font that fits already stays.
+void fitBoxFont(QLineEdit* box, const QString& widest);
 // The forms' style (compact frames and arrows over Fusion).
 QStyle* makeFormStyle();
 // Sets the font and the style for the whole program.

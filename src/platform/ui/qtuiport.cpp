@@ -1,12 +1,20 @@
 #include "platform/ui/qtuiport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace hx {
+
+namespace {
+// Room for the caption bar's icon and buttons beside the caption.
+constexpr int CaptionButtonsWidth = 120;
+}  // namespace
 
 int QtUiPort::msgBox(const QString& text, int style, const QString& title) {
   // Over the dialog that asks, when one is open, else over the main window.
@@ -59,6 +67,14 @@ int QtUiPort::msgBox(const QString& text, int style, const QString& title) {
   // Esc answers Cancel where there is one, as the system box does.
   for (size_t i = 0; i < buttons.size(); ++i)
     if (buttons[i].answer == mb::Cancel || buttons.size() == 1) box.setEscapeButton(made[i]);
+  // A short text makes a narrow box whose caption the window system cuts
+  // ("入力…認"): the box is at least as wide as its caption and the caption
+  // bar's buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int need = QFontMetrics(box.font()).horizontalAdvance(title) + CaptionButtonsWidth;
+    grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   box.exec();
   QApplication::restoreOverrideCursor();

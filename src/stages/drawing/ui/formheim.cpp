@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "stages/drawing/drawstate.h"
+#include "platform/ui/keyfilter.h"
 #include "stages/drawing/heimpanel.h"
 
 namespace hx {
@@ -150,13 +151,9 @@ bool FormHeim::eventFilter(QObject* o, QEvent* e) {
   if (box < 0) return QWidget::eventFilter(o, e);
   switch (e->type()) {
     case QEvent::KeyPress: {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (k->key() == Qt::Key_Backspace) return false;
-      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Left ||
-          k->key() == Qt::Key_Right || k->key() == Qt::Key_Delete)
-        return false;
-      const QString t = k->text();
-      return t.isEmpty() || !heimSizeKeyAccepted(t.at(0));
+      // Only typed characters are filtered; navigation and editing keys work.
+      const QChar c = typedChar(*static_cast<QKeyEvent*>(e));
+      return !c.isNull() && !heimSizeKeyAccepted(c);
     }
     case QEvent::FocusIn:
       heimSizeGotFocus(cx_);

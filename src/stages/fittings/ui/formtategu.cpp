@@ -14,6 +14,7 @@
 
 #include "base/twips.h"
 #include "platform/ui/dialogutil.h"
+#include "platform/ui/keyfilter.h"
 #include "stages/fittings/fitstate.h"
 #include "stages/fittings/tategupanel.h"
 
@@ -240,10 +241,9 @@ bool FormTategu::eventFilter(QObject* watched, QEvent* e) {
         (i1 >= 0 ? text2_[static_cast<std::size_t>(i1)] : text1_[static_cast<std::size_t>(1 - i2)])->setFocus();
         return true;
       }
-      if (k->key() == Qt::Key_Backspace) return false;
-      const QString t = k->text();
-      if (!t.isEmpty() && t.at(0).isPrint()) {
-        const int key = t.at(0).unicode();
+      const QChar c = typedChar(*k);
+      if (!c.isNull()) {
+        const int key = c.unicode();
         const bool allowed = i1 >= 0 ? TateguPanel::text1KeyAllowed(key) : TateguPanel::text2KeyAllowed(key);
         if (!allowed) return true;
       }

@@ -32,6 +32,7 @@ FormDansu::FormDansu(UiPort& ui, const QString& proposal, QWidget* parent)
   text1_->setAlignment(Qt::AlignRight);
   text1_->setMaxLength(3);
   text1_->setFont(f);
+  fitBoxFont(text1_, QStringLiteral("000"));
   text1_->setText(proposal);
   auto* label2 = new QLabel(QStringLiteral("段"), this);
   label2->setGeometry(px(1080), px(600), px(255), px(255));

@@ -12,6 +12,8 @@
 
 #include "base/twips.h"
 #include "platform/ui/dialogutil.h"
+#include "platform/ui/formlook.h"
+#include "platform/ui/keyfilter.h"
 #include "stages/rooms/heyapanel.h"
 #include "stages/rooms/roomstate.h"
 
@@ -107,6 +109,7 @@ FormHeya::FormHeya(RoomScope& st, HeyaPanel& panel, QWidget* parent) : QWidget(p
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setGeometry(px(840), px(1560), px(375), px(270));
   text1_->setMaxLength(4);
+  fitBoxFont(text1_, QStringLiteral("0000"));
   text1_->installEventFilter(this);
   auto* label1 = new QLabel(QStringLiteral("段目"), this);
   label1->setGeometry(px(1230), px(1590), px(360), px(240));
@@ -190,11 +193,9 @@ void FormHeya::closeEvent(QCloseEvent* e) {
 
 bool FormHeya::eventFilter(QObject* watched, QEvent* e) {
   if (watched == text1_ && e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Backspace) return false;
-    const QString t = k->text();
     // Keys that type a character pass only as digits.
-    if (!t.isEmpty() && t.at(0).isPrint() && !HeyaPanel::text1KeyAllowed(t.at(0).unicode())) return true;
+    const QChar c = typedChar(*static_cast<QKeyEvent*>(e));
+    if (!c.isNull() && !HeyaPanel::text1KeyAllowed(c.unicode())) return true;
   }
   return QWidget::eventFilter(watched, e);
 }
