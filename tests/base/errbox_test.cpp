@@ -29,6 +29,7 @@ TEST(ErrBox, MessagesBoxesAndAnswersPerCode) {
   for (const auto& c : cases) {
     ScriptedUi ui;
     ui.mainEnabled = false;
+    ui.answers = {mb::Cancel};  // whatever the buttons, the box is the point here
     ErrBox(ui, c.code);
     ASSERT_EQ(ui.boxes.size(), 1u) << c.code;
     EXPECT_EQ(ui.boxes[0].style, c.style) << c.code;

@@ -96,6 +96,9 @@ TEST_F(RoofQueryTest, HeightOnTheLines) {
   EXPECT_FLOAT_EQ(YchkLine(t, 1, 500, 25, 50, h, 25, 50), 5000 - 500);
   // A height not above the foundation is returned unchanged.
   EXPECT_FLOAT_EQ(YchkLine(t, 1, 6000, 25, 50, h, 25, 50), 5000);
+  // Nor is one equal to it: only a greater height loses the foundation.
+  EXPECT_FLOAT_EQ(YchkLine(t, 1, 5000, 25, 50, h, 25, 50), 5000);
+  EXPECT_FLOAT_EQ(YchkLine(t, 1, 4999, 25, 50, h, 25, 50), 1);
   // Off every line, no face at the probe point.
   EXPECT_EQ(YchkLine(t, 1, 500, 1, 60, h, 200, 200), 0);
   // The verge (code 4) is not searched: only the face counts.

@@ -78,6 +78,23 @@ TEST_F(RoofWorkTest, FloorsAndRepeats) {
   EXPECT_EQ(t.RoofCgFaceCnt(1), 0);
 }
 
+// An edge is the same only when its heights are too: a ridge and a lower one
+// over the same ends are two edges, each keeping its own heights.
+TEST_F(RoofWorkTest, SameEndsAtOtherHeightsAreAnotherEdge) {
+  line({0, 0, 4304, 960, 0, 4304, 303, 1});
+  line({0, 0, 4568, 960, 0, 4304, 303, 1});
+  line({0, 0, 4304, 960, 0, 4568, 304, 1});
+  line({0, 0, 4304, 960, 0, 4304, 305, 1});  // all six equal: the first edge
+  RoofLineCopy(st, t);
+  EXPECT_EQ(t.RoofCgLineCnt(1), 4);
+  ASSERT_EQ(t.RoofEdgeCnt(1), 3);
+  EXPECT_EQ(t.RoofEdge(1, 3, 1), 3500.0f);
+  EXPECT_EQ(t.RoofEdge(1, 3, 2), 2999.0f);
+  EXPECT_EQ(t.RoofEdge(1, 6, 2), 3500.0f);
+  EXPECT_EQ(t.RoofEdge(1, 6, 3), 2999.0f);
+  EXPECT_EQ(t.RoofEdge(1, 7, 3), 4.0f);
+}
+
 TEST_F(RoofWorkTest, TablesGrowPastTheirRoom) {
   for (int i = 0; i < 250; ++i) line({i * 10, 0, 4304, i * 10, 960, 4304, 303, 1});
   RoofLineCopy(st, t);

@@ -2,6 +2,7 @@
 // worked out by hand, the phases' gates, progress, and builds that leave the
 // editor's plan alone and repeat exactly.
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 
 #include "cgbuild/scene/phases.h"
@@ -163,6 +164,28 @@ TEST_F(CgTest, RoomsOfEachKind) {
   ctx.CurFloor = 1;
   cg::buildRoomRecord(ctx);
   EXPECT_NEAR(ctx.HouseMB->GetVertex(8).y, (low + canvas(2650)) / 10 + 0.1f, 1e-4);
+}
+
+// Above floor 1 a triangular room's slab is a plate 0.1 thick lying on the
+// floor base, not a prism from the ground.
+TEST_F(CgTest, AnUpperTriangularRoomsSlabLiesOnItsFloorBase) {
+  st().CgSwitch(10) = 0;
+  const float b2 = canvas(500 + 3000);
+  test::addTriangle(st(), 2, {0, 0}, {1920, 0}, {0, 960}, 3);
+  ctx.HouseMB = rm::CreateMeshBuilder();
+  ctx.CurFloor = 2;
+  ctx.CurStep = 1;
+  cg::buildRoomRecord(ctx);
+  ASSERT_EQ(ctx.HouseMB->GetVertexCount(), 6);
+  float low = 1e9f, high = -1e9f;
+  for (int v = 0; v < 6; ++v) {
+    low = std::min(low, ctx.HouseMB->GetVertex(v).y);
+    high = std::max(high, ctx.HouseMB->GetVertex(v).y);
+  }
+  EXPECT_NEAR(low, b2 / 10, 1e-4);
+  EXPECT_NEAR(high, b2 / 10 + 0.1f, 1e-4);
+  EXPECT_NEAR(ctx.HouseMB->GetVertex(0).y, b2 / 10 + 0.1f, 1e-4);
+  EXPECT_NEAR(ctx.HouseMB->GetVertex(3).y, b2 / 10, 1e-4);
 }
 
 TEST_F(CgTest, ARoomWithoutWidthOrDepthAddsNothing) {

@@ -9,6 +9,7 @@
 #include "plan/units.h"
 #include "platform/rm/offscreen.h"
 #include "scene_render_fixture.h"
+#include "support/golden.h"
 #include "support/scripted_ui.h"
 #include "view3d/dx7support.h"
 #include "view3d/scenedevice.h"
@@ -43,12 +44,14 @@ struct RoofRender : test::SceneRenderFixture {
     }
     st.RoofCnt(1) = 9;
   }
+  QImage picture;
   int redPixels() {
     cg::BuildInput in{st, ui, nullptr, &device, [](SceneScope&, UiPort&) { return true; }};
     cg::SceneBuilder builder;
     auto ctx = builder.CGbild(in);
     EXPECT_TRUE(ctx);
     const QImage img = host.grabDisplayed();
+    picture = img;
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x) {
@@ -63,6 +66,8 @@ TEST_F(RoofRender, TheGableShowsItsColour) {
   EXPECT_EQ(redPixels(), 0);
   gable();
   EXPECT_GT(redPixels(), 500);
+  // Where the roof lies on the picture, not only that it is there.
+  test::expectMatchesGoldenImage(QStringLiteral("render/gable_roof_scene.png"), picture);
 }
 
 }  // namespace

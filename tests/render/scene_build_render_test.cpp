@@ -10,6 +10,7 @@
 #include "plan/cgkfile.h"
 #include "platform/rm/offscreen.h"
 #include "scene_render_fixture.h"
+#include "support/golden.h"
 #include "support/scripted_ui.h"
 #include "view3d/dx7support.h"
 #include "view3d/scenedevice.h"
@@ -65,6 +66,9 @@ TEST_F(SceneRender, FloorAndGroundShowTheirLitColours) {
   EXPECT_GT(count(ground), 200);
   // The sky is the background colour.
   expectColour(img.pixel(160, 2), QColor::fromRgbF(st.CgColor(7, 0), st.CgColor(7, 1), st.CgColor(7, 2)));
+  // And where they lie: a scene moved, turned or scaled as a whole keeps its
+  // colours but not its picture.
+  test::expectMatchesGoldenImage(QStringLiteral("render/one_room_scene.png"), img);
 }
 
 }  // namespace

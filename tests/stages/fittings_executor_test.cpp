@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FittingFixture, RefusedAccessoriesAreNoticedAndTheClickFinishes) {
   ticks({1, 2});
   const int e = elem(0, 0, 960, 0, 2, 2000);
+  ui.answers = {mb::Ok};
   click(0, 480, 0);
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[0].text, QStringLiteral("◎設定内容に設定します。"));
@@ -163,10 +164,12 @@ TEST_F(FittingFixture, RegisteredNumbersOutsideTheirRangeAreRefused) {
     int cmd;
     const char* label;
     bool ok;
+    int number;  // the registered number field 6 takes (entrance doors from 81)
   } cases[] = {
-      {1, "01ﾌﾗｯｼｭ右", true}, {1, "80FIX4", true},  {1, "81", false}, {1, "85", false}, {1, "00", false},
-      {1, "", false},         {1, "ab", false},     {2, "01", true},  {2, "19", true},  {2, "20", false},
-      {2, "85", false},       {2, "", false},       {2, "00", false}, {2, "-5", false},
+      {1, "01ﾌﾗｯｼｭ右", true, 1}, {1, "80FIX4", true, 80}, {1, "81", false, 0}, {1, "85", false, 0},
+      {1, "00", false, 0},      {1, "", false, 0},        {1, "ab", false, 0}, {2, "01", true, 81},
+      {2, "19", true, 99},      {2, "20", false, 0},      {2, "85", false, 0}, {2, "", false, 0},
+      {2, "00", false, 0},      {2, "-5", false, 0},
   };
   for (const auto& c : cases) {
     st.PlanElemCnt(1) = 1;
@@ -178,6 +181,7 @@ TEST_F(FittingFixture, RegisteredNumbersOutsideTheirRangeAreRefused) {
     click(c.cmd, 480, 0);
     if (c.ok) {
       EXPECT_NE(setting(e)[1], 0) << c.cmd << " " << c.label;
+      EXPECT_EQ(setting(e)[0], 10000 + c.number) << c.cmd << " " << c.label;
       continue;
     }
     EXPECT_EQ(setting(e), (Setting{10000, 0, 0})) << c.cmd << " " << c.label;

@@ -1,6 +1,7 @@
 // The accessory code of the fittings panel and its table.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "stages/fittings/fuzoku.h"
@@ -54,6 +55,25 @@ TEST(FuzokuCode, TableNumbers) {
   EXPECT_EQ(codes.size(), 40u);
   EXPECT_EQ(numbers.size(), 40u);
   for (int no : {14, 40, 41, 42}) EXPECT_EQ(numbers.count(no), 0u) << no;
+}
+
+// The storm-shutter pocket digit 1 to 4 of each group runs through the four
+// numbers listed for the group, and those numbers stand for nothing else.
+TEST(FuzokuCode, StormShutterDigitsMapToTheirListedNumbers) {
+  const struct {
+    const char* first3;  // screen, grille, handrail
+    int first;           // the number of pocket digit 1
+  } groups[] = {{"000", 5}, {"100", 17}, {"101", 23}, {"001", 29}};
+  std::map<int, QString> listed;
+  for (const auto& g : groups)
+    for (int d = 1; d <= 4; ++d) {
+      const QString code = QLatin1String(g.first3) + QString::number(d) + u'0';
+      EXPECT_EQ(FuzokuFind(code), g.first + d - 1) << code.toStdString();
+      listed[g.first + d - 1] = code;
+    }
+  ASSERT_EQ(listed.size(), 16u);
+  for (const FuzokuEntry& e : FuzokuTbl)
+    if (listed.count(e.no)) EXPECT_EQ(QLatin1String(e.code), listed[e.no]) << e.no;
 }
 
 }  // namespace

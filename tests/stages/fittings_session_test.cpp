@@ -187,6 +187,7 @@ TEST(FittingSession, SetSashDoorsAndFittingsThenSave) {
   s.keepShot("FITTINGS");
 
   const std::vector<Row> before = elemRows(st, 1);
+  ui.answers = {mb::Yes};
   shell.saveAndEnd();
   EXPECT_EQ(st.CurStage, 99);
   AppState back;

@@ -2,6 +2,8 @@
 // panel's reference level, the outline and the reference click.
 #include <QString>
 
+#include <utility>
+
 #include "roof_fixture.h"
 
 namespace hx::test {
@@ -177,6 +179,25 @@ TEST_F(RoofFace, TrapezoidHasHipsAndARidge) {
   EXPECT_EQ(t[7], (TileRow{960, 0, 4000, 960, 480, 3760}));
   EXPECT_EQ(t[11], (TileRow{1440, 0, 4000, 1440, 480, 3760}));
   EXPECT_EQ(t.back(), (TileRow{1800, 0, 4000, 1800, 120, 3940}));
+}
+
+// Ridge-based, the same trapezoid hangs from its long edge: the slanting
+// edges that were hips become valleys, the short parallel edge the eave, and
+// the far corners lie lower (greater codes).
+TEST_F(RoofFace, RidgeBasedTrapezoidHasValleysOnItsSlantingEdges) {
+  RoofEngine e = engine();
+  ASSERT_EQ(e.YaneMen(sloped(4000, 0.5f, RoofBase::Ridge), poly({{0, 0}, {1920, 0}, {1440, 480}, {480, 480}}),
+                      at(500, 0)),
+            FaceResult::Stored);
+  const std::vector<LineRow> want = {
+      {0, 0, 4000, 1920, 0, 4000, 103},
+      {1440, 480, 4240, 1920, 0, 4000, 105},
+      {480, 480, 4240, 1440, 480, 4240, 101},
+      {0, 0, 4000, 480, 480, 4240, 105},
+  };
+  EXPECT_EQ(lines(), want);
+  const std::pair<int, int> kinds[] = {{1, 3}, {2, 5}, {3, 1}, {4, 5}};
+  for (const auto& [vertex, kind] : kinds) EXPECT_EQ(st.RoofPtF(4, vertex), kind) << vertex;
 }
 
 TEST_F(RoofFace, FaceWideningFromTheEaveHasValleys) {

@@ -132,6 +132,7 @@ TEST(RoomSession, EnterRoomsAStairDeleteAndSave) {
 
   const std::vector<Row> before = roomRows(st, 1);
   ASSERT_EQ(before.size(), 12u);
+  ui.answers = {mb::Yes};
   shell.saveAndEnd();
   EXPECT_EQ(st.CurStage, 99);
 

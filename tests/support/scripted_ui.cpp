@@ -1,5 +1,7 @@
 #include "support/scripted_ui.h"
 
+#include <gtest/gtest.h>
+
 namespace hx::test {
 
 int ScriptedUi::msgBox(const QString& text, int style, const QString& title) {
@@ -9,17 +11,14 @@ int ScriptedUi::msgBox(const QString& text, int style, const QString& title) {
     answers.pop_front();
     return a;
   }
-  static const int byButtons[6][3] = {{mb::Ok, 0, 0},
-                                      {mb::Ok, mb::Cancel, 0},
-                                      {mb::Abort, mb::Retry, mb::Ignore},
-                                      {mb::Yes, mb::No, mb::Cancel},
-                                      {mb::Yes, mb::No, 0},
-                                      {mb::Retry, mb::Cancel, 0}};
+  // A box with only OK needs no answer. A question without a scripted answer
+  // fails the test at once and is answered with the button that leaves (a
+  // default Retry would loop on a lasting fault until the suite's time-out).
   const int buttons = mb::buttonsOf(style);
-  const int def = mb::defaultButtonOf(style);
-  if (buttons > 5) return mb::Ok;
-  const int a = byButtons[buttons][def];
-  return a ? a : byButtons[buttons][0];
+  if (buttons == mb::OkOnly || buttons > 5) return mb::Ok;
+  ADD_FAILURE() << "no scripted answer for the box \"" << title.toStdString() << "\": " << text.toStdString();
+  static const int leave[6] = {mb::Ok, mb::Cancel, mb::Abort, mb::Cancel, mb::No, mb::Cancel};
+  return leave[buttons];
 }
 
 QString ScriptedUi::inputDialog(const QString& key, const QString& prompt, const QString& initial) {

@@ -19,8 +19,9 @@ struct ShownBox {
 
 class ScriptedUi : public UiPort {
  public:
-  // Answers for the next message boxes, in order. Without a scripted answer a
-  // box is answered with its default button.
+  // Answers for the next message boxes, in order. A box with only OK needs
+  // none; any other box without a scripted answer fails the test and is
+  // answered with the button that leaves (Cancel, Abort or No).
   std::deque<int> answers;
   // Answers for input dialogs by key, in order; none gives an empty text.
   std::map<QString, std::deque<QString>> inputs;
