@@ -34,6 +34,18 @@ void setUV(rm::MeshBuilder& mb, int corner, float u, float vUpper, float vLower)
   mb.SetTextureCoordinates(corner + 4, u, vLower);
 }
 
+// The builder's corner standing for corner c of a panel whose corners 0 and
+// 3 lie at its first point: an axis-parallel box numbers its corners from
+// its lower end, so a panel drawn towards the lower end has them turned.
+int cornerAt(const PanelGeom& g, int c) {
+  const bool point = g.x1 == g.x2 && g.z1 == g.z2;
+  bool fromFirst = true;
+  if (!point && g.z1 == g.z2) fromFirst = g.x1 < g.x2;
+  else if (!point && g.x1 == g.x2) fromFirst = g.z1 < g.z2;
+  static constexpr int turned[4] = {1, 0, 3, 2};
+  return fromFirst ? c : turned[c];
+}
+
 // The texture coordinates of a panel part already moved into the scene.
 void panelUV(const BuildContext& ctx, rm::MeshBuilder& mb, const PanelGeom& g) {
   const float TS = ctx.TexScale;
@@ -103,7 +115,7 @@ void panelUV(const BuildContext& ctx, rm::MeshBuilder& mb, const PanelGeom& g) {
     case PanelKind::ClearUpright: {
       const bool reversed = (g.x1 == g.x2 && g.z1 > g.z2) || (g.z1 == g.z2 && g.x1 > g.x2);
       const float us[4] = {0, 1, 1, 0};
-      for (int c = 0; c < 4; ++c) setUV(mb, c, reversed ? 1 - us[c] : us[c], 0, 1);
+      for (int c = 0; c < 4; ++c) setUV(mb, cornerAt(g, c), reversed ? 1 - us[c] : us[c], 0, 1);
       break;
     }
     case PanelKind::ClearHorizontal: {
@@ -113,7 +125,7 @@ void panelUV(const BuildContext& ctx, rm::MeshBuilder& mb, const PanelGeom& g) {
       static constexpr float fw[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
       static constexpr float rv[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
       const auto& t = forward ? fw : rv;
-      for (int c = 0; c < 4; ++c) setUV(mb, c, t[c][0], t[c][1], t[c][1]);
+      for (int c = 0; c < 4; ++c) setUV(mb, cornerAt(g, c), t[c][0], t[c][1], t[c][1]);
       break;
     }
     case PanelKind::Triangle: {
@@ -183,7 +195,10 @@ class PanelBuilder {
     } else if (!textured) {
       mb.SetColorRGB(ctx_.colour(3, 0), ctx_.colour(3, 1), ctx_.colour(3, 2));
     }
-    mb.Translate(-ctx_.OffX, 0, -ctx_.OffY);
+    // Boxes and slabs are built about their point (x1, z2); the triangle at
+    // its own points.
+    if (k == PanelKind::Triangle) mb.Translate(-ctx_.OffX, 0, -ctx_.OffY);
+    else mb.Translate(g.x1 - ctx_.OffX, 0, g.z2 - ctx_.OffY);
     if (!textured) return;
     try {
       const int i = ctx_.tex.txchk(p.file, ctx_.skipped);
@@ -219,10 +234,10 @@ void cgPanelsPhase(BuildContext& ctx) {
   if (cnt <= 0) return;
   ctx.CurStep = 0;
   ctx.caption(QString::number(ctx.CurFloor) + QStringLiteral("階CGパネル整理中"));
-  ctx.progress->range(1, cnt + 1, 1);
+  if (ctx.progress) ctx.progress->range(1, cnt + 1, 1);
   PanelBuilder b(ctx);
   while (ctx.CurStep <= cnt) {
-    ctx.progress->value(ctx.CurStep + 1);
+    if (ctx.progress) ctx.progress->value(ctx.CurStep + 1);
     const int n = ctx.CurStep;
     trapPart(ctx, [&] { b.build(n); });
     if (++ctx.CurStep > MaxCgPanels) break;

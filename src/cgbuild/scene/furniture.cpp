@@ -13,11 +13,12 @@ void Kigo(BuildContext& ctx) {
   const int n = ctx.plan.KigoElemCnt(f) - 1;
   if (n >= 2) {
     ctx.caption(QString::number(f) + QStringLiteral("階の什器整理中"));
-    ctx.progress->range(1, n, 1);
+    if (ctx.progress) ctx.progress->range(1, n, 1);
   }
   ctx.GroupMB = rm::CreateMeshBuilder();
   const int M = ctx.plan.ModuleLen;
-  const int base = f == 1 ? foundationHeight(ctx.plan) : to16(foundationHeight(ctx.plan) + beamHeight(ctx.plan, f));
+  // Above floor 1 the base adds the beam height of the floor below.
+  const int base = f == 1 ? foundationHeight(ctx.plan) : to16(foundationHeight(ctx.plan) + beamHeight(ctx.plan, f - 1));
   const double B = double(base) * 96 / M;
   const float r = ctx.colour(5, 0), g = ctx.colour(5, 1), b = ctx.colour(5, 2);
   for (int i = 1; i <= n; ++i) {
