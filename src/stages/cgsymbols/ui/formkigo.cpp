@@ -98,7 +98,7 @@ FormKigo::FormKigo(KigoScope& st, std::unique_ptr<KigoPanel> panel, QWidget* par
     t->setGeometry(px(480), px(i < 4 ? 645 + 285 * i : 1785), px(630), px(270));
     t->installEventFilter(this);
     text1_[size_t(i)] = t;
-    connect(t, &QLineEdit::textEdited, this, [this, i](const QString& s) {
+    connect(t, &QLineEdit::textChanged, this, [this, i](const QString& s) {
       if (!syncing_) panel_->text1Change(i, s);
     });
   }
