@@ -197,6 +197,7 @@ TEST(KigoSession, PlacesCutsDeletesSavesAndBuilds) {
   const auto panels = livePanels(st, 1);
   const auto elems = liveElems(st, 1);
   ASSERT_EQ(panels.size(), 3u);
+  ui.answers = {mb::Yes};
   s.shell.saveAndEnd();
   EXPECT_EQ(st.CurStage, 99);
   AppState back;
