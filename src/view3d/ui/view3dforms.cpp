@@ -293,7 +293,8 @@ FormPrint::FormPrint(QPrinter& printer, MainFrame& frame, UiPort& ui, QWidget* p
   auto* close = new QPushButton(QStringLiteral("閉 じ る"), strip_);
   close->setObjectName(QStringLiteral("Command4"));
   close->setGeometry(px(120), px(720), px(1110), px(495));
-  auto* setup = new QPushButton(QStringLiteral("プリンタ 　　用紙選択"), strip_);
+  // The caption's blanks wrap it onto two lines.
+  auto* setup = new QPushButton(QStringLiteral("プリンタ\n用紙選択"), strip_);
   setup->setObjectName(QStringLiteral("Command3"));
   setup->setGeometry(px(120), px(1320), px(1110), px(615));
   label5_ = label(strip_, QStringLiteral("Label5"), QString(), QRect(60, 2040, 1230, 480), Qt::AlignCenter);
