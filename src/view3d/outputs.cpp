@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "base/errbox.h"
+#include "base/fileio.h"
 #include "base/paths.h"
 #include "base/vb.h"
 #include "platform/filedialogs.h"
@@ -14,7 +14,7 @@
 namespace hx {
 
 namespace {
-constexpr int16_t FileMissing = 53, FolderMissing = 76, PathAccess = 75;
+constexpr int16_t FileMissing = 53, FolderMissing = 76;
 const char* const kViewerFiles[] = {"QZXview.exe", "light1.qzx", "light2.qzx"};
 
 // The file-name part of a path written with either separator.
@@ -40,16 +40,9 @@ QString xSaveErrorText(int16_t code) {
 
 void copyReplacing(const QString& fromHost, const QString& toHost) {
   if (sameFile(fromHost, toHost)) return;
-  QFile in(fromHost);
-  if (!QFileInfo(fromHost).isFile() || !in.open(QIODevice::ReadOnly)) raise(FileMissing, "no file to copy");
+  if (!QFileInfo(fromHost).isFile()) raise(FileMissing, "no file to copy");
   if (!QFileInfo(QFileInfo(toHost).absolutePath()).isDir()) raise(FolderMissing, "no target folder");
-  QSaveFile out(toHost);
-  if (!out.open(QIODevice::WriteOnly)) raise(PathAccess, "cannot write the copy");
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(1 << 20);
-    if (out.write(chunk) != chunk.size()) raise(PathAccess, "cannot write the copy");
-  }
-  if (!out.commit()) raise(PathAccess, "cannot write the copy");
+  writeFileAtomic(toHost, readFileBytes(fromHost));
 }
 
 QString SceneOutputs::workPicturePath() { return QDir(QDir::tempPath()).filePath(QStringLiteral("Work.bmp")); }

@@ -63,9 +63,10 @@ class SceneOutputs {
 
 // The text shown for a failed X-file save.
 QString xSaveErrorText(int16_t code);
-// Copies a file over `to` through a temporary file; never onto itself (the
+// Copies a file over `to` through the one write path; never onto itself (the
 // same file is left alone). Failure 53 when the source is missing, 76 when
-// the target folder is, 75 when it cannot be written.
+// the target folder is, the host's error (70, 61, ...) when it cannot be
+// written.
 void copyReplacing(const QString& fromHost, const QString& toHost);
 
 }  // namespace hx

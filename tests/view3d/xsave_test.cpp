@@ -137,14 +137,16 @@ TEST_F(XSave, UnwritableTargetsReportAndLeaveNoFile) {
   struct Case {
     QString folder;
     bool applies;
-  } cases[] = {{out.host(QStringLiteral("plain")), true}, {ro, !rootRights}};
+    int16_t code;  // a folder that is a file is none; a read-only one cannot be written
+  } cases[] = {{out.host(QStringLiteral("plain")), true, err::PathNotFound}, {ro, !rootRights, err::PermissionDenied}};
   for (const Case& c : cases) {
     if (!c.applies) continue;
     ui.boxes.clear();
     choose(c.folder + QStringLiteral("/house.x"));
     outputs.CGsave();
     ASSERT_EQ(ui.boxes.size(), 1u) << c.folder.toStdString();
-    EXPECT_EQ(ui.boxes[0].text, errMessage(75));
+    EXPECT_EQ(ui.boxes[0].text, errMessage(c.code));
+    EXPECT_FALSE(ui.boxes[0].text.isEmpty());
     EXPECT_EQ(ui.boxes[0].style, mb::OkOnly);
     EXPECT_FALSE(host.xShown);
   }
