@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
   hx::wireRoomPanel(canvas, *st, frame, ui);
   hx::attachFittingsStage(canvas, *st, ui, frame);
   hx::wireFittingsPanel(canvas, *st, frame, ui);
-  hx::attachRoofStage(canvas.stages, *st);
+  hx::attachRoofStage(canvas, *st, ui, frame);
+  hooks.yaneShowEaveHeight = [&](const QString& text) { hx::yaneShowEaveHeight(*st, text); };
 
   QStringList args = QApplication::arguments();
   args.removeFirst();
