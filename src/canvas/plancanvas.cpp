@@ -448,7 +448,10 @@ void PlanCanvas::Picture3MouseDown(int button) {
 void PlanCanvas::capturePoint() {
   float x = st_.PickX, y = st_.PickY;
   if (!stages.capturePoint(st_.CurStage, x, y)) return;
+  // The figures go; the points collected so far stay.
+  const int16_t step = st_.CurStep;
   Croff();
+  st_.CurStep = step;
   st_.PickX = x;
   st_.PickY = y;
   // The polygon so far and its rubber band to the captured point.

@@ -288,7 +288,23 @@ TEST_F(CanvasTest, RoofPointCapture) {
     EXPECT_EQ(st.PtX(1), c.wantX) << c.name;
     EXPECT_EQ(st.PtY(1), c.wantY) << c.name;
   }
+  // Lines and single points start and end on the snap points too.
+  reset();
+  put(1, 1000, 500);
+  put(2, 2000, 500);
+  calls.clear();
+  command(1, 1);
+  click(103, 52);
+  click(197, 48);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].points[0], (std::pair<float, float>{100, 50}));
+  EXPECT_EQ(calls[0].pickX, 200);
+  command(7, 0);
+  click(99, 45);
+  EXPECT_EQ(calls.back().pickX, 100);
+  EXPECT_EQ(calls.back().pickY, 50);
   // A captured point mid-polygon: the polygon shows up to it.
+  calls.clear();
   reset();
   put(1, 1000, 500);
   command(1, 6);
