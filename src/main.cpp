@@ -27,6 +27,7 @@
 #include "stages/fittings/fitstage.h"
 #include "stages/fittings/ui/fittingswiring.h"
 #include "stages/roof/roofstage.h"
+#include "stages/roof/ui/roofwiring.h"
 #include "stages/rooms/roomstage.h"
 #include "stages/rooms/ui/roomwiring.h"
 
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
   hx::wireFittingsPanel(canvas, *st, frame, ui);
   hx::attachKigoStage(canvas, draw, *st, ui, frame);
   hx::attachRoofStage(canvas, *st, ui, frame);
+  hx::wireRoofPanel(canvas, *st, frame, ui);
   hooks.yaneShowEaveHeight = [&](const QString& text) { hx::yaneShowEaveHeight(*st, text); };
 
   QStringList args = QApplication::arguments();

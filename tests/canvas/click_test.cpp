@@ -1,4 +1,5 @@
 #include "canvas_fixture.h"
+#include "support/expect_diag.h"
 #include "stages/roof/roofstage.h"
 
 namespace hx::test {
@@ -121,10 +122,15 @@ TEST_F(CanvasTest, NoExecutorOutsideTheEditingStages) {
   clicks({A, B});
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(st.CurStep, 0);
-  // A stage registered later is called from then on; an unregistered one is a no-op.
+  // A stage registered later is called from then on; an unregistered one is a
+  // no-op, and a wiring fault as every stage is built.
   PlanCanvas bare(st, frame, ui, std::make_unique<RecordingPictureBox>());
   st.CurStage = 4;
-  EXPECT_FALSE(bare.StageDispatch());
+  {
+    test::ExpectMissingHooks unregistered;
+    EXPECT_FALSE(bare.StageDispatch());
+    EXPECT_EQ(unregistered.count(), 1);
+  }
   int n = 0;
   bare.stages.registerStage(4, nullptr, [&] { ++n; });
   EXPECT_TRUE(bare.StageDispatch());
