@@ -24,7 +24,11 @@ void View3dWindows::fit() {
 
 void View3dWindows::openWindows() {
   QWidget* area = main_.workArea();
-  if (!form3d_) form3d_ = new Form3d(*view_, area);
+  if (!form3d_) {
+    form3d_ = new Form3d(*view_, area);
+    // However the window goes, nothing may draw into it afterwards.
+    form3d_->closing = [this](rm::Host* h) { view_->dx().HostClosing(h); };
+  }
   view_->windowLoaded();
   if (!panel_) panel_ = new Form3dmenu(*view_, frame_, area);
   else view_->panelLoaded();
