@@ -12,6 +12,8 @@ namespace hx {
 View3dWindows::View3dWindows(MainArea& main, MainFrame& frame, UiPort& ui) : main_(main), frame_(frame), ui_(ui) {}
 
 View3dWindows::~View3dWindows() {
+  // The view may be gone already at the end of the program.
+  if (form3d_) form3d_->closing = nullptr;
   delete panel_.data();
   delete form3d_.data();
 }
