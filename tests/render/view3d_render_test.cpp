@@ -157,7 +157,8 @@ TEST_F(ViewRender, UnwritableBitmapReportsAndLeavesNoFile) {
   files.files.push_back(out.host(QStringLiteral("plain/view.bmp")));
   outputs.SeSave();
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, errMessage(75));
+  // A folder that is a file is no folder: the write path says so.
+  EXPECT_EQ(ui.boxes[0].text, errMessage(err::PathNotFound));
   EXPECT_EQ(QDir(out.host()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plain")});
 }
 
