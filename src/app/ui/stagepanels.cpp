@@ -62,26 +62,34 @@ ShellWindowHost::ShellWindowHost(MainWindow& w, AppState& st, MainFrame& frame, 
   w_.fitChildren = [this] { fit(); };
 }
 
-void ShellWindowHost::placePanel() {
+int ShellWindowHost::placePanel() {
   // Panels and canvas are as high as the main window less its bars. The
   // panel's controls keep their heights; the frame scrolls when the panel is
-  // taller than the work area.
-  if (panelScroll_) panelScroll_->setGeometry(0, 0, px(PanelWidthTwips), std::max(1, px(w_.heightTwips() - 1590)));
+  // taller than the work area, and then grows by its scroll bar so that the
+  // panel keeps its whole width (the canvas moves over).
+  const int h = std::max(1, px(w_.heightTwips() - 1590));
+  int fw = px(PanelWidthTwips);
+  if (panelScroll_) {
+    const int need = panel_ ? std::max(panel_->minimumHeight(), panel_->minimumSizeHint().height()) : 0;
+    if (need > h) fw += panelScroll_->verticalScrollBar()->sizeHint().width();
+    panelScroll_->setGeometry(0, 0, fw, h);
+  }
+  return fw;
 }
 
-void ShellWindowHost::placePlainCanvas() {
+void ShellWindowHost::placePlainCanvas(int frameWidth) {
   if (!canvas_ || reg_.canvasFit()) return;
-  const int pw = px(PanelWidthTwips);
-  canvas_->setGeometry(pw, 0, std::max(1, w_.workArea()->width() - pw), std::max(1, px(w_.heightTwips() - 1590)));
+  const int h = std::max(1, px(w_.heightTwips() - 1590));
+  canvas_->setGeometry(frameWidth, 0, std::max(1, w_.workArea()->width() - frameWidth), h);
 }
 
 void ShellWindowHost::fit() {
-  placePanel();
+  const int fw = placePanel();
   // The main window changed size: the canvas returns to the whole view.
   if (canvas_ && reg_.canvasFit())
     reg_.canvasFit()();
   else
-    placePlainCanvas();
+    placePlainCanvas(fw);
 }
 
 void ShellWindowHost::openPanel(int16_t stage) {
@@ -102,7 +110,7 @@ void ShellWindowHost::openPanel(int16_t stage) {
   panelStage_ = stage;
   // Only the panel is placed: the canvas keeps its view (it opens in the
   // double view; only a resize of the main window changes that).
-  placePanel();
+  placePlainCanvas(placePanel());
   scroll->show();
   p->show();
   scroll->raise();
@@ -131,8 +139,7 @@ void ShellWindowHost::openCanvas() {
   st_.SakuzShown = 1;
   // The canvas places itself when it opens (`opened`); a plain one fills the
   // work area beside the panel.
-  placePanel();
-  placePlainCanvas();
+  placePlainCanvas(placePanel());
   c->show();
   if (reg_.canvasOpened()) reg_.canvasOpened()();
 }

@@ -70,8 +70,9 @@ class ShellWindowHost : public ShellHost {
   void fit();
 
  private:
-  void placePanel();
-  void placePlainCanvas();
+  // Places the panel's frame; returns its width.
+  int placePanel();
+  void placePlainCanvas(int frameWidth);
   MainWindow& w_;
   AppState& st_;
   MainFrame& frame_;
