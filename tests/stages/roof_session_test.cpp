@@ -184,6 +184,7 @@ TEST(RoofSession, FaceContentKindRangesDeletionOverlaySaveAndReload) {
   ASSERT_NE(frame, nullptr);
   EXPECT_LE(s.host.panel()->width(), frame->viewport()->width());
 
+  s.ui.answers = {mb::Yes};
   shell.saveAndEnd();
   EXPECT_EQ(st.CurStage, 99);
   AppState back;

@@ -49,6 +49,7 @@ FormYane::FormYane(RoofScope& st, std::unique_ptr<YanePanel> panel, QWidget* par
     t->setAlignment(Qt::AlignRight);
     t->setMaxLength(i == 1 || i == 2 ? 4 : 6);
     placeTwips(t, left, top, width, 270);
+    fitBoxFont(t, QString(t->maxLength(), u'0'));
     t->installEventFilter(this);
     text1_[static_cast<std::size_t>(i)] = t;
     connect(t, &QLineEdit::textChanged, this, [this, i](const QString& s) {
