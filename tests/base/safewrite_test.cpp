@@ -209,18 +209,20 @@ TEST(SafeWrite, LinkKeepsPointingAtTheNewFile) {
 TEST(SafeWrite, NoWriterWritesAroundTheHelper) {
   static const QRegularExpression writing(QStringLiteral(
       R"(QSaveFile|QTemporaryFile|setOutputFileName|\b(o?fstream|fopen|freopen|creat)\b|O_WRONLY|O_RDWR|O_CREAT|O_TRUNC)"));
-  // Write modes of a file (a buffer in memory may take them), and pictures
-  // saved to a file by Qt.
-  static const QRegularExpression fileMode(QStringLiteral(R"(QIODevice::(WriteOnly|ReadWrite|Append|Truncate))"));
-  static const QRegularExpression picSave(QStringLiteral(R"(\)\s*\.\s*save\s*\()"));
+  // A file opened for writing (a buffer in memory may be), and pictures
+  // saved to a file by Qt (one saved into a buffer, `save(&buffer, ...)`, is
+  // not a file).
+  static const QRegularExpression fileVar(QStringLiteral(R"(\bQFile\s+(\w+)\s*[;({=])"));
+  static const QRegularExpression inlineFileOpen(
+      QStringLiteral(R"(QFile\s*\([^;]*\)\s*\.\s*open\s*\([^;]*QIODevice::(WriteOnly|ReadWrite|Append|Truncate))"));
+  static const QRegularExpression picSave(QStringLiteral(R"(\)\s*\.\s*save\s*\(\s*[^&\s)])"));
   static const QRegularExpression imageVar(QStringLiteral(R"(\b(?:QImage|QPixmap)\s+(\w+)\s*[;({=])"));
-  // The helper itself, and reading an open mode without opening anything.
+  // The helper itself.
   const struct {
     const char* file;
     const char* line;
   } allowed[] = {
       {"src/base/safewrite.cpp", ""},
-      {"src/base/fileio.cpp", "file.openMode() & QIODevice::WriteOnly"},
   };
   const QString root = QDir::cleanPath(QStringLiteral(HALVEX_FIXTURES "/../.."));
   QStringList found;
@@ -235,17 +237,21 @@ TEST(SafeWrite, NoWriterWritesAroundTheHelper) {
       const QString text = QString::fromUtf8(f.readAll());
       QStringList lines;
       for (const QString& l : text.split(u'\n')) lines << l.section(QStringLiteral("//"), 0, 0);
-      const bool files = text.contains(QRegularExpression(QStringLiteral(R"(\bQFile\b)")));
       const bool pictures = text.contains(QRegularExpression(QStringLiteral(R"(\b(QImage|QPixmap)\b)")));
-      QStringList images;
-      for (const QString& l : lines)
+      QStringList images, fileNames;
+      for (const QString& l : lines) {
         for (auto m = imageVar.globalMatch(l); m.hasNext();) images << m.next().captured(1);
+        for (auto m = fileVar.globalMatch(l); m.hasNext();) fileNames << m.next().captured(1);
+      }
       for (int n = 0; n < lines.size(); ++n) {
         const QString& l = lines[n];
-        bool hit = writing.match(l).hasMatch() || (files && fileMode.match(l).hasMatch()) ||
+        bool hit = writing.match(l).hasMatch() || inlineFileOpen.match(l).hasMatch() ||
                    (pictures && picSave.match(l).hasMatch());
         for (const QString& v : images)
-          hit = hit || l.contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\.\s*save\s*\()").arg(v)));
+          hit = hit || l.contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\.\s*save\s*\(\s*[^&\s)])").arg(v)));
+        for (const QString& v : fileNames)
+          hit = hit || l.contains(QRegularExpression(
+                           QStringLiteral(R"(\b%1\s*\.\s*open\s*\([^;]*QIODevice::(WriteOnly|ReadWrite|Append|Truncate))").arg(v)));
         if (!hit) continue;
         bool ok = false;
         for (const auto& a : allowed) ok = ok || (rel == QLatin1String(a.file) && l.contains(QLatin1String(a.line)));
