@@ -13,6 +13,7 @@ pkgs=(
   clang libclang-rt-14-dev
   xvfb xauth
   fonts-noto-cjk
+  poppler-utils python3 locales
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -35,6 +35,7 @@
 #include "plan/ui/planfiledialog.h"
 #include "platform/imagepicturebox.h"
 #include "platform/ui/formlook.h"
+#include "schedules/ui/formhirosu.h"
 #include "stages/drawing/ui/formheim.h"
 #include "stages/drawing/ui/formkai.h"
 #include "stages/drawing_support.h"
@@ -205,6 +206,7 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          w->formLoad();
          return w;
        }, {}},
+      {"fittings list", [&] { return new FormHirosu(f.st, f.frame, f.ui, programPrinter()); }, {}},
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
