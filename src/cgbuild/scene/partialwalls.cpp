@@ -16,7 +16,8 @@ void buildHangingWall(BuildContext& ctx, const WallElem& e) {
   WallRun r;
   r.bottomMm = beamHeight(ctx.plan, ctx.CurFloor) - kHangingGapMm - roofLevel(ctx) - foundationHeight(ctx.plan);
   r.D = r.L = canvasOf(ctx, kHangingHeightMm);
-  r.K2 = r.D * 96 / ctx.plan.ModuleLen;
+  // The lower beam's limit converts the height once more, as stored plans show it.
+  r.K2 = canvasFromMm(r.D, ctx.plan.ModuleLen);
   r.hanging = true;
   r.beams = RunBeams::Hanging;
   roofCutRun(ctx, e, e.x1, -e.y1, e.x2, -e.y2, r);

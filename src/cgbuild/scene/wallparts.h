@@ -20,8 +20,8 @@ struct WallElem {
 };
 WallElem wallElem(const BuildContext& ctx, int n);
 
-// mm × 96 / ModuleLen.
-inline double canvasOf(const BuildContext& ctx, double mm) { return mm * 96 / ctx.plan.ModuleLen; }
+// h mm in canvas units, in double precision (the context's canvasMm is single).
+inline double canvasOf(const BuildContext& ctx, double mm) { return canvasFromMm(mm, ctx.plan.ModuleLen); }
 // Height of the floor being built above the floor-1 level, mm (the level the
 // roof heights count from).
 int roofLevel(const BuildContext& ctx);
