@@ -14,7 +14,7 @@
 namespace hx {
 
 struct AppState : virtual PlanDialogScope, virtual DrawingScope, virtual RoomScope, virtual FittingsScope,
-                  virtual RoofScope, virtual SceneScope, virtual KigoState {
+                  virtual RoofScope, virtual SceneScope, virtual KigoScope {
   HX_COPY_ONLY(AppState)
 };
 
