@@ -3,12 +3,14 @@
 #include <QPointer>
 #include <memory>
 
+#include "app/decodeerror.h"
 #include "app/instance.h"
 #include "app/planstart.h"
 #include "app/shell.h"
 #include "app/shellcmds.h"
 #include "app/startup.h"
 #include "app/state.h"
+#include "app/view3dcmds.h"
 #include "app/ui/dialogservice.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/stagepanels.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/formlook.h"
 #include "platform/ui/qtuiport.h"
 #include "stages/cgsymbols/kigostage.h"
+#include "stages/cgsymbols/ui/kigowiring.h"
 #include "stages/drawing/drawingstage.h"
 #include "stages/drawing/ui/drawingwiring.h"
 #include "stages/fittings/fitstage.h"
@@ -29,22 +32,37 @@
 #include "stages/roof/roofstage.h"
 #include "stages/rooms/roomstage.h"
 #include "stages/rooms/ui/roomwiring.h"
+#include "view3d/outputs.h"
+#include "view3d/ui/view3dwindows.h"
+#include "view3d/view3d.h"
 
 namespace {
 
 class Host : public hx::StartupHost {
  public:
-  Host(hx::MainWindow& w, hx::MainFrame& f) : window_(w), frame_(f) {}
+  Host(hx::MainWindow& w, hx::MainFrame& f, hx::AppState& st, hx::UiPort& ui, hx::View3dCommands& view3d)
+      : window_(w), frame_(f), st_(st), ui_(ui), view3d_(view3d) {}
   void showMainWindow() override {
     window_.load();
     window_.show();
   }
   void applyNoPlanMenus(bool hideSceneItems) override { hx::applyNoPlanMenus(frame_, hideSceneItems); }
-  void commandLineStart() override {}
+  // A plan that is not there starts the program as without a command line.
+  void commandLineStart() override {
+    if (!hx::takeCommandLinePlan(st_, frame_, ui_, st_.CmdLine)) {
+      st_.CmdLine.clear();
+      hx::applyNoPlanMenus(frame_, true);
+      return;
+    }
+    view3d_.CGget();
+  }
 
  private:
   hx::MainWindow& window_;
   hx::MainFrame& frame_;
+  hx::AppState& st_;
+  hx::UiPort& ui_;
+  hx::View3dCommands& view3d_;
 };
 
 }  // namespace
@@ -122,11 +140,30 @@ int main(int argc, char** argv) {
   hx::attachFittingsStage(canvas, *st, ui, frame);
   hx::wireFittingsPanel(canvas, *st, frame, ui);
   hx::attachKigoStage(canvas, draw, *st, ui, frame);
+  // The part picker comes with the 3D-DXF parts; until then "3DDXF" has none.
+  hooks.kigoShowHeights = hx::wireKigoPanel(canvas, draw, *st, frame, ui, hx::KigoDxfHooks{},
+                                            [](int code) { return hx::DecodeError(int16_t(code)); });
   hx::attachRoofStage(canvas.stages, *st);
+
+  // The 3D view: its windows beside the main window's, the outputs and the
+  // file menu's 3D items.
+  hx::View3dWindows view3dWindows(window, frame, ui);
+  hx::View3d view3d(*st, ui, view3dWindows);
+  view3dWindows.setView(&view3d);
+  view3d.planLoad = [&] { return hx::PlanLoad(*st, ui); };
+  hx::SceneOutputs sceneOutputs(*st, ui, frame, view3d, view3dWindows);
+  hx::View3dCommands view3dCommands(*st, frame, ui, view3d, sceneOutputs);
+  view3dCommands.bind([&window](const QString& name, std::function<void()> fn) { window.setHandler(name, std::move(fn)); });
+  view3dCommands.closeMainWindow = [&window] { window.close(); };
+  auto fitStages = window.fitChildren;
+  window.fitChildren = [&, fitStages] {
+    if (st->CurStage == 7 || st->CurStage == 9) view3dWindows.fit();
+    else if (fitStages) fitStages();
+  };
 
   QStringList args = QApplication::arguments();
   args.removeFirst();
-  Host host(window, frame);
+  Host host(window, frame, *st, ui, view3dCommands);
   const hx::StartupResult r = hx::runStartup(*st, ui, host, appDir, args.join(u' ').trimmed());
   if (r == hx::StartupResult::Abandoned) return 1;
   return QApplication::exec();

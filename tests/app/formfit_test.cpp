@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,6 +36,8 @@
 #include "plan/ui/planfiledialog.h"
 #include "platform/imagepicturebox.h"
 #include "platform/ui/formlook.h"
+#include "stages/cgsymbols/kigopanel.h"
+#include "stages/cgsymbols/ui/formkigo.h"
 #include "stages/drawing/ui/formheim.h"
 #include "stages/drawing/ui/formkai.h"
 #include "stages/drawing_support.h"
@@ -43,6 +46,9 @@
 #include "stages/rooms/ui/formheya.h"
 #include "support/app_env.h"
 #include "support/expect_diag.h"
+#include "view3d/ui/view3dforms.h"
+#include "view3d/view3d.h"
+#include "view3d/view3d_fixture.h"
 
 using namespace hx;
 
@@ -205,8 +211,38 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          w->formLoad();
          return w;
        }, {}},
+      {"CG symbol panel", [&] {
+         auto* w = new FormKigo(f.st, std::make_unique<KigoPanel>(f.st, f.frame, f.ui, KigoPanelHooks{}));
+         w->formLoad();
+         return w;
+       }, {"Label3"}},
   };
-  for (const Form& form : forms) {
+  // The 3D view's windows.
+  test::FakeViewHost viewHost;
+  View3d view(f.st, f.ui, viewHost);
+  viewHost.view = &view;
+  viewHost.st = &f.st;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const std::vector<Form> viewForms = {
+      {"3D navigation", [&] {
+         auto* w = new Form3dmenu(view, f.frame, nullptr);
+         w->showNavigation(true);
+         return w;
+       }, {}},
+      {"build progress", [] {
+         auto* w = new FormBild;
+         w->caption(QStringLiteral("壁作成中"));
+         w->count(QStringLiteral("1/2 階"));
+         return w;
+       }, {}},
+      {"X file question", [] { return new FormXsv(QStringLiteral("C:\\XFile\\ABCDEF.x")); }, {"Label1"}},
+      {"X file progress", [] { return new Formxbld; }, {"Label2"}},
+      {"print", [&] { return new FormPrint(printer, f.frame, f.ui); }, {"Label5"}},
+  };
+  std::vector<Form> all = forms;
+  all.insert(all.end(), viewForms.begin(), viewForms.end());
+  for (const Form& form : all) {
     SCOPED_TRACE(form.name);
     QWidget* w = form.make();
     w->show();
@@ -243,10 +279,15 @@ TEST(FormFit, PanelsKeepTheirControlsAtTheirDesignedHeight) {
     w->formLoad();
     return w;
   };
+  stages.at(3)->panel = [&](QWidget* parent) {
+    auto* w = new FormKigo(f.st, std::make_unique<KigoPanel>(f.st, f.frame, f.ui, KigoPanelHooks{}), parent);
+    w->formLoad();
+    return w;
+  };
   test::ExpectMissingHooks noPlanStore;  // the canvas opens without a plan store
   f.window.show();
   ASSERT_EQ(f.window.size(), QSize(599, 452));
-  for (const char* item : {"Fmenu21", "Fmenu20"}) {
+  for (const char* item : {"Fmenu21", "Fmenu20", "Fmenu23"}) {
     SCOPED_TRACE(item);
     f.window.action(QString::fromLatin1(item))->trigger();
     QApplication::processEvents();
