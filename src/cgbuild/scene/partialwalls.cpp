@@ -16,7 +16,7 @@ void buildHangingWall(BuildContext& ctx, const WallElem& e) {
   WallRun r;
   r.bottomMm = beamHeight(ctx.plan, ctx.CurFloor) - kHangingGapMm - roofLevel(ctx) - foundationHeight(ctx.plan);
   r.D = r.L = canvasOf(ctx, kHangingHeightMm);
-  // The lower beam's limit converts the height once more, as stored plans show it.
+  // The lower beam keeps near the bottom: its limit is the height converted once more.
   r.K2 = canvasFromMm(r.D, ctx.plan.ModuleLen);
   r.hanging = true;
   r.beams = RunBeams::Hanging;

@@ -11,14 +11,10 @@ constexpr float kPostClearance = 0.05f;  // a post is this much narrower than th
 
 // An ordinary wall of the floor ends at the point (canvas units, y negated).
 bool wallEndsAt(const BuildContext& ctx, float x, float y) {
-  const int f = ctx.CurFloor;
-  for (int i = 1; i <= planElemCount(ctx.plan, f); ++i) {
-    const PlanElem w = planElem(ctx.plan, f, i);
-    if (w.kind != ElemKind::Wall || w.bayWindow) continue;
-    const float ax = float(canvasFromPlan(w.x1)), ay = float(-canvasFromPlan(w.y1));
-    const float bx = float(canvasFromPlan(w.x2)), by = float(-canvasFromPlan(w.y2));
-    if ((x == ax && y == ay) || (x == bx && y == by)) return true;
-  }
+  const std::shared_ptr<const FloorProbes> p =
+      ctx.probes && ctx.probes->floor == ctx.CurFloor ? ctx.probes : takeFloorProbes(ctx);
+  for (const FloorProbes::WallEnds& w : p->walls)
+    if (!w.bayWindow && ((x == w.x1 && y == w.y1) || (x == w.x2 && y == w.y2))) return true;
   return false;
 }
 

@@ -1,5 +1,6 @@
 // The walls of a floor: the element loop with its progress, the dispatch of
 // each element to its branch, then the floor's hip-and-gable walls.
+#include "cgbuild/parts/parts.h"
 #include "cgbuild/scene/phases.h"
 #include "cgbuild/scene/scenebuild.h"
 #include "cgbuild/scene/wallparts.h"
@@ -54,6 +55,12 @@ void wallsPhase(BuildContext& ctx) {
     if (ctx.progress) ctx.progress->range(1, n, 1);
   }
   ctx.pump();
+  // The floor's rooms and walls cannot change while its walls are built.
+  ctx.probes = takeFloorProbes(ctx);
+  struct Release {
+    BuildContext& ctx;
+    ~Release() { ctx.probes.reset(); }
+  } release{ctx};
   for (ctx.CurStep = 1; ctx.CurStep <= n; ++ctx.CurStep) {
     ctx.count(ctx.CurStep, n);
     const int i = ctx.CurStep;
