@@ -106,6 +106,23 @@ class TextureCache {
   int loads_ = 0;
 };
 
+// The rooms and wall ends of one floor, taken once by the wall phase, which
+// probes them for every wall piece and opening while neither can change.
+struct FloorProbes {
+  struct RoomBox {
+    int16_t kind = 0;
+    bool triangle = false;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;  // canvas units, y negated
+  };
+  struct WallEnds {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // canvas units, y negated
+    bool bayWindow = false;
+  };
+  int floor = 0;
+  std::vector<RoomBox> rooms;     // the rooms a wall can face, in table order
+  std::vector<WallEnds> walls;    // walls (kind 1, bay-window walls too), in table order
+};
+
 struct BuildContext {
   explicit BuildContext(QString programFolder = {}) : tex(std::move(programFolder)) {}
 
@@ -126,6 +143,8 @@ struct BuildContext {
   RoofWorkTables roof;
   std::shared_ptr<const RoofHeights> roofHeights = std::make_shared<RoofHeights>();
   SkipCounts skipped;
+  // Set by the wall phase for its floor (see FloorProbes); null otherwise.
+  std::shared_ptr<const FloorProbes> probes;
   BuildProgress* progress = nullptr;
   UiPort* ui = nullptr;
   // Reloads the plan into the snapshot (ReqMode 2), as the roof step does.

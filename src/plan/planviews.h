@@ -471,7 +471,8 @@ struct CgSwitches {
   int16_t operator()(CgSlot s) const { return t(static_cast<int>(s)); }
   bool on(CgSlot s) const { return (*this)(s) == 1; }
   bool roof(int floor) const { return on(roofSlot(floor)); }
-  bool walls(int floor) const { return on(wallSlot(floor)); }
+  // A floor's walls are built unless its switch is 0 (any other value counts).
+  bool walls(int floor) const { return (*this)(wallSlot(floor)) != 0; }
   // Alpha of glass, switch / 10.
   double glassAlpha() const { return (*this)(CgSlot::GlassOpacity) / 10.0; }
   double texGlassAlpha() const { return (*this)(CgSlot::TexGlassOpacity) / 10.0; }

@@ -394,7 +394,9 @@ TEST_F(SceneTest, ProgressOfTheFloors) {
   test::addRect(st, 1, 0, 0, 960, 960, 2);
   test::addRect(st, 1, 960, 0, 1920, 960, 3);
   build();
-  EXPECT_EQ(progress.captions, QStringList({QStringLiteral("初期設定中"), QStringLiteral("1階の床・天井整理中")}));
+  // The foundation phase shows its caption also without elements.
+  EXPECT_EQ(progress.captions, QStringList({QStringLiteral("初期設定中"), QStringLiteral("1階の床・天井整理中"),
+                                            QStringLiteral("基礎部の整理中")}));
   EXPECT_EQ(progress.counts, QStringList({"1/2", "2/2"}));
   ASSERT_EQ(progress.ranges.size(), 1u);
   EXPECT_EQ(progress.ranges[0], (std::array<int, 3>{1, 2, 1}));

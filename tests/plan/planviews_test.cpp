@@ -408,6 +408,10 @@ TEST(PlanViews, SettingsSlots) {
   EXPECT_TRUE(s.roof(5));
   EXPECT_FALSE(s.roof(1));
   EXPECT_TRUE(s.walls(5));
+  // Any value but 0 shows a floor's walls, as the build's floor loop reads it.
+  sw(6) = 2;
+  EXPECT_TRUE(s.walls(2));
+  EXPECT_FALSE(s.walls(3));
   EXPECT_DOUBLE_EQ(s.glassAlpha(), 0.6);
   EXPECT_TRUE(s.on(CgSlot::NoHipGableWalls));
   EXPECT_EQ(s(CgSlot::GlassOpacity), 6);

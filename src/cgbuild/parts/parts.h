@@ -66,6 +66,8 @@ rm::MeshBuilderRef Sikaku4(BuildContext& ctx, float X1, float X2, float Y1, floa
                            float POH, float POY);
 
 // ---- room kind at a point (canvas units, y negated) ----
+// The rooms and walls of ctx.CurFloor as the probes below read them.
+std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx);
 int16_t HYchk(const BuildContext& ctx, float xc1, float yc1);
 // Direction from one point to another in whole degrees 0-360.
 int16_t HYchkS(float xG0, float yG0, float XG1, float YG1);

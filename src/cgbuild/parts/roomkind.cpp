@@ -25,26 +25,59 @@ int16_t HYchkS(float xG0, float yG0, float XG1, float YG1) {
   return r;
 }
 
+namespace {
+
+// The room as a wall sees it; none for the kinds that count as outside.
+bool roomBox(const Room& r, FloorProbes::RoomBox& b) {
+  // Porches, verandas and bay windows are outside for a wall.
+  if (r.kind <= 0 || r.kind >= 100 || r.kind == 6 || r.kind == 18 || r.kind == 19) return false;
+  b.kind = int16_t(r.kind);
+  b.triangle = r.form != RoomForm::Rect;
+  b.x1 = float(canvasFromPlan(r.x1)), b.y1 = float(-canvasFromPlan(r.y1));
+  b.x2 = float(canvasFromPlan(r.x2)), b.y2 = float(-canvasFromPlan(r.y2));
+  b.x3 = float(canvasFromPlan(r.x3)), b.y3 = float(-canvasFromPlan(r.y3));
+  return true;
+}
+
+bool holds(const FloorProbes::RoomBox& r, float xc1, float yc1) {
+  if (!r.triangle) return strictlyBetween(xc1, r.x1, r.x2) && strictlyBetween(yc1, r.y1, r.y2);
+  const float minx = std::min({r.x1, r.x2, r.x3}), maxx = std::max({r.x1, r.x2, r.x3});
+  const float miny = std::min({r.y1, r.y2, r.y3}), maxy = std::max({r.y1, r.y2, r.y3});
+  if (!(minx < xc1 && xc1 < maxx && miny < yc1 && yc1 < maxy)) return false;
+  const int a1 = HYchkS(xc1, yc1, r.x1, r.y1), a2 = HYchkS(xc1, yc1, r.x2, r.y2), a3 = HYchkS(xc1, yc1, r.x3, r.y3);
+  const int d1 = turn(a1, a2), d2 = turn(a2, a3), d3 = turn(a3, a1);
+  return (d1 < 180 && d2 < 180 && d3 < 180) || (d1 > 180 && d2 > 180 && d3 > 180);
+}
+
+}  // namespace
+
+std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx) {
+  auto p = std::make_shared<FloorProbes>();
+  const int f = ctx.CurFloor;
+  p->floor = f;
+  for (int i = 1; i <= roomCount(ctx.plan, f); ++i) {
+    FloorProbes::RoomBox b;
+    if (roomBox(room(ctx.plan, f, i), b)) p->rooms.push_back(b);
+  }
+  for (int i = 1; i <= planElemCount(ctx.plan, f); ++i) {
+    const PlanElem e = planElem(ctx.plan, f, i);
+    if (e.kind != ElemKind::Wall) continue;
+    p->walls.push_back({float(canvasFromPlan(e.x1)), float(-canvasFromPlan(e.y1)), float(canvasFromPlan(e.x2)),
+                        float(-canvasFromPlan(e.y2)), e.bayWindow});
+  }
+  return p;
+}
+
 int16_t HYchk(const BuildContext& ctx, float xc1, float yc1) {
   const int f = ctx.CurFloor;
+  if (ctx.probes && ctx.probes->floor == f) {
+    for (const FloorProbes::RoomBox& r : ctx.probes->rooms)
+      if (holds(r, xc1, yc1)) return r.kind;
+    return 0;
+  }
   for (int i = 1; i <= roomCount(ctx.plan, f); ++i) {
-    const Room r = room(ctx.plan, f, i);
-    const int kind = r.kind;
-    // Porches, verandas and bay windows are outside for a wall.
-    if (kind <= 0 || kind >= 100 || kind == 6 || kind == 18 || kind == 19) continue;
-    const float x1 = float(canvasFromPlan(r.x1)), y1 = float(-canvasFromPlan(r.y1));
-    const float x2 = float(canvasFromPlan(r.x2)), y2 = float(-canvasFromPlan(r.y2));
-    if (r.form == RoomForm::Rect) {
-      if (strictlyBetween(xc1, x1, x2) && strictlyBetween(yc1, y1, y2)) return int16_t(kind);
-      continue;
-    }
-    const float x3 = float(canvasFromPlan(r.x3)), y3 = float(-canvasFromPlan(r.y3));
-    const float minx = std::min({x1, x2, x3}), maxx = std::max({x1, x2, x3});
-    const float miny = std::min({y1, y2, y3}), maxy = std::max({y1, y2, y3});
-    if (!(minx < xc1 && xc1 < maxx && miny < yc1 && yc1 < maxy)) continue;
-    const int a1 = HYchkS(xc1, yc1, x1, y1), a2 = HYchkS(xc1, yc1, x2, y2), a3 = HYchkS(xc1, yc1, x3, y3);
-    const int d1 = turn(a1, a2), d2 = turn(a2, a3), d3 = turn(a3, a1);
-    if ((d1 < 180 && d2 < 180 && d3 < 180) || (d1 > 180 && d2 > 180 && d3 > 180)) return int16_t(kind);
+    FloorProbes::RoomBox b;
+    if (roomBox(room(ctx.plan, f, i), b) && holds(b, xc1, yc1)) return b.kind;
   }
   return 0;
 }

@@ -48,14 +48,23 @@ void LineTrim(const BuildContext& ctx, float& x1, float& y1, float& x2, float& y
   }
   // Wall ends compared in single precision, as the segment arrives.
   bool start1 = false, start2 = false;
-  const int f = ctx.CurFloor;
-  for (int i = 1; i <= planElemCount(ctx.plan, f) && !(start1 && start2); ++i) {
-    const PlanElem e = planElem(ctx.plan, f, i);
-    if (e.kind != ElemKind::Wall) continue;
-    const float ex1 = float(canvasFromPlan(e.x1)), ey1 = float(-canvasFromPlan(e.y1));
-    const float ex2 = float(canvasFromPlan(e.x2)), ey2 = float(-canvasFromPlan(e.y2));
+  auto meet = [&](float ex1, float ey1, float ex2, float ey2) {
     if ((x10 == ex1 && y10 == ey1) || (x10 == ex2 && y10 == ey2)) start1 = true;
     if ((x20 == ex1 && y20 == ey1) || (x20 == ex2 && y20 == ey2)) start2 = true;
+  };
+  const int f = ctx.CurFloor;
+  if (ctx.probes && ctx.probes->floor == f) {
+    for (const FloorProbes::WallEnds& w : ctx.probes->walls) {
+      if (start1 && start2) break;
+      meet(w.x1, w.y1, w.x2, w.y2);
+    }
+  } else {
+    for (int i = 1; i <= planElemCount(ctx.plan, f) && !(start1 && start2); ++i) {
+      const PlanElem e = planElem(ctx.plan, f, i);
+      if (e.kind != ElemKind::Wall) continue;
+      meet(float(canvasFromPlan(e.x1)), float(-canvasFromPlan(e.y1)), float(canvasFromPlan(e.x2)),
+           float(-canvasFromPlan(e.y2)));
+    }
   }
   if (!start1) x1 = x10, y1 = y10;
   if (!start2) x2 = x20, y2 = y20;

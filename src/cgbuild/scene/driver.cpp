@@ -42,7 +42,7 @@ void trapPhase(BuildContext& ctx, F&& f) {
 
 void perFloorPhases(BuildContext& ctx) {
   for (ctx.CurFloor = 1; ctx.CurFloor <= ctx.floors(); ++ctx.CurFloor) {
-    if (ctx.cg()(wallSlot(ctx.CurFloor)) == 0) continue;
+    if (!ctx.cg().walls(ctx.CurFloor)) continue;
     trapPhase(ctx, [&] { wallsPhase(ctx); });
     if (ctx.cg()(CgSlot::Furniture) == 1)
       trapPhase(ctx, [&] {

@@ -212,7 +212,7 @@ void floorsPhase(BuildContext& ctx) {
     const int records = roomCount(ctx.plan, f);
     ctx.caption(QString::number(f) + QStringLiteral("階の床・天井整理中"));
     if (records > 1 && ctx.progress) ctx.progress->range(1, records, 1);
-    if (ctx.cg()(wallSlot(f)) == 0) continue;
+    if (!ctx.cg().walls(f)) continue;
     for (ctx.CurStep = 1; ctx.CurStep <= records; ++ctx.CurStep) {
       ctx.count(ctx.CurStep, records);
       // A deleted record ends the floor's rooms here.

@@ -1,0 +1,117 @@
+// The sample house as the executors enter it, and the scene built from it:
+// its vertex and face counts are the sums of its parts counted by hand.
+#include <gtest/gtest.h>
+
+#include "cgbuild/scene/scenebuild.h"
+#include "samplehouse/samplehouse.h"
+#include "support/scripted_ui.h"
+
+namespace hx {
+namespace {
+
+struct SampleHouse : ::testing::Test {
+  AppState st;
+  test::ScriptedUi ui;
+  QStringList boxes;
+  SampleHouse() { boxes = sample::writeSampleHouse(st); }
+
+  std::shared_ptr<cg::BuildContext> build() {
+    cg::SceneBuilder builder;
+    cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
+    return builder.CGbild(in);
+  }
+};
+
+TEST_F(SampleHouse, TheExecutorsTakeEveryInput) {
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+  EXPECT_EQ(planElemCount(st, 1), 17);
+  EXPECT_EQ(planElemCount(st, 2), 7);
+  EXPECT_EQ(roomCount(st, 1), 2);
+  EXPECT_EQ(roomCount(st, 2), 2);
+  // Every opening has its heights.
+  for (int f = 1; f <= 2; ++f)
+    for (int i = 1; i <= planElemCount(st, f); ++i) {
+      const PlanElem e = planElem(st, f, i);
+      if (!isOpening(e.kind)) continue;
+      SCOPED_TRACE(testing::Message() << "floor " << f << " element " << i);
+      EXPECT_GT(e.fittingHeight(), 0);
+      EXPECT_GT(e.innerHeight(), 0);
+    }
+  // The gable: roof lines of floor 2; each face keeps its own line of the ridge.
+  int ridges = 0, lines = 0;
+  for (int i = 1; i <= roofLineCount(st); ++i) {
+    const RoofLine L = roofLine(st, i);
+    if (!L.live) continue;
+    ++lines;
+    EXPECT_EQ(L.floor, 2);
+    if (L.edgeKind() == EdgeKind::Ridge) ++ridges;
+  }
+  EXPECT_GT(lines, 4);
+  EXPECT_EQ(ridges, 2);
+}
+
+
+// Vertices and faces of one part, and how many the house has.
+struct Part {
+  const char* what;
+  int count, vertices, faces;
+};
+struct Totals {
+  int vertices = 0, faces = 0;
+};
+Totals sum(std::initializer_list<Part> parts) {
+  Totals t;
+  for (const Part& p : parts) t.vertices += p.count * p.vertices, t.faces += p.count * p.faces;
+  return t;
+}
+
+// A sloped wall slab: two halves of 8 vertices and 12 faces (six two-sided
+// quads), its top line (4, 2) and 8 and 12 for each end cap. A level slab's
+// halves and caps are prisms of 8 vertices and 6 faces.
+constexpr Part slab(const char* what, int count, int caps) { return {what, count, 20 + 8 * caps, 26 + 12 * caps}; }
+constexpr Part level(const char* what, int count, int caps) { return {what, count, 16 + 8 * caps, 12 + 6 * caps}; }
+constexpr Part prism(const char* what, int count) { return {what, count, 8, 6}; }
+
+TEST_F(SampleHouse, SceneCountsAreTheSumsOfItsParts) {
+  auto ctx = build();
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->skipped.parts, 0);
+  // Every wall has a room beside it, so each is shortened at both ends and
+  // capped where it ends in the open: at the corners of the house and at the
+  // ends of the split gable walls on the outline. Ceilings are off.
+  const Totals house = sum({
+      {"floor and ground slabs of the floor-1 rooms", 4, 8, 6},
+      {"floor slabs of the floor-2 rooms", 2, 8, 6},
+      prism("foundation strips: 9 walls, 4 openings, the bay window's waist wall", 14),
+      // Floor 1.
+      slab("north and east walls, capped at both corners", 2, 2),
+      slab("wall pieces ending at one corner or on the outline", 6, 1),
+      slab("walls and walls above openings between openings", 6, 0),
+      level("waist walls of the west sash and the bay window", 2, 0),
+      level("waist wall of the fixed window at the corner", 1, 1),
+      {"bay window head and sill boards: two rings of four, two two-sided faces each", 2, 8, 4},
+      // Floor 2: the three walls across the ridge are split in two.
+      slab("north wall", 1, 2),
+      slab("gable and inner wall pieces, capped on the outline", 6, 1),
+      slab("south walls at the corners", 2, 1),
+      slab("wall above the south sash", 1, 0),
+      level("waist wall of the south sash", 1, 0),
+  });
+  EXPECT_EQ(ctx->HouseMB->GetVertexCount(), house.vertices);
+  EXPECT_EQ(ctx->HouseMB->GetFaceCount(), house.faces);
+  const Totals fittings = sum({
+      prism("panes: west sash, entrance door, fixed window, inner door, bay sash, south sash", 6),
+      prism("the bay window's two wall panels", 2),
+      prism("edges of the head and sill boards", 8),
+  });
+  EXPECT_EQ(ctx->FittingMB->GetVertexCount(), fittings.vertices);
+  EXPECT_EQ(ctx->FittingMB->GetFaceCount(), fittings.faces);
+  EXPECT_EQ(ctx->GroundMB->GetVertexCount(), 4);
+  // The scene gathers house, ground, roof and fittings.
+  EXPECT_EQ(ctx->SceneMB->GetVertexCount(), house.vertices + 4 + ctx->RoofMB->GetVertexCount() + fittings.vertices);
+  EXPECT_EQ(ctx->SceneMB->GetFaceCount(), house.faces + 1 + ctx->RoofMB->GetFaceCount() + fittings.faces);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+}  // namespace
+}  // namespace hx
