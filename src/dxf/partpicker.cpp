@@ -57,7 +57,13 @@ void scaleBox(PictureBox& pb, double x1, double y1, double x2, double y2) {
 class Pass : public PartSink {
  public:
   explicit Pass(FormDXF& form) : form_(form) {}
-  bool poll() override { return form_.poll(); }
+  // The running count goes with every look at the window.
+  bool poll() override {
+    if (reader && s) s->FaceCnt = reader->code10();
+    return form_.poll();
+  }
+  const PartReader* reader = nullptr;
+  DxfPickerState* s = nullptr;
 
  protected:
   FormDXF& form_;
@@ -206,6 +212,10 @@ bool FormDXF::poll() {
   const qint64 now = nowMs();
   if (now - lastPump_ >= PumpMs) {
     lastPump_ = now;
+    if (s_.ReadState != 0) {
+      showCount();
+      showRanges();
+    }
     changed();
     ui_.processEvents();
   }
@@ -300,7 +310,6 @@ bool FormDXF::DxfLoad() {
 
   struct Measure : Pass {
     using Pass::Pass;
-    DxfPickerState* s = nullptr;
     int32_t faces = 0;
     void face(const PartFace& f) override {
       ++faces;
@@ -315,6 +324,7 @@ bool FormDXF::DxfLoad() {
   } measure(*this);
   measure.s = &s_;
   PartReader reader(text);
+  measure.reader = &reader;
   const bool done = reader.read(measure);
   s_.FaceCnt = reader.code10();
   s_.Skipped = reader.skipped();
@@ -468,6 +478,8 @@ void FormDXF::DXFdsp() {
   draw.boxes = &boxes;
   draw.wire = s_.WireOn == 1;
   PartReader reader(std::string_view(bytes.constData(), size_t(bytes.size())));
+  draw.reader = &reader;
+  draw.s = &s_;
   reader.read(draw);
   s_.FaceCnt = reader.code10();
   s_.Skipped = reader.skipped();

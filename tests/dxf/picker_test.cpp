@@ -291,6 +291,25 @@ TEST_F(PickerTest, GarbledDxfInfoMeansNoPart) {
   }
 }
 
+TEST_F(PickerTest, TheCountAndRangesRunWhileReading) {
+  QByteArray body;
+  for (int i = 0; i < 100; ++i) body += faceEntity("0", 0, test::square(i, 10));
+  dir.write(QStringLiteral("big.dxf"), entities(body));
+  auto f = open();
+  QStringList seen;
+  ui.onEvents = [&] {
+    if (state.ReadState == 1 && seen.isEmpty()) seen << f->Label1 << f->Label10;
+  };
+  dialogs.files.push_back(dir.host(QStringLiteral("big.dxf")));
+  f->DXFFIL();
+  ui.onEvents = nullptr;
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_GT(seen[0].toInt(), 0);
+  EXPECT_LT(seen[0].toInt(), 100);
+  EXPECT_TRUE(seen[1].startsWith(QStringLiteral("H=0～"))) << seen[1].toStdString();
+  EXPECT_EQ(f->Label10, QStringLiteral("H=0～99"));
+}
+
 TEST_F(PickerTest, CancellingARead) {
   QByteArray body;
   for (int i = 0; i < 400; ++i) body += faceEntity("0", 0, test::square(i, 10));
