@@ -173,6 +173,18 @@ TEST_F(RoofInput, ValueBoxesKeepTheirRanges) {
     EXPECT_EQ(st.CurCmd, c.ok ? 2 : 0) << c.typed;
     EXPECT_EQ(frame.Msg.isEmpty(), c.ok) << c.typed;
   }
+  // Falling back ends the input in progress on the canvas.
+  int croffs = 0;
+  YanePanelHooks h;
+  h.croff = [&] { ++croffs; };
+  YanePanel withCanvas(st, frame, ui, h);
+  withCanvas.option1Click(3);
+  croffs = 0;
+  st.CurStep = 2;
+  st.FormYane.Text1[2] = QStringLiteral("20");
+  EXPECT_FALSE(withCanvas.text1LostFocus(2));
+  EXPECT_EQ(croffs, 1);
+  EXPECT_EQ(st.CurStep, 0);
   for (int key : {int('0'), int('9'), 8}) EXPECT_TRUE(YanePanel::text1KeyAllowed(0, key));
   EXPECT_TRUE(YanePanel::text1KeyAllowed(2, '.'));
   for (int key : {int('.'), int('a'), 0x30A2}) EXPECT_FALSE(YanePanel::text1KeyAllowed(1, key));

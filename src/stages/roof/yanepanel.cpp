@@ -149,6 +149,14 @@ void YanePanel::text1GotFocus(int index) {
   ui_.beep();
 }
 
+bool YanePanel::text1LostFocus(int index) {
+  const int16_t cmd = st_.CurCmd;
+  const bool ok = yaneBoxCheck(st_, frame_, ui_, index);
+  // Falling back to the eave range ends the input in progress on the canvas.
+  if (!ok && cmd != st_.CurCmd && hooks_.croff) hooks_.croff();
+  return ok;
+}
+
 bool YanePanel::text1KeyAllowed(int index, int key) {
   return (key >= '0' && key <= '9') || key == 8 || (key == '.' && index == 2);
 }

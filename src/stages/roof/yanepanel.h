@@ -88,7 +88,7 @@ class YanePanel {
 
   void text1GotFocus(int index);
   static bool text1KeyAllowed(int index, int key);
-  bool text1LostFocus(int index) { return yaneBoxCheck(st_, frame_, ui_, index); }
+  bool text1LostFocus(int index);
 
  private:
   void KijunSet();
