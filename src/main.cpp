@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "app/decodeerror.h"
 #include "app/instance.h"
 #include "app/planstart.h"
 #include "app/shell.h"
@@ -16,6 +17,8 @@
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
 #include "canvas/ui/formsakuz.h"
+#include "cgsettings/ui/formtsakudialog.h"
+#include "cgsettings/ui/formtxsetdialog.h"
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
 #include "platform/mainframe.h"
@@ -111,6 +114,11 @@ int main(int argc, char** argv) {
     return hx::PlanStart(*st, ui, h);
   };
   hooks.PlanSave = [&] { return hx::PlanSave(*st, ui); };
+
+  // The texture settings and the texture conversion of the settings and
+  // tools menus.
+  hooks.FormTXset = [&] { hx::runFormTXset(*st, ui, frame, &window); };
+  hooks.FormTsaku = [&] { hx::runFormTsaku(*st, ui, frame, hx::DecodeError, &window); };
 
   // The editing stages: each registers itself, then its windows.
   hx::DrawingStage drawing(*st, frame, ui, canvas, draw);
