@@ -24,6 +24,7 @@
 #include "platform/mainframe.h"
 #include "platform/ui/formlook.h"
 #include "platform/ui/qtuiport.h"
+#include "stages/cgsymbols/kigostage.h"
 #include "stages/drawing/drawingstage.h"
 #include "stages/drawing/ui/drawingwiring.h"
 #include "stages/fittings/fitstage.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   hx::wireRoomPanel(canvas, *st, frame, ui);
   hx::attachFittingsStage(canvas, *st, ui, frame);
   hx::wireFittingsPanel(canvas, *st, frame, ui);
+  hx::attachKigoStage(canvas, draw, *st, ui, frame);
   hx::attachRoofStage(canvas.stages, *st);
 
   QStringList args = QApplication::arguments();

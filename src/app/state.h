@@ -15,7 +15,7 @@
 namespace hx {
 
 struct AppState : virtual PlanDialogScope, virtual DrawingScope, virtual RoomScope, virtual FittingsScope,
-                  virtual RoofScope, virtual SceneScope, virtual CgSettingsScope, virtual KigoState {
+                  virtual RoofScope, virtual SceneScope, virtual CgSettingsScope, virtual KigoScope {
   HX_COPY_ONLY(AppState)
 };
 

@@ -38,7 +38,7 @@ class StageTable {
  public:
   static constexpr int Count = 5;
   // The stages whose work is built: each must have registered before it is used.
-  static bool built(int stage) { return stage >= 0 && stage <= 2; }
+  static bool built(int stage) { return stage >= 0 && stage <= 3; }
 
   // The stage's entry, for registering and filling in; null outside 0-4.
   Stage* at(int stage);

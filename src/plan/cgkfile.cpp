@@ -260,7 +260,9 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     if (!t.CgPanelTbl.has(1, p.floor, e2)) return;
     float v[8];
     std::copy(std::begin(p.v), std::end(p.v), v);
-    if ((m == 2 || m == 4 || m == 8) && v[5] == 0) v[5] = 25;
+    // Field 6 is the thickness of flat panels only; a triangle keeps its
+    // third corner's height, ground level included.
+    if ((m == 2 || m == 4) && v[5] == 0) v[5] = 25;
     for (int k = 1; k <= 8; ++k) t.CgPanelTbl(k, p.floor, e2) = v[k - 1];
     t.CgPanelTbl(9, p.floor, e2) = static_cast<float>(m < 0 ? -m : m);
     t.CgPanelTbl(10, p.floor, e2) = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));

@@ -123,10 +123,10 @@ TEST_F(CanvasTest, NoExecutorOutsideTheEditingStages) {
   EXPECT_EQ(st.CurStep, 0);
   // A stage registered later is called from then on; an unregistered one is a no-op.
   PlanCanvas bare(st, frame, ui, std::make_unique<RecordingPictureBox>());
-  st.CurStage = 3;
+  st.CurStage = 4;
   EXPECT_FALSE(bare.StageDispatch());
   int n = 0;
-  bare.stages.registerStage(3, nullptr, [&] { ++n; });
+  bare.stages.registerStage(4, nullptr, [&] { ++n; });
   EXPECT_TRUE(bare.StageDispatch());
   EXPECT_EQ(n, 1);
 }

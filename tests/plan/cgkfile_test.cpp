@@ -99,6 +99,7 @@ TEST_F(CgkTest, ReadsPanels) {
       "2,-507,.5,0,0,0,0,0,0,0,\"\\p.dxf\"\r\n"
       "3,125,0,0,0,0,0,0,0,0,\"\\col.bmp\"\r\n"
       "3,8,0,0,0,0,0,7,0,0,n.bmp\n"
+      "4,258,0,0,0,0,100,0,50,60,\"t.bmp\"\r\n"
       "6,1,0,0,0,0,0,0,0,0,\"ends\"\r\n"
       "1,1,0,0,0,0,0,0,0,0,\"never\"\r\n";
   st.AppDir = QStringLiteral("\\home\\u\\hx\\");
@@ -121,6 +122,9 @@ TEST_F(CgkTest, ReadsPanels) {
   EXPECT_EQ(st.CgPanelFile(3, 1), QStringLiteral("\\col.bmp")) << "column panels keep the stored name";
   EXPECT_EQ(st.CgPanelTbl(6, 3, 2), 7);
   EXPECT_EQ(st.CgPanelFile(3, 2), QStringLiteral("n.bmp"));
+  EXPECT_EQ(st.CgPanelTbl(9, 4, 1), 8);
+  EXPECT_EQ(st.CgPanelTbl(6, 4, 1), 0) << "a triangle's third corner at ground level stays there";
+  EXPECT_EQ(st.CgPanelTbl(10, 4, 1), 25);
 }
 
 TEST_F(CgkTest, BrokenLineEndsTheReading) {

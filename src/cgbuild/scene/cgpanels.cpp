@@ -1,9 +1,247 @@
-// The CG panels of a floor: picture panels, columns and triangles.
-// A hand-off point of the scene build: it adds nothing until its builder lands.
+// The CG panels of a floor: picture panels (upright or flat, opaque or
+// transparent), columns, beams and triangles. Transparent panels go to the
+// clear-panel builder only, everything else with the fittings.
+#include <cmath>
+#include <map>
+
+#include "base/vb.h"
+#include "cgbuild/parts/parts.h"
 #include "cgbuild/scene/phases.h"
+#include "cgbuild/scene/scenebuild.h"
 
 namespace hx::cg {
 
-void cgPanelsPhase(BuildContext&) {}
+namespace {
+
+struct PanelGeom {
+  PanelKind kind;
+  float x1, z1, x2, z2;  // plan points in scene units before centring
+};
+
+// A column's colour from its decimal text; an empty text is the default ochre.
+std::array<float, 3> columnColour(const QString& text) {
+  if (text.isEmpty()) return {0.8f, 0.6f, 0};
+  const double v = val(text);
+  const int64_t c = std::fabs(v) < 9e18 ? int64_t(roundEven(v)) : 0;
+  const int64_t bytes[3] = {c % 256, (c % 65536) / 256, (c % 16777216) / 65536};
+  std::array<float, 3> rgb{};
+  for (size_t i = 0; i < 3; ++i) rgb[i] = bytes[i] > 0 ? float(bytes[i] / 255.0) : 0.0f;
+  return rgb;
+}
+
+void setUV(rm::MeshBuilder& mb, int corner, float u, float vUpper, float vLower) {
+  mb.SetTextureCoordinates(corner, u, vUpper);
+  mb.SetTextureCoordinates(corner + 4, u, vLower);
+}
+
+// The builder's corner standing for corner c of a panel whose corners 0 and
+// 3 lie at its first point: an axis-parallel box numbers its corners from
+// its lower end, so a panel drawn towards the lower end has them turned.
+int cornerAt(const PanelGeom& g, int c) {
+  const bool point = g.x1 == g.x2 && g.z1 == g.z2;
+  bool fromFirst = true;
+  if (!point && g.z1 == g.z2) fromFirst = g.x1 < g.x2;
+  else if (!point && g.x1 == g.x2) fromFirst = g.z1 < g.z2;
+  static constexpr int turned[4] = {1, 0, 3, 2};
+  return fromFirst ? c : turned[c];
+}
+
+// The texture coordinates of a panel part already moved into the scene.
+void panelUV(const BuildContext& ctx, rm::MeshBuilder& mb, const PanelGeom& g) {
+  const float TS = ctx.TexScale;
+  auto V = [&](int i) { return mb.GetVertex(i); };
+  switch (g.kind) {
+    case PanelKind::Upright: {
+      // u runs 1 per 1000 mm along the panel, v 1 per 1000 mm up it.
+      auto u = [&](int corner, bool near) {
+        const rm::Vec3 p = V(corner);
+        float t;
+        if (g.x1 == g.x2 || g.z1 == g.z2) {
+          t = (p.x + p.z) / TS;
+        } else {
+          const rm::Vec3 a = V(7), b = V(2);
+          const float K = std::hypot(a.x - b.x, a.z - b.z) / std::fabs(a.x - b.x);
+          t = p.x * K / TS;
+          if (g.x1 > g.x2) near = !near;
+        }
+        return near ? t : 1 - t;
+      };
+      for (int c = 0; c < 4; ++c) {
+        const bool near = c == 2 || c == 3;
+        setUV(mb, c, u(c, near), 1 - V(c).y / TS, 1 - V(c + 4).y / TS);
+      }
+      break;
+    }
+    case PanelKind::Horizontal: {
+      if (g.x1 == g.x2 || g.z1 == g.z2) {
+        for (int i = 0; i < 8; ++i) {
+          const rm::Vec3 p = V(i);
+          const bool upper = i < 4;
+          float u, v;
+          if (g.x1 == g.x2 && g.z1 < g.z2) {
+            u = p.x / TS;
+            v = upper ? 1 - (p.z + p.y) / TS : 1 - (p.z - p.y) / TS;
+          } else if (g.x1 == g.x2) {
+            u = 1 - p.x / TS;
+            v = upper ? (p.z - p.y) / TS : (p.z + p.y) / TS;
+          } else if (g.x1 < g.x2) {
+            u = 1 - p.z / TS;
+            v = upper ? 1 - (p.x + p.y) / TS : 1 - (p.x - p.y) / TS;
+          } else {
+            u = p.z / TS;
+            v = upper ? (p.x + p.y) / TS : (p.x - p.y) / TS;
+          }
+          mb.SetTextureCoordinates(i, u, v);
+        }
+        break;
+      }
+      // Oblique: laid from corner 3 of each face.
+      for (int face = 0; face < 2; ++face) {
+        const int o = face * 4;
+        const rm::Vec3 p3 = V(3 + o), p0 = V(0 + o), p2 = V(2 + o);
+        const float R = std::hypot(p3.x, p3.z) / TS;
+        const float W = std::hypot(p0.x - p3.x, p0.z - p3.z) / TS;
+        const float N = std::hypot(p2.x - p3.x, p2.z - p3.z) / TS;
+        const float u0 = p3.x / TS;
+        const float v0 = face == 0 ? 1 - R : R;
+        const float v1 = face == 0 ? 1 - R - N : R - N;
+        mb.SetTextureCoordinates(3 + o, u0, v0);
+        mb.SetTextureCoordinates(0 + o, u0 - W, v0);
+        mb.SetTextureCoordinates(1 + o, u0 - W, v1);
+        mb.SetTextureCoordinates(2 + o, u0, v1);
+      }
+      break;
+    }
+    case PanelKind::ClearUpright: {
+      const bool reversed = (g.x1 == g.x2 && g.z1 > g.z2) || (g.z1 == g.z2 && g.x1 > g.x2);
+      const float us[4] = {0, 1, 1, 0};
+      for (int c = 0; c < 4; ++c) setUV(mb, cornerAt(g, c), reversed ? 1 - us[c] : us[c], 0, 1);
+      break;
+    }
+    case PanelKind::ClearHorizontal: {
+      bool forward = true;
+      if (g.x1 == g.x2) forward = g.z1 < g.z2;
+      else if (g.z1 == g.z2) forward = g.x1 < g.x2;
+      static constexpr float fw[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+      static constexpr float rv[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+      const auto& t = forward ? fw : rv;
+      for (int c = 0; c < 4; ++c) setUV(mb, cornerAt(g, c), t[c][0], t[c][1], t[c][1]);
+      break;
+    }
+    case PanelKind::Triangle: {
+      const bool alongX = std::fabs(g.x1 - g.x2) > std::fabs(g.z1 - g.z2);
+      for (int i = 0; i < 6; ++i) {
+        const rm::Vec3 p = V(i);
+        if (alongX) mb.SetTextureCoordinates(i, p.x / TS, (p.z + p.y) / TS);
+        else mb.SetTextureCoordinates(i, 1 - p.z / TS, (p.x + p.y) / TS);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+class PanelBuilder {
+ public:
+  explicit PanelBuilder(BuildContext& ctx) : ctx_(ctx) {}
+
+  void build(int n) {
+    const CgPanel p = cgPanel(ctx_.plan, ctx_.CurFloor, n);
+    const PanelKind k = p.kind;
+    if (k == PanelKind::None || k == PanelKind::Dxf) return;
+    const CgSwitches sw = ctx_.cg();
+    const bool opaque = k == PanelKind::Upright || k == PanelKind::Horizontal || k == PanelKind::Triangle;
+    if (opaque && !sw.on(CgSlot::CgPanels)) return;
+    if (p.clear() && !sw.on(CgSlot::ClearPanels)) return;
+    if ((k == PanelKind::ColumnV || k == PanelKind::ColumnH) && !sw.on(CgSlot::CgColumns)) return;
+
+    const PanelGeom g{k, p.f[1] / 100, -p.f[2] / 100, p.f[3] / 100, -p.f[4] / 100};
+    float H[9] = {};
+    for (int i = 5; i <= 8; ++i) H[i] = ctx_.sceneMm(p.f[size_t(i)]);
+    const bool box = !p.flat() && k != PanelKind::Triangle;
+    float T = box ? p.f[10] : p.f[6];
+    const bool layered = p.clear() && T > 50;
+    do {
+      makePart(p, g, H, T);
+      (p.clear() ? ctx_.ClearPanelMB : ctx_.FittingMB)->AddMeshBuilder(*ctx_.PartMB, 0);
+      T -= 50;
+    } while (layered && T > 0);
+  }
+
+ private:
+  void makePart(const CgPanel& p, const PanelGeom& g, const float* Hin, float T) {
+    float H[9];
+    std::copy(Hin, Hin + 9, H);
+    const PanelKind k = p.kind;
+    const float t = ctx_.sceneMm(T);
+    if (k == PanelKind::Triangle) {
+      Sankaku2(ctx_, g.x1, g.x2, p.f[7] / 100, g.z1, g.z2, -p.f[8] / 100, H[5], H[6], t);
+    } else if (p.flat()) {
+      Sikaku6(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t);
+    } else {
+      const float lift = ctx_.sceneMm(40);
+      if (H[5] == H[7]) H[5] += lift;
+      if (H[6] == H[8]) H[6] += lift;
+      Sikaku5(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2);
+    }
+    rm::MeshBuilder& mb = *ctx_.PartMB;
+    const bool column = k == PanelKind::ColumnV || k == PanelKind::ColumnH;
+    // Without textures anywhere a picture panel takes the wall colour, as
+    // one without a picture does.
+    const bool textured = !column && !p.file.isEmpty() && !ctx_.cg().on(CgSlot::NoTextures);
+    if (column) {
+      const auto c = columnColour(p.file);
+      mb.SetColorRGB(c[0], c[1], c[2]);
+    } else if (!textured) {
+      mb.SetColorRGB(ctx_.colour(3, 0), ctx_.colour(3, 1), ctx_.colour(3, 2));
+    }
+    // Boxes and slabs are built about their point (x1, z2); the triangle at
+    // its own points.
+    if (k == PanelKind::Triangle) mb.Translate(-ctx_.OffX, 0, -ctx_.OffY);
+    else mb.Translate(g.x1 - ctx_.OffX, 0, g.z2 - ctx_.OffY);
+    if (!textured) return;
+    try {
+      const int i = ctx_.tex.txchk(p.file, ctx_.skipped);
+      rm::TextureRef tex = ctx_.tex.TexObj(i);
+      if (!tex) return;
+      if (p.clear()) tex = seeThrough(i, tex);
+      mb.SetTexture(tex);
+      panelUV(ctx_, mb, g);
+    } catch (const std::exception&) {
+      // The panel keeps its geometry without its picture.
+    }
+  }
+
+  // Transparent panels take a copy of the picture whose white is
+  // see-through, so that opaque panels of the same picture stay opaque.
+  rm::TextureRef seeThrough(int index, const rm::TextureRef& tex) {
+    auto it = clear_.find(index);
+    if (it != clear_.end()) return it->second;
+    auto copy = std::make_shared<rm::Texture>(tex->image(), tex->GetName());
+    copy->SetDecalTransparencyColor(0xFFFFFF);
+    copy->SetDecalTransparency(true);
+    return clear_[index] = copy;
+  }
+
+  BuildContext& ctx_;
+  std::map<int, rm::TextureRef> clear_;
+};
+
+}  // namespace
+
+void cgPanelsPhase(BuildContext& ctx) {
+  const int cnt = cgPanelCount(ctx.plan, ctx.CurFloor);
+  if (cnt <= 0) return;
+  ctx.CurStep = 0;
+  ctx.caption(QString::number(ctx.CurFloor) + QStringLiteral("階CGパネル整理中"));
+  if (ctx.progress) ctx.progress->range(1, cnt + 1, 1);
+  PanelBuilder b(ctx);
+  while (ctx.CurStep <= cnt) {
+    if (ctx.progress) ctx.progress->value(ctx.CurStep + 1);
+    const int n = ctx.CurStep;
+    trapPart(ctx, [&] { b.build(n); });
+    if (++ctx.CurStep > MaxCgPanels) break;
+  }
+}
 
 }  // namespace hx::cg
