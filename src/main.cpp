@@ -25,6 +25,7 @@
 #include "platform/ui/formlook.h"
 #include "platform/ui/qtuiport.h"
 #include "stages/cgsymbols/kigostage.h"
+#include "stages/cgsymbols/ui/kigowiring.h"
 #include "stages/drawing/drawingstage.h"
 #include "stages/drawing/ui/drawingwiring.h"
 #include "stages/fittings/fitstage.h"
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
   hx::attachFittingsStage(canvas, *st, ui, frame);
   hx::wireFittingsPanel(canvas, *st, frame, ui);
   hx::attachKigoStage(canvas, draw, *st, ui, frame);
+  // The part picker comes with the 3D-DXF parts; until then "3DDXF" has none.
+  hooks.kigoShowHeights = hx::wireKigoPanel(canvas, draw, *st, frame, ui, hx::KigoDxfHooks{},
+                                            [](int code) { return hx::DecodeError(int16_t(code)); });
   hx::attachRoofStage(canvas.stages, *st);
 
   QStringList args = QApplication::arguments();

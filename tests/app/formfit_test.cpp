@@ -39,6 +39,8 @@
 #include "plan/ui/planfiledialog.h"
 #include "platform/imagepicturebox.h"
 #include "platform/ui/formlook.h"
+#include "stages/cgsymbols/kigopanel.h"
+#include "stages/cgsymbols/ui/formkigo.h"
 #include "stages/drawing/ui/formheim.h"
 #include "stages/drawing/ui/formkai.h"
 #include "stages/drawing_support.h"
@@ -220,6 +222,11 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          w->formLoad();
          return w;
        }, {}},
+      {"CG symbol panel", [&] {
+         auto* w = new FormKigo(f.st, std::make_unique<KigoPanel>(f.st, f.frame, f.ui, KigoPanelHooks{}));
+         w->formLoad();
+         return w;
+       }, {"Label3"}},
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
@@ -258,10 +265,15 @@ TEST(FormFit, PanelsKeepTheirControlsAtTheirDesignedHeight) {
     w->formLoad();
     return w;
   };
+  stages.at(3)->panel = [&](QWidget* parent) {
+    auto* w = new FormKigo(f.st, std::make_unique<KigoPanel>(f.st, f.frame, f.ui, KigoPanelHooks{}), parent);
+    w->formLoad();
+    return w;
+  };
   test::ExpectMissingHooks noPlanStore;  // the canvas opens without a plan store
   f.window.show();
   ASSERT_EQ(f.window.size(), QSize(599, 452));
-  for (const char* item : {"Fmenu21", "Fmenu20"}) {
+  for (const char* item : {"Fmenu21", "Fmenu20", "Fmenu23"}) {
     SCOPED_TRACE(item);
     f.window.action(QString::fromLatin1(item))->trigger();
     QApplication::processEvents();
