@@ -36,6 +36,7 @@
 #include "cgsettings/ui/form3ddefdialog.h"
 #include "cgsettings/ui/formtsakudialog.h"
 #include "cgsettings/ui/formtxsetdialog.h"
+#include "dxf/ui/formdxf.h"
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
 #include "platform/imagepicturebox.h"
@@ -195,6 +196,7 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
     shipped[i].KihonSet(8) = 105;
     initCgState(shipped[i], shipped[i].AppDir);
   }
+  dxf::DxfPickerState dxfState;
   struct Form {
     const char* name;
     std::function<QWidget*()> make;
@@ -230,6 +232,8 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          w->formLoad();
          return w;
        }, {}},
+      {"3D-DXF part picker", [&] { return new dxf::FormDXFWindow(f.st, dxfState, f.ui, f.frame.LEADDlg1, nullptr); },
+       {"Label7", "Label1", "Label8", "Label9", "Label10"}},
       {"CG symbol panel", [&] {
          auto* w = new FormKigo(f.st, std::make_unique<KigoPanel>(f.st, f.frame, f.ui, KigoPanelHooks{}));
          w->formLoad();
