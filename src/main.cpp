@@ -19,6 +19,9 @@
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
 #include "canvas/ui/formsakuz.h"
+#include "cgsettings/ui/form3ddefdialog.h"
+#include "cgsettings/ui/formtsakudialog.h"
+#include "cgsettings/ui/formtxsetdialog.h"
 #include "dxf/ui/formdxf.h"
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
@@ -136,6 +139,11 @@ int main(int argc, char** argv) {
   };
   hooks.PlanSave = [&] { return hx::PlanSave(*st, ui); };
 
+  // The texture settings and the texture conversion of the settings and
+  // tools menus.
+  hooks.FormTXset = [&] { hx::runFormTXset(*st, ui, frame, &window); };
+  hooks.FormTsaku = [&] { hx::runFormTsaku(*st, ui, frame, hx::DecodeError, &window); };
+
   // The editing stages: each registers itself, then its windows.
   hx::DrawingStage drawing(*st, frame, ui, canvas, draw);
   drawing.attach();
@@ -157,6 +165,7 @@ int main(int argc, char** argv) {
   hx::View3dWindows view3dWindows(window, frame, ui);
   hx::View3d view3d(*st, ui, view3dWindows);
   view3dWindows.setView(&view3d);
+  view3dWindows.showSettingsDialog = [&] { hx::runForm3Ddef(*st, ui, frame, &window); };
   view3d.planLoad = [&] { return hx::PlanLoad(*st, ui); };
   hx::SceneOutputs sceneOutputs(*st, ui, frame, view3d, view3dWindows);
   hx::View3dCommands view3dCommands(*st, frame, ui, view3d, sceneOutputs);

@@ -72,27 +72,11 @@ void initPanelTables(AppState& st) {
   st.SakuzShown = 0;
 }
 
-// Opens a settings file as sequential text after creating it when missing.
-// A file far too long to be one is not read: the data-error box, once, and
-// every setting keeps its value.
-bool openSettings(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty = nullptr) {
-  if (runStep(ui, [&] {
-        touchFile(path);
-        if (wasEmpty) *wasEmpty = fileLength(path) == 0;
-      }) == Step::Leave)
-    return false;
-  if (fileLength(path) > SeqFileMaxBytes) {
-    ErrBox(ui, err::Overflow);
-    return true;
-  }
-  return runStep(ui, [&] { reader.emplace(path); }) != Step::Leave;
-}
-
 }  // namespace
 
 bool readRazivivFile(AppState& st, UiPort& ui) {
   std::optional<SeqReader> r;
-  if (!openSettings(ui, st.AppDir + QStringLiteral("Raziviv.cgs"), r)) return false;
+  if (!openSettingsFile(ui, st.AppDir + QStringLiteral("Raziviv.cgs"), r)) return false;
   if (r) readCgSettings(*r, st, settingsItemGuard(ui));
   return true;
 }
@@ -100,12 +84,12 @@ bool readRazivivFile(AppState& st, UiPort& ui) {
 bool readRorevazaFile(AppState& st, UiPort& ui) {
   std::optional<SeqReader> r;
   bool empty = false;
-  if (!openSettings(ui, st.AppDir + QStringLiteral("Rorevaza.isu"), r, &empty)) return false;
+  if (!openSettingsFile(ui, st.AppDir + QStringLiteral("Rorevaza.isu"), r, &empty)) return false;
   if (empty) {
     TexDefault(st, st.AppDir);
     for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
   }
-  if (r) readTexSettings(*r, st, settingsItemGuard(ui));
+  if (r) readTexSettings(*r, st, st.AppDir, settingsItemGuard(ui));
   switchOffUnnamedGroups(st);
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "base/copyonly.h"
 #include "cgbuild/scenescope.h"
+#include "cgsettings/cgscope.h"
 #include "stages/cgsymbols/kigostate.h"
 #include "stages/drawing/drawstate.h"
 #include "stages/fittings/fitstate.h"
@@ -15,7 +16,7 @@
 namespace hx {
 
 struct AppState : virtual PlanDialogScope, virtual DrawingScope, virtual RoomScope, virtual FittingsScope,
-                  virtual RoofScope, virtual View3dScope, virtual KigoScope {
+                  virtual RoofScope, virtual View3dScope, virtual CgSettingsScope, virtual KigoScope {
   HX_COPY_ONLY(AppState)
 };
 

@@ -19,39 +19,6 @@ namespace {
 
 const char* const kSceneItems[] = {"Fmenu7", "Fmenu6", "Fmenu4", "Fmenu5"};
 
-// Opens a settings file for reading, created empty when missing; false when
-// it could not be (the failure went to the error box).
-bool openSettings(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty = nullptr) {
-  if (runStep(ui, [&] {
-        touchFile(path);
-        if (wasEmpty) *wasEmpty = fileLength(path) == 0;
-      }) == Step::Leave)
-    return false;
-  if (fileLength(path) > SeqFileMaxBytes) {
-    ErrBox(ui, err::Overflow);
-    return true;
-  }
-  return runStep(ui, [&] { reader.emplace(path); }) != Step::Leave;
-}
-
-bool readCg(AppState& st, UiPort& ui, const QString& path) {
-  std::optional<SeqReader> r;
-  if (!openSettings(ui, path, r)) return false;
-  if (r) readCgSettings(*r, st, settingsItemGuard(ui));
-  return true;
-}
-
-bool readTex(AppState& st, UiPort& ui, const QString& path, bool emptySwitchesOn) {
-  std::optional<SeqReader> r;
-  bool empty = false;
-  if (!openSettings(ui, path, r, &empty)) return false;
-  if (emptySwitchesOn && empty)
-    for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
-  if (r) readTexSettings(*r, st, settingsItemGuard(ui));
-  switchOffUnnamedGroups(st);
-  return true;
-}
-
 }  // namespace
 
 QString view3dStatusLine(const PlanScope& st, int16_t baseHeight) {
@@ -63,19 +30,7 @@ QString view3dStatusLine(const PlanScope& st, int16_t baseHeight) {
   return s;
 }
 
-bool View3dCommands::readSettings() {
-  const QString plan = st_.DataDir[1] + st_.PlanName;
-  if (!readCg(st_, ui_, st_.AppDir + QStringLiteral("Raziviv.cgs"))) return false;
-  if (!readTex(st_, ui_, st_.AppDir + QStringLiteral("Rorevaza.isu"), true)) return false;
-  if (!readCg(st_, ui_, plan + QStringLiteral(".CGD"))) return false;
-  if (!readTex(st_, ui_, plan + QStringLiteral(".CGT"), false)) return false;
-  // Names kept relative to the program folder.
-  QString base = st_.AppDir;
-  if (base.endsWith(u'\\')) base.chop(1);
-  for (int i = st_.TexName.lo(); i <= st_.TexName.hi(); ++i)
-    if (st_.TexName(i).startsWith(u'\\')) st_.TexName(i) = base + st_.TexName(i);
-  return true;
-}
+bool View3dCommands::readSettings() { return readSceneSettings(st_, ui_); }
 
 void View3dCommands::create() {
   if (st_.CurStage != 99) return;

@@ -1,6 +1,11 @@
 #include "cgsettings/cgfiles.h"
 
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "base/paths.h"
 #include "base/seqfile.h"
+#include "cgsettings/cgscope.h"
+#include "cgsettings/texdefault.h"
 
 namespace hx {
 
@@ -69,41 +74,55 @@ void writeCgSettings(SeqWriter& w, const CgState& cg) {
   w.integer(cg.CgSwitch(27)).endLine();
 }
 
-void readTexSettings(SeqReader& r, CgState& cg, const ItemGuard& guard) {
+namespace {
+
+// A name beginning with "\" is relative to the program folder and is made
+// full as it is read, in every slot. A full path of this system begins with
+// "\" too: the writers store it in its host form ("/"), which comes back here
+// in the stored form and is never taken for a relative name.
+bool texName(SeqReader& r, QString& target, const QString& appBase, const ItemGuard& guard) {
+  if (!item(r, target, guard)) return false;
+  if (target.startsWith(u'/'))
+    target = storedPath(target);
+  else if (target.startsWith(u'\\'))
+    target = appBase + target;
+  return true;
+}
+
+}  // namespace
+
+void readTexSettings(SeqReader& r, CgState& cg, const QString& appDir, const ItemGuard& guard) {
+  const QString base = appDir.endsWith(u'\\') ? appDir.chopped(1) : appDir;
   for (int k = 0; k <= 12; ++k) {
     if (!item(r, cg.TexOn(k), guard)) return;
-    if (!item(r, cg.TexName(k), guard)) return;
+    if (!texName(r, cg.TexName(k), base, guard)) return;
   }
   for (int k = 13; k <= 15; ++k)
     if (!item(r, cg.TexOn(k), guard)) return;
   for (int i = 13; i <= 135; ++i)
-    if (!item(r, cg.TexName(i), guard)) return;
+    if (!texName(r, cg.TexName(i), base, guard)) return;
   if (!item(r, cg.TexOn(16), guard)) return;
   for (int i = 136; i <= 151; ++i)
-    if (!item(r, cg.TexName(i), guard)) return;
+    if (!texName(r, cg.TexName(i), base, guard)) return;
   if (!item(r, cg.TexOn(17), guard)) return;
   for (int i = 152; i <= 172; ++i)
-    if (!item(r, cg.TexName(i), guard)) return;
+    if (!texName(r, cg.TexName(i), base, guard)) return;
 }
 
 namespace {
 
-QString relativeName(const QString& name, const QString& appDir) {
-  if (appDir.isEmpty() || name.isEmpty() || name.size() < appDir.size()) return name;
-  // Letters a-z compare without case, everything else exactly.
-  for (int i = 0; i < appDir.size(); ++i) {
-    QChar a = name.at(i), b = appDir.at(i);
-    if (a.unicode() >= 'a' && a.unicode() <= 'z') a = QChar(a.unicode() - 32);
-    if (b.unicode() >= 'a' && b.unicode() <= 'z') b = QChar(b.unicode() - 32);
-    if (a != b) return name;
-  }
-  return u'\\' + name.mid(appDir.size());
+QString storedTexName(const QString& name, const QString& appDir) {
+  // Exactly the program folder: folding case would make a name in another
+  // folder relative on a file system that tells case apart.
+  if (!appDir.isEmpty() && name.size() >= appDir.size() && name.startsWith(appDir))
+    return u'\\' + name.mid(appDir.size());
+  return name.startsWith(u'\\') ? hostPath(name) : name;
 }
 
 }  // namespace
 
 void writeTexSettings(SeqWriter& w, const CgState& cg, const QString& appDirForRelative) {
-  auto name = [&](int i) { w.text(relativeName(cg.TexName(i), appDirForRelative)).endLine(); };
+  auto name = [&](int i) { w.text(storedTexName(cg.TexName(i), appDirForRelative)).endLine(); };
   for (int k = 0; k <= 12; ++k) {
     w.integer(cg.TexOn(k)).endLine();
     name(k);
@@ -119,6 +138,40 @@ void writeTexSettings(SeqWriter& w, const CgState& cg, const QString& appDirForR
 void switchOffUnnamedGroups(CgState& cg) {
   for (int k = 0; k <= 12; ++k)
     if (cg.TexName(k).isEmpty()) cg.TexOn(k) = 0;
+}
+
+bool openSettingsFile(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty) {
+  if (runStep(ui, [&] {
+        touchFile(path);
+        if (wasEmpty) *wasEmpty = fileLength(path) == 0;
+      }) == Step::Leave)
+    return false;
+  if (fileLength(path) > SeqFileMaxBytes) {
+    ErrBox(ui, err::Overflow);
+    return true;
+  }
+  return runStep(ui, [&] { reader.emplace(path); }) != Step::Leave;
+}
+
+bool readSceneSettings(CgSettingsScope& st, UiPort& ui) {
+  const QString plan = st.DataDir[1] + st.PlanName;
+  for (const QString& path : {st.AppDir + QStringLiteral("Raziviv.cgs"), plan + QStringLiteral(".CGD")}) {
+    std::optional<SeqReader> r;
+    if (!openSettingsFile(ui, path, r)) return false;
+    if (r) readCgSettings(*r, st, settingsItemGuard(ui));
+  }
+  bool first = true;
+  for (const QString& path : {st.AppDir + QStringLiteral("Rorevaza.isu"), plan + QStringLiteral(".CGT")}) {
+    std::optional<SeqReader> r;
+    bool empty = false;
+    if (!openSettingsFile(ui, path, r, &empty)) return false;
+    if (first && empty)
+      for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
+    first = false;
+    if (r) readTexSettings(*r, st, st.AppDir, settingsItemGuard(ui));
+    switchOffUnnamedGroups(st);
+  }
+  return true;
 }
 
 }  // namespace hx

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "base/errbox.h"
 #include "cgsettings/cgstate.h"
@@ -12,6 +13,8 @@ namespace hx {
 
 class SeqReader;
 class SeqWriter;
+class UiPort;
+struct CgSettingsScope;
 
 // Sizes the tables of CgState and gives CgSwitch and CgColor their defaults.
 void initCgState(CgState& cg, const QString& appDir);
@@ -26,12 +29,27 @@ void setCgColorDefaults(CgState& cg);
 void readCgSettings(SeqReader& r, CgState& cg, const ItemGuard& guard);
 void writeCgSettings(SeqWriter& w, const CgState& cg);
 
-// The items of a texture settings file, in file order.
-void readTexSettings(SeqReader& r, CgState& cg, const ItemGuard& guard);
-// Names under `appDirForRelative` are written relative to it ("\..."), when
-// it is not empty.
+// The items of a texture settings file, in file order. A name stored relative
+// ("\...") is made full under the program folder `appDir`, in every slot; a
+// name stored in host form ("/...") comes back in the stored form.
+void readTexSettings(SeqReader& r, CgState& cg, const QString& appDir, const ItemGuard& guard);
+// Names under `appDirForRelative` (exactly that folder) are written relative
+// to it ("\..."), when it is not empty; any other name beginning with "\" is
+// written in host form, so that it is never taken for a relative one.
 void writeTexSettings(SeqWriter& w, const CgState& cg, const QString& appDirForRelative = {});
 // After a texture file: a single-slot group 0-12 without a name is off.
 void switchOffUnnamedGroups(CgState& cg);
+
+// Opens a settings file as sequential text after creating it when missing.
+// A file far too long to be one is not read: the data-error box, once, and
+// every setting keeps its value (the reader stays empty). False when the user
+// chose to leave.
+bool openSettingsFile(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty = nullptr);
+
+// The settings of a plan's scene, as the 3D view takes them when it opens:
+// "Raziviv.cgs" and then the plan's ".CGD"; "Rorevaza.isu" (empty: every
+// group on) and then the plan's ".CGT". Each file is read through settingsItemGuard. False
+// when the user chose to leave.
+bool readSceneSettings(CgSettingsScope& st, UiPort& ui);
 
 }  // namespace hx

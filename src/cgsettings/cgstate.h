@@ -15,6 +15,7 @@ struct CgState {
   VbArray<int16_t, 1> TexOn;     // 0-17
   VbArray<int16_t, 1> TexSize;   // 0-172
   VbArray<QString, 1> TexLoaded; // 0-999
+  QString TexConvSrc;  // the picture the texture conversion loaded last in this run
   QString TexConvSrcDir;
   QString TexConvDstDir;
   VbArray<float, 2> ViewSave;    // 0-5, 0-2

@@ -15,13 +15,6 @@
 namespace hx {
 namespace {
 
-QString upperAZ(const QString& s) {
-  QString u = s;
-  for (QChar& c : u)
-    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-  return u;
-}
-
 struct PanelLine {
   int16_t floor = 0;
   float packed = 0;
@@ -161,7 +154,9 @@ bool isStorablePanelName(const QString& name) {
 
 QString CgkRelPath(const QString& name, const QString& appDir) {
   if (name.size() < appDir.size()) return name;
-  if (upperAZ(name.left(appDir.size())) != upperAZ(appDir)) return name;
+  // Exactly the program folder: on a file system that tells case apart a
+  // folder differing only in case is another folder.
+  if (!name.startsWith(appDir)) return name;
   return u'\\' + name.mid(appDir.size());
 }
 

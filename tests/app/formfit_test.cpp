@@ -34,6 +34,10 @@
 #include "canvas/plancanvas.h"
 #include "canvas/ui/formsakuz.h"
 #include "catalogue/ui/formmuki.h"
+#include "cgsettings/cgfiles.h"
+#include "cgsettings/ui/form3ddefdialog.h"
+#include "cgsettings/ui/formtsakudialog.h"
+#include "cgsettings/ui/formtxsetdialog.h"
 #include "dxf/ui/formdxf.h"
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
@@ -224,6 +228,7 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
     shipped[i].CurStage = static_cast<int16_t>(i == 0 ? 0 : 3);
     shipped[i].KihonSet.redim(Range{1, 15});
     shipped[i].KihonSet(8) = 105;
+    initCgState(shipped[i], shipped[i].AppDir);
   }
   dxf::DxfPickerState dxfState;
   struct Form {
@@ -246,6 +251,16 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
       {"drawing panel", [&] { return new FormHeim(DrawingCtx{f.st, f.ui, f.frame, drawingHost}, nullptr); }, {}},
       {"floor copy", [&] { return new FormKai(f.st, nullptr); }, {}},
       {"stair steps", [&] { return new FormDansu(f.ui, QStringLiteral("15")); }, {}},
+      {"3D-CG settings", [&] {
+         initCgState(f.st, f.st.AppDir);
+         return new Form3DdefDialog(f.st, f.ui, f.frame);
+       }, {}},
+      // The program's own fitting catalogue fills the fitting lists.
+      {"texture settings", [&] { return new FormTXsetDialog(shipped[0], f.ui, f.frame); }, {"Text1_*"}},
+      {"texture conversion", [&] {
+         f.st.CurStage = 1;
+         return new FormTsakuDialog(f.st, f.ui, f.frame, {});
+       }, {}},
       {"room panel", [&] {
          auto* w = new FormHeya(f.st, heya);
          w->formLoad();

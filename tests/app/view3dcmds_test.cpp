@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "app/view3dcmds.h"
+#include "base/cp932.h"
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "cgsettings/cgfiles.h"
@@ -91,12 +92,14 @@ struct Commands : test::View3dFixture {
 };
 
 TEST_F(Commands, CGgetReadsTheSettingsAndOpensTheView) {
-  // An empty program texture file switches every group on; names stored
-  // relative to the program folder become full ones.
+  // An empty program texture file switches every group on; names the plan's
+  // file stores relative to the program folder become full ones.
   app.write(QStringLiteral("Rorevaza.isu"), "");
+  QByteArray cgt;
+  for (int k = 0; k <= 4; ++k) cgt += "1\r\n\"\"\r\n";
+  cgt += "1\r\n\"" + toCp932(QStringLiteral("\\CG部品\\a.bmp")) + "\"\r\n1\r\n\"C:\\a.bmp\"\r\n";
+  app.write(QStringLiteral("TEST.CGT"), cgt);
   st.TexOn(3) = 0;
-  st.TexName(5) = QStringLiteral("\\CG部品\\a.bmp");
-  st.TexName(6) = QStringLiteral("C:\\a.bmp");
   cmds.create();
   EXPECT_TRUE(app.exists(QStringLiteral("TEST.CGD")));
   EXPECT_TRUE(app.exists(QStringLiteral("TEST.CGT")));

@@ -23,7 +23,7 @@ class CgkTest : public test::PlanTest {
 
 TEST_F(CgkTest, WritesOneLinePerPanelToTheByte) {
   st.AppDir = QStringLiteral("C:\\PROG\\");
-  panel(1, 1, 7, -50, {100, -200.5f, 300, 400, 1234.5f, 0, 0.25f, 1e8f}, QStringLiteral("C:\\Prog\\CG部品\\a.bmp"));
+  panel(1, 1, 7, -50, {100, -200.5f, 300, 400, 1234.5f, 0, 0.25f, 1e8f}, QStringLiteral("C:\\PROG\\CG部品\\a.bmp"));
   panel(1, 2, 0, 0, {1, 1, 1, 1}, QStringLiteral("gone.bmp"));  // deleted panel
   panel(1, 3, 5, 12, {1, 2, 3, 4, 5, 6, 7, 8}, QStringLiteral("C:\\PROG\\col.bmp"));
   panel(2, 1, 1, 0, {9}, QStringLiteral("x.bmp"));
@@ -48,12 +48,16 @@ TEST_F(CgkTest, RelativeNames) {
   const struct {
     const char16_t *name, *appDir, *stored;
   } cases[] = {
-      {u"C:\\Prog\\CG部品\\a.bmp", u"C:\\PROG\\", u"\\CG部品\\a.bmp"},
+      {u"C:\\PROG\\CG部品\\a.bmp", u"C:\\PROG\\", u"\\CG部品\\a.bmp"},
       {u"C:\\Prog\\CG部品\\a.bmp", u"D:\\PROG\\", u"C:\\Prog\\CG部品\\a.bmp"},
       {u"C:\\PROG\\", u"C:\\PROG\\", u"\\"},
       {u"C:\\PR", u"C:\\PROG\\", u"C:\\PR"},
-      {u"\\home\\u\\hx\\テ\\t.bmp", u"\\HOME\\U\\HX\\", u"\\テ\\t.bmp"},
-      {u"\\home\\u\\ｈx\\t.bmp", u"\\HOME\\U\\ＨX\\", u"\\home\\u\\ｈx\\t.bmp"},  // only a to z fold
+      {u"\\home\\u\\hx\\テ\\t.bmp", u"\\home\\u\\hx\\", u"\\テ\\t.bmp"},
+      // Another folder in another case stays a full name: the file system
+      // tells them apart.
+      {u"C:\\Prog\\CG部品\\a.bmp", u"C:\\PROG\\", u"C:\\Prog\\CG部品\\a.bmp"},
+      {u"\\home\\u\\hx\\テ\\t.bmp", u"\\HOME\\U\\HX\\", u"\\home\\u\\hx\\テ\\t.bmp"},
+      {u"\\home\\u\\ｈx\\t.bmp", u"\\HOME\\U\\ＨX\\", u"\\home\\u\\ｈx\\t.bmp"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CgkRelPath(QString::fromUtf16(c.name), QString::fromUtf16(c.appDir)), QString::fromUtf16(c.stored));

@@ -1,0 +1,136 @@
+#include "cgsettings/form3ddef.h"
+
+#include "base/errbox.h"
+#include "base/seqfile.h"
+#include "base/uiport.h"
+#include "base/vb.h"
+#include "cgsettings/cgfiles.h"
+#include "platform/mainframe.h"
+#include "plan/planviews.h"
+
+namespace hx {
+
+namespace {
+
+const QString kTitle = QStringLiteral("３Ｄ－ＣＧ設定");
+
+}  // namespace
+
+Form3Ddef::Form3Ddef(CgSettingsScope& st, UiPort& ui, MainFrame& frame) : st_(st), ui_(ui), frame_(frame) {}
+
+uint32_t Form3Ddef::boxColour(float r, float g, float b) {
+  auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(roundEven(static_cast<double>(v) * 255), 0.0, 255.0)); };
+  return (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
+
+void Form3Ddef::fill() {
+  const int floors = st_.KihonSet.has(kihon::FloorCount) ? floorCount(st_) : 5;
+  for (int i = 0; i < 28; ++i) check[i] = st_.CgSwitch(i);
+  for (int i = 0; i < 5; ++i) {
+    floorShown[i] = i + 1 <= floors;
+    const int rooms = st_.RoomCnt.has(i + 1) ? st_.RoomCnt(i + 1) : 0;
+    floorEnabled[i] = rooms >= 2;
+  }
+  wallView = st_.CgSwitch(13) == 1;
+  upToRoof = st_.CgSwitch(15) != 0;
+  for (int c = 0; c <= 12; ++c) colour[c] = boxColour(st_.CgColor(c, 0), st_.CgColor(c, 1), st_.CgColor(c, 2));
+}
+
+void Form3Ddef::load() {
+  fill();
+  keepViewShown = st_.ViewRestore == 1;
+  keepView = true;
+  closed = false;
+  frame_.setMsg(QStringLiteral("ＣＧを作成する設定を指定して下さい。"));
+}
+
+void Form3Ddef::take() {
+  for (int i = 0; i < 28; ++i)
+    if (i < 13 || i == 17 || i == 18 || i >= 20) st_.CgSwitch(i) = check[i];
+  st_.CgSwitch(13) = wallView ? 1 : 0;
+  st_.CgSwitch(14) = wallView ? 0 : 1;
+  st_.CgSwitch(15) = upToRoof ? 1 : 0;
+  st_.CgSwitch(16) = static_cast<int16_t>(std::clamp<int>(check[16], 0, 10));
+  st_.CgSwitch(19) = static_cast<int16_t>(std::clamp<int>(check[19], 0, 10));
+  for (int c = 0; c <= 12; ++c) {
+    st_.CgColor(c, 0) = static_cast<float>(((colour[c] >> 16) & 0xFF) / 255.0);
+    st_.CgColor(c, 1) = static_cast<float>(((colour[c] >> 8) & 0xFF) / 255.0);
+    st_.CgColor(c, 2) = static_cast<float>((colour[c] & 0xFF) / 255.0);
+  }
+}
+
+void Form3Ddef::close() {
+  closed = true;
+  frame_.setMsg(QString());
+}
+
+void Form3Ddef::start() {
+  for (int i = st_.TexSize.lo(); i <= st_.TexSize.hi(); ++i) st_.TexSize(i) = 0;
+  for (int i = st_.TexLoaded.lo(); i <= st_.TexLoaded.hi(); ++i) st_.TexLoaded(i).clear();
+  take();
+  if (!keepView) st_.ViewRestore = 0;
+  // A failed write is reported; the build still runs on the settings in
+  // memory, and the old file stays as it was.
+  const QString plan = st_.DataDir[1] + st_.PlanName;
+  runStep(ui_, [&] {
+    SeqWriter w;
+    writeCgSettings(w, st_);
+    w.save(plan + QStringLiteral(".CGD"));
+  });
+  runStep(ui_, [&] {
+    SeqWriter w;
+    writeTexSettings(w, st_, st_.AppDir);
+    w.save(plan + QStringLiteral(".CGT"));
+  });
+  st_.CurStage = 9;
+  close();
+}
+
+void Form3Ddef::cancel() {
+  st_.CurStage = 7;
+  close();
+}
+
+bool Form3Ddef::ask(const QString& text) {
+  ui_.beep();
+  return ui_.msgBox(text, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle) == mb::Yes;
+}
+
+void Form3Ddef::saveSettings() {
+  if (!ask(QStringLiteral("設定内容を保存しますか？\r\n※ﾃｸｽﾁｬ設定以外の設定内容を新規作成用に記憶されます。"))) return;
+  take();
+  runStep(ui_, [&] {
+    SeqWriter w;
+    writeCgSettings(w, st_);
+    w.save(st_.AppDir + QStringLiteral("Raziviv.cgs"));
+  });
+}
+
+void Form3Ddef::restoreDefaults() {
+  if (!ask(QStringLiteral("設定内容を初期値に戻しますか？\r\n※テクスチャ設定は変更されません。"))) return;
+  setCgSwitchDefaults(st_);
+  setCgColorDefaults(st_);
+  fill();
+}
+
+void Form3Ddef::pickColour(int i) {
+  if (i < 0 || i > 12) return;
+  CommonDialog& d = frame_.CommonDialog1;
+  const uint32_t rgb = colour[i];
+  d.Color = static_cast<int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+  d.Flags = 3;  // start from the given colour, custom colours open
+  d.CancelError = true;
+  try {
+    d.ShowColor();
+  } catch (const VbError&) {
+    return;  // cancelled or failed: the box keeps its colour
+  }
+  const uint32_t bgr = static_cast<uint32_t>(d.Color) & 0xFFFFFF;
+  colour[i] = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+void Form3Ddef::textures() {
+  if (openTextures) openTextures();
+}
+
+}  // namespace hx

@@ -1,0 +1,210 @@
+// The CG and texture settings files as the 3D view takes them: the program's
+// files first, the plan's after, item by item, bad values kept out, relative
+// names made full in every slot.
+#include <gtest/gtest.h>
+
+#include "base/paths.h"
+#include "base/seqfile.h"
+#include "cgsettings/cgfiles.h"
+#include "cgsettings/texdefault.h"
+#include "support/app_env.h"
+
+using namespace hx;
+
+namespace {
+
+struct CgFilesTest : ::testing::Test {
+  test::AppEnv env;
+  AppState& st = env.st;
+  CgFilesTest() {
+    initCgState(st, st.AppDir);
+    st.PlanName = QStringLiteral("P1");
+  }
+  QByteArray lines(const std::vector<QByteArray>& ls, size_t n) {
+    QByteArray out;
+    for (size_t i = 0; i < n && i < ls.size(); ++i) out += ls[i] + "\r\n";
+    return out;
+  }
+};
+
+// The 41 lines of a CG settings file, every value told apart from the
+// defaults: switch i is 2 (a slider 7), component k of row c is c/100+k/1000.
+std::vector<QByteArray> cgLines() {
+  std::vector<QByteArray> ls;
+  auto sw = [&](int i) { ls.push_back(i == 16 || i == 19 ? "7" : "2"); };
+  auto row = [&](int c) {
+    ls.push_back(QByteArray::number(c / 100.0 + 0.001) + "," + QByteArray::number(c / 100.0 + 0.002) + "," +
+                 QByteArray::number(c / 100.0 + 0.003));
+  };
+  for (int i = 0; i <= 19; ++i) sw(i);
+  for (int c = 0; c <= 11; ++c) row(c);
+  for (int i = 20; i <= 26; ++i) sw(i);
+  row(12);
+  sw(27);
+  return ls;
+}
+
+int switchLine(int i) { return i <= 19 ? i + 1 : (i <= 26 ? 33 + i - 20 : 41); }
+int rowLine(int c) { return c <= 11 ? 21 + c : 40; }
+
+// The 191 lines of a texture file: groups off (0), names "n<slot>.bmp".
+std::vector<QByteArray> texLines() {
+  std::vector<QByteArray> ls;
+  auto name = [&](int i) { ls.push_back("\"C:\\t\\n" + QByteArray::number(i) + ".bmp\""); };
+  for (int k = 0; k <= 12; ++k) {
+    ls.push_back("0");
+    name(k);
+  }
+  for (int k = 13; k <= 15; ++k) ls.push_back("0");
+  for (int i = 13; i <= 135; ++i) name(i);
+  ls.push_back("0");
+  for (int i = 136; i <= 151; ++i) name(i);
+  ls.push_back("0");
+  for (int i = 152; i <= 172; ++i) name(i);
+  return ls;
+}
+
+int nameLine(int i) {
+  if (i <= 12) return 2 * i + 2;
+  if (i <= 135) return 30 + i - 13;
+  if (i <= 151) return 154 + i - 136;
+  return 171 + i - 152;
+}
+
+}  // namespace
+
+// A plan's ".CGD" of every length over the program's file: what it holds wins,
+// what it lacks keeps the program's value.
+TEST_F(CgFilesTest, ThePlanSettingsWinItemByItemAtEveryLength) {
+  const auto full = cgLines();
+  for (size_t n : {0u, 1u, 20u, 21u, 25u, 32u, 33u, 39u, 40u, 41u}) {
+    SCOPED_TRACE(n);
+    initCgState(st, st.AppDir);
+    env.dir.write("Raziviv.cgs", "");
+    env.dir.write("P1.CGD", lines(full, n));
+    ASSERT_TRUE(readSceneSettings(st, env.ui));
+    CgState defaults;
+    initCgState(defaults, st.AppDir);
+    for (int i = 0; i <= 27; ++i) {
+      const int16_t read = i == 16 || i == 19 ? 7 : 2;
+      EXPECT_EQ(st.CgSwitch(i), switchLine(i) <= static_cast<int>(n) ? read : defaults.CgSwitch(i)) << "switch " << i;
+    }
+    for (int c = 0; c <= 12; ++c)
+      EXPECT_FLOAT_EQ(st.CgColor(c, 2), rowLine(c) <= static_cast<int>(n) ? c / 100.0f + 0.003f : defaults.CgColor(c, 2))
+          << "row " << c;
+  }
+  EXPECT_TRUE(env.ui.boxes.empty());
+}
+
+TEST_F(CgFilesTest, TheShutterSlotsAndEveryNameAreReadAtEveryLength) {
+  const auto full = texLines();
+  for (size_t n : {0u, 2u, 26u, 29u, 152u, 170u, 188u, 189u, 191u}) {
+    SCOPED_TRACE(n);
+    for (int i = 0; i < TexSlots; ++i) st.TexName(i) = QStringLiteral("keep");
+    env.dir.write("Rorevaza.isu", "");
+    env.dir.write("P1.CGT", lines(full, n));
+    ASSERT_TRUE(readSceneSettings(st, env.ui));
+    for (int i = 0; i < TexSlots; ++i)
+      EXPECT_EQ(st.TexName(i), nameLine(i) <= static_cast<int>(n) ? QStringLiteral("C:\\t\\n%1.bmp").arg(i) : QStringLiteral("keep"))
+          << "slot " << i;
+  }
+}
+
+// An empty program texture file stands for every group on; a plan's file
+// then decides, and a single-slot group without a name is off.
+TEST_F(CgFilesTest, GroupsOnUnlessThePlanSaysOtherwise) {
+  env.dir.write("Rorevaza.isu", "");
+  env.dir.write("P1.CGT", "1\r\n\"\"\r\n0\r\n\"b.bmp\"\r\n");
+  for (int i = 0; i < TexSlots; ++i) st.TexName(i) = QStringLiteral("x.bmp");
+  ASSERT_TRUE(readSceneSettings(st, env.ui));
+  EXPECT_EQ(st.TexOn(0), 0) << "on, but without a name";
+  EXPECT_EQ(st.TexOn(1), 0);
+  for (int k = 2; k <= 17; ++k) EXPECT_EQ(st.TexOn(k), 1) << k;
+}
+
+// A bad value keeps its setting; each file shows at most one box.
+TEST_F(CgFilesTest, BadValuesKeepTheirSettingsWithOneBoxPerFile) {
+  auto cgd = cgLines();
+  cgd[2] = "zz";
+  cgd[21] = "0.5,x,0.5";
+  cgd[40] = "99999";
+  env.dir.write("Raziviv.cgs", "zz\r\n1\r\n");
+  env.dir.write("P1.CGD", lines(cgd, 41));
+  auto cgt = texLines();
+  cgt[0] = "q";
+  st.TexName(0) = QStringLiteral("a.bmp");
+  env.dir.write("P1.CGT", lines(cgt, 191));
+  ASSERT_TRUE(readSceneSettings(st, env.ui));
+  EXPECT_EQ(st.CgSwitch(0), 2);
+  EXPECT_EQ(st.CgSwitch(1), 2);
+  EXPECT_EQ(st.CgSwitch(2), 1) << "the bad value keeps the default";
+  EXPECT_FLOAT_EQ(st.CgColor(1, 0), 0.5f);
+  EXPECT_FLOAT_EQ(st.CgColor(1, 1), 0.39f);
+  EXPECT_EQ(st.CgSwitch(27), 0);
+  EXPECT_EQ(st.TexOn(0), 1) << "an empty program file puts it on; the plan's bad value keeps that";
+  EXPECT_EQ(st.TexName(172), QStringLiteral("C:\\t\\n172.bmp"));
+  ASSERT_EQ(env.ui.boxes.size(), 3u);
+  for (const auto& b : env.ui.boxes) EXPECT_TRUE(b.text.startsWith(QStringLiteral("データに間違いがあります。")));
+}
+
+// Names under the program folder go to the plan's file relative, exactly that
+// folder; reading them back gives the full names in every slot, the shutter
+// slots included. Other full names, of this system or another, come back as
+// they were. "@" stands for the program folder, "%" for its host form.
+TEST_F(CgFilesTest, TextureNamesRelativeAndAbsoluteInBothDirections) {
+  const QString app = st.AppDir;
+  auto expand = [&](const char16_t* t) {
+    QString s = QString::fromUtf16(t);
+    s.replace(u'@', app);
+    s.replace(u'%', hostPath(app));
+    s.replace(u'~', hostPath(app.toUpper()));
+    s.replace(u'^', app.toUpper());
+    return s;
+  };
+  const struct {
+    int slot;
+    const char16_t *name, *stored;
+  } cases[] = {
+      {0, u"@CG部品\\外壁\\a.bmp", u"\\CG部品\\外壁\\a.bmp"},
+      {5, u"^CG部品\\b.bmp", u"~CG部品/b.bmp"},  // another folder on this file system
+      {12, u"@x\\..\\c.bmp", u"\\x\\..\\c.bmp"},
+      {92, u"C:\\A\\d.bmp", u"C:\\A\\d.bmp"},
+      {169, u"@", u"\\"},
+      {170, u"@CG部品\\外部建具\\シャッター3.bmp", u"\\CG部品\\外部建具\\シャッター3.bmp"},
+      {171, u"\\elsewhere\\e.bmp", u"/elsewhere/e.bmp"},
+      {172, u"", u""},
+  };
+  for (const auto& c : cases) st.TexName(c.slot) = expand(c.name);
+  SeqWriter w;
+  writeTexSettings(w, st, st.AppDir);
+  w.save(st.DataDir[1] + QStringLiteral("P1.CGT"));
+  SeqReader r(st.DataDir[1] + QStringLiteral("P1.CGT"));
+  std::vector<QString> stored;
+  while (!r.atEnd()) {
+    QString item;
+    r.read(item);
+    stored.push_back(item);
+  }
+  ASSERT_EQ(stored.size(), 191u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    EXPECT_EQ(stored[nameLine(c.slot) - 1], expand(c.stored));
+    st.TexName(c.slot) = QStringLiteral("changed");
+  }
+  env.dir.write("Rorevaza.isu", "");
+  ASSERT_TRUE(readSceneSettings(st, env.ui));
+  for (const auto& c : cases) EXPECT_EQ(st.TexName(c.slot), expand(c.name)) << c.slot;
+}
+
+// The program's own texture file keeps full names, also those of this system
+// that begin with "\", which the 3D view must not take for relative ones.
+TEST_F(CgFilesTest, TheProgramTextureFileKeepsFullNames) {
+  const QString name = st.AppDir + QStringLiteral("CG部品\\a.bmp");
+  st.TexName(3) = name;
+  SeqWriter w;
+  writeTexSettings(w, st);
+  w.save(st.AppDir + QStringLiteral("Rorevaza.isu"));
+  st.TexName(3).clear();
+  ASSERT_TRUE(readSceneSettings(st, env.ui));
+  EXPECT_EQ(st.TexName(3), name);
+}

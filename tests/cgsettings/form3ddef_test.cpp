@@ -1,0 +1,160 @@
+// The 3D-CG settings dialog driven through its controls.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "base/fileio.h"
+#include "cgsettings/ui/colourbox.h"
+#include "cgsettings/ui/form3ddefdialog.h"
+#include "cgsettings_fixture.h"
+
+using namespace hx;
+using hx::test::control;
+
+namespace {
+
+struct Form3DdefTest : test::CgSettingsTest {
+  void click(QWidget* d, const char* name) { control<QAbstractButton>(d, QString::fromLatin1(name))->click(); }
+};
+
+}  // namespace
+
+// Floors the plan lacks are hidden and floors without rooms disabled; their
+// switches go back as they were. What the user changed reaches the tables and
+// the plan's two files; the build is asked for.
+TEST_F(Form3DdefTest, StartTakesTheControlsAndWritesThePlanFiles) {
+  st.CgSwitch(2) = 0;
+  st.CgSwitch(7) = 0;
+  st.TexSize(5) = 1;
+  st.TexLoaded(0) = QStringLiteral("x.bmp");
+  st.TexName(0) = st.AppDir + QStringLiteral("CG部品\\外壁\\a.bmp");
+  st.TexName(1) = QStringLiteral("C:\\other\\b.bmp");
+  Form3DdefDialog d(st, env.ui, env.frame);
+  EXPECT_EQ(env.frame.Msg, QStringLiteral("ＣＧを作成する設定を指定して下さい。"));
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    for (const char* box : {"Check1_%1", "Check2_%1"}) {
+      auto* c = control<QCheckBox>(&d, QString::fromLatin1(box).arg(i));
+      EXPECT_EQ(c->isHidden(), i >= 2);
+      EXPECT_EQ(c->isEnabled(), i == 0);
+    }
+  }
+  EXPECT_TRUE(control<QCheckBox>(&d, QStringLiteral("Check6"))->isHidden()) << "no view kept yet";
+
+  click(&d, "Check4");     // external fittings off
+  click(&d, "Check12");    // no textures at all
+  click(&d, "Option2_1");  // columns
+  click(&d, "Option1_0");  // walls up to the beam
+  control<QSlider>(&d, QStringLiteral("Slider1"))->setValue(3);
+  dialogs.colours = {0x102030u, std::nullopt};
+  click(&d, "Picture1_6");
+  click(&d, "Picture1_7");  // cancelled: the box keeps its colour
+  EXPECT_EQ(control<ColourBox>(&d, QStringLiteral("Picture1_6"))->colour(), 0x102030u);
+  click(&d, "Command1");
+
+  EXPECT_EQ(st.CurStage, 9);
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_TRUE(env.frame.Msg.isEmpty());
+  const std::pair<int, int> switches[] = {{2, 0}, {3, 1}, {7, 0}, {8, 1}, {11, 0}, {13, 0}, {14, 1},
+                                          {15, 0}, {16, 3}, {19, 8}, {23, 1}, {27, 0}};
+  for (auto [i, v] : switches) EXPECT_EQ(st.CgSwitch(i), v) << "switch " << i;
+  EXPECT_FLOAT_EQ(st.CgColor(6, 0), 0x10 / 255.0f);
+  EXPECT_FLOAT_EQ(st.CgColor(6, 2), 0x30 / 255.0f);
+  EXPECT_FLOAT_EQ(st.CgColor(7, 0), 1.0f);
+  EXPECT_EQ(st.TexSize(5), 0);
+  EXPECT_TRUE(st.TexLoaded(0).isEmpty());
+
+  // The plan's files hold the tables.
+  CgState back;
+  initCgState(back, st.AppDir);
+  back.CgSwitch(2) = 5;
+  {
+    SeqReader r(st.AppDir + QStringLiteral("P1.CGD"));
+    readCgSettings(r, back, [](const std::function<void()>& f) { f(); return true; });
+  }
+  for (int i = 0; i <= 27; ++i) EXPECT_EQ(back.CgSwitch(i), st.CgSwitch(i)) << i;
+  for (int c = 0; c <= 12; ++c)
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(back.CgColor(c, k), st.CgColor(c, k)) << c;
+  EXPECT_EQ(env.dir.read("P1.CGD").count("\r\n"), 41);
+  const auto tex = items(QStringLiteral("P1.CGT"));
+  ASSERT_EQ(tex.size(), 191u);
+  EXPECT_EQ(tex[1], QStringLiteral("\\CG部品\\外壁\\a.bmp"));
+  EXPECT_EQ(tex[3], QStringLiteral("C:\\other\\b.bmp"));
+}
+
+// A colour taken through the dialog becomes a multiple of 1/255 and stays it.
+TEST_F(Form3DdefTest, ColoursBecomeWholeStepsOnce) {
+  for (int round = 0; round < 2; ++round) {
+    Form3DdefDialog d(st, env.ui, env.frame);
+    EXPECT_EQ(control<ColourBox>(&d, QStringLiteral("Picture1_0"))->colour(), 0x5E5E5Eu);
+    click(&d, "Command1");
+    EXPECT_EQ(st.CgColor(0, 0), static_cast<float>(94 / 255.0)) << round;
+    EXPECT_EQ(st.CgColor(3, 1), static_cast<float>(245 / 255.0)) << round;  // 0.96 * 255 = 244.8
+  }
+  EXPECT_EQ(Form3Ddef::boxColour(0.5f, 0.0f, 1.0f), 0x8000FFu) << "127.5 goes to the even 128";
+}
+
+// "設定保存" asks first and writes only the program's file; "初期値" asks and
+// puts the defaults into the tables at once; "中　　止" builds nothing and
+// keeps what those two did.
+TEST_F(Form3DdefTest, SaveAndDefaultsAskAndStayAfterCancel) {
+  st.CgSwitch(0) = 0;
+  Form3DdefDialog d(st, env.ui, env.frame);
+  click(&d, "Check10");  // ground off
+  env.ui.answers = {mb::No};
+  click(&d, "Command4");
+  EXPECT_FALSE(env.dir.exists(QStringLiteral("Raziviv.cgs")));
+  env.ui.answers = {mb::Yes};
+  click(&d, "Command4");
+  ASSERT_TRUE(env.dir.exists(QStringLiteral("Raziviv.cgs")));
+  EXPECT_EQ(items(QStringLiteral("Raziviv.cgs"))[0], QStringLiteral("0"));
+  EXPECT_EQ(st.CgSwitch(21), 0);
+  EXPECT_EQ(env.ui.boxes.back().text, QStringLiteral("設定内容を保存しますか？\r\n※ﾃｸｽﾁｬ設定以外の設定内容を新規作成用に記憶されます。"));
+  EXPECT_EQ(env.ui.boxes.back().style, mb::YesNo | mb::Question | mb::DefaultButton2);
+  EXPECT_EQ(env.ui.boxes.back().title, QStringLiteral("３Ｄ－ＣＧ設定"));
+
+  env.ui.answers = {mb::Yes};
+  click(&d, "Command5");
+  EXPECT_EQ(st.CgSwitch(0), 1);
+  EXPECT_EQ(st.CgSwitch(21), 1);
+  EXPECT_TRUE(control<QCheckBox>(&d, QStringLiteral("Check1_0"))->isChecked());
+  EXPECT_TRUE(control<QCheckBox>(&d, QStringLiteral("Check10"))->isChecked());
+  click(&d, "Command2");
+  EXPECT_EQ(st.CurStage, 7);
+  EXPECT_EQ(st.CgSwitch(0), 1);
+  EXPECT_FALSE(env.dir.exists(QStringLiteral("P1.CGD")));
+  EXPECT_EQ(env.ui.beeps, 3);
+}
+
+TEST_F(Form3DdefTest, KeepingTheViewIsOfferedOnlyForARebuild) {
+  st.ViewRestore = 1;
+  {
+    Form3DdefDialog d(st, env.ui, env.frame);
+    auto* keep = control<QCheckBox>(&d, QStringLiteral("Check6"));
+    EXPECT_FALSE(keep->isHidden());
+    EXPECT_TRUE(keep->isChecked());
+    click(&d, "Command1");
+    EXPECT_EQ(st.ViewRestore, 1);
+  }
+  Form3DdefDialog d(st, env.ui, env.frame);
+  click(&d, "Check6");
+  click(&d, "Command1");
+  EXPECT_EQ(st.ViewRestore, 0);
+}
+
+// A plan file that cannot be written is reported; the old file stays and the
+// build still runs on the settings in memory.
+TEST_F(Form3DdefTest, AFailedWriteIsReportedAndTheBuildGoesOn) {
+  env.dir.write("P1.CGD", "old");
+  setFileFaultHook([](FileOp op, const QString& host) { return op == FileOp::Create && host.endsWith(".CGD") ? 13 : 0; });
+  Form3DdefDialog d(st, env.ui, env.frame);
+  env.ui.answers = {mb::Cancel};
+  click(&d, "Command1");
+  setFileFaultHook({});
+  EXPECT_EQ(st.CurStage, 9);
+  EXPECT_EQ(env.dir.read("P1.CGD"), QByteArray("old"));
+  EXPECT_TRUE(env.dir.exists(QStringLiteral("P1.CGT")));
+  ASSERT_EQ(env.ui.boxes.size(), 1u);
+  EXPECT_TRUE(env.ui.boxes[0].text.contains(QStringLiteral("書き込みできません")));
+}

@@ -1,0 +1,138 @@
+// The texture library the build lays out in the program folder: every picture
+// the default table and the CG panels name, each a real picture of its kind.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QTextStream>
+
+#include "base/paths.h"
+#include "cgsettings/texdefault.h"
+
+using namespace hx;
+
+namespace {
+
+QString libraryHost(const QString& picture) {
+  return QStringLiteral(HALVEX_BUILD_APPDIR "/CG部品/") + QString(picture).replace(u'\\', u'/');
+}
+
+struct Line {
+  QString picture, recipe;
+  QHash<QString, QString> opts;
+};
+
+std::vector<Line> recipes() {
+  QFile f(QStringLiteral(HALVEX_FIXTURES "/../../data/textures/texlib.txt"));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  QTextStream in(&f);
+  std::vector<Line> out;
+  while (!in.atEnd()) {
+    const QStringList w = in.readLine().split(u' ', Qt::SkipEmptyParts);
+    if (w.size() < 3 || w[0].startsWith(u'#')) continue;
+    Line l{w[0], w[1], {}};
+    for (int i = 3; i < w.size(); ++i) l.opts.insert(w[i].section(u'=', 0, 0), w[i].section(u'=', 1));
+    out.push_back(l);
+  }
+  return out;
+}
+
+bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+int colourCount(const QImage& img) {
+  QSet<QRgb> seen;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) seen.insert(img.pixel(x, y));
+  return static_cast<int>(seen.size());
+}
+
+// Dark runs across one row: frames and the stiles where leaves meet.
+int darkRuns(const QImage& img, int y) {
+  int runs = 0;
+  bool inRun = false;
+  for (int x = 0; x < img.width(); ++x) {
+    const bool dark = qGray(img.pixel(x, y)) < 80;
+    if (dark && !inRun) ++runs;
+    inRun = dark;
+  }
+  return runs;
+}
+
+}  // namespace
+
+TEST(TextureLibrary, HoldsEveryDefaultAndPanelPictureAsAnEightBitPowerOfTwoBmp) {
+  QSet<QString> pictures;
+  for (int i = 0; i < TexSlots; ++i) pictures.insert(texDefaultPath(i).mid(1));
+  pictures.insert(QStringLiteral("外壁\\壁08-1.bmp"));
+  pictures.insert(QStringLiteral("透明用\\門扉.bmp"));
+  for (const QString& p : pictures) {
+    SCOPED_TRACE(p.toStdString());
+    QImage img(libraryHost(p));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.format(), QImage::Format_Indexed8);
+    EXPECT_TRUE(powerOfTwo(img.width()) && powerOfTwo(img.height())) << img.width() << "x" << img.height();
+    EXPECT_GE(img.width(), 32);
+    EXPECT_LE(img.width(), 256);
+    EXPECT_GE(img.height(), 32);
+    EXPECT_LE(img.height(), 256);
+  }
+  // The default table finds the library in the program folder.
+  CgState cg;
+  cg.TexName.redim(Range{0, 172});
+  TexDefault(cg, storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\');
+  for (int i = 0; i < TexSlots; ++i) EXPECT_TRUE(cg.TexName(i).endsWith(QStringLiteral(".bmp"))) << i;
+}
+
+TEST(TextureLibrary, EveryPictureIsItsOwnAndNoFlatSquare) {
+  QHash<QByteArray, QString> byPixels;
+  const auto list = recipes();
+  ASSERT_GT(list.size(), 140u);
+  for (const Line& l : list) {
+    SCOPED_TRACE(l.picture.toStdString());
+    const QImage img = QImage(libraryHost(l.picture)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GT(colourCount(img), 12);
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()), QCryptographicHash::Sha1);
+    EXPECT_FALSE(byPixels.contains(digest)) << "same picture as " << byPixels.value(digest).toStdString();
+    byPixels.insert(digest, l.picture);
+  }
+}
+
+// A sash of n leaves, in every shape, shows its outer frame and n - 1 inner
+// divisions across the middle of each pane row.
+TEST(TextureLibrary, SashesShowTheirLeaves) {
+  int sashes = 0;
+  for (const Line& l : recipes()) {
+    if (l.recipe != u"sash") continue;
+    SCOPED_TRACE(l.picture.toStdString());
+    const QImage img = QImage(libraryHost(l.picture)).convertToFormat(QImage::Format_RGB32);
+    const int leaves = l.opts.value(QStringLiteral("leaves"), QStringLiteral("2")).toInt();
+    const int rows = l.opts.value(QStringLiteral("rows"), QStringLiteral("1")).toInt();
+    for (int k = 0; k < rows; ++k) EXPECT_EQ(darkRuns(img, img.height() * (2 * k + 1) / (2 * rows)), leaves + 1) << "row " << k;
+    ++sashes;
+  }
+  EXPECT_GT(sashes, 20);
+}
+
+// Pictures for transparent panels keep pure white around what they show.
+TEST(TextureLibrary, TransparentPicturesAreWhiteAroundTheirSubject) {
+  int n = 0;
+  for (const Line& l : recipes()) {
+    if (!l.picture.startsWith(QStringLiteral("透明用\\"))) continue;
+    SCOPED_TRACE(l.picture.toStdString());
+    const QImage img = QImage(libraryHost(l.picture)).convertToFormat(QImage::Format_RGB32);
+    int white = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) white += img.pixel(x, y) == qRgb(255, 255, 255);
+    const int all = img.width() * img.height();
+    EXPECT_GT(white, all / 10);
+    EXPECT_LT(white, all * 9 / 10);
+    EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));
+    ++n;
+  }
+  EXPECT_GE(n, 3);
+}
