@@ -1,6 +1,8 @@
 // Drawing and writing a scene of 100,000 faces: one frame at 1024 x 768 with
 // the OpenGL renderer (Mesa's software renderer under Xvfb), and its text and
-// binary X files. Run under xvfb-run with QT_QPA_PLATFORM=xcb.
+// binary X files; the shipped sample house in the 3D view: opening it (plan
+// reload and build) and one animation step (tick and picture). Run under
+// xvfb-run with QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -9,8 +11,13 @@
 
 #include "platform/rm/glrenderer.h"
 #include "platform/rm/offscreen.h"
+#include "app/startup.h"
+#include "app/state.h"
+#include "cgsettings/cgfiles.h"
+#include "plan/planstore.h"
 #include "platform/rm/xfile.h"
 #include "view3d/dx7support.h"
+#include "view3d/view3d.h"
 
 using namespace hx;
 using namespace hx::rm;
@@ -164,5 +171,66 @@ void BM_XFileBinary100k(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(xFileBytes(*all, xof::Binary, xof::All));
 }
 BENCHMARK(BM_XFileBinary100k)->Unit(benchmark::kMillisecond);
+
+// The sample house in a 3D view whose window is offscreen.
+struct SampleView : View3dHost {
+  struct AppFirst {
+    AppFirst() { app(); }
+  } appFirst;
+  QuietUi ui;
+  AppState st;
+  OffscreenHost host{QSize(1024, 768)};
+  View3d view{st, ui, *this};
+  cg::SilentProgress progress;
+
+  SampleView() {
+    initPlanTables(st);
+    st.AppDir = findAppDir();
+    initCgState(st, st.AppDir);
+    st.DataDir[1] = st.AppDir + QStringLiteral("DATA3\\");
+    st.PlanName = QStringLiteral("SAMPLE");
+    view.planLoad = [this] { return PlanLoad(st, ui); };
+  }
+  void openWindows() override {
+    view.windowLoaded();
+    view.panelLoaded();
+  }
+  void closeWindows() override {}
+  rm::Host* surface() override { return &host; }
+  void showNavigation(bool) override {}
+  cg::BuildProgress* openProgress() override { return &progress; }
+  void closeProgress() override {}
+  void settingsDialog() override { view.confirmSettings(); }
+  void outputsEnabled() override {}
+  int speed() const override { return 5; }
+  bool turnHouse() const override { return true; }
+};
+
+void BM_SampleHouseOpenView(benchmark::State& state) {
+  SampleView s;
+  for (auto _ : state) {
+    s.view.CGview();
+    if (!s.view.sceneReady()) {
+      state.SkipWithError("the sample house did not build");
+      return;
+    }
+    s.view.close();
+  }
+}
+BENCHMARK(BM_SampleHouseOpenView)->Unit(benchmark::kMillisecond);
+
+void BM_SampleHouseAnimationStep(benchmark::State& state) {
+  SampleView s;
+  s.view.CGview();
+  if (!s.view.sceneReady() || !s.view.dx().Initialized()) {
+    state.SkipWithError("the sample house did not build");
+    return;
+  }
+  s.view.press(Motion::Right);
+  for (auto _ : state) s.view.Animate();  // one tick: move, draw, picture
+  s.view.AnimaKill();
+  state.counters["faces"] = s.view.hold().SceneMB->GetFaceCount();
+}
+BENCHMARK(BM_SampleHouseAnimationStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/shellcmds.h"
 #include "app/startup.h"
 #include "app/state.h"
+#include "app/view3dcmds.h"
 #include "app/ui/dialogservice.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/stagepanels.h"
@@ -31,22 +32,37 @@
 #include "stages/roof/roofstage.h"
 #include "stages/rooms/roomstage.h"
 #include "stages/rooms/ui/roomwiring.h"
+#include "view3d/outputs.h"
+#include "view3d/ui/view3dwindows.h"
+#include "view3d/view3d.h"
 
 namespace {
 
 class Host : public hx::StartupHost {
  public:
-  Host(hx::MainWindow& w, hx::MainFrame& f) : window_(w), frame_(f) {}
+  Host(hx::MainWindow& w, hx::MainFrame& f, hx::AppState& st, hx::UiPort& ui, hx::View3dCommands& view3d)
+      : window_(w), frame_(f), st_(st), ui_(ui), view3d_(view3d) {}
   void showMainWindow() override {
     window_.load();
     window_.show();
   }
   void applyNoPlanMenus(bool hideSceneItems) override { hx::applyNoPlanMenus(frame_, hideSceneItems); }
-  void commandLineStart() override {}
+  // A plan that is not there starts the program as without a command line.
+  void commandLineStart() override {
+    if (!hx::takeCommandLinePlan(st_, frame_, ui_, st_.CmdLine)) {
+      st_.CmdLine.clear();
+      hx::applyNoPlanMenus(frame_, true);
+      return;
+    }
+    view3d_.CGget();
+  }
 
  private:
   hx::MainWindow& window_;
   hx::MainFrame& frame_;
+  hx::AppState& st_;
+  hx::UiPort& ui_;
+  hx::View3dCommands& view3d_;
 };
 
 }  // namespace
@@ -129,9 +145,25 @@ int main(int argc, char** argv) {
                                             [](int code) { return hx::DecodeError(int16_t(code)); });
   hx::attachRoofStage(canvas.stages, *st);
 
+  // The 3D view: its windows beside the main window's, the outputs and the
+  // file menu's 3D items.
+  hx::View3dWindows view3dWindows(window, frame, ui);
+  hx::View3d view3d(*st, ui, view3dWindows);
+  view3dWindows.setView(&view3d);
+  view3d.planLoad = [&] { return hx::PlanLoad(*st, ui); };
+  hx::SceneOutputs sceneOutputs(*st, ui, frame, view3d, view3dWindows);
+  hx::View3dCommands view3dCommands(*st, frame, ui, view3d, sceneOutputs);
+  view3dCommands.bind([&window](const QString& name, std::function<void()> fn) { window.setHandler(name, std::move(fn)); });
+  view3dCommands.closeMainWindow = [&window] { window.close(); };
+  auto fitStages = window.fitChildren;
+  window.fitChildren = [&, fitStages] {
+    if (st->CurStage == 7 || st->CurStage == 9) view3dWindows.fit();
+    else if (fitStages) fitStages();
+  };
+
   QStringList args = QApplication::arguments();
   args.removeFirst();
-  Host host(window, frame);
+  Host host(window, frame, *st, ui, view3dCommands);
   const hx::StartupResult r = hx::runStartup(*st, ui, host, appDir, args.join(u' ').trimmed());
   if (r == hx::StartupResult::Abandoned) return 1;
   return QApplication::exec();

@@ -9,7 +9,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6openglwidgets6
   libgl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
-  libassimp-dev
+  libassimp-dev imagemagick poppler-utils
   clang libclang-rt-14-dev
   xvfb xauth
   fonts-noto-cjk

@@ -10,11 +10,12 @@
 #include "stages/fittings/fitstate.h"
 #include "stages/roof/roofwork.h"
 #include "stages/rooms/roomstate.h"
+#include "view3d/view3dscope.h"
 
 namespace hx {
 
 struct AppState : virtual PlanDialogScope, virtual DrawingScope, virtual RoomScope, virtual FittingsScope,
-                  virtual RoofScope, virtual SceneScope, virtual KigoScope {
+                  virtual RoofScope, virtual View3dScope, virtual KigoScope {
   HX_COPY_ONLY(AppState)
 };
 

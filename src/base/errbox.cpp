@@ -34,6 +34,7 @@ const Known kKnown[] = {
     {68, u"ディスク・デバイスが準備されていません｡", Box::RetryCancel},
     {71, u"ディスク・デバイスが準備されていません｡", Box::RetryCancel},
     {70, u"書き込みできません｡", Box::RetryCancel},
+    {75, u"ファイルに書き込めません。保存先のフォルダと空き容量を確認して下さい。", Box::Error},
     {76, u"指定されたフォルダが存在しないか、不正です。", Box::Error},
     {31036, u"ファイルへの書き込み中にエラーが発生しました｡", Box::AbortRetryIgnore},
     {31037, u"ファイルの読み込み中にエラーが発生しました｡", Box::AbortRetryIgnore},

@@ -60,3 +60,12 @@ uint32_t Dx7D3drmSupport::QBColor(int16_t nIndex) {
 }
 
 }  // namespace hx
+
+namespace hx {
+
+rm::ObjectRef Dx7D3drmSupport::GetNamedObject(const QString& objectName) const {
+  if (!session_.Direct3DRM() || !session_.Scene()) raise(91, "3D support not set up");
+  return rm::findNamedObject(session_.Scene(), objectName);
+}
+
+}  // namespace hx

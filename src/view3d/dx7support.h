@@ -11,14 +11,17 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/uiport.h"
+#include "platform/rm/animation.h"
 #include "platform/rm/frame.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/objects.h"
 #include "platform/rm/primitives.h"
 #include "platform/rm/viewport.h"
+#include "platform/rm/visuals.h"
 #include "view3d/rmsession.h"
 
 namespace hx {
@@ -53,6 +56,39 @@ class Dx7D3drmSupport {
   rm::TextureRef LoadTexture(const QString& filename) { return session_.LoadTexture(filename); }
   rm::LightRef CreateLight(int lt, uint32_t color) { return std::make_shared<rm::Light>(lt, color); }
   rm::LightRef CreateLightRGB(int lt, float r, float g, float b) { return CreateLight(lt, RGB(r, g, b)); }
+  rm::FreeFaceRef CreateFace() { return std::make_shared<rm::FreeFace>(); }
+  rm::MeshRef CreateMesh() { return std::make_shared<rm::Mesh>(); }
+  rm::ProgressiveMeshRef CreateProgressiveMesh() { return std::make_shared<rm::ProgressiveMesh>(); }
+  rm::AnimationRef CreateAnimation() { return std::make_shared<rm::Animation>(); }
+  rm::AnimationSetRef CreateAnimationSet() { return std::make_shared<rm::AnimationSet>(); }
+  std::shared_ptr<rm::FrameInterpolator> CreateInterpolatorFrame() { return std::make_shared<rm::FrameInterpolator>(); }
+  std::shared_ptr<rm::MeshInterpolator> CreateInterpolatorMesh() { return std::make_shared<rm::MeshInterpolator>(); }
+  std::shared_ptr<rm::LightInterpolator> CreateInterpolatorLight() { return std::make_shared<rm::LightInterpolator>(); }
+  std::shared_ptr<rm::MaterialInterpolator> CreateInterpolatorMaterial() {
+    return std::make_shared<rm::MaterialInterpolator>();
+  }
+  std::shared_ptr<rm::TextureInterpolator> CreateInterpolatorTexture() {
+    return std::make_shared<rm::TextureInterpolator>();
+  }
+  std::shared_ptr<rm::ViewportInterpolator> CreateInterpolatorViewport() {
+    return std::make_shared<rm::ViewportInterpolator>();
+  }
+  // The shadow of `visual` cast by `lt` on the plane through (px, py, pz)
+  // with normal (nx, ny, nz); add it to the visual's frame.
+  rm::ShadowRef CreateShadow(const rm::MeshBuilderRef& visual, const rm::LightRef& lt, float px, float py, float pz,
+                             float nx, float ny, float nz) {
+    return std::make_shared<rm::Shadow>(visual, lt, rm::Vec3{px, py, pz}, rm::Vec3{nx, ny, nz});
+  }
+  // The reference frame: `fmRef` when given (an empty one: none), else the scene.
+  rm::WrapRef CreateWrap(int wp, float ax, float ay, float az, float dx, float dy, float dz, float ux, float uy,
+                         float uz, float au, float av, float su, float sv,
+                         std::optional<rm::FrameRef> fmRef = std::nullopt) {
+    return std::make_shared<rm::Wrap>(wp, rm::Vec3{ax, ay, az}, rm::Vec3{dx, dy, dz}, rm::Vec3{ux, uy, uz}, au, av, su,
+                                      sv, fmRef ? *fmRef : Scene());
+  }
+  // The scene's frame, visual or light of that name; null when there is
+  // none. Before Init, failure 91.
+  rm::ObjectRef GetNamedObject(const QString& objectName) const;
   void AddSearchPath(const QString& pathName) { session_.AddSearchPath(pathName); }
   void SetSearchPath(const QString& pathNames) { session_.SetSearchPath(pathNames); }
   QString GetSearchPath() const { return session_.GetSearchPath(); }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,6 +46,9 @@
 #include "stages/rooms/ui/formheya.h"
 #include "support/app_env.h"
 #include "support/expect_diag.h"
+#include "view3d/ui/view3dforms.h"
+#include "view3d/view3d.h"
+#include "view3d/view3d_fixture.h"
 
 using namespace hx;
 
@@ -213,7 +217,32 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          return w;
        }, {"Label3"}},
   };
-  for (const Form& form : forms) {
+  // The 3D view's windows.
+  test::FakeViewHost viewHost;
+  View3d view(f.st, f.ui, viewHost);
+  viewHost.view = &view;
+  viewHost.st = &f.st;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const std::vector<Form> viewForms = {
+      {"3D navigation", [&] {
+         auto* w = new Form3dmenu(view, f.frame, nullptr);
+         w->showNavigation(true);
+         return w;
+       }, {}},
+      {"build progress", [] {
+         auto* w = new FormBild;
+         w->caption(QStringLiteral("壁作成中"));
+         w->count(QStringLiteral("1/2 階"));
+         return w;
+       }, {}},
+      {"X file question", [] { return new FormXsv(QStringLiteral("C:\\XFile\\ABCDEF.x")); }, {"Label1"}},
+      {"X file progress", [] { return new Formxbld; }, {"Label2"}},
+      {"print", [&] { return new FormPrint(printer, f.frame, f.ui); }, {"Label5"}},
+  };
+  std::vector<Form> all = forms;
+  all.insert(all.end(), viewForms.begin(), viewForms.end());
+  for (const Form& form : all) {
     SCOPED_TRACE(form.name);
     QWidget* w = form.make();
     w->show();

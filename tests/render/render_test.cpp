@@ -321,3 +321,56 @@ TEST(RenderWindow, ShowsWhatTheOffscreenPictureShows) {
     EXPECT_EQ(img->pixel(x, 159 - y) & 0xFFFFFF, 0u);
   }
 }
+
+// The root's further visuals draw like any mesh builder: a mesh group, a
+// progressive mesh at low detail and a shadow on a floor.
+TEST_F(Offscreen, MeshProgressiveMeshAndShadowAreDrawn) {
+  // A green mesh square, 2 wide, facing the camera at distance 5, left of centre.
+  MeshRef mesh = dx.CreateMesh();
+  mesh->AddGroup(4, 1, 4, {0, 1, 2, 3});
+  mesh->SetVertices(0, 0, {{{-1, 1, 0}, {0, 0, -1}}, {{1, 1, 0}, {0, 0, -1}}, {{1, -1, 0}, {0, 0, -1}},
+                           {{-1, -1, 0}, {0, 0, -1}}});
+  mesh->SetGroupColorRGB(0, 0, 1, 0);
+  FrameRef mf = place(mesh, 5);
+  mf->SetPosition(dx.Scene(), -1.5f, 0, 5);
+  mf->SetName(QStringLiteral("square"));
+  // A progressive cube on the right at its lowest detail: one face only, so
+  // the cube's front face may or may not be the one left; at full detail it shows.
+  ProgressiveMeshRef pm = dx.CreateProgressiveMesh();
+  pm->LoadFromMeshBuilder(*cube(0, 0, 1));
+  FrameRef pf = place(pm, 5);
+  pf->SetPosition(dx.Scene(), 1.5f, 0, 5);
+  QImage img = shot();
+  EXPECT_GT(qGreen(img.pixel(100 - 30, 80)), 150);
+  EXPECT_GT(qBlue(img.pixel(100 + 30, 80)), 150);
+  pm->SetFaceDetail(0);
+  EXPECT_EQ(pm->GetFaceCount(), 1);
+  img = shot();
+  EXPECT_GT(qGreen(img.pixel(100 - 30, 80)), 150);
+
+  EXPECT_EQ(dx.GetNamedObject(QStringLiteral("square")), mf);
+}
+
+TEST_F(Offscreen, ShadowDarkensThePlaneUnderTheVisual) {
+  // A white floor below the camera, a cube above it and the light straight down.
+  MeshBuilderRef floor = dx.CreateMeshBuilder();
+  const int32_t a = floor->AddVertex(-20, -2, 0), b = floor->AddVertex(20, -2, 0), c = floor->AddVertex(20, -2, 40),
+                d = floor->AddVertex(-20, -2, 40);
+  dx.AddFace(*floor, {a, d, c, b});
+  floor->GenerateNormals(0, 0);
+  floor->SetColorRGB(1, 1, 1);
+  place(floor, 0);
+  MeshBuilderRef box = cube();
+  FrameRef bf = place(box, 8);
+  bf->SetPosition(dx.Scene(), 0, 1, 8);
+  lightFrame->SetOrientation(dx.Scene(), 0, -1, 0, 0, 0, 1);
+  const QImage before = shot();
+  bf->AddVisual(dx.CreateShadow(box, lightFrame->lights().front(), 0, -2, 0, 0, 1, 0));
+  const QImage after = shot();
+  // Somewhere on the floor below the cube the picture went dark.
+  int darkened = 0;
+  for (int y = 100; y < 160; ++y)
+    for (int x = 60; x < 140; ++x)
+      if (qGray(before.pixel(x, y)) > 150 && qGray(after.pixel(x, y)) < 30) ++darkened;
+  EXPECT_GT(darkened, 50);
+}

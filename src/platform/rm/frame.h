@@ -16,7 +16,7 @@ namespace hx::rm {
 class Frame;
 using FrameRef = std::shared_ptr<Frame>;
 
-class Frame : public std::enable_shared_from_this<Frame> {
+class Frame : public Object, public std::enable_shared_from_this<Frame> {
  public:
   // A new frame under `parent` (none when empty).
   static FrameRef create(const FrameRef& parent = {});

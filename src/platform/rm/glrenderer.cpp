@@ -396,6 +396,7 @@ void GlRenderer::drawFrame(const FrameRef& frame, const Xform& parent, const Xfo
   bool modelSet = false;
   for (const MeshBuilderRef& mb : frame->visuals()) {
     if (!mb) continue;
+    mb->prepareToDraw(frame);
     MeshGpu& g = meshFor(mb);
     if (!g.opaque.empty()) {
       if (!modelSet) setModel(w), modelSet = true;

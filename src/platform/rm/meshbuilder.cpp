@@ -107,6 +107,24 @@ MeshBuilder::MeshBuilder(const MeshBuilder& o)
       defTexture_(o.defTexture_),
       revision_(nextRevision()) {}
 
+int32_t MeshBuilder::AddFace(const FreeFace& face) {
+  std::vector<Corner> corners;
+  for (const FreeFace::Vertex& v : face.vertices()) {
+    pos_.push_back(v.position);
+    u_.push_back(0), v_.push_back(0);
+    normals_.push_back(v.normal);
+    corners.push_back({int32_t(pos_.size() - 1), int32_t(normals_.size() - 1)});
+  }
+  FaceData f;
+  f.corners = std::move(corners);
+  f.colour = face.GetColor();
+  f.material = face.GetMaterial();
+  f.texture = face.GetTexture();
+  faces_.push_back(std::move(f));
+  touch();
+  return int32_t(faces_.size() - 1);
+}
+
 void MeshBuilder::touch() { revision_ = nextRevision(); }
 
 void MeshBuilder::Empty() {

@@ -74,7 +74,9 @@ class Face {
   int32_t index_;
 };
 
-class MeshBuilder {
+class FreeFace;
+
+class MeshBuilder : public Object {
  public:
   MeshBuilder();
   MeshBuilder(const MeshBuilder& o);
@@ -84,6 +86,9 @@ class MeshBuilder {
   int32_t AddVertex(float x, float y, float z);
   int32_t AddNormal(float x, float y, float z);
   Face CreateFace();
+  // Appends a face made on its own, with its corners as new vertices and
+  // normals and its colour, material and texture.
+  int32_t AddFace(const FreeFace& face);
   int32_t GetVertexCount() const { return int32_t(pos_.size()); }
   int32_t GetNormalCount() const { return int32_t(normals_.size()); }
   int32_t GetFaceCount() const { return int32_t(faces_.size()); }
@@ -123,6 +128,9 @@ class MeshBuilder {
   const std::vector<Vec3>& normals() const { return normals_; }
   const std::vector<FaceData>& faces() const { return faces_; }
   FaceData& faceData(int32_t index);
+  // Called by the renderer before the builder is drawn as a visual of
+  // `owner`; visuals whose geometry follows the scene (shadows) update here.
+  virtual void prepareToDraw(const std::shared_ptr<class Frame>& owner) { (void)owner; }
   // Changes on every edit; never repeats across builders.
   uint64_t revision() const { return revision_; }
   void touch();
@@ -138,6 +146,35 @@ class MeshBuilder {
   TextureRef defTexture_;
   uint64_t revision_;
 };
+
+// A face made on its own (the root's CreateFace): corners with their
+// positions and normals, colour, material and texture, until it is added to a
+// mesh builder.
+class FreeFace : public Object {
+ public:
+  struct Vertex {
+    Vec3 position, normal;
+  };
+  void AddVertex(float x, float y, float z, float nx = 0, float ny = 0, float nz = 0) {
+    vertices_.push_back({{x, y, z}, {nx, ny, nz}});
+  }
+  int32_t GetVertexCount() const { return int32_t(vertices_.size()); }
+  const std::vector<Vertex>& vertices() const { return vertices_; }
+  void SetColor(uint32_t c) { colour_ = c; }
+  void SetColorRGB(float r, float g, float b) { colour_ = packRgba(r, g, b, 1); }
+  uint32_t GetColor() const { return colour_; }
+  void SetMaterial(MaterialRef m) { material_ = std::move(m); }
+  MaterialRef GetMaterial() const { return material_; }
+  void SetTexture(TextureRef t) { texture_ = std::move(t); }
+  TextureRef GetTexture() const { return texture_; }
+
+ private:
+  std::vector<Vertex> vertices_;
+  uint32_t colour_ = 0xFFFFFFFFu;
+  MaterialRef material_;
+  TextureRef texture_;
+};
+using FreeFaceRef = std::shared_ptr<FreeFace>;
 
 inline MeshBuilderRef CreateMeshBuilder() { return std::make_shared<MeshBuilder>(); }
 

@@ -13,7 +13,19 @@
 
 namespace hx::rm {
 
-class Material {
+// What every named scene object shares: a name the scene can be searched by.
+class Object {
+ public:
+  virtual ~Object() = default;
+  void SetName(const QString& name) { objName_ = name; }
+  const QString& GetName() const { return objName_; }
+
+ private:
+  QString objName_;
+};
+using ObjectRef = std::shared_ptr<Object>;
+
+class Material : public Object {
  public:
   explicit Material(float power = 0) : power_(power) {}
   float GetPower() const { return power_; }
@@ -58,7 +70,7 @@ namespace light {
 constexpr int Ambient = 0, Point = 1, Spot = 2, Directional = 3, ParallelPoint = 4;
 }
 
-class Light {
+class Light : public Object {
  public:
   Light(int type, uint32_t colour) : type_(type), colour_(colour) {}
   int GetType() const { return type_; }

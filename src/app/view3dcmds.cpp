@@ -1,0 +1,168 @@
+#include "app/view3dcmds.h"
+
+#include <QFileInfo>
+#include <optional>
+
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/seqfile.h"
+#include "base/vb.h"
+#include "cgsettings/cgfiles.h"
+#include "plan/planindex.h"
+#include "plan/planname.h"
+
+namespace hx {
+
+namespace {
+
+const char* const kSceneItems[] = {"Fmenu7", "Fmenu6", "Fmenu4", "Fmenu5"};
+
+// Opens a settings file for reading, created empty when missing; false when
+// it could not be (the failure went to the error box).
+bool openSettings(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty = nullptr) {
+  if (runStep(ui, [&] {
+        touchFile(path);
+        if (wasEmpty) *wasEmpty = fileLength(path) == 0;
+      }) == Step::Leave)
+    return false;
+  if (fileLength(path) > SeqFileMaxBytes) {
+    ErrBox(ui, err::Overflow);
+    return true;
+  }
+  return runStep(ui, [&] { reader.emplace(path); }) != Step::Leave;
+}
+
+bool readCg(AppState& st, UiPort& ui, const QString& path) {
+  std::optional<SeqReader> r;
+  if (!openSettings(ui, path, r)) return false;
+  if (r) readCgSettings(*r, st, settingsItemGuard(ui));
+  return true;
+}
+
+bool readTex(AppState& st, UiPort& ui, const QString& path, bool emptySwitchesOn) {
+  std::optional<SeqReader> r;
+  bool empty = false;
+  if (!openSettings(ui, path, r, &empty)) return false;
+  if (emptySwitchesOn && empty)
+    for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
+  if (r) readTexSettings(*r, st, settingsItemGuard(ui));
+  switchOffUnnamedGroups(st);
+  return true;
+}
+
+}  // namespace
+
+QString view3dStatusLine(const PlanScope& st, int16_t baseHeight) {
+  QString s = QStringLiteral("基礎 ") + format(baseHeight, QStringLiteral("#####")) + QStringLiteral("mm");
+  for (int f = 1; f <= st.KihonSet(9) && f <= st.RoomCnt.hi(); ++f)
+    if (st.RoomCnt(f) > 1)
+      s += QStringLiteral("    ") + QString::number(f) + QStringLiteral("階桁高 ") +
+           format(st.KihonSet(f + 1), QStringLiteral("######")) + QStringLiteral("mm");
+  return s;
+}
+
+bool View3dCommands::readSettings() {
+  const QString plan = st_.DataDir[1] + st_.PlanName;
+  if (!readCg(st_, ui_, st_.AppDir + QStringLiteral("Raziviv.cgs"))) return false;
+  if (!readTex(st_, ui_, st_.AppDir + QStringLiteral("Rorevaza.isu"), true)) return false;
+  if (!readCg(st_, ui_, plan + QStringLiteral(".CGD"))) return false;
+  if (!readTex(st_, ui_, plan + QStringLiteral(".CGT"), false)) return false;
+  // Names kept relative to the program folder.
+  QString base = st_.AppDir;
+  if (base.endsWith(u'\\')) base.chop(1);
+  for (int i = st_.TexName.lo(); i <= st_.TexName.hi(); ++i)
+    if (st_.TexName(i).startsWith(u'\\')) st_.TexName(i) = base + st_.TexName(i);
+  return true;
+}
+
+void View3dCommands::create() {
+  if (st_.CurStage != 99) return;
+  MenuModel& m = frame_.menus;
+  m.setVisible(QStringLiteral("AA"), true);
+  for (const char* n : kSceneItems) m.setVisible(QString::fromLatin1(n), true);
+  m.setVisible(QStringLiteral("Fmenu8"), true);
+  frame_.Label5.visible = true;
+  frame_.notify();
+  CGget();
+}
+
+bool View3dCommands::CGget() {
+  st_.ViewRestore = 0;
+  st_.CurStage = 7;
+  if (!readSettings()) {
+    st_.CurStage = 99;
+    return false;
+  }
+  view_.CGview();
+  MenuModel& m = frame_.menus;
+  for (const char* n : {"Fmenu1", "Fmenu2", "Fmenu3", "Fmenu14", "Hmenu3", "Emenu", "Vmenu", "Smenu"})
+    m.setEnabled(QString::fromLatin1(n), false);
+  m.setVisible(QStringLiteral("AA"), true);
+  for (const char* n : kSceneItems) m.setEnabled(QString::fromLatin1(n), true);
+  // The 3D-DXF export is not wired yet.
+  m.setEnabled(QStringLiteral("Fmenu8"), false);
+  frame_.Label5.text = view3dStatusLine(st_, st_.CgBaseHeight);
+  frame_.notify();
+  return true;
+}
+
+void View3dCommands::closeView() {
+  view_.close();
+  st_.CurStage = 99;
+  st_.CurCmd = 0;
+  MenuModel& m = frame_.menus;
+  for (const char* n : {"Fmenu1", "Fmenu14", "Hmenu3", "Smenu"}) m.setEnabled(QString::fromLatin1(n), true);
+  // Without a chosen plan neither editing nor the 3D view has anything to open.
+  for (const char* n : {"Fmenu2", "Fmenu3"}) m.setEnabled(QString::fromLatin1(n), !st_.PlanName.isEmpty());
+  for (const char* n : {"AA", "Fmenu7", "Fmenu6", "Fmenu8", "Fmenu4", "Fmenu5"}) m.setVisible(QString::fromLatin1(n), false);
+  for (const char* n : {"Emenu", "Vmenu"}) m.setEnabled(QString::fromLatin1(n), false);
+  frame_.Label5.visible = false;
+  frame_.notify();
+  if (!st_.CmdLine.isEmpty() && closeMainWindow) closeMainWindow();
+}
+
+void View3dCommands::bind(const std::function<void(const QString&, std::function<void()>)>& setHandler) {
+  setHandler(QStringLiteral("Fmenu3"), [this] { create(); });
+  setHandler(QStringLiteral("Fmenu4"), [this] { outputs_.SeSave(); });
+  setHandler(QStringLiteral("Fmenu5"), [this] { outputs_.SePrint(); });
+  setHandler(QStringLiteral("Fmenu6"), [this] { outputs_.CGsave(); });
+  setHandler(QStringLiteral("Fmenu7"), [this] { closeView(); });
+}
+
+bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QString& cmdLine) {
+  const QString text = storedPath(cmdLine);
+  QString dir = PathDir(text);
+  if (!dir.endsWith(u'\\')) dir += u'\\';
+  const QString name = PathFile(text);
+  const QString title = QStringLiteral("3D-CG作成");
+  if (const PlanNameFault f = checkPlanName(name); f != PlanNameFault::None) {
+    ui.msgBox(planNameMessage(f), mb::OkOnly | mb::Exclamation, title);
+    return false;
+  }
+  bool listed = false;
+  const QString idx = hostPath(idxPath(dir));
+  if (QFileInfo(idx).isFile() && fileLength(idx) <= SeqFileMaxBytes) {
+    try {
+      for (const IdxEntry& e : idxUsedEntries(readFileBytes(idx)))
+        if (e.planName() == name) listed = true;
+    } catch (const VbError&) {
+      listed = false;
+    }
+  }
+  if (!listed || !QFileInfo(hostPath(dir + name + QStringLiteral(".M1"))).isFile()) {
+    ui.msgBox(QStringLiteral("図面 ") + name + QStringLiteral(" が見つかりません。\n") + cmdLine, mb::OkOnly | mb::Exclamation,
+              title);
+    return false;
+  }
+  st.DataDir[1] = dir;
+  st.PlanName = name;
+  frame.setLabel2(0, name);
+  st.ReqMode = 0;
+  st.CurStep = 0;
+  st.CurFloor = 1;
+  for (const char* n : kSceneItems) frame.menus.setEnabled(QString::fromLatin1(n), true);
+  return true;
+}
+
+}  // namespace hx

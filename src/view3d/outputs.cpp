@@ -1,0 +1,176 @@
+#include "view3d/outputs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "base/errbox.h"
+#include "base/paths.h"
+#include "base/vb.h"
+#include "platform/filedialogs.h"
+#include "platform/rm/xfile.h"
+
+namespace hx {
+
+namespace {
+constexpr int16_t FileMissing = 53, FolderMissing = 76, PathAccess = 75;
+const char* const kViewerFiles[] = {"QZXview.exe", "light1.qzx", "light2.qzx"};
+
+// The file-name part of a path written with either separator.
+QString fileNameOf(const QString& path) { return PathFile(storedPath(path)); }
+
+bool sameFile(const QString& a, const QString& b) {
+  const QFileInfo fa(a), fb(b);
+  if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+  return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+}  // namespace
+
+QString xSaveErrorText(int16_t code) {
+  switch (code) {
+    case 5:
+      return QStringLiteral("Oメソッドに渡された1つ以上のパラメータが不正である｡");
+    case 7:
+      return QStringLiteral("DirectDrawが処理を行うのに十分なメモリがない｡");
+    default:
+      return errMessage(code);
+  }
+}
+
+void copyReplacing(const QString& fromHost, const QString& toHost) {
+  if (sameFile(fromHost, toHost)) return;
+  QFile in(fromHost);
+  if (!QFileInfo(fromHost).isFile() || !in.open(QIODevice::ReadOnly)) raise(FileMissing, "no file to copy");
+  if (!QFileInfo(QFileInfo(toHost).absolutePath()).isDir()) raise(FolderMissing, "no target folder");
+  QSaveFile out(toHost);
+  if (!out.open(QIODevice::WriteOnly)) raise(PathAccess, "cannot write the copy");
+  while (!in.atEnd()) {
+    const QByteArray chunk = in.read(1 << 20);
+    if (out.write(chunk) != chunk.size()) raise(PathAccess, "cannot write the copy");
+  }
+  if (!out.commit()) raise(PathAccess, "cannot write the copy");
+}
+
+QString SceneOutputs::workPicturePath() { return QDir(QDir::tempPath()).filePath(QStringLiteral("Work.bmp")); }
+
+bool SceneOutputs::sceneBuilt(const QString& title) {
+  if (view_.sceneReady() && view_.hold().SceneMB) return true;
+  ui_.msgBox(QStringLiteral("この3D表示ではまだＣＧが作成されていません。"), mb::OkOnly | mb::Exclamation, title);
+  return false;
+}
+
+void SceneOutputs::CGsave() {
+  if (!sceneBuilt(QStringLiteral("Ｘファイル保存"))) return;
+  const Pointer was = ui_.pointer();
+  struct Restore {
+    UiPort& ui;
+    Pointer p;
+    ~Restore() { ui.setPointer(p); }
+  } restore{ui_, was};
+
+  CommonDialog& cd = frame_.CommonDialog1;
+  cd.CancelError = true;
+  cd.Filter = QStringLiteral(".X File|*.X");
+  cd.FileName = st_.AppDir + QStringLiteral("XFile\\") + st_.PlanName + QStringLiteral(".x");
+  try {
+    cd.ShowSave();
+  } catch (const VbError&) {
+    return;  // cancelled
+  }
+  const QString path = cd.FileName;
+  if (path.isEmpty() || path.trimmed().compare(QStringLiteral("*.x"), Qt::CaseInsensitive) == 0) return;
+
+  host_.xProgressShow(path);
+  ui_.beep();
+  st_.PickX = host_.askXFormat(path);
+  ui_.setPointer(Pointer::Hourglass);
+  int format;
+  if (st_.PickX == 1.0f) format = rm::xof::Binary;
+  else if (st_.PickX == 2.0f) format = rm::xof::Text;
+  else {
+    host_.xProgressHide();
+    return;
+  }
+  try {
+    rm::saveXFile(*view_.hold().SceneMB, path, format, rm::xof::All);
+  } catch (const VbError& e) {
+    host_.xProgressHide();
+    ui_.msgBox(xSaveErrorText(e.code()), mb::OkOnly, QStringLiteral("Ｘファイル保存"));
+    return;
+  }
+  const QString folder = PathDir(storedPath(path));
+  copyTextures(folder);
+  QString appDir = st_.AppDir;
+  if (appDir.endsWith(u'\\')) appDir.chop(1);
+  if (!sameFile(hostPath(folder), hostPath(appDir))) offerViewer(folder, path);
+  host_.xProgressHide();
+}
+
+void SceneOutputs::copyTextures(const QString& folder) {
+  host_.xProgressText(QStringLiteral("テクスチャファイル保存"), QString());
+  for (int i = 0; i <= 999 && i <= st_.TexLoaded.hi(); ++i) {
+    const QString entry = st_.TexLoaded(i);
+    if (entry.isEmpty()) continue;
+    host_.xProgressText(QStringLiteral("テクスチャファイル保存"), entry);
+    ui_.processEvents();
+    try {
+      copyReplacing(hostPath(storedPath(entry)), hostPath(folder + u'\\' + fileNameOf(entry)));
+    } catch (const VbError& e) {
+      if (e.code() == FileMissing || e.code() == FolderMissing) continue;
+      return;
+    }
+  }
+}
+
+void SceneOutputs::offerViewer(const QString& folder, const QString& path) {
+  host_.xProgressText(QStringLiteral("Ｘファイルビューワのコピー保存"), path);
+  const QString from = st_.AppDir + QStringLiteral("XFile\\");
+  try {
+    for (const char* f : kViewerFiles)
+      copyReplacing(hostPath(from + QLatin1String(f)), hostPath(folder + u'\\' + QLatin1String(f)));
+  } catch (const VbError&) {
+    return;  // no viewer here: nothing to offer
+  }
+  ui_.beep();
+  if (ui_.msgBox(QStringLiteral("Ｘファイルビューワを起動しますか？"), mb::YesNo, QStringLiteral("Ｘファイル保存完了")) !=
+      mb::Yes)
+    return;
+  host_.startProgram(hostPath(folder + QStringLiteral("\\QZXview.exe")), {hostPath(storedPath(path))},
+                     hostPath(folder + u'\\'));
+}
+
+void SceneOutputs::SeSave() {
+  if (!sceneBuilt(QStringLiteral("シーンの保存"))) return;
+  CommonDialog& cd = frame_.CommonDialog1;
+  cd.CancelError = true;
+  cd.Flags = 4;
+  cd.Filter = QStringLiteral("BMPファイル (*.bmp)|*.bmp|");
+  cd.FilterIndex = 2;
+  cd.FileName = st_.DataDir[2] + st_.PlanName + QStringLiteral(".bmp");
+  try {
+    cd.ShowSave();
+  } catch (const VbError&) {
+    return;
+  }
+  QString name = cd.FileName;
+  st_.DataDir[2] = PathDir(storedPath(name)) + u'\\';
+  if (name.isEmpty()) return;
+  if (name.right(4).compare(QStringLiteral(".bmp"), Qt::CaseInsensitive) != 0) name += QStringLiteral(".bmp");
+  host_.refresh3d();
+  // A failed write says so itself and leaves no file.
+  view_.dx().SaveScene(name);
+}
+
+void SceneOutputs::SePrint() {
+  if (!sceneBuilt(QStringLiteral("シーンの印刷"))) return;
+  const QString path = workPicturePath();
+  QFile::remove(path);
+  host_.refresh3d();
+  view_.dx().SaveScene(path);
+  if (!QFileInfo::exists(path)) return;
+  host_.printDialog(path);
+  QFile::remove(path);
+}
+
+}  // namespace hx

@@ -1,0 +1,124 @@
+#include "view3d/ui/view3dwindows.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QWidget>
+
+#include "base/twips.h"
+
+namespace hx {
+
+View3dWindows::View3dWindows(MainArea& main, MainFrame& frame, UiPort& ui) : main_(main), frame_(frame), ui_(ui) {}
+
+View3dWindows::~View3dWindows() {
+  delete panel_.data();
+  delete form3d_.data();
+}
+
+void View3dWindows::fit() {
+  const int h = std::max(0, main_.heightTwips() - 1590), w = std::max(0, main_.widthTwips() - 1780);
+  if (panel_) panel_->setGeometry(0, 0, px(1590), px(h));
+  if (form3d_) form3d_->setGeometry(px(1590), 0, px(w), px(h));
+}
+
+void View3dWindows::openWindows() {
+  QWidget* area = main_.workArea();
+  if (!form3d_) form3d_ = new Form3d(*view_, area);
+  view_->windowLoaded();
+  if (!panel_) panel_ = new Form3dmenu(*view_, frame_, area);
+  else view_->panelLoaded();
+  fit();
+  form3d_->show();
+  panel_->show();
+}
+
+void View3dWindows::closeWindows() {
+  // The 3D window's device goes with it.
+  if (form3d_) {
+    view_->dx().HostClosing(form3d_);
+    form3d_->hide();
+    form3d_->deleteLater();
+  }
+  if (panel_) {
+    panel_->hide();
+    panel_->deleteLater();
+  }
+  form3d_.clear();
+  panel_.clear();
+}
+
+void View3dWindows::showNavigation(bool on) {
+  if (panel_) panel_->showNavigation(on);
+}
+
+cg::BuildProgress* View3dWindows::openProgress() {
+  bild_ = std::make_unique<FormBild>(main_.workArea() ? main_.workArea()->window() : nullptr);
+  bild_->show();
+  QCoreApplication::processEvents();
+  return bild_.get();
+}
+
+void View3dWindows::closeProgress() {
+  if (bild_) bild_->hide();
+  bild_.reset();
+}
+
+void View3dWindows::settingsDialog() {
+  if (showSettingsDialog) showSettingsDialog();
+  else if (view_) view_->confirmSettings();
+}
+
+void View3dWindows::outputsEnabled() {
+  MenuModel& m = frame_.menus;
+  m.setVisible(QStringLiteral("AA"), true);
+  for (const char* n : {"Fmenu6", "Fmenu4", "Fmenu5"}) m.setEnabled(QString::fromLatin1(n), true);
+  frame_.notify();
+}
+
+int View3dWindows::speed() const { return panel_ ? panel_->speed() : 5; }
+bool View3dWindows::turnHouse() const { return panel_ ? panel_->turnHouse() : true; }
+
+float View3dWindows::askXFormat(const QString& path) {
+  FormXsv dlg(path, main_.workArea() ? main_.workArea()->window() : nullptr);
+  dlg.exec();
+  return dlg.pick();
+}
+
+void View3dWindows::xProgressShow(const QString& path) {
+  xbld_ = std::make_unique<Formxbld>(main_.workArea() ? main_.workArea()->window() : nullptr);
+  xbld_->setTexts(QString(), path);
+  xbld_->show();
+}
+
+void View3dWindows::xProgressText(const QString& label3, const QString& label2) {
+  if (xbld_) xbld_->setTexts(label3, label2);
+}
+
+void View3dWindows::xProgressHide() {
+  if (xbld_) xbld_->hide();
+  xbld_.reset();
+}
+
+bool View3dWindows::startProgram(const QString& program, const QStringList& args, const QString& workDir) {
+  return QProcess::startDetached(program, args, workDir);
+}
+
+void View3dWindows::refresh3d() {
+  if (form3d_) form3d_->update();
+  QCoreApplication::processEvents();
+}
+
+void View3dWindows::printDialog(const QString& pictureFile) {
+  QPrinter* p = printer ? printer() : nullptr;
+  if (!p) {
+    if (!systemPrinter_) systemPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p = systemPrinter_.get();
+  }
+  FormPrint dlg(*p, frame_, ui_, main_.workArea() ? main_.workArea()->window() : nullptr);
+  if (!dlg.FilLOAD2(pictureFile)) return;
+  dlg.PDdsp();
+  dlg.exec();
+}
+
+}  // namespace hx

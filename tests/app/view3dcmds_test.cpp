@@ -1,0 +1,143 @@
+// The main window's 3D items: the command-line plan, CGget's settings files
+// and the menu states around the view.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/view3dcmds.h"
+#include "base/paths.h"
+#include "cgsettings/cgfiles.h"
+#include "plan/cgkfile.h"
+#include "plan/planindex.h"
+#include "support/app_env.h"
+#include "view3d/view3d_fixture.h"
+
+namespace hx {
+namespace {
+
+struct CommandLine : test::AppEnv {
+  // A plan folder with plan ABC in its index and its ".M1".
+  test::TempDir plans;
+  CommandLine() {
+    IdxValues v;
+    v.key = idxKey(QStringLiteral("ABC"));
+    v.today = QDate(2026, 12, 12);
+    IdxSlots s = IdxCollect(plans.stored());
+    IdxUpdate(plans.stored(), s, v);
+    plans.write(QStringLiteral("ABC.M1"), "m");
+    for (const char* n : {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7"}) frame.menus.setEnabled(QString::fromLatin1(n), false);
+  }
+  QStringList files() const { return QDir(plans.host()).entryList(QDir::Files); }
+};
+
+TEST(CommandLinePlan, TakesFolderAndNameOrRefusesBeforeWritingAnything) {
+  struct Case {
+    QString tail;  // after the plan folder's host path
+    bool taken;
+    const char* why;
+  } cases[] = {
+      {QStringLiteral("/ABC"), true, "host separators"},
+      {QStringLiteral("\\ABC"), true, "stored separators"},
+      {QStringLiteral("/XYZ"), false, "not in the index"},
+      {QStringLiteral("/ABCDEFGH"), false, "too long for a plan name"},
+      {QStringLiteral("/A-B"), false, "not a plan name"},
+      {QStringLiteral("/"), false, "no name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CommandLine env;
+    const QStringList before = env.files();
+    const QString line = env.plans.host().chopped(env.plans.host().endsWith(u'/') ? 1 : 0) + c.tail;
+    EXPECT_EQ(takeCommandLinePlan(env.st, env.frame, env.ui, line), c.taken);
+    EXPECT_EQ(env.files(), before);
+    if (c.taken) {
+      EXPECT_EQ(env.st.DataDir[1], env.plans.stored());
+      EXPECT_EQ(env.st.PlanName, QStringLiteral("ABC"));
+      EXPECT_EQ(env.frame.Label2[0].text, QStringLiteral("ABC"));
+      EXPECT_EQ(env.st.CurFloor, 1);
+      EXPECT_TRUE(env.frame.menus.enabled(QStringLiteral("Fmenu6")));
+      EXPECT_TRUE(env.ui.boxes.empty());
+    } else {
+      EXPECT_TRUE(env.st.PlanName.isEmpty());
+      EXPECT_EQ(env.ui.boxes.size(), 1u);
+      EXPECT_FALSE(env.frame.menus.enabled(QStringLiteral("Fmenu6")));
+    }
+  }
+  // The index entry alone is not enough: the plan's ".M1" must be there.
+  CommandLine env;
+  QFile::remove(env.plans.host(QStringLiteral("ABC.M1")));
+  EXPECT_FALSE(takeCommandLinePlan(env.st, env.frame, env.ui, env.plans.host(QStringLiteral("ABC"))));
+}
+
+TEST(View3dStatus, BaseHeightAndTheFloorsWithRooms) {
+  AppState st;
+  initPlanTables(st);
+  st.KihonSet(9) = 3;
+  st.KihonSet(2) = 2850, st.KihonSet(3) = 2700, st.KihonSet(4) = 2600;
+  st.RoomCnt(1) = 2, st.RoomCnt(2) = 3, st.RoomCnt(3) = 1;
+  EXPECT_EQ(view3dStatusLine(st, 450), QStringLiteral("基礎 450mm    1階桁高 2850mm    2階桁高 2700mm"));
+  EXPECT_EQ(view3dStatusLine(st, 0), QStringLiteral("基礎 mm    1階桁高 2850mm    2階桁高 2700mm"));
+}
+
+struct Commands : test::View3dFixture {
+  View3dCommands cmds{st, frame, ui, view, outputs};
+  void SetUp() override {
+    View3dFixture::SetUp();
+    st.DataDir[1] = app.stored();
+    st.CurStage = 99;
+  }
+};
+
+TEST_F(Commands, CGgetReadsTheSettingsAndOpensTheView) {
+  // An empty program texture file switches every group on; names stored
+  // relative to the program folder become full ones.
+  app.write(QStringLiteral("Rorevaza.isu"), "");
+  st.TexOn(3) = 0;
+  st.TexName(5) = QStringLiteral("\\CG部品\\a.bmp");
+  st.TexName(6) = QStringLiteral("C:\\a.bmp");
+  cmds.create();
+  EXPECT_TRUE(app.exists(QStringLiteral("TEST.CGD")));
+  EXPECT_TRUE(app.exists(QStringLiteral("TEST.CGT")));
+  EXPECT_EQ(st.TexOn(15), 1);
+  EXPECT_EQ(st.TexName(5), st.AppDir + QStringLiteral("CG部品\\a.bmp"));
+  EXPECT_EQ(st.TexName(6), QStringLiteral("C:\\a.bmp"));
+  EXPECT_EQ(st.CurStage, 7);
+  EXPECT_EQ(st.ViewRestore, 0);
+  EXPECT_TRUE(view.sceneReady());
+  MenuModel& m = frame.menus;
+  for (const char* n : {"Fmenu1", "Fmenu2", "Fmenu3", "Fmenu14", "Hmenu3", "Emenu", "Vmenu", "Smenu", "Fmenu8"})
+    EXPECT_FALSE(m.enabled(QString::fromLatin1(n))) << n;
+  for (const char* n : {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7"}) {
+    EXPECT_TRUE(m.enabled(QString::fromLatin1(n))) << n;
+    EXPECT_TRUE(m.visible(QString::fromLatin1(n))) << n;
+  }
+  EXPECT_TRUE(frame.Label5.visible);
+  EXPECT_TRUE(frame.Label5.text.startsWith(QStringLiteral("基礎 ")));
+
+  bool ended = false;
+  cmds.closeMainWindow = [&] { ended = true; };
+  cmds.closeView();
+  EXPECT_EQ(st.CurStage, 99);
+  EXPECT_FALSE(view.isOpen());
+  for (const char* n : {"AA", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"}) EXPECT_FALSE(m.visible(QString::fromLatin1(n))) << n;
+  EXPECT_TRUE(m.enabled(QStringLiteral("Fmenu3")));
+  EXPECT_FALSE(frame.Label5.visible);
+  EXPECT_FALSE(ended);  // started without a plan on the command line
+
+  // Started with one, closing the view ends the program.
+  st.CmdLine = QStringLiteral("/x/TEST");
+  cmds.create();
+  cmds.closeView();
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(Commands, CreateDoesNothingWhileEditing) {
+  st.CurStage = 2;
+  cmds.create();
+  EXPECT_EQ(host.opened, 0);
+  EXPECT_FALSE(app.exists(QStringLiteral("TEST.CGD")));
+}
+
+}  // namespace
+}  // namespace hx

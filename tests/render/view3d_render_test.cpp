@@ -1,0 +1,178 @@
+// The 3D view drawn offscreen: every navigation button moves the picture and
+// a stop holds it, closing stops the timer, a rebuild keeps the view, and
+// the scene picture is saved as a bitmap and printed to PDF (under xvfb-run).
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cmath>
+
+#include "platform/rm/offscreen.h"
+#include "view3d/ui/view3dforms.h"
+#include "view3d/view3d_fixture.h"
+
+namespace hx {
+namespace {
+
+void wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct ViewRender : test::View3dFixture {
+  rm::OffscreenHost surface{QSize(320, 240)};
+  test::TempDir out;
+
+  void SetUp() override {
+    if (!rm::openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
+    View3dFixture::SetUp();
+    host.surfaceHost = &surface;
+    view.CGview();
+    ASSERT_TRUE(view.sceneReady());
+  }
+  QImage shot() { return surface.grabDisplayed(); }
+  rm::Vec3 houseDir() {
+    rm::Vec3 d, u;
+    view.hold().HouseFrame->GetOrientation({}, d, u);
+    return d;
+  }
+};
+
+TEST_F(ViewRender, EveryMotionButtonMovesThePicture) {
+  const Motion all[] = {Motion::Right,  Motion::Left,      Motion::Up,        Motion::Down,
+                        Motion::SlashTopLeft, Motion::SlashBottomRight, Motion::BackslashTopRight,
+                        Motion::BackslashBottomLeft, Motion::Forward, Motion::Back, Motion::MoveUp,
+                        Motion::MoveDown, Motion::MoveLeft, Motion::MoveRight};
+  for (bool house : {true, false}) {
+    host.house = house;
+    for (Motion m : all) {
+      view.AnimaKill();
+      const QImage before = shot();
+      view.press(m);
+      for (int i = 0; i < 3; ++i) view.Animate();
+      EXPECT_NE(shot(), before) << "button " << int(m) << (house ? " turning the house" : " turning the camera");
+    }
+  }
+  view.AnimaKill();
+}
+
+TEST_F(ViewRender, TimerTicksUntilStopAndCloseStopsIt) {
+  view.press(Motion::Right);
+  EXPECT_TRUE(view.dx().timerOn());
+  const QImage first = shot();
+  wait(200);
+  EXPECT_NE(shot(), first);
+  view.press(Motion::Right);  // the running button again: stop
+  EXPECT_FALSE(view.dx().timerOn());
+  const QImage held = shot();
+  wait(150);
+  EXPECT_EQ(shot(), held);
+
+  view.press(Motion::Left);
+  ASSERT_TRUE(view.dx().timerOn());
+  view.close();
+  EXPECT_FALSE(view.dx().timerOn());
+  EXPECT_EQ(view.AnimMode(), 0);
+  const QImage closed = shot();
+  wait(150);
+  EXPECT_EQ(shot(), closed);
+}
+
+TEST_F(ViewRender, SpeedIsRadiansPerTickAndTranslationsIgnoreIt) {
+  struct Case {
+    int speed;
+    double radians;
+  } cases[] = {{1, 0.01}, {9, 0.09}};
+  for (const Case& c : cases) {
+    host.speedValue = c.speed;
+    const rm::Vec3 before = houseDir();
+    view.press(Motion::Right);
+    view.Animate();
+    view.AnimaKill();
+    const rm::Vec3 after = houseDir();
+    EXPECT_NEAR(std::acos(std::clamp(double(rm::dot(before, after)), -1.0, 1.0)), c.radians, 1e-3) << c.speed;
+  }
+  const rm::Vec3 p0 = view.hold().HouseFrame->GetPosition({});
+  view.press(Motion::Forward);
+  view.Animate();
+  view.AnimaKill();
+  EXPECT_NEAR(rm::length(view.hold().HouseFrame->GetPosition({}) - p0), 1.0, 1e-4);
+}
+
+TEST_F(ViewRender, RebuildShowsTheKeptView) {
+  view.press(Motion::Down);
+  for (int i = 0; i < 5; ++i) view.Animate();
+  view.press(Motion::Forward);
+  for (int i = 0; i < 5; ++i) view.Animate();
+  view.AnimaKill();
+  const QImage turned = shot();
+  const rm::Vec3 pos = view.hold().HouseFrame->GetPosition({}), dir = houseDir();
+  host.confirm = {true};
+  view.rebuild();
+  EXPECT_EQ(st.ViewRestore, 1);
+  const rm::Vec3 pos2 = view.hold().HouseFrame->GetPosition({}), dir2 = houseDir();
+  EXPECT_NEAR(rm::length(pos2 - pos), 0, 1e-3);
+  EXPECT_NEAR(rm::length(dir2 - dir), 0, 1e-3);
+  EXPECT_EQ(shot(), turned);
+}
+
+TEST_F(ViewRender, SceneBitmapIsA24BitPictureOfTheWindow) {
+  struct Case {
+    QString chosen, written;
+  } cases[] = {{QStringLiteral("view"), QStringLiteral("view.bmp")}, {QStringLiteral("UP.BMP"), QStringLiteral("UP.BMP")}};
+  for (const Case& c : cases) {
+    files.files.push_back(out.host(c.chosen));
+    outputs.SeSave();
+    ASSERT_TRUE(out.exists(c.written)) << c.written.toStdString();
+    const QByteArray b = out.read(c.written);
+    ASSERT_GT(b.size(), 54);
+    EXPECT_EQ(uint8_t(b[28]), 24);  // bits per pixel
+    EXPECT_EQ(run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), out.host(c.written)}),
+              QStringLiteral("BMP3 320 240"));
+  }
+  // The next proposal is in the folder just used.
+  EXPECT_EQ(st.DataDir[2], out.stored());
+  files.files.push_back(std::nullopt);
+  outputs.SeSave();
+  EXPECT_EQ(files.requests.back().fileName, out.host(QStringLiteral("TEST.bmp")));
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ViewRender, PrintGoesToPdfThroughATemporaryPicture) {
+  const QString pdf = out.host(QStringLiteral("print.pdf"));
+  host.onPrint = [&](const QString& file) {
+    EXPECT_TRUE(QFile::exists(file));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    FormPrint dlg(printer, frame, ui);
+    ASSERT_TRUE(dlg.FilLOAD2(file));
+    dlg.PDdsp();
+    EXPECT_EQ(dlg.layoutState().paperName, QStringLiteral("Ａ４(縦)"));
+    dlg.print();
+  };
+  outputs.SePrint();
+  ASSERT_EQ(host.printed.size(), 1u);
+  EXPECT_TRUE(host.printed[0].startsWith(QDir::tempPath()));
+  EXPECT_FALSE(QFile::exists(host.printed[0]));  // removed after the print window
+  ASSERT_TRUE(QFile::exists(pdf));
+  const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  EXPECT_EQ(images.count(QStringLiteral("image")), 1) << images.toStdString();
+  EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("image\\s+320\\s+240\\s")))) << images.toStdString();
+}
+
+}  // namespace
+}  // namespace hx

@@ -1,0 +1,146 @@
+// Opening, building, closing and the motion buttons of the 3D view, without a
+// display: the build runs headless on the fake window.
+#include <gtest/gtest.h>
+
+#include "view3d_fixture.h"
+
+namespace hx {
+namespace {
+
+using Fixture = test::View3dFixture;
+
+TEST_F(Fixture, ConfirmedDialogBuildsAndShowsTheNavigation) {
+  st.CurStage = 7, st.CurStep = 3, st.CurFloor = 2, st.CurCmd = 5, st.PtY(2) = 7;
+  view.CGview();
+  EXPECT_EQ(host.opened, 1);
+  EXPECT_EQ(st.SakuzShown, 1);
+  EXPECT_EQ(st.PanelNo, 1);
+  EXPECT_EQ(st.CurStage, 7);
+  EXPECT_EQ(st.CurFloor, 1);
+  EXPECT_EQ(st.CurStep, 0);
+  EXPECT_EQ(st.CurCmd, 0);
+  EXPECT_EQ(st.PtY(2), 0);
+  EXPECT_EQ(host.dialogs, 1);
+  EXPECT_EQ(host.progressOpen, 1);
+  EXPECT_EQ(host.progressClosed, 1);
+  EXPECT_EQ(host.navigation, std::optional<bool>(true));
+  EXPECT_EQ(host.outputs, 1);
+  EXPECT_TRUE(view.sceneReady());
+  ASSERT_TRUE(view.hold().SceneMB);
+  EXPECT_GT(view.hold().SceneMB->GetFaceCount(), 0);
+  EXPECT_EQ(ui.current, Pointer::Default);
+  EXPECT_GT(st.CgBaseHeight, 0);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(Fixture, CancelledDialogLeavesTheViewEmpty) {
+  host.confirm = {false};
+  view.CGview();
+  EXPECT_EQ(st.CurStage, 7);
+  EXPECT_EQ(host.progressOpen, 0);
+  EXPECT_EQ(host.navigation, std::optional<bool>(false));
+  EXPECT_FALSE(view.sceneReady());
+  EXPECT_TRUE(view.isOpen());
+}
+
+TEST_F(Fixture, ReopenedViewForgetsTheEarlierScene) {
+  view.CGview();
+  ASSERT_TRUE(view.sceneReady());
+  view.close();
+  EXPECT_FALSE(view.isOpen());
+  EXPECT_EQ(host.closed, 1);
+  EXPECT_EQ(st.UnloadOk, 1);
+  EXPECT_EQ(st.PanelNo, 0);
+  EXPECT_EQ(st.SakuzShown, 0);
+  EXPECT_FALSE(view.sceneReady());
+  host.confirm = {false};
+  view.CGview();
+  EXPECT_FALSE(view.sceneReady());
+  // The outputs say so and ask nothing.
+  outputs.CGsave();
+  outputs.SeSave();
+  outputs.SePrint();
+  ASSERT_EQ(ui.boxes.size(), 3u);
+  for (const auto& b : ui.boxes) EXPECT_EQ(b.text, QStringLiteral("この3D表示ではまだＣＧが作成されていません。"));
+  EXPECT_TRUE(files.requests.empty());
+  EXPECT_TRUE(host.printed.empty());
+}
+
+TEST_F(Fixture, RebuildAsksAgainAndBuildsWhenConfirmed) {
+  view.CGview();
+  st.ViewRestore = 0;
+  host.confirm = {true};
+  view.rebuild();
+  EXPECT_EQ(host.dialogs, 2);
+  EXPECT_EQ(host.progressOpen, 2);
+  EXPECT_EQ(st.CurStage, 7);
+  // Cancelled: nothing is built.
+  host.confirm = {false};
+  view.rebuild();
+  EXPECT_EQ(host.progressOpen, 2);
+}
+
+TEST_F(Fixture, ClosingByTheUserAsksUnlessTheProgramCloses) {
+  struct Case {
+    bool panel;
+    int16_t unloadOk;
+    std::optional<int> answer;
+    bool closes;
+    int boxes;
+  } cases[] = {
+      {false, 0, mb::No, false, 1}, {false, 0, mb::Yes, true, 1}, {true, 0, mb::No, false, 1},
+      {true, 0, mb::Yes, true, 1},  {false, 1, std::nullopt, true, 0},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedUi u;
+    test::FakeViewHost h;
+    View3d v(st, u, h);
+    h.view = &v;
+    h.st = &st;
+    st.UnloadOk = c.unloadOk;
+    st.PanelNo = 1, st.SakuzShown = 1;
+    if (c.answer) u.answers.push_back(*c.answer);
+    EXPECT_EQ(v.queryClose(c.panel), c.closes);
+    ASSERT_EQ(int(u.boxes.size()), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(u.boxes[0].text, QStringLiteral("終了してよろしいですか？"));
+      EXPECT_EQ(u.boxes[0].style, mb::YesNo | mb::Question | mb::DefaultButton2);
+      EXPECT_EQ(u.beeps, 1);
+    }
+    if (c.closes && c.unloadOk == 0) {
+      EXPECT_EQ(st.UnloadOk, 1);
+      EXPECT_EQ(c.panel ? st.PanelNo : st.SakuzShown, 0);
+    } else if (!c.closes) {
+      EXPECT_EQ(st.UnloadOk, 0);
+    }
+  }
+}
+
+TEST_F(Fixture, MotionButtonsStartSwitchAndStop) {
+  struct Case {
+    std::vector<Motion> presses;
+    int16_t mode;
+  } cases[] = {
+      {{Motion::Right}, 3},
+      {{Motion::Right, Motion::Right}, 0},  // the running button again stops
+      {{Motion::Right, Motion::Left}, 2},   // another one takes over
+      {{Motion::Up, Motion::SlashTopLeft}, 0},  // the same code: a stop
+      {{Motion::Up, Motion::SlashTopLeft, Motion::SlashTopLeft}, 1},
+      {{Motion::Forward, Motion::Down}, 4},
+      {{Motion::MoveUp, Motion::MoveLeft, Motion::MoveRight, Motion::MoveDown}, 8},
+      {{Motion::Back}, 10},
+  };
+  view.CGview();
+  for (const Case& c : cases) {
+    view.AnimaKill();
+    for (Motion m : c.presses) view.press(m);
+    EXPECT_EQ(view.AnimMode(), c.mode);
+  }
+  view.AnimaKill();
+  EXPECT_EQ(view.AnimMode(), 0);
+  EXPECT_EQ(motionCode(Motion::BackslashBottomLeft), 1);
+  EXPECT_EQ(motionCode(Motion::MoveRight), 7);
+}
+
+}  // namespace
+}  // namespace hx

@@ -1,0 +1,192 @@
+// "Ｘファイル保存": the scene as text and binary X files that an independent
+// reader loads with the scene's counts, the textures beside them, the viewer
+// offered with an argument list, and failures that leave no file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <clocale>
+
+#include "base/paths.h"
+#include "platform/rm/xfile.h"
+#include "view3d_fixture.h"
+
+namespace hx {
+namespace {
+
+struct XSave : test::View3dFixture {
+  test::TempDir out;
+
+  void SetUp() override {
+    View3dFixture::SetUp();
+    view.CGview();
+    ASSERT_TRUE(view.sceneReady());
+  }
+  // The save dialog answers with this host path.
+  void choose(const QString& host) { files.files.push_back(host); }
+};
+
+TEST_F(XSave, TextAndBinaryFilesLoadWithTheScenesCounts) {
+  const rm::MeshBuilder& scene = *view.hold().SceneMB;
+  for (float pick : {2.0f, 1.0f}) {
+    const QString file = out.host(pick == 2 ? QStringLiteral("house.x") : QStringLiteral("house_b.x"));
+    choose(file);
+    host.format = pick;
+    outputs.CGsave();
+    EXPECT_EQ(st.PickX, pick);
+    EXPECT_FALSE(host.xShown);
+    Assimp::Importer importer;
+    const aiScene* sc = importer.ReadFile(file.toStdString(), 0);
+    ASSERT_TRUE(sc) << importer.GetErrorString();
+    unsigned faces = 0;
+    for (unsigned i = 0; i < sc->mNumMeshes; ++i) faces += sc->mMeshes[i]->mNumFaces;
+    EXPECT_EQ(faces, unsigned(scene.GetFaceCount())) << pick;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(16), pick == 2 ? QByteArray("xof 0302txt 0032") : QByteArray("xof 0302bin 0032"));
+  }
+  // The proposal is the program's "XFile\" folder.
+  ASSERT_FALSE(files.requests.empty());
+  EXPECT_EQ(files.requests[0].fileName, hostPath(st.AppDir + QStringLiteral("XFile\\TEST.x")));
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(XSave, CancelsWriteNothing) {
+  struct Case {
+    std::optional<QString> chosen;
+    float pick;
+  } cases[] = {{std::nullopt, 2}, {QStringLiteral(" *.x "), 2}, {QStringLiteral(""), 2}, {out.host("c.x"), 0}};
+  for (const Case& c : cases) {
+    files.files.push_back(c.chosen);
+    host.format = c.pick;
+    outputs.CGsave();
+    EXPECT_FALSE(host.xShown);
+  }
+  EXPECT_FALSE(out.exists("c.x"));
+  EXPECT_EQ(ui.current, Pointer::Default);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(XSave, TexturesAreCopiedBesideTheFile) {
+  test::TempDir tex;
+  QImage img(2, 2, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  ASSERT_TRUE(img.save(tex.host("wall.bmp")));
+  ASSERT_TRUE(img.save(tex.host("roof.bmp")));
+  for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i) st.TexLoaded(i).clear();
+  st.TexLoaded(0) = tex.stored() + QStringLiteral("wall.bmp");
+  st.TexLoaded(1) = tex.stored() + QStringLiteral("gone.bmp");      // deleted since the build: skipped
+  st.TexLoaded(2) = tex.host(QStringLiteral("roof.bmp"));            // written with "/"
+  st.TexLoaded(3) = out.stored() + QStringLiteral("same.bmp");       // already in the target folder
+  out.write(QStringLiteral("same.bmp"), QByteArray("keep me"));
+  choose(out.host("house.x"));
+  outputs.CGsave();
+  EXPECT_TRUE(out.exists("house.x"));
+  EXPECT_EQ(out.read("wall.bmp"), tex.read("wall.bmp"));
+  EXPECT_EQ(out.read("roof.bmp"), tex.read("roof.bmp"));
+  EXPECT_FALSE(out.exists("gone.bmp"));
+  EXPECT_EQ(out.read("same.bmp"), QByteArray("keep me"));
+  EXPECT_TRUE(ui.boxes.empty());  // no viewer in the program folder: nothing asked
+  EXPECT_TRUE(host.started.empty());
+}
+
+TEST_F(XSave, ViewerIsCopiedAndStartedWithAnArgumentList) {
+  QDir(app.host()).mkpath(QStringLiteral("XFile"));
+  for (const char* f : {"QZXview.exe", "light1.qzx", "light2.qzx"}) app.write(QStringLiteral("XFile/") + f, f);
+  test::TempDir spaced;
+  QDir(spaced.host()).mkpath(QStringLiteral("my house; rm -rf"));
+  const QString folder = spaced.host(QStringLiteral("my house; rm -rf"));
+  const QString file = folder + QStringLiteral("/a b.x");
+  choose(file);
+  ui.answers.push_back(mb::Yes);
+  outputs.CGsave();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Ｘファイルビューワを起動しますか？"));
+  EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Ｘファイル保存完了"));
+  EXPECT_EQ(ui.boxes[0].style, mb::YesNo);
+  for (const char* f : {"QZXview.exe", "light1.qzx", "light2.qzx"}) EXPECT_TRUE(QFile::exists(folder + u'/' + f)) << f;
+  ASSERT_EQ(host.started.size(), 1u);
+  EXPECT_EQ(QDir::cleanPath(host.started[0].program), QDir::cleanPath(folder + QStringLiteral("/QZXview.exe")));
+  EXPECT_EQ(host.started[0].args, QStringList{file});
+
+  // Saving into the program folder copies no viewer and asks nothing.
+  choose(app.host(QStringLiteral("top.x")));
+  outputs.CGsave();
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  // Saving into the viewer's own folder asks again, the files staying as they are.
+  choose(app.host(QStringLiteral("XFile/in.x")));
+  ui.answers.push_back(mb::No);
+  outputs.CGsave();
+  EXPECT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(app.read(QStringLiteral("XFile/QZXview.exe")), QByteArray("QZXview.exe"));
+  EXPECT_EQ(host.started.size(), 1u);
+}
+
+TEST_F(XSave, UnwritableTargetsReportAndLeaveNoFile) {
+  // A folder that is a file, and a read-only folder (not read-only to root).
+  out.write(QStringLiteral("plain"), "x");
+  QDir(out.host()).mkpath(QStringLiteral("ro"));
+  const QString ro = out.host(QStringLiteral("ro"));
+  QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const bool rootRights = QFile(ro + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
+  QFile::remove(ro + QStringLiteral("/probe"));
+  struct Case {
+    QString folder;
+    bool applies;
+  } cases[] = {{out.host(QStringLiteral("plain")), true}, {ro, !rootRights}};
+  for (const Case& c : cases) {
+    if (!c.applies) continue;
+    ui.boxes.clear();
+    choose(c.folder + QStringLiteral("/house.x"));
+    outputs.CGsave();
+    ASSERT_EQ(ui.boxes.size(), 1u) << c.folder.toStdString();
+    EXPECT_EQ(ui.boxes[0].text, errMessage(75));
+    EXPECT_EQ(ui.boxes[0].style, mb::OkOnly);
+    EXPECT_FALSE(host.xShown);
+  }
+  EXPECT_TRUE(QDir(ro).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_EQ(QDir(out.host()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plain")});
+  QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(XSave, TextFileIsTheSameUnderADecimalCommaLocale) {
+  const QByteArray plain = rm::xFileBytes(*view.hold().SceneMB, rm::xof::Text, rm::xof::All);
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  const QLocale oldQt;
+  // The C library's locale where it is installed; Qt's always.
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) std::setlocale(LC_ALL, "de_DE.utf8");
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QByteArray comma = rm::xFileBytes(*view.hold().SceneMB, rm::xof::Text, rm::xof::All);
+  std::setlocale(LC_ALL, old.c_str());
+  QLocale::setDefault(oldQt);
+  EXPECT_EQ(comma, plain);
+  EXPECT_TRUE(plain.contains("0.5") || plain.contains(".0"));
+}
+
+TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {
+  test::TempDir d;
+  d.write(QStringLiteral("a.bmp"), "A");
+  copyReplacing(d.host("a.bmp"), d.host("a.bmp"));
+  EXPECT_EQ(d.read("a.bmp"), QByteArray("A"));
+  copyReplacing(d.host("a.bmp"), d.host("b.bmp"));
+  EXPECT_EQ(d.read("b.bmp"), QByteArray("A"));
+  struct Case {
+    QString from, to;
+    int16_t code;
+  } cases[] = {{d.host("none.bmp"), d.host("c.bmp"), 53}, {d.host("a.bmp"), d.host("no/c.bmp"), 76}};
+  for (const Case& c : cases) {
+    try {
+      copyReplacing(c.from, c.to);
+      ADD_FAILURE() << "copied";
+    } catch (const VbError& e) {
+      EXPECT_EQ(e.code(), c.code);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hx
