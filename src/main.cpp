@@ -30,6 +30,7 @@
 #include "stages/fittings/fitstage.h"
 #include "stages/fittings/ui/fittingswiring.h"
 #include "stages/roof/roofstage.h"
+#include "stages/roof/ui/roofwiring.h"
 #include "stages/rooms/roomstage.h"
 #include "stages/rooms/ui/roomwiring.h"
 #include "view3d/outputs.h"
@@ -143,7 +144,9 @@ int main(int argc, char** argv) {
   // The part picker comes with the 3D-DXF parts; until then "3DDXF" has none.
   hooks.kigoShowHeights = hx::wireKigoPanel(canvas, draw, *st, frame, ui, hx::KigoDxfHooks{},
                                             [](int code) { return hx::DecodeError(int16_t(code)); });
-  hx::attachRoofStage(canvas.stages, *st);
+  hx::attachRoofStage(canvas, *st, ui, frame);
+  hx::wireRoofPanel(canvas, *st, frame, ui);
+  hooks.yaneShowEaveHeight = [&](const QString& text) { hx::yaneShowEaveHeight(*st, text); };
 
   // The 3D view: its windows beside the main window's, the outputs and the
   // file menu's 3D items.

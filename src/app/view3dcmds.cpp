@@ -84,7 +84,11 @@ void View3dCommands::create() {
   m.setVisible(QStringLiteral("Fmenu8"), true);
   frame_.Label5.visible = true;
   frame_.notify();
-  CGget();
+  if (CGget()) return;
+  // Settings that cannot be read open no view: the items go again.
+  for (const char* n : {"AA", "Fmenu7", "Fmenu6", "Fmenu8", "Fmenu4", "Fmenu5"}) m.setVisible(QString::fromLatin1(n), false);
+  frame_.Label5.visible = false;
+  frame_.notify();
 }
 
 bool View3dCommands::CGget() {

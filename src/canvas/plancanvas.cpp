@@ -95,7 +95,8 @@ void PlanCanvas::showView(bool doubleView) {
     layout_.picWidth = std::max(s.width, Lattice);
     layout_.picHeight = std::max(s.height, Lattice);
     if (doubleView) {
-      layout_.picTop = -layout_.picHeight / 4.0;
+      // Below the button bar, where the scroll bar at its middle puts it.
+      layout_.picTop = 250 - layout_.picHeight / 4.0;
       layout_.picLeft = -layout_.picWidth / 4.0;
       layout_.vscroll = {0, 100, 50, 100};
       layout_.hscroll = {0, 100, 50, 100};
@@ -361,6 +362,7 @@ void PlanCanvas::Picture3MouseDown(int button) {
       Croff();
     }
   } else {
+    capturePoint();
     switch (st_.CurPtKind) {
       case 0:
       case 5:
@@ -408,7 +410,6 @@ void PlanCanvas::Picture3MouseDown(int button) {
         }
         break;
       case 6: {
-        capturePoint();
         if (st_.CurStep == 0) {
           store(1);
           st_.CurStep = 1;
@@ -442,12 +443,15 @@ void PlanCanvas::Picture3MouseDown(int button) {
   st_.PromptBuf.clear();
 }
 
-// A polygon click may take a point the stage offers near it (the roof stage's
-// roof points).
+// A click may take a point the stage offers near it (the roof stage's snap
+// points), so that lines start and end on them.
 void PlanCanvas::capturePoint() {
   float x = st_.PickX, y = st_.PickY;
   if (!stages.capturePoint(st_.CurStage, x, y)) return;
+  // The figures go; the points collected so far stay.
+  const int16_t step = st_.CurStep;
   Croff();
+  st_.CurStep = step;
   st_.PickX = x;
   st_.PickY = y;
   // The polygon so far and its rubber band to the captured point.

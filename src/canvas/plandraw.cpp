@@ -15,6 +15,7 @@
 #include "canvas/panelpic.h"
 #include "canvas/plancanvas.h"
 #include "canvas/primitives.h"
+#include "canvas/roofglyph.h"
 #include "canvas/symbols.h"
 #include "plan/planviews.h"
 #include "plan/roomnames.h"
@@ -147,18 +148,19 @@ void PlanDraw::defaultYaneLine() {
   pb.drawMode = DrawMode::Copy;
   const int i = st.CurStep;
   if (i > st.RoofCnt(1) - 1 || !st.RoofLineTbl.has(8, i)) return;
-  // Drawn while field 7 is not 0, as the canvas always has.
   const RoofLine l = roofLine(st, i);
-  if (l.f7 == 0 || l.floor != st.CurFloor) return;
-  const double x1 = l.x1, y1 = l.y1, x2 = l.x2, y2 = l.y2;
-  switch (l.edge) {
-    case 1: PLine(pb, x1, y1, x2, y2, 13); break;
-    case 2: case 4: case 7: PLine(pb, x1, y1, x2, y2, 12); break;
-    case 3: PLine(pb, x1, y1, x2, y2, 13); break;
-    case 5: PLineDot(pb, x1, y1, x2, y2, 14); break;
-    case 6: PLineDot(pb, x1, y1, x2, y2, 13); break;
-    default: break;
+  if (roofLineShown(l, st.CurFloor)) RoofLineGlyph(pb, l);
+}
+
+void PlanDraw::YaneDsp() {
+  pb.drawMode = DrawMode::Copy;
+  const int n = st.RoofCnt(1) - 1;
+  for (st.CurStep = 1; st.CurStep <= n; ++st.CurStep) {
+    if (!st.RoofLineTbl.has(8, st.CurStep)) break;
+    const RoofLine l = roofLine(st, st.CurStep);
+    if (roofLineShown(l, st.CurFloor)) RoofOverlayGlyph(pb, l);
   }
+  st.CurStep = 0;
 }
 
 void PlanDraw::roomLayer() {
@@ -622,6 +624,7 @@ PlanDraw::PanelBusy::~PanelBusy() {
 void attachPlanDraw(PlanCanvas& canvas, PlanDraw& draw) {
   canvas.hooks.HeimDsp = [&draw] { draw.HeimDsp(); };
   canvas.hooks.KaiDsp = [&draw] { draw.KaiDsp(); };
+  canvas.hooks.YaneDsp = [&draw] { draw.YaneDsp(); };
   draw.stages = &canvas.stages;
   draw.heimFrame = [&canvas] { canvas.HeimDspFrame(); };
   draw.setCanvasEnabled = [&canvas](bool on) {

@@ -63,6 +63,8 @@ class PlanDraw {
   void HeyaNameDsp();
   void ElemDsp();
   void KaiDsp();
+  // The roof lines of CurFloor over the picture in the overlay's colour.
+  void YaneDsp();
   void KigoElemDsp();
   void KigoChar(int f1, int f2, int position, int code, int colour);
   void PanelDsp();

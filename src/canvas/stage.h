@@ -26,8 +26,8 @@ struct Stage {
   std::function<bool()> roomLabels;       // the view shows room labels in place of the symbols [no]
   std::function<void()> roofLine;         // draws roof line CurStep [the line of the roof table]
   std::function<void()> afterRedraw;      // the full redraw is done [nothing]
-  // A click of a polygon input near a point of the stage's own takes that
-  // point: true with x, y moved onto it [no point is taken].
+  // A click near a point of the stage's own takes that point: true with
+  // x, y moved onto it [no point is taken].
   std::function<bool(float& x, float& y)> capturePoint;
   // Its tool panel [an empty panel with the stage's name].
   std::function<QWidget*(QWidget* parent)> panel;
@@ -38,7 +38,7 @@ class StageTable {
  public:
   static constexpr int Count = 5;
   // The stages whose work is built: each must have registered before it is used.
-  static bool built(int stage) { return stage >= 0 && stage <= 3; }
+  static bool built(int stage) { return stage >= 0 && stage < Count; }
 
   // The stage's entry, for registering and filling in; null outside 0-4.
   Stage* at(int stage);

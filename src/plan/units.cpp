@@ -18,6 +18,12 @@ int heightFromCode(int code, int moduleLen) {
   return static_cast<int>(roundEven(static_cast<double>(moduleLen) / 960 * (6150 - code)));
 }
 
+float overhangRun(double mm, int moduleLen) {
+  const double half = roundEven(moduleLen / 2.0);
+  const float run = static_cast<float>(mm / half * 480);
+  return static_cast<float>(std::floor(static_cast<double>(run) / 40 + 0.5) * 40);
+}
+
 double WallGlyphHalf(int wallMm, int moduleLen) { return std::floor(96.0 / moduleLen * wallMm) / 2 + 0.1; }
 double WallGlyphHalf(const PlanTables& t) { return WallGlyphHalf(wallThickness(t), t.ModuleLen); }
 

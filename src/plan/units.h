@@ -45,6 +45,10 @@ inline float halfCanvasOfMmF(float mm, float moduleLen) { return mm * 96 / modul
 // falling scale with the ground at 6150.
 int16_t heightCode(double mm, int moduleLen);
 int heightFromCode(int code, int moduleLen);
+// A roof's overhang of mm on the plan, in plan units on a grid of 40:
+// mm / nearest(ModuleLen / 2) × 480 in single precision, to the nearest
+// grid step.
+float overhangRun(double mm, int moduleLen);
 
 // ---------------------------------------------------------------- wall half widths
 

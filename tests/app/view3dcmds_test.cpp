@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "app/view3dcmds.h"
+#include "base/errbox.h"
 #include "base/paths.h"
 #include "cgsettings/cgfiles.h"
 #include "plan/cgkfile.h"
@@ -137,6 +138,24 @@ TEST_F(Commands, CreateDoesNothingWhileEditing) {
   cmds.create();
   EXPECT_EQ(host.opened, 0);
   EXPECT_FALSE(app.exists(QStringLiteral("TEST.CGD")));
+}
+
+}  // namespace
+}  // namespace hx
+
+namespace hx {
+namespace {
+
+TEST_F(Commands, UnreadableSettingsOpenNoView) {
+  st.DataDir[1] = app.stored() + QStringLiteral("gone\\");
+  cmds.create();
+  EXPECT_EQ(host.opened, 0);
+  EXPECT_EQ(st.CurStage, 99);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(76));
+  for (const char* n : {"AA", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"})
+    EXPECT_FALSE(frame.menus.visible(QString::fromLatin1(n))) << n;
+  EXPECT_FALSE(frame.Label5.visible);
 }
 
 }  // namespace

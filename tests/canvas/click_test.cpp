@@ -1,4 +1,5 @@
 #include "canvas_fixture.h"
+#include "support/expect_diag.h"
 #include "stages/roof/roofstage.h"
 
 namespace hx::test {
@@ -121,10 +122,15 @@ TEST_F(CanvasTest, NoExecutorOutsideTheEditingStages) {
   clicks({A, B});
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(st.CurStep, 0);
-  // A stage registered later is called from then on; an unregistered one is a no-op.
+  // A stage registered later is called from then on; an unregistered one is a
+  // no-op, and a wiring fault as every stage is built.
   PlanCanvas bare(st, frame, ui, std::make_unique<RecordingPictureBox>());
   st.CurStage = 4;
-  EXPECT_FALSE(bare.StageDispatch());
+  {
+    test::ExpectMissingHooks unregistered;
+    EXPECT_FALSE(bare.StageDispatch());
+    EXPECT_EQ(unregistered.count(), 1);
+  }
   int n = 0;
   bare.stages.registerStage(4, nullptr, [&] { ++n; });
   EXPECT_TRUE(bare.StageDispatch());
@@ -288,7 +294,23 @@ TEST_F(CanvasTest, RoofPointCapture) {
     EXPECT_EQ(st.PtX(1), c.wantX) << c.name;
     EXPECT_EQ(st.PtY(1), c.wantY) << c.name;
   }
+  // Lines and single points start and end on the snap points too.
+  reset();
+  put(1, 1000, 500);
+  put(2, 2000, 500);
+  calls.clear();
+  command(1, 1);
+  click(103, 52);
+  click(197, 48);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].points[0], (std::pair<float, float>{100, 50}));
+  EXPECT_EQ(calls[0].pickX, 200);
+  command(7, 0);
+  click(99, 45);
+  EXPECT_EQ(calls.back().pickX, 100);
+  EXPECT_EQ(calls.back().pickY, 50);
   // A captured point mid-polygon: the polygon shows up to it.
+  calls.clear();
   reset();
   put(1, 1000, 500);
   command(1, 6);

@@ -214,6 +214,60 @@ TEST(RoofView, FloorAboveTileLinesRoofLinesAndSnapPointsEmptied) {
   EXPECT_TRUE(top.items().empty());
 }
 
+TEST(RoofLines, OneRuleInTheRoofStageAndTheOverlay) {
+  DrawRig rig;
+  // One line of each kind 0-8 on floor 1, a dead one and one of floor 2.
+  auto put = [&](int n, int f7, int f8) {
+    const int16_t v[9] = {0, static_cast<int16_t>(10 * n), 0, 100, static_cast<int16_t>(10 * n), 0,
+                          static_cast<int16_t>(f7), static_cast<int16_t>(f8), 0};
+    for (int f = 0; f < 9; ++f) rig.st.RoofLineTbl(f + 1, n) = v[f];
+  };
+  for (int k = 0; k <= 8; ++k) put(k + 1, 100 + k, 61);
+  put(10, 0, 61);
+  put(11, 101, 62);
+  rig.st.RoofCnt(1) = 12;
+  const struct {
+    int kind;
+    QRgb stage;
+    QRgb overlay;
+    DrawStyle style;
+  } cases[] = {
+      {1, qRgb(255, 0, 255), paletteColor(9), DrawStyle::Solid}, {2, paletteColor(12), paletteColor(9), DrawStyle::Solid},
+      {3, paletteColor(13), paletteColor(9), DrawStyle::Solid},  {4, paletteColor(12), paletteColor(9), DrawStyle::Solid},
+      {5, paletteColor(14), paletteColor(9), DrawStyle::Dot},    {6, paletteColor(13), paletteColor(9), DrawStyle::Dot},
+      {7, paletteColor(12), paletteColor(9), DrawStyle::Solid},
+  };
+  for (bool overlay : {false, true}) {
+    rig.pb.figures.clear();
+    rig.pb.drawMode = DrawMode::NotXor;
+    if (overlay) {
+      rig.draw.YaneDsp();
+    } else {
+      rig.draw.YaneDspA();
+    }
+    std::vector<Figure> lines;
+    for (const Figure& f : rig.pb.figures)
+      if (f.kind == Figure::Line && f.y1 == f.y2 && f.x2 == 10) lines.push_back(f);
+    // Kinds 0 and 8, the dead line and the other floor's are skipped.
+    ASSERT_EQ(lines.size(), 7u) << overlay;
+    for (const auto& c : cases) {
+      const Figure& f = lines[static_cast<size_t>(c.kind - 1)];
+      EXPECT_EQ(f.y1, c.kind + 1) << c.kind;
+      EXPECT_EQ(f.color, overlay ? c.overlay : c.stage) << c.kind << " " << overlay;
+      EXPECT_EQ(f.style, c.style) << c.kind;
+      EXPECT_EQ(f.mode, DrawMode::Copy) << c.kind;
+    }
+    EXPECT_EQ(rig.st.CurStep, 0);
+  }
+  // No roof lines: nothing drawn, CurStep still 0.
+  rig.st.RoofCnt(1) = 1;
+  rig.pb.figures.clear();
+  rig.st.CurStep = 5;
+  rig.draw.YaneDsp();
+  EXPECT_TRUE(rig.pb.figures.empty());
+  EXPECT_EQ(rig.st.CurStep, 0);
+}
+
 TEST(ElementDrawer, KindsColoursAndBuffer) {
   struct Case {
     int kind;

@@ -19,8 +19,8 @@ TEST(StageTable, MandatoryHooksOfBuiltOrHalfRegisteredStagesAreFaults) {
       {"built stage never registered", 0, false, false, false, 2},
       {"built stage with both", 1, true, true, true, 0},
       {"built stage without its prompt", 0, false, true, true, 1},
-      {"stage not built, never registered", 4, false, false, false, 0},
-      {"stage not built, executor only", 4, false, true, true, 1},
+      {"last stage never registered", 4, false, false, false, 2},
+      {"last stage, executor only", 4, false, true, true, 1},
       {"outside the stages", 7, true, true, false, 0},
       {"below the stages", -1, true, true, false, 0},
   };

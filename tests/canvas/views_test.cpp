@@ -14,7 +14,8 @@ TEST_F(CanvasTest, OpeningAndTheTwoViews) {
   EXPECT_EQ(l.picWidth, 19392);
   EXPECT_EQ(l.picHeight, 13536);
   EXPECT_EQ(l.picLeft, -4848);
-  EXPECT_EQ(l.picTop, -3384);
+  // Below the button bar, as the scroll bar at 50 puts it: the picture's top shows.
+  EXPECT_EQ(l.picTop, 250 - 3384);
   EXPECT_EQ(l.hscroll.max, 100);
   EXPECT_EQ(l.vscroll.value, 50);
   EXPECT_EQ(l.hscroll.largeChange, 100);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "base/errbox.h"
 #include "platform/rm/offscreen.h"
 #include "view3d/ui/view3dforms.h"
 #include "view3d/view3d_fixture.h"
@@ -148,6 +150,15 @@ TEST_F(ViewRender, SceneBitmapIsA24BitPictureOfTheWindow) {
   outputs.SeSave();
   EXPECT_EQ(files.requests.back().fileName, out.host(QStringLiteral("TEST.bmp")));
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ViewRender, UnwritableBitmapReportsAndLeavesNoFile) {
+  out.write(QStringLiteral("plain"), "x");
+  files.files.push_back(out.host(QStringLiteral("plain/view.bmp")));
+  outputs.SeSave();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, errMessage(75));
+  EXPECT_EQ(QDir(out.host()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plain")});
 }
 
 TEST_F(ViewRender, PrintGoesToPdfThroughATemporaryPicture) {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "canvas/plancanvas.h"
 #include "canvas/stage.h"
+#include "stages/roof/yaneinput.h"
 
 namespace hx {
 
@@ -36,6 +38,14 @@ void attachRoofStage(StageTable& stages, RoofWork& w) {
   s->enter = [&w] { resetRoofWork(w); };
   s->capturePoint = [&w](float& x, float& y) { return RoofPointNear(w, x, y); };
   s->afterRedraw = [&w] { RoofPointsClear(w); };
+}
+
+void attachRoofStage(PlanCanvas& canvas, RoofScope& st, UiPort& ui, MainFrame& frame) {
+  attachRoofStage(canvas.stages, st);
+  canvas.stages.registerStage(
+      4, [&st, &frame] { YaneMsg(st, frame); },
+      [&canvas, &st, &ui, &frame] { YaneInput(st, ui, frame, canvas.pic()).run(); });
+  canvas.stages.at(4)->roofLine = [&canvas, &st] { YaneLine(st, canvas.pic()); };
 }
 
 }  // namespace hx

@@ -1,6 +1,6 @@
-// The roof stage as the canvas and the drawers see it: its roof points that
-// a polygon click snaps to, and their emptying after each redraw; and its
-// entry, which starts its work tables afresh.
+// The roof stage as the canvas and the drawers see it: its snap points that
+// a click takes, and their emptying after each redraw; its entry, which
+// starts its work tables afresh; its prompt, executor and roof lines.
 #pragma once
 
 #include "stages/roof/roofwork.h"
@@ -8,6 +8,10 @@
 namespace hx {
 
 class StageTable;
+class PlanCanvas;
+class MainFrame;
+class UiPort;
+struct RoofScope;
 
 // The roof point nearest to (x, y) within 8 canvas units, the exact one
 // first, the lower slot on a tie; true with x, y moved onto it.
@@ -19,5 +23,8 @@ void RoofPointsClear(RoofWork& w);
 // Sets the roof stage's hooks of the canvas and the drawers, and its entry. The objects
 // must outlive the stage table.
 void attachRoofStage(StageTable& stages, RoofWork& w);
+// The whole stage: the above, its prompt, its executor and its roof lines on
+// the canvas surface.
+void attachRoofStage(PlanCanvas& canvas, RoofScope& st, UiPort& ui, MainFrame& frame);
 
 }  // namespace hx

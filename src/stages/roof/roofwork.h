@@ -6,6 +6,7 @@
 
 #include "base/vbarray.h"
 #include "canvas/canvasscope.h"
+#include "stages/roof/yanepanel.h"
 
 namespace hx {
 
@@ -37,8 +38,9 @@ struct RoofWork {
 // The roof stage's one reset: fresh work tables with their shapes, empty.
 void resetRoofWork(RoofWork& w);
 
-// The part of the shared state the roof stage works on.
-struct RoofScope : virtual CanvasScope, virtual RoofWork {
+// The part of the shared state the roof stage works on: its work tables and
+// its panel.
+struct RoofScope : virtual CanvasScope, virtual RoofWork, virtual RoofPanelState {
   HX_COPY_ONLY(RoofScope)
 };
 

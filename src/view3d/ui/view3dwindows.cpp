@@ -12,6 +12,8 @@ namespace hx {
 View3dWindows::View3dWindows(MainArea& main, MainFrame& frame, UiPort& ui) : main_(main), frame_(frame), ui_(ui) {}
 
 View3dWindows::~View3dWindows() {
+  // The view may be gone already at the end of the program.
+  if (form3d_) form3d_->closing = nullptr;
   delete panel_.data();
   delete form3d_.data();
 }
@@ -24,7 +26,11 @@ void View3dWindows::fit() {
 
 void View3dWindows::openWindows() {
   QWidget* area = main_.workArea();
-  if (!form3d_) form3d_ = new Form3d(*view_, area);
+  if (!form3d_) {
+    form3d_ = new Form3d(*view_, area);
+    // However the window goes, nothing may draw into it afterwards.
+    form3d_->closing = [this](rm::Host* h) { view_->dx().HostClosing(h); };
+  }
   view_->windowLoaded();
   if (!panel_) panel_ = new Form3dmenu(*view_, frame_, area);
   else view_->panelLoaded();

@@ -1,0 +1,109 @@
+// The 3D view in the main window under an X server: both windows at their
+// places, the navigation pads moving the picture, the main window's resize,
+// and "閉じる" through the file menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/ui/mainwindow.h"
+#include "app/view3dcmds.h"
+#include "base/twips.h"
+#include "platform/rm/offscreen.h"
+#include "view3d/ui/view3dwindows.h"
+#include "view3d/view3d_fixture.h"
+
+namespace hx {
+namespace {
+
+void wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+struct ViewWindows : test::View3dFixture {
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<View3dWindows> windows;
+  std::unique_ptr<View3d> live;
+  std::unique_ptr<SceneOutputs> liveOutputs;
+  std::unique_ptr<View3dCommands> cmds;
+
+  void SetUp() override {
+    if (!rm::openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
+    View3dFixture::SetUp();
+    window = std::make_unique<MainWindow>(st, frame, ui);
+    window->load();
+    window->resize(1000, 700);
+    window->show();
+    windows = std::make_unique<View3dWindows>(*window, frame, ui);
+    live = std::make_unique<View3d>(st, ui, *windows);
+    windows->setView(live.get());
+    live->reload = [](SceneScope&, UiPort&) { return true; };
+    liveOutputs = std::make_unique<SceneOutputs>(st, ui, frame, *live, *windows);
+    cmds = std::make_unique<View3dCommands>(st, frame, ui, *live, *liveOutputs);
+    cmds->bind([this](const QString& name, std::function<void()> fn) { window->setHandler(name, std::move(fn)); });
+    window->fitChildren = [this] { windows->fit(); };
+    st.DataDir[1] = app.stored();
+    st.CurStage = 99;
+  }
+  void TearDown() override {
+    cmds.reset();
+    liveOutputs.reset();
+    live.reset();
+    windows.reset();
+    window.reset();
+  }
+  QImage picture() {
+    QCoreApplication::processEvents();
+    return windows->form3d()->grabDisplayed();
+  }
+};
+
+TEST_F(ViewWindows, OpensBesideThePanelMovesAndCloses) {
+  cmds->create();
+  ASSERT_TRUE(live->sceneReady());
+  Form3d* f3 = windows->form3d();
+  Form3dmenu* panel = windows->panel();
+  ASSERT_TRUE(f3 && panel);
+  const int w = window->widthTwips(), h = window->heightTwips();
+  EXPECT_EQ(panel->geometry(), QRect(0, 0, px(1590), px(h - 1590)));
+  EXPECT_EQ(f3->geometry(), QRect(px(1590), 0, px(w - 1780), px(h - 1590)));
+  EXPECT_TRUE(panel->button(10)->isVisible());
+  EXPECT_EQ(panel->speed(), 5);
+  EXPECT_TRUE(panel->turnHouse());
+
+  const QImage first = picture();
+  EXPECT_EQ(first.size(), f3->size());
+  panel->button(2)->click();  // "→" of the rotation pad
+  EXPECT_EQ(live->AnimMode(), 3);
+  wait(250);
+  const QImage turned = picture();
+  EXPECT_NE(turned, first);
+  panel->button(15)->click();  // "停止"
+  EXPECT_EQ(live->AnimMode(), 0);
+  const QImage held = picture();
+  wait(150);
+  EXPECT_EQ(picture(), held);
+
+  // The main window's resize keeps the places.
+  window->resize(1100, 760);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f3->geometry(), QRect(px(1590), 0, px(window->widthTwips() - 1780), px(window->heightTwips() - 1590)));
+
+  panel->button(11)->click();  // "後退", then closed while it runs
+  ASSERT_TRUE(live->dx().timerOn());
+  window->action(QStringLiteral("Fmenu7"))->trigger();
+  EXPECT_FALSE(live->dx().timerOn());
+  EXPECT_EQ(st.CurStage, 99);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(windows->form3d());
+  EXPECT_FALSE(windows->panel());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+}  // namespace
+}  // namespace hx
