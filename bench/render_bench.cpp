@@ -13,6 +13,7 @@
 #include "platform/rm/offscreen.h"
 #include "app/startup.h"
 #include "app/state.h"
+#include "base/paths.h"
 #include "cgsettings/cgfiles.h"
 #include "plan/planstore.h"
 #include "platform/rm/xfile.h"
@@ -206,8 +207,17 @@ struct SampleView : View3dHost {
   bool turnHouse() const override { return true; }
 };
 
+// The sample plan the build ships; absent, there is nothing to measure.
+bool samplePlanShipped(const SampleView& s) {
+  return FileCheck(s.st.DataDir[1] + s.st.PlanName + QStringLiteral(".M1")) == 1;
+}
+
 void BM_SampleHouseOpenView(benchmark::State& state) {
   SampleView s;
+  if (!samplePlanShipped(s)) {
+    state.SkipWithError("no sample plan in the program folder");
+    return;
+  }
   for (auto _ : state) {
     s.view.CGview();
     if (!s.view.sceneReady()) {
@@ -221,6 +231,10 @@ BENCHMARK(BM_SampleHouseOpenView)->Unit(benchmark::kMillisecond);
 
 void BM_SampleHouseAnimationStep(benchmark::State& state) {
   SampleView s;
+  if (!samplePlanShipped(s)) {
+    state.SkipWithError("no sample plan in the program folder");
+    return;
+  }
   s.view.CGview();
   if (!s.view.sceneReady() || !s.view.dx().Initialized()) {
     state.SkipWithError("the sample house did not build");

@@ -1,14 +1,26 @@
 // The roof stage's geometry on a full plan: one sloped face of 20 clicks on a
 // floor that already holds 280 roof lines and 1400 tile lines, and the edge
 // kinds of 500 roof lines derived again over 1000 rooms on each of two floors.
+// Its clicks and redraw on a floor holding 500 roof lines and 1499 tile
+// lines: a content pick and a deletion pick that meet no line (every line
+// looked at), a click taken by a snap point, the roof stage's full redraw.
 #include <benchmark/benchmark.h>
 
 #include <QPointF>
+#include <memory>
 #include <vector>
 
 #include "quiet_ui.h"
 #include "app/state.h"
+#include "canvas/plancanvas.h"
+#include "canvas/plandraw.h"
+#include "platform/imagepicturebox.h"
+#include "app/startup.h"
+#include "plan/cgkfile.h"
+#include "platform/mainframe.h"
 #include "stages/roof/roofengine.h"
+#include "stages/roof/roofstage.h"
+#include "stages/roof/yanepanel.h"
 
 namespace {
 
@@ -102,5 +114,99 @@ void BM_YaneKindSet500Lines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_YaneKindSet500Lines)->Unit(benchmark::kMicrosecond);
+
+// The roof stage on a canvas of a 1280 x 1024 main window, its floor full.
+struct StageRig {
+  hx::AppState st;
+  hx::MainFrame frame;
+  hx::bench::QuietUi ui;
+  hx::PlanCanvas canvas{st, frame, ui, std::make_unique<hx::ImagePictureBox>()};
+  hx::PlanDraw draw{st, canvas.pic()};
+  StageRig() {
+    hx::initPlanTables(st);
+    hx::resetPanelTables(st);
+    sizeTables(st);
+    draw.frame = &frame;
+    draw.ui = &ui;
+    hx::attachPlanDraw(canvas, draw);
+    hx::attachRoofStage(canvas, st, ui, frame);
+    canvas.SakuzOpen(1280 * 15, 1024 * 15);
+    canvas.ZoomAll();
+    // 125 hipped roofs of four lines and 1499 tile lines, spread over the plan.
+    int n = 1;
+    for (int r = 1; r <= 125; ++r) {
+      const int ox = -9000 + ((r - 1) % 25) * 960, oy = -4000 + ((r - 1) / 25) * 1440;
+      const int v[4][7] = {{ox, oy, 4304, ox + 800, oy, 4304, r * 100 + 1},
+                           {ox + 800, oy, 4304, ox + 800, oy + 800, 4304, r * 100 + 2},
+                           {ox, oy + 800, 4000, ox + 800, oy + 800, 4000, r * 100 + 3},
+                           {ox, oy, 4304, ox + 400, oy + 400, 4100, r * 100 + 4}};
+      for (const auto& l : v) {
+        for (int k = 0; k < 7; ++k) st.RoofLineTbl(k + 1, n) = static_cast<int16_t>(l[k]);
+        st.RoofLineTbl(8, n) = 6001;
+        st.RoofLineTbl(9, n) = 3500;
+        ++n;
+      }
+    }
+    st.RoofCnt(1) = static_cast<int16_t>(n);
+    for (int i = 1; i <= hx::MaxTileLines - 1; ++i) {
+      const int r = (i - 1) % 125 + 1;
+      const int ox = -9000 + ((r - 1) % 25) * 960, oy = -4000 + ((r - 1) / 25) * 1440;
+      const int x = ox + 60 + ((i - 1) / 125) * 60;
+      const int16_t v[9] = {static_cast<int16_t>(x), static_cast<int16_t>(oy + 30), 4300, static_cast<int16_t>(x),
+                            static_cast<int16_t>(oy + 770), 4010, static_cast<int16_t>(r), 1, 3500};
+      for (int k = 0; k < 9; ++k) st.RoofAuxTbl(k + 1, i) = v[k];
+    }
+    st.RoofCnt(2) = hx::MaxTileLines;
+    st.RoofCnt(3) = 126;
+    hx::YanePanel(st, frame, ui, {}).formLoad();
+  }
+  // One completed click of a one-point command at (x, y), canvas units.
+  void click(int16_t cmd, float x, float y) {
+    st.CurCmd = cmd;
+    st.CurPtKind = 0;
+    st.PickX = x;
+    st.PickY = y;
+    canvas.Picture3MouseDown(1);
+  }
+};
+
+void BM_RoofPickMissingEveryLine(benchmark::State& state) {
+  StageRig rig;
+  const auto cmd = static_cast<int16_t>(state.range(0));  // 7 content, 8 deletion
+  for (auto _ : state) {
+    rig.click(cmd, 1500, 1200);
+    benchmark::DoNotOptimize(rig.st.ReqMode);
+  }
+  if (rig.st.RoofCnt(1) != 501) state.SkipWithError("a line was picked");
+}
+BENCHMARK(BM_RoofPickMissingEveryLine)->Arg(7)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_RoofSnapClick(benchmark::State& state) {
+  StageRig rig;
+  // 100 snap points; the click is taken by the last one and shows the
+  // content of the line through it.
+  for (int i = 1; i <= hx::RoofPtSlots; ++i) {
+    rig.st.RoofPt(1, i) = static_cast<int16_t>(-9000 + ((i - 1) % 25) * 960 + 800);
+    rig.st.RoofPt(2, i) = static_cast<int16_t>(-4000 + ((i - 1) / 25) * 1440 + 400);
+  }
+  const float x = rig.st.RoofPt(1, 100) / 10.0f + 5, y = rig.st.RoofPt(2, 100) / 10.0f - 5;
+  for (auto _ : state) {
+    rig.click(7, x, y);
+    benchmark::DoNotOptimize(rig.st.ReqMode);
+  }
+  if (rig.st.ReqMode == 0) state.SkipWithError("no line picked");
+}
+BENCHMARK(BM_RoofSnapClick)->Unit(benchmark::kMicrosecond);
+
+void BM_RoofStageRedraw(benchmark::State& state) {
+  StageRig rig;
+  for (auto _ : state) {
+    rig.canvas.HeimDsp();
+    benchmark::DoNotOptimize(rig.st.CurStep);
+  }
+  state.counters["px_w"] = rig.canvas.pic().widthPx();
+  state.counters["px_h"] = rig.canvas.pic().heightPx();
+}
+BENCHMARK(BM_RoofStageRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,6 +44,10 @@
 #include "stages/rooms/heyapanel.h"
 #include "stages/rooms/ui/formdansu.h"
 #include "stages/rooms/ui/formheya.h"
+#include "stages/roof/roofwork.h"
+#include "stages/roof/ui/formych.h"
+#include "stages/roof/ui/formyane.h"
+#include "stages/roof/yanepanel.h"
 #include "support/app_env.h"
 #include "support/expect_diag.h"
 #include "view3d/ui/view3dforms.h"
@@ -216,6 +220,19 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          w->formLoad();
          return w;
        }, {"Label3"}},
+      {"roof panel", [&] {
+         auto* w = new FormYane(f.st, std::make_unique<YanePanel>(f.st, f.frame, f.ui, YanePanelHooks{}));
+         w->formLoad();
+         // The content labels filled as a pick of a valley fills them.
+         f.st.FormYane.Label3 = {QStringLiteral("昇壁付"), QStringLiteral("-12345"), QStringLiteral("20000"),
+                                 QStringLiteral("16.5"), QStringLiteral("20000"), QStringLiteral("2000")};
+         f.st.FormYane.changed();
+         return w;
+       }, {}},
+      {"roof line kinds", [&] {
+         f.st.EdgeKind = 4;
+         return new FormYch(f.st);
+       }, {}},
   };
   // The 3D view's windows.
   test::FakeViewHost viewHost;
@@ -284,10 +301,15 @@ TEST(FormFit, PanelsKeepTheirControlsAtTheirDesignedHeight) {
     w->formLoad();
     return w;
   };
+  stages.at(4)->panel = [&](QWidget* parent) {
+    auto* w = new FormYane(f.st, std::make_unique<YanePanel>(f.st, f.frame, f.ui, YanePanelHooks{}), parent);
+    w->formLoad();
+    return w;
+  };
   test::ExpectMissingHooks noPlanStore;  // the canvas opens without a plan store
   f.window.show();
   ASSERT_EQ(f.window.size(), QSize(599, 452));
-  for (const char* item : {"Fmenu21", "Fmenu20", "Fmenu23"}) {
+  for (const char* item : {"Fmenu21", "Fmenu20", "Fmenu23", "Fmenu24"}) {
     SCOPED_TRACE(item);
     f.window.action(QString::fromLatin1(item))->trigger();
     QApplication::processEvents();
@@ -317,6 +339,10 @@ TEST(FormFit, PanelsKeepTheirControlsAtTheirDesignedHeight) {
       ASSERT_NE(frame, nullptr);
       EXPECT_TRUE(frame->verticalScrollBar()->isVisible());
       EXPECT_GE(frame->verticalScrollBar()->maximum(), panel->height() - frame->viewport()->height());
+      // Its scroll bar hides none of it, and the canvas stands beside the bar.
+      EXPECT_LE(panel->width(), frame->viewport()->width());
+      if (QWidget* canvas = area->findChild<QWidget*>(QStringLiteral("FormSakuz")))
+        EXPECT_GE(canvas->x(), frame->geometry().right() + 1);
     }
   }
 }

@@ -446,17 +446,14 @@ TEST_F(GableHouseTest, TwoFacetsWithRims) {
   EXPECT_EQ(st.RoofLineTbl(7, 1), 101);
 }
 
-TEST_F(GableHouseTest, AFailingRoofIsToldAndLeftOut) {
+TEST_F(GableHouseTest, ALineTooHighIsToldAndLeftOutAlone) {
   st.RoofLineTbl(6, 2) = -32768;  // a verge end far above any 16-bit height
   std::shared_ptr<BuildContext> ctx = build();
   ASSERT_TRUE(ctx);
   EXPECT_EQ(ctx->skipped.parts, 1);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ctx->RoofMB->GetVertexCount(), 0);
-  EXPECT_EQ(ctx->roof.RoofCgLineCnt(1), 0);
-  ctx->CurFloor = 1;
-  float h = 0;
-  EXPECT_EQ(ctx->roofHeights->YchkLine(96, -48, h, 96, -48), 0);
+  // The other lines of the plan's roofs are kept.
+  EXPECT_EQ(ctx->roof.RoofCgLineCnt(1), 5);
 }
 
 TEST_F(GableHouseTest, NoCapsWhenRidgesAreOff) {

@@ -59,6 +59,15 @@ TEST_F(RoofWorkTest, EndsAndHeightsInCanvasUnitsAndMm) {
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(t.RoofEdge(1, k, 1), float(t.RoofCgLine(1, k, 1)));
 }
 
+TEST_F(RoofWorkTest, ALineTooHighIsSkippedAlone) {
+  line({0, 0, 4304, 960, 0, 4304, 303, 1});
+  line({0, 0, -12000, 960, 0, 4304, 304, 1});  // 34 m: past 16 bits of mm
+  line({0, 480, 4304, 960, 480, 4304, 303, 1});
+  EXPECT_EQ(RoofLineCopy(st, t), 1);
+  EXPECT_EQ(t.RoofCgLineCnt(1), 2);
+  EXPECT_EQ(t.RoofCgLine(1, 2, 2), -48);
+}
+
 TEST_F(RoofWorkTest, FloorsAndRepeats) {
   line({0, 0, 4304, 960, 0, 4304, 303, 4});     // floor 4 of a 3-floor plan
   line({0, 0, 4304, 960, 0, 4304, 303, 10});    // floor 0

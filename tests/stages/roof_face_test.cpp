@@ -1,6 +1,7 @@
 // Roof faces into roof lines: heights, provisional edge kinds, counters, the
 // panel's reference level, the outline and the reference click.
 #include <QString>
+#include <limits>
 
 #include "roof_fixture.h"
 
@@ -377,6 +378,64 @@ TEST_F(RoofFace, WaitingForTheReferenceClickEndsWithTheFirstLine) {
   EXPECT_EQ(e.YaneMen(sloped(4304, 0.4f), poly(Rect), at(960, 0)), FaceResult::Stored);
   EXPECT_EQ(st.CurPtKind, 6);
   EXPECT_EQ(st.CurStep, 0);
+}
+
+}  // namespace
+}  // namespace hx::test
+
+namespace hx::test {
+namespace {
+
+TEST_F(RoofFace, HostileValuesAreRefusedBeforeAnyArithmetic) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  auto panel = [](double eave, double pitch) {
+    RoofPanelValues v;
+    v.eaveHeight = eave;
+    v.overhang = 600;
+    v.pitch = pitch;
+    v.ridgeHeight = eave;
+    return v;
+  };
+  const std::vector<Pt> rect = {{0, 0}, {1920, 0}, {1920, 960}, {0, 960}};
+  const struct {
+    const char* name;
+    RoofPanelValues values;
+    std::vector<QPointF> face;
+    QPointF pick;
+  } cases[] = {
+      {"eave height no number", panel(nan, 4), poly(rect), at(960, 0)},
+      {"eave height past every code", panel(1e30, 4), poly(rect), at(960, 0)},
+      {"eave height past 16 bits of mm", panel(40000, 4), poly(rect), at(960, 0)},
+      {"pitch infinite", panel(3000, inf), poly(rect), at(960, 0)},
+      {"corner far off", panel(3000, 4), {{0, 0}, {1e8, 0}, {1e8, 96}, {0, 96}, {0, 0}}, at(960, 0)},
+      {"corner no number", panel(3000, 4), {{0, 0}, {nan, 0}, {192, 96}, {0, 96}, {0, 0}}, at(960, 0)},
+      {"pick no number", panel(3000, 4), poly(rect), QPointF(nan, 0)},
+      // 30 m eaves at 10 寸: the ridge's height in mm would not fit the 3D build.
+      {"ridge past 16 bits of mm", panel(30000, 10), poly({{0, 0}, {1920, 0}, {1920, 4800}, {0, 4800}}), at(960, 0)},
+  };
+  for (const auto& c : cases) {
+    init();
+    RoofEngine e = engine();
+    EXPECT_EQ(e.YaneMen(roofFaceParams(st, c.values, RoofBase::Eave), c.face, c.pick), FaceResult::Refused) << c.name;
+    EXPECT_EQ(st.RoofCnt(1), 1) << c.name;
+    EXPECT_EQ(st.RoofCnt(2), 1) << c.name;
+    ASSERT_EQ(ui.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(ui.boxes[0].text, roofRangeMsg()) << c.name;
+  }
+}
+
+TEST_F(RoofFace, CountersOutsideTheirTablesStoreNothing) {
+  for (int lineCnt : {0, 1}) {
+    init();
+    st.RoofCnt(1) = static_cast<int16_t>(lineCnt);
+    st.RoofCnt(2) = static_cast<int16_t>(1 - lineCnt);  // one of the two below 1
+    RoofEngine e = engine();
+    EXPECT_EQ(e.YaneMen(sloped(4304, 0.4f), poly({{0, 0}, {1920, 0}, {1920, 960}, {0, 960}}), at(960, 0)),
+              FaceResult::Refused);
+    EXPECT_EQ(st.RoofLineTbl(7, 1), 0) << lineCnt;
+    EXPECT_EQ(st.RoofAuxTbl(7, 1), 0) << lineCnt;
+    EXPECT_TRUE(drawnLines.empty()) << lineCnt;
+  }
 }
 
 }  // namespace

@@ -39,8 +39,10 @@ TEST_F(RoofTiles, ConcaveLShapeSquareTiles) {
   const auto t = tiles();
   ASSERT_EQ(t.size(), 17u);
   for (int i = 0; i < 17; ++i) {
+    // The line at x = 960 runs through the inside up to the inner corner,
+    // not on along the inner edge.
     const int x = 120 * i;
-    const TileRow want = x <= 960 ? TileRow{x, 0, 4304, x, 1920, 3536} : TileRow{x, 0, 4304, x, 960, 3920};
+    const TileRow want = x < 960 ? TileRow{x, 0, 4304, x, 1920, 3536} : TileRow{x, 0, 4304, x, 960, 3920};
     EXPECT_EQ(t[static_cast<size_t>(i)], want) << x;
   }
   expectInside(LShape);
@@ -54,7 +56,7 @@ TEST_F(RoofTiles, ConcaveLShapeParallelTiles) {
   ASSERT_EQ(t.size(), 15u);
   for (int i = 0; i < 15; ++i) {
     const int y = 120 * (i + 1), h = 4304 - y * 2 / 5;
-    EXPECT_EQ(t[static_cast<size_t>(i)], (TileRow{0, y, h, y <= 960 ? 1920 : 960, y, h})) << y;
+    EXPECT_EQ(t[static_cast<size_t>(i)], (TileRow{0, y, h, y < 960 ? 1920 : 960, y, h})) << y;
   }
   expectInside(LShape);
 }
@@ -72,6 +74,18 @@ TEST_F(RoofTiles, NotchSplitsALineAndItsTipCountsByItsEdges) {
   // The tip (960, 480) has both edges below the line y = 480: passed over.
   EXPECT_EQ(at(480), (std::vector<TileRow>{{0, 480, 4112, 1920, 480, 4112}}));
   EXPECT_EQ(at(600), (std::vector<TileRow>{{0, 600, 4064, 720, 600, 4064}, {1200, 600, 4064, 1920, 600, 4064}}));
+  expectInside(Notch);
+}
+
+TEST_F(RoofTiles, PiecesRunFromTheFirstCrossingInEdgeOrder) {
+  // The notch's upright side as the reference edge: square lines across the
+  // notch meet the far side first in edge order, so the far piece comes first.
+  RoofEngine e = engine();
+  ASSERT_EQ(e.YaneMen(sloped(4304, 0.4f), poly(Notch), at(0, 480)), FaceResult::Stored);
+  const auto t = tiles();
+  std::vector<TileRow> at600;
+  std::copy_if(t.begin(), t.end(), std::back_inserter(at600), [](const TileRow& r) { return r[1] == 600 && r[4] == 600; });
+  EXPECT_EQ(at600, (std::vector<TileRow>{{1200, 600, 3824, 1920, 600, 3536}, {0, 600, 4304, 720, 600, 4016}}));
   expectInside(Notch);
 }
 

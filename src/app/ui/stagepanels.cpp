@@ -68,13 +68,19 @@ void ShellWindowHost::fit() {
   const int h = std::max(1, px(w_.heightTwips() - 1590));
   const int pw = px(PanelWidthTwips);
   // The panel's controls keep their heights; the frame scrolls when the
-  // panel is taller than the work area.
-  if (panelScroll_) panelScroll_->setGeometry(0, 0, pw, h);
+  // panel is taller than the work area, and then grows by its scroll bar so
+  // that the panel keeps its whole width (the canvas moves over).
+  int fw = pw;
+  if (panelScroll_) {
+    const int need = panel_ ? std::max(panel_->minimumHeight(), panel_->minimumSizeHint().height()) : 0;
+    if (need > h) fw += panelScroll_->verticalScrollBar()->sizeHint().width();
+    panelScroll_->setGeometry(0, 0, fw, h);
+  }
   if (canvas_) {
     if (reg_.canvasFit())
       reg_.canvasFit()();
     else
-      canvas_->setGeometry(pw, 0, std::max(1, area->width() - pw), h);
+      canvas_->setGeometry(fw, 0, std::max(1, area->width() - fw), h);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -105,7 +106,13 @@ void FormSakuz::fitToMain(const MainArea& main) { canvas_.fitToMain(main.widthTw
 
 void FormSakuz::syncLayout() {
   const CanvasLayout& l = canvas_.layout();
-  setGeometry(px(l.formLeft), px(l.formTop), std::max(px(l.formWidth), 1), std::max(px(l.formHeight), 1));
+  // Beside the tool panel's frame, which grows by its scroll bar when the
+  // panel scrolls.
+  int extra = 0;
+  if (parentWidget())
+    if (auto* frame = parentWidget()->findChild<QScrollArea*>(QStringLiteral("PanelFrame"), Qt::FindDirectChildrenOnly))
+      extra = std::max(0, frame->geometry().right() + 1 - px(l.formLeft));
+  setGeometry(px(l.formLeft) + extra, px(l.formTop), std::max(px(l.formWidth) - extra, 1), std::max(px(l.formHeight), 1));
   const int bar = px(CanvasLayout::barHeight), strip = px(CanvasLayout::stripWidth);
   bar_->setGeometry(0, 0, width(), bar);
   strip_->setGeometry(width() - strip, bar, strip, std::max(height() - bar, 1));

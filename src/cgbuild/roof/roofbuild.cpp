@@ -532,7 +532,7 @@ bool RoofBuilder::run() {
   ctx_.roofHeights = std::make_shared<TableRoofHeights>(ctx_);
   const int n = roofLineCount(p);
   if (n < 2) return false;
-  RoofLineCopy(p, ctx_.roof);
+  ctx_.skipped.parts += RoofLineCopy(p, ctx_.roof);
   const int floors = floorCount(p);
   for (int f = 1; f <= floors; ++f) ctx_.roof.RoofCgFaceCnt(f) = 0;
   ctx_.GroupMB = rm::CreateMeshBuilder();

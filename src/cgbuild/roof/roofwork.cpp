@@ -99,7 +99,8 @@ int lineCodeOfEdge(int k) {
   }
 }
 
-void RoofLineCopy(const PlanTables& plan, RoofWorkTables& t) {
+int RoofLineCopy(const PlanTables& plan, RoofWorkTables& t) {
+  int skipped = 0;
   const int floors = floorCount(plan);
   sizeWorkTables(t, floors);
   const int n = roofLineCount(plan);
@@ -114,6 +115,10 @@ void RoofLineCopy(const PlanTables& plan, RoofWorkTables& t) {
       const int x1 = int(roundEven(canvasFromPlan(L.x1))), z1 = int(roundEven(canvasFromPlan(-L.y1)));
       const int x2 = int(roundEven(canvasFromPlan(L.x2))), z2 = int(roundEven(canvasFromPlan(-L.y2)));
       const int h1 = heightFromCode(L.h1, plan.ModuleLen), h2 = heightFromCode(L.h2, plan.ModuleLen);
+      if (!fits16(h1) || !fits16(h2)) {
+        ++skipped;
+        continue;
+      }
       if (k >= 3) {
         bool seen = false;
         for (int e = 1; e <= t.RoofEdgeCnt(f) && !seen; ++e)
@@ -126,6 +131,7 @@ void RoofLineCopy(const PlanTables& plan, RoofWorkTables& t) {
       addLine(t, f, {x1, z1, h1, x2, z2, h2, c});
     }
   }
+  return skipped;
 }
 
 namespace {

@@ -39,8 +39,9 @@ int faceCorners(const RoofWorkTables& t, int floor, int i, Corner out[4]);
 
 // Copies the live roof lines of every floor into RoofCgLine and the distinct
 // ridges, hips, valleys and wall lines into RoofEdge. RoofEdge is expected
-// empty (the driver clears it).
-void RoofLineCopy(const PlanTables& plan, RoofWorkTables& t);
+// empty (the driver clears it). A line whose ends or heights do not fit the
+// work tables is skipped alone; returns how many were.
+int RoofLineCopy(const PlanTables& plan, RoofWorkTables& t);
 
 // Roof line code of an edge kind (0: not copied).
 int lineCodeOfEdge(int edgeKind);

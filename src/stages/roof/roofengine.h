@@ -50,6 +50,9 @@ struct RoofFaceParams {
   int32_t overhang = 0;     // mm, stored in field 8
   int32_t eaveHeight = 0;   // mm above the ground, stored in field 9
   int16_t tileDir = tiledir::Square;
+  // False when a panel value is no number or its height has no code: the
+  // face is refused with the range message.
+  bool valid = true;
   // 0 eave-based, 1 ridge-based, 2 flat.
   int mode() const { return base == RoofBase::Ridge ? 1 : base == RoofBase::Flat ? 2 : 0; }
 };
@@ -116,7 +119,11 @@ class RoofEngine {
   void MuneCheck(int line);       // ridge test, or hip and valley test
   // Tile lines of the face in RoofPtF (vertices 1 to k) with reference edge r.
   std::vector<TilePiece> KawaraSweep(int k, int r, const FaceExtent& ext, int16_t tileDir) const;
-  void KawaraClip(int k, double ax, double ay, double bx, double by, std::vector<TilePiece>& out) const;
+  // The pieces of the line through a and b inside the face, in order along
+  // it from the end nearer its first crossing in edge order (its last with
+  // `fromLast`, for lines parallel to the reference edge).
+  void KawaraClip(int k, double ax, double ay, double bx, double by, std::vector<TilePiece>& out,
+                  bool fromLast = false) const;
 
  private:
   int collectFace(const std::vector<QPointF>& polygon);

@@ -39,18 +39,35 @@ RoofFaceParams roofFaceParams(const PlanTables& t, const RoofPanelValues& v, Roo
   const int found = t.KihonSet(1);
   RoofFaceParams p;
   p.base = base;
+  p.tileDir = v.tileDir;
+  // Checked before any conversion: no panel value reaches one out of range.
+  constexpr double Limit = 1e6;
+  for (double x : {v.eaveHeight, v.overhang, v.pitch, v.ridgeHeight})
+    if (!(std::fabs(x) <= Limit)) p.valid = false;
+  if (!p.valid || ml <= 0) {
+    p.valid = false;
+    return p;
+  }
+  // The height code of mm, unrounded; out of 16 bits makes the face invalid.
+  auto code = [&](double mm) {
+    const double c = roundEven((615 - mm / ml * 96) * 10);
+    if (!fits16(static_cast<int64_t>(c))) p.valid = false;
+    return c;
+  };
   p.eaveHeight = clamp32(v.eaveHeight + found);
-  const int eaveCode = heightCode(p.eaveHeight, ml);
+  const double eaveCode = code(p.eaveHeight);
   p.slope = single(v.pitch / 10.0);
   p.overhang = base == RoofBase::Ridge || base == RoofBase::EaveTip ? 1 : clamp32(v.overhang);
   const int32_t ridge = clamp32(v.ridgeHeight + found);
-  p.tileDir = v.tileDir;
   switch (base) {
     case RoofBase::Eave:
     case RoofBase::EaveTip:
-      p.refLevel = single(96.0 / ml * p.overhang * 10.0 * static_cast<double>(p.slope) + static_cast<double>(eaveCode));
+      p.refLevel = single(96.0 / ml * p.overhang * 10.0 * static_cast<double>(p.slope) + eaveCode);
       break;
-    case RoofBase::Ridge: p.refLevel = single((615.0 - static_cast<double>(ridge) / ml * 96.0) * 10.0); break;
+    case RoofBase::Ridge:
+      code(ridge);
+      p.refLevel = single((615.0 - static_cast<double>(ridge) / ml * 96.0) * 10.0);
+      break;
     case RoofBase::Flat: p.refLevel = static_cast<float>(eaveCode); break;
   }
   return p;
@@ -222,7 +239,21 @@ FaceExtent RoofEngine::MenKindSet(int k, int r, float slope) {
 
 FaceResult RoofEngine::YaneMen(const RoofFaceParams& p, const std::vector<QPointF>& polygon, QPointF pick) {
   auto& f = st_.RoofPtF;
+  auto refuse = [&](const QString& msg) {
+    ui_.beep();
+    ui_.msgBox(msg, mb::OkOnly, roofTitle());
+    return FaceResult::Refused;
+  };
   ui_.beep();
+  // Values no face can hold are refused before any arithmetic: a face must
+  // fit the 16-bit plan, and its pitch and reference level be numbers.
+  const bool sloped = p.mode() != 2;
+  bool fine = p.valid && std::isfinite(p.refLevel) && std::fabs(p.refLevel) <= 32767 && std::isfinite(p.slope) &&
+              p.slope >= 0 && p.slope <= 10 && st_.ModuleLen > 0;
+  for (const QPointF& c : polygon)
+    fine = fine && std::fabs(c.x() * 10) <= 32767 && std::fabs(c.y() * 10) <= 32767;
+  if (sloped) fine = fine && std::isfinite(pick.x()) && std::isfinite(pick.y());
+  if (!fine) return refuse(roofRangeMsg());
   const int k = collectFace(polygon);
   if (k < 4) return FaceResult::TooFewEdges;
   ui_.beep();
@@ -234,11 +265,6 @@ FaceResult RoofEngine::YaneMen(const RoofFaceParams& p, const std::vector<QPoint
   };
   std::vector<NewLine> lines;
   std::vector<TilePiece> tiles;
-  auto refuse = [&](const QString& msg) {
-    ui_.beep();
-    ui_.msgBox(msg, mb::OkOnly, roofTitle());
-    return FaceResult::Refused;
-  };
   auto edge = [&](int i, double h1, double h2, int kd) {
     lines.push_back(NewLine{static_cast<int>(f(1, i)), static_cast<int>(f(2, i)), static_cast<int>(nearest(h1)),
                             static_cast<int>(f(1, i + 1)), static_cast<int>(f(2, i + 1)), static_cast<int>(nearest(h2)),
@@ -275,15 +301,24 @@ FaceResult RoofEngine::YaneMen(const RoofFaceParams& p, const std::vector<QPoint
   // Lines too short along both axes are dropped, as one line at a time would.
   std::erase_if(lines, [](const NewLine& l) { return std::abs(l.x2 - l.x1) < 3 && std::abs(l.y2 - l.y1) < 3; });
 
-  // The whole face fits, or nothing of it is stored.
-  if (roofLineCount(st_) + static_cast<int64_t>(lines.size()) > MaxRoofLines) return refuse(roofFullMsg());
-  if (tileLineCount(st_) + static_cast<int64_t>(tiles.size()) > MaxTileLines - 1) return refuse(roofFullMsg());
+  // The whole face fits, or nothing of it is stored: counters that name a
+  // place in their tables, room for every line.
+  const int64_t nl = st_.RoofCnt(1), nt = st_.RoofCnt(2);
+  const int64_t nLines = static_cast<int64_t>(lines.size()), nTiles = static_cast<int64_t>(tiles.size());
+  if (nl < 1 || nt < 1) return refuse(roofFullMsg());
+  if (nl - 1 + nLines > MaxRoofLines || (nLines > 0 && !st_.RoofLineTbl.has(9, static_cast<int>(nl + nLines - 1))))
+    return refuse(roofFullMsg());
+  if (nt - 1 + nTiles > MaxTileLines - 1 || (nTiles > 0 && !st_.RoofAuxTbl.has(9, static_cast<int>(nt + nTiles - 1))))
+    return refuse(roofFullMsg());
   const int64_t overFloor = int64_t{p.overhang} * 10 + st_.CurFloor;
   bool fits = fits16(overFloor) && fits16(p.eaveHeight) && fits16(int64_t{roofNo} * 100 + 7);
+  // A height code whose height in mm the 3D build cannot hold is refused too.
+  const int ml = st_.ModuleLen;
+  auto height = [&](int code) { return fits16(code) && fits16(heightFromCode(code, ml)); };
   for (const NewLine& l : lines)
-    fits = fits && fits16(l.x1) && fits16(l.y1) && fits16(l.h1) && fits16(l.x2) && fits16(l.y2) && fits16(l.h2);
+    fits = fits && fits16(l.x1) && fits16(l.y1) && height(l.h1) && fits16(l.x2) && fits16(l.y2) && height(l.h2);
   for (const TilePiece& t : tiles)
-    fits = fits && fits16(t.x1) && fits16(t.y1) && fits16(t.h1) && fits16(t.x2) && fits16(t.y2) && fits16(t.h2);
+    fits = fits && fits16(t.x1) && fits16(t.y1) && height(t.h1) && fits16(t.x2) && fits16(t.y2) && height(t.h2);
   if (!fits) return refuse(roofRangeMsg());
 
   for (NewLine l : lines) {

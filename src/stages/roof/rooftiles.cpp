@@ -37,7 +37,7 @@ std::vector<TilePiece> RoofEngine::KawaraSweep(int k, int r, const FaceExtent& e
       if (x1 == x2) {
         double ay = whole(y1 - e1), by = whole(y2 + e2);
         if (ay == by) ay = y1, by = y2;  // keep a direction
-        KawaraClip(k, x1 + d, ay, x1 + d, by, out);
+        KawaraClip(k, x1 + d, ay, x1 + d, by, out, true);
         return;
       }
       const double m = (y2 - y1) / (x2 - x1);
@@ -46,7 +46,7 @@ std::vector<TilePiece> RoofEngine::KawaraSweep(int k, int r, const FaceExtent& e
       const double bx = x2 + std::sqrt(e2 * e2 / (m * m + 1)), by = y2 + (bx - x2) * m;
       int cax = whole(ax + qx), cay = whole(ay + qy), cbx = whole(bx + qx), cby = whole(by + qy);
       if (cax == cbx && cay == cby) cax = whole(x1 + qx), cay = whole(y1 + qy), cbx = whole(x2 + qx), cby = whole(y2 + qy);
-      KawaraClip(k, cax, cay, cbx, cby, out);
+      KawaraClip(k, cax, cay, cbx, cby, out, true);
     };
     if (x1 == x2) {
       for (double d = 0; d <= P - TilePitch; d += TilePitch) candidate(d);
@@ -74,12 +74,12 @@ std::vector<TilePiece> RoofEngine::KawaraSweep(int k, int r, const FaceExtent& e
 }
 
 // The parts of the candidate line (unlimited, through a and b) that lie in
-// the face, its outline included. Crossings are taken with a half-open rule
-// on the side of each vertex, so a vertex where the outline goes on across
-// the line counts once and one where it turns back counts twice (a span of
-// no length); edges along the line are spans of their own; the spans are
-// then joined where they touch.
-void RoofEngine::KawaraClip(int k, double ax, double ay, double bx, double by, std::vector<TilePiece>& out) const {
+// the face. The line is cut as if moved a hair to either side (a vertex on
+// it counts to one side, then to the other); what both cuts share runs
+// through the inside. Only a line that meets no inside, as along a side of
+// a convex face, keeps what it touches of the outline.
+void RoofEngine::KawaraClip(int k, double ax, double ay, double bx, double by, std::vector<TilePiece>& out,
+                            bool fromLast) const {
   const auto& f = st_.RoofPtF;
   const int64_t iax = std::llround(ax), iay = std::llround(ay);
   const int64_t dxl = std::llround(bx) - iax, dyl = std::llround(by) - iay;
@@ -92,44 +92,81 @@ void RoofEngine::KawaraClip(int k, double ax, double ay, double bx, double by, s
     return SpanEnd{along(f(1, i), f(2, i)), static_cast<int>(std::llround(f(1, i))),
                    static_cast<int>(std::llround(f(2, i))), whole(f(3, i))};
   };
-  std::vector<SpanEnd> cross;
-  std::vector<std::pair<SpanEnd, SpanEnd>> spans;
-  for (int i = 1; i <= k - 1; ++i) {
-    const int64_t sp = side(i), sq = side(i + 1);
-    if (sp == 0 && sq == 0) {
+  using Span = std::pair<SpanEnd, SpanEnd>;
+  auto join = [](std::vector<Span> spans) {
+    std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first.t < b.first.t; });
+    std::vector<Span> joined;
+    for (const Span& s : spans) {
+      if (!joined.empty() && s.first.t <= joined.back().second.t) {
+        if (s.second.t > joined.back().second.t) joined.back().second = s.second;
+      } else {
+        joined.push_back(s);
+      }
+    }
+    return joined;
+  };
+  // The crossings in edge order with a vertex on the line counted to the
+  // positive side or not.
+  auto crossings = [&](bool onLinePositive) {
+    std::vector<SpanEnd> cross;
+    auto positive = [&](int64_t sd) { return sd > 0 || (sd == 0 && onLinePositive); };
+    for (int i = 1; i <= k - 1; ++i) {
+      const int64_t sp = side(i), sq = side(i + 1);
+      if (positive(sp) == positive(sq)) continue;
+      if (sq == 0) {
+        cross.push_back(vertexEnd(i + 1));
+        continue;
+      }
+      if (sp == 0) {
+        cross.push_back(vertexEnd(i));
+        continue;
+      }
+      const double px = f(1, i), py = f(2, i), qx = f(1, i + 1), qy = f(2, i + 1);
+      const double dxe = qx - px, dye = qy - py;
+      const double D = dxe * static_cast<double>(dyl) - dye * static_cast<double>(dxl);
+      const double ce = px * dye - dxe * py, cl = static_cast<double>(dyl) * ax - static_cast<double>(dxl) * ay;
+      const double x = (dxe * cl - static_cast<double>(dxl) * ce) / D, y = (dye * cl - static_cast<double>(dyl) * ce) / D;
+      const double hp = f(3, i), hq = f(3, i + 1);
+      const double h = px != qx ? hp + (hq - hp) * (x - px) / (qx - px) : hp + (hq - hp) * (y - py) / (qy - py);
+      cross.push_back(SpanEnd{along(x, y), whole(x), whole(y), whole(h)});
+    }
+    return cross;
+  };
+  auto pairs = [&](std::vector<SpanEnd> cross) {
+    std::stable_sort(cross.begin(), cross.end(), [](const SpanEnd& a, const SpanEnd& b) { return a.t < b.t; });
+    std::vector<Span> spans;
+    for (size_t j = 0; j + 1 < cross.size(); j += 2) spans.emplace_back(cross[j], cross[j + 1]);
+    return join(std::move(spans));
+  };
+  const std::vector<SpanEnd> crossA = crossings(false);
+  const std::vector<Span> A = pairs(crossA), B = pairs(crossings(true));
+  std::vector<Span> inside;
+  for (const Span& p : A)
+    for (const Span& q : B) {
+      const SpanEnd& s = p.first.t >= q.first.t ? p.first : q.first;
+      const SpanEnd& e = p.second.t <= q.second.t ? p.second : q.second;
+      if (e.t > s.t) inside.emplace_back(s, e);
+    }
+  std::vector<Span> joined;
+  if (!inside.empty()) {
+    joined = join(inside);
+  } else {
+    std::vector<Span> all = A;
+    all.insert(all.end(), B.begin(), B.end());
+    for (int i = 1; i <= k - 1; ++i) {
+      if (side(i) != 0 || side(i + 1) != 0) continue;
       SpanEnd a = vertexEnd(i), b = vertexEnd(i + 1);
       if (b.t < a.t) std::swap(a, b);
-      spans.emplace_back(a, b);
-      continue;
+      all.emplace_back(a, b);
     }
-    if ((sp > 0) == (sq > 0)) continue;
-    if (sq == 0) {
-      cross.push_back(vertexEnd(i + 1));
-      continue;
-    }
-    if (sp == 0) {
-      cross.push_back(vertexEnd(i));
-      continue;
-    }
-    const double px = f(1, i), py = f(2, i), qx = f(1, i + 1), qy = f(2, i + 1);
-    const double dxe = qx - px, dye = qy - py;
-    const double D = dxe * static_cast<double>(dyl) - dye * static_cast<double>(dxl);
-    const double ce = px * dye - dxe * py, cl = static_cast<double>(dyl) * ax - static_cast<double>(dxl) * ay;
-    const double x = (dxe * cl - static_cast<double>(dxl) * ce) / D, y = (dye * cl - static_cast<double>(dyl) * ce) / D;
-    const double hp = f(3, i), hq = f(3, i + 1);
-    const double h = px != qx ? hp + (hq - hp) * (x - px) / (qx - px) : hp + (hq - hp) * (y - py) / (qy - py);
-    cross.push_back(SpanEnd{along(x, y), whole(x), whole(y), whole(h)});
+    joined = join(all);
   }
-  std::stable_sort(cross.begin(), cross.end(), [](const SpanEnd& a, const SpanEnd& b) { return a.t < b.t; });
-  for (size_t j = 0; j + 1 < cross.size(); j += 2) spans.emplace_back(cross[j], cross[j + 1]);
-  std::stable_sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.first.t < b.first.t; });
-  std::vector<std::pair<SpanEnd, SpanEnd>> joined;
-  for (const auto& s : spans) {
-    if (!joined.empty() && s.first.t <= joined.back().second.t) {
-      if (s.second.t > joined.back().second.t) joined.back().second = s.second;
-    } else {
-      joined.push_back(s);
-    }
+  // Along the line from the end nearer the starting crossing: the first in
+  // edge order, the last for lines parallel to the reference edge.
+  if (!crossA.empty() && joined.size() > 1) {
+    const double startT = fromLast ? crossA.back().t : crossA.front().t;
+    if (std::fabs(startT - joined.front().first.t) > std::fabs(startT - joined.back().second.t))
+      std::reverse(joined.begin(), joined.end());
   }
   for (const auto& [a, b] : joined) {
     TilePiece t{a.x, a.y, a.h, b.x, b.y, b.h};

@@ -43,6 +43,7 @@ void View3dWindows::closeWindows() {
   // The 3D window's device goes with it.
   if (form3d_) {
     view_->dx().HostClosing(form3d_);
+    form3d_->closing = nullptr;
     form3d_->hide();
     form3d_->deleteLater();
   }
