@@ -10,6 +10,7 @@ pkgs=(
   libgl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev imagemagick poppler-utils
+  python3-ezdxf locales
   clang libclang-rt-14-dev
   xvfb xauth
   fonts-noto-cjk
@@ -22,4 +23,9 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# The exporters are tested under a decimal-comma locale as well.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+  $SUDO locale-gen de_DE.UTF-8 >/dev/null
 fi

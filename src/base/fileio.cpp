@@ -122,6 +122,10 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) 
     const QFileInfo info(host);
     if (!info.dir().exists()) raise(err::PathNotFound, host.toStdString());
     if (info.isDir()) raise(err::PermissionDenied, host.toStdString());
+    // A device or pipe would be replaced by the rename, not written into.
+    struct stat target {};
+    if (::stat(QFile::encodeName(host).constData(), &target) == 0 && !S_ISREG(target.st_mode))
+      raise(err::PermissionDenied, host.toStdString());
     if (info.exists() && !info.isWritable()) raise(err::PermissionDenied, host.toStdString());
   }
   // Every temporary file is written and on the disk before the first one

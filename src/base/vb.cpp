@@ -1,9 +1,14 @@
 #include "base/vb.h"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <type_traits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <locale.h>
 
 #include "base/diag.h"
 
@@ -73,6 +78,83 @@ int64_t imod(int64_t a, int64_t b) {
 
 int64_t imod(double a, double b) { return imod(static_cast<int64_t>(clng(a)), static_cast<int64_t>(clng(b))); }
 
+namespace {
+
+// A number text of the form [sign]digits[.digits][e[sign]digits] as a double,
+// whatever the process locale says about decimal points.
+double toDouble(const char* b, const char* e) {
+  const bool neg = b < e && *b == '-';
+  if (b < e && (*b == '+' || *b == '-')) ++b;
+  double v = 0;
+  const auto r = std::from_chars(b, e, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Beyond the double's range: as strtod gives it in the C locale.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    const std::string t(b, e);
+    v = strtod_l(t.c_str(), nullptr, c);
+  }
+  return neg ? -v : v;
+}
+
+// Val over text whose blanks are already dropped (non-ASCII as 0x7f). `used`
+// receives how many characters the number took (0 when there was none).
+double valCore(const char* s, size_t n, size_t* used) {
+  auto digit = [&](size_t k) { return k < n && s[k] >= '0' && s[k] <= '9'; };
+  if (used) *used = 0;
+  if (n > 1 && s[0] == '&') {
+    const char k = static_cast<char>(s[1] & ~0x20);
+    const int base = k == 'H' ? 16 : k == 'O' ? 8 : 0;
+    if (base) {
+      // Sixteen digits at most: they always fit an unsigned 64-bit value.
+      uint64_t acc = 0;
+      size_t i = 2;
+      for (size_t count = 0; i < n && count < 16; ++i, ++count) {
+        const char c = s[i];
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if ((c & ~0x20) >= 'A' && (c & ~0x20) <= 'F') d = (c & ~0x20) - 'A' + 10;
+        if (d < 0 || d >= base) break;
+        acc = acc * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+      }
+      if (used) *used = i;
+      // Up to four hex digits are a 16-bit value, as the runtime reads &HFFFF as -1.
+      if (base == 16 && acc <= 0xFFFF && acc > 0x7FFF) return static_cast<double>(acc) - 65536.0;
+      return static_cast<double>(acc);
+    }
+  }
+  size_t i = 0;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  bool digits = false;
+  while (digit(i)) ++i, digits = true;
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (digit(i)) ++i, digits = true;
+  }
+  if (!digits) return 0.0;
+  size_t mantEnd = i;
+  std::string num;
+  const char* b = s;
+  const char* e = s + i;
+  if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    size_t j = i + 1;
+    if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+    if (digit(j)) {
+      while (digit(j)) ++j;
+      // The exponent letter may be D: the conversion wants an e.
+      num.assign(s, mantEnd);
+      num.push_back('e');
+      num.append(s + i + 1, j - i - 1);
+      b = num.data();
+      e = num.data() + num.size();
+      i = j;
+    }
+  }
+  if (used) *used = i;
+  return toDouble(b, e);
+}
+
+}  // namespace
+
 double val(const QString& text) {
   // Blanks, tabs and line feeds are ignored wherever they stand.
   std::string s;
@@ -82,47 +164,28 @@ double val(const QString& text) {
     if (u == ' ' || u == '\t' || u == '\n' || u == '\r') continue;
     s.push_back(u < 0x80 ? static_cast<char>(u) : '\x7f');  // a non-ASCII character ends any number
   }
-  const size_t n = s.size();
-  auto digit = [&](size_t k) { return k < n && s[k] >= '0' && s[k] <= '9'; };
-  if (n > 1 && s[0] == '&') {
-    const char k = static_cast<char>(s[1] & ~0x20);
-    const int base = k == 'H' ? 16 : k == 'O' ? 8 : 0;
-    if (base) {
-      // Sixteen digits at most: they always fit an unsigned 64-bit value.
-      uint64_t acc = 0;
-      for (size_t i = 2, count = 0; i < n && count < 16; ++i, ++count) {
-        const char c = s[i];
-        int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if ((c & ~0x20) >= 'A' && (c & ~0x20) <= 'F') d = (c & ~0x20) - 'A' + 10;
-        if (d < 0 || d >= base) break;
-        acc = acc * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-      }
-      // Up to four hex digits are a 16-bit value, as the runtime reads &HFFFF as -1.
-      if (base == 16 && acc <= 0xFFFF && acc > 0x7FFF) return static_cast<double>(acc) - 65536.0;
-      return static_cast<double>(acc);
-    }
+  return valCore(s.data(), s.size(), nullptr);
+}
+
+double valBytes(std::string_view text, bool* whole) {
+  // Lines of a data file are short: no allocation for them.
+  char small[96];
+  std::string big;
+  char* s = small;
+  if (text.size() > sizeof small) {
+    big.resize(text.size());
+    s = big.data();
   }
-  std::string num;
-  size_t i = 0;
-  if (i < n && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
-  bool digits = false;
-  while (digit(i)) num.push_back(s[i++]), digits = true;
-  if (i < n && s[i] == '.') {
-    num.push_back(s[i++]);
-    while (digit(i)) num.push_back(s[i++]), digits = true;
+  size_t n = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == ' ' || u == '\t' || u == '\n' || u == '\r') continue;
+    s[n++] = u < 0x80 ? c : '\x7f';
   }
-  if (!digits) return 0.0;
-  if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    size_t j = i + 1;
-    std::string e = "e";
-    if (j < n && (s[j] == '+' || s[j] == '-')) e.push_back(s[j++]);
-    if (digit(j)) {
-      while (digit(j)) e.push_back(s[j++]);
-      num += e;
-    }
-  }
-  return std::strtod(num.c_str(), nullptr);
+  size_t used = 0;
+  const double v = valCore(s, n, &used);
+  if (whole) *whole = used > 0 && used == n && std::isfinite(v);
+  return v;
 }
 
 namespace {
@@ -218,6 +281,18 @@ void appendWriteNum(QByteArray& out, double v, int digits) {
     out.append(buf + 1, static_cast<qsizetype>(n - 1));
     return;
   }
+  out.append(buf, static_cast<qsizetype>(n));
+}
+
+void appendStr(QByteArray& out, double v, int digits) {
+  if (!std::isfinite(v)) {
+    out.append(str(v, digits).toLatin1());
+    return;
+  }
+  if (digits == SingleDigits) v = static_cast<float>(v);
+  char buf[64];
+  const size_t n = numChars(buf, v, digits);
+  if (buf[0] != '-') out.append(' ');
   out.append(buf, static_cast<qsizetype>(n));
 }
 

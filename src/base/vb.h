@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 namespace hx {
 
@@ -75,6 +76,10 @@ inline float single(double v) { return static_cast<float>(v); }
 // skipped anywhere; "&H" and "&O" prefixes are read; reading stops at the first
 // character that cannot continue the number; no number gives 0.
 double val(const QString& text);
+// Val over bytes of a data file (ASCII digits; other bytes end the number).
+// `whole`, when given, says whether the text is one finite number and nothing
+// else (blanks aside): a data reader's test for a damaged value.
+double valBytes(std::string_view text, bool* whole = nullptr);
 
 // Number texts. `digits` is the number of significant digits of the type: 7 for
 // Single, 15 for Double.
@@ -88,6 +93,8 @@ QString numText(double v, int digits = DoubleDigits);
 // Str$: numText with a blank in place of the sign of a value that is not
 // negative.
 QString str(double v, int digits = DoubleDigits);
+// str's text appended to bytes, for writers of large files.
+void appendStr(QByteArray& out, double v, int digits = DoubleDigits);
 // The sequential write form (Write #): a number item as numText, but with a
 // leading zero between -1 and 1 ("0.5"); the readers take both forms.
 QString writeNum(double v, int digits = DoubleDigits);

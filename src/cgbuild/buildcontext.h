@@ -76,7 +76,8 @@ struct RoofWorkTables {
 struct SkipCounts {
   int textures = 0;  // picture files that could not be loaded, or past the cache's room
   int parts = 0;     // parts whose building failed
-  int total() const { return textures + parts; }
+  int faces = 0;     // faces of 3D-DXF parts with a damaged number
+  int total() const { return textures + parts + faces; }
 };
 
 // The texture cache of one build: each picture file is loaded once and shared.

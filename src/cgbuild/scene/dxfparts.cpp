@@ -1,9 +1,166 @@
-// The 3D-DXF parts placed as CG panels of a floor.
-// A hand-off point of the scene build: it adds nothing until its builder lands.
+// The 3D-DXF parts placed as CG panels of a floor: each part file is read,
+// its faces scaled from drawing units to the plan, turned to the panel's
+// orientation, set into the panel's box, lifted to its bottom height and
+// coloured, two-sided, into a new ctx.GroupMB.
+#include <QElapsedTimer>
+#include <cmath>
+
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/vb.h"
 #include "cgbuild/scene/phases.h"
+#include "cgbuild/scene/scenebuild.h"
+#include "dxf/colours.h"
+#include "dxf/partreader.h"
+#include "platform/rm/primitives.h"
 
 namespace hx::cg {
 
-void DXFbild(BuildContext& ctx) { ctx.GroupMB = rm::CreateMeshBuilder(); }
+namespace {
+
+// Window events and the face count are passed on at this pace, not per face.
+constexpr qint64 PumpMs = 50;
+
+// Where a panel puts its part, in canvas units.
+struct Placement {
+  int turn = 0;       // quarter turns; 3 for any value outside 0-2
+  double K = 0;       // canvas units per drawing unit
+  double H = 0;       // bottom height
+  double p1x = 0, p1y = 0, p2x = 0, p2y = 0;  // the box corners
+  double mx = 0, my = 0, mz = 0;              // the part's smallest x, y, z
+};
+
+Placement placementOf(const CgPanel& p, int moduleLen) {
+  Placement pl;
+  const double n = roundEven(p.f[5]);
+  pl.turn = p.dxfTurn();
+  // The scale takes the four low digits of field 5 (tenths of mm per unit).
+  const double scale = std::fmod(n, 10000.0) / 10;
+  pl.K = canvasFromMm(scale, moduleLen);
+  pl.H = canvasPerMm(moduleLen) * p.f[10];
+  pl.p1x = single(p.f[1] / 10.0);
+  pl.p1y = single(p.f[2] / 10.0);
+  pl.p2x = single(p.f[3] / 10.0);
+  pl.p2y = single(p.f[4] / 10.0);
+  pl.mx = single(p.f[6] / 10.0);
+  pl.my = single(p.f[7] / 10.0);
+  pl.mz = single(p.f[8] / 10.0);
+  return pl;
+}
+
+class SceneSink : public dxf::PartSink {
+ public:
+  SceneSink(BuildContext& ctx, const Placement& pl) : ctx_(ctx), pl_(pl) { clock_.start(); }
+
+  void face(const dxf::PartFace& f) override {
+    ++count_;
+    if (clock_.elapsed() - lastPump_ >= PumpMs) poll();
+    // One builder per face, emptied and reused: the same faces, fewer allocations.
+    if (!scratch_) scratch_ = rm::CreateMeshBuilder();
+    rm::MeshBuilder* mb = scratch_.get();
+    mb->Empty();
+    rm::Vec3 v[4];
+    for (size_t j = 0; j < 4; ++j) v[j] = vertex(f.x[j], f.y[j], f.z[j]);
+    for (size_t j = 0; j < 3; ++j) mb->AddVertex(v[j].x, v[j].y, v[j].z);
+    // Every face is built in both windings, so it is seen from both sides.
+    if (v[3].x == v[2].x && v[3].y == v[2].y && v[3].z == v[2].z) {
+      rm::AddFace(*mb, {0, 1, 2});
+      rm::AddFace(*mb, {2, 1, 0});
+    } else {
+      mb->AddVertex(v[3].x, v[3].y, v[3].z);
+      rm::AddFace(*mb, {0, 1, 2, 3});
+      rm::AddFace(*mb, {3, 2, 1, 0});
+    }
+    mb->GenerateNormals(0, 0);
+    if (f.coloured) {
+      const dxf::Rgb c = dxf::DxfColorLookup(dxf::colourNumber16(f.colourNo));
+      mb->SetColorRGB(single(c.r / 255.0), single(c.g / 255.0), single(c.b / 255.0));
+    } else {
+      // Faces without a colour number take the furniture colour.
+      mb->SetColorRGB(ctx_.colour(5, 0), ctx_.colour(5, 1), ctx_.colour(5, 2));
+    }
+    ctx_.GroupMB->AddMeshBuilder(*mb, 0);
+  }
+
+  // The builder of the last face stays in ctx.PartMB.
+  ~SceneSink() override {
+    if (scratch_) ctx_.PartMB = scratch_;
+  }
+
+  bool poll() override {
+    if (clock_.elapsed() - lastPump_ < PumpMs) return true;
+    lastPump_ = clock_.elapsed();
+    if (ctx_.progress) ctx_.progress->count(QString::number(count_));
+    ctx_.pump();
+    return true;
+  }
+
+ private:
+  // A corner in drawing units as a scene vertex.
+  rm::Vec3 vertex(double u, double v, double w) const {
+    const double du = (u - pl_.mx) * pl_.K, dv = (v - pl_.my) * pl_.K, dw = (w - pl_.mz) * pl_.K;
+    double px = 0, py = 0;
+    switch (pl_.turn) {
+      case 0: px = pl_.p1x + du, py = pl_.p2y - dv; break;
+      case 1: px = pl_.p2x - dv, py = pl_.p2y - du; break;
+      case 2: px = pl_.p2x - du, py = pl_.p1y + dv; break;
+      default: px = pl_.p1x + dv, py = pl_.p1y + du; break;
+    }
+    const double h = dw + pl_.H;
+    return {ctx_.sx(px), BuildContext::scene(h), ctx_.sz(-py)};
+  }
+
+  BuildContext& ctx_;
+  Placement pl_;
+  QElapsedTimer clock_;
+  qint64 lastPump_ = -PumpMs;
+  int32_t count_ = 0;
+  rm::MeshBuilderRef scratch_;
+};
+
+// One part; a file that cannot be read is counted, an empty one gives nothing.
+void buildPart(BuildContext& ctx, const CgPanel& panel) {
+  const Placement pl = placementOf(panel, ctx.plan.ModuleLen);
+  const QString floor = QString::number(ctx.CurFloor);
+  ctx.caption(floor + QStringLiteral("階 ") + PathFile(panel.file) + QStringLiteral(" 取込中"));
+  QByteArray bytes;
+  try {
+    bytes = readFileBytes(panel.file);
+  } catch (const VbError&) {
+    ++ctx.skipped.parts;
+    return;
+  }
+  SceneSink sink(ctx, pl);
+  dxf::PartReader reader(std::string_view(bytes.constData(), size_t(bytes.size())));
+  reader.read(sink);
+  ctx.skipped.faces += reader.skipped();
+}
+
+}  // namespace
+
+void DXFbild(BuildContext& ctx) {
+  const int f = ctx.CurFloor;
+  const int count = cgPanelCount(ctx.plan, f);
+  // A new group even for an empty floor: the caller merges whatever is there.
+  ctx.GroupMB = rm::CreateMeshBuilder();
+  if (count <= 0) return;
+  const QString floor = QString::number(f);
+  ctx.caption(floor + QStringLiteral("階3DDXF確認中"));
+  if (ctx.progress) ctx.progress->range(1, count + 1, 1);
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastPump = -PumpMs;
+  const int last = std::min(count, MaxCgPanels);
+  for (ctx.CurStep = 0; ctx.CurStep <= last; ++ctx.CurStep) {
+    if (clock.elapsed() - lastPump >= PumpMs) {
+      lastPump = clock.elapsed();
+      if (ctx.progress) ctx.progress->value(ctx.CurStep + 1);
+      ctx.pump();
+    }
+    const CgPanel panel = cgPanel(ctx.plan, f, ctx.CurStep);
+    if (panel.kind != PanelKind::Dxf) continue;
+    trapPart(ctx, [&] { buildPart(ctx, panel); });
+  }
+}
 
 }  // namespace hx::cg

@@ -1,0 +1,117 @@
+#include "dxf/sceneexport.h"
+
+#include <QElapsedTimer>
+
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/uiport.h"
+#include "base/vb.h"
+#include "dxf/colours.h"
+#include "platform/filedialogs.h"
+
+namespace hx::dxf {
+
+namespace {
+
+constexpr int32_t ProgressEvery = 4096;
+constexpr qint64 PumpMs = 50;
+
+// Lines of fixed text with their line end, appended by their known length.
+template <size_t N>
+void lines(QByteArray& out, const char (&text)[N]) {
+  out.append(text, qsizetype(N - 1));
+}
+
+void numberLine(QByteArray& out, double v, int digits) {
+  appendStr(out, v, digits);
+  out.append("\r\n", 2);
+}
+
+}  // namespace
+
+QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress) {
+  QByteArray out;
+  const int32_t n = scene ? scene->GetFaceCount() : 0;
+  // About 26 lines of 8 bytes a face.
+  out.reserve(64 + qsizetype(n) * 220);
+  lines(out, "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
+  // Scene units to millimetres: × 10 × ModuleLen / 96, in double precision.
+  auto mm = [moduleLen](float v) { return double(v) * 10 * moduleLen / 96; };
+  for (int32_t i = 0; i < n; ++i) {
+    if (progress && i % ProgressEvery == 0) progress(i, n);
+    const rm::FaceData& f = scene->faces()[size_t(i)];
+    const size_t corners = f.corners.size();
+    if (corners != 3 && corners != 4) continue;
+    lines(out, "  0\r\n3DFACE\r\n  8\r\n2\r\n");
+    const int16_t no = AciMatch(int((f.colour >> 16) & 0xFF), int((f.colour >> 8) & 0xFF), int(f.colour & 0xFF));
+    if (no > 0) {
+      lines(out, " 62\r\n");
+      numberLine(out, no, DoubleDigits);
+    }
+    for (size_t k = 0; k < 4; ++k) {
+      // A triangle repeats its third corner as the fourth.
+      const rm::Vec3 p = scene->positions()[size_t(f.corners[std::min(k, corners - 1)].v)];
+      // The file's Y is the scene's z and its Z the scene's height.
+      const double xyz[3] = {mm(p.x), mm(p.z), mm(p.y)};
+      static const char kCodes[3][4][6] = {{" 10\r\n", " 11\r\n", " 12\r\n", " 13\r\n"},
+                                           {" 20\r\n", " 21\r\n", " 22\r\n", " 23\r\n"},
+                                           {" 30\r\n", " 31\r\n", " 32\r\n", " 33\r\n"}};
+      for (int a = 0; a < 3; ++a) {
+        out.append(kCodes[a][k], 5);
+        numberLine(out, xyz[a], SingleDigits);
+      }
+    }
+  }
+  if (progress) progress(n, n);
+  lines(out, "0\r\nENDSEC\r\n0\r\nEOF\r\n");
+  return out;
+}
+
+void saveDxfFile(const QString& path, const QByteArray& text) { writeFileAtomic(path, text); }
+
+bool DXFsave(UiPort& ui, CommonDialog& dialog, const rm::MeshBuilder* scene, const QString& planName,
+             int moduleLen) {
+  QString path;
+  try {
+    dialog.CancelError = true;
+    dialog.Filter = QStringLiteral(".DXF File|*.dxf");
+    dialog.FileName = planName + QStringLiteral("3D.dxf");
+    dialog.ShowSave();
+    path = dialog.FileName;
+  } catch (const VbError&) {
+    return false;  // cancelled, or the dialog could not be shown
+  }
+  if (path.isEmpty() || path.trimmed() == QStringLiteral("*.dxf")) return false;
+
+  const Pointer saved = ui.pointer();
+  ui.progressShow(QStringLiteral("3D-DXF書き出し"), 100);
+  ui.progressSet(0, path + u' ' + QStringLiteral("作成中"));
+  ui.setPointer(Pointer::Hourglass);
+  ui.processEvents();
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastPump = -PumpMs;
+  QByteArray text;
+  bool written = false;
+  const Step built = runStep(ui, [&] {
+    text = sceneDxfText(scene, moduleLen, [&](int32_t done, int32_t count) {
+      if (clock.elapsed() - lastPump < PumpMs) return;
+      lastPump = clock.elapsed();
+      ui.progressSet(count ? int(int64_t(done) * 100 / count) : 100,
+                     path + u' ' + QString::number(done) + u'/' + QString::number(count));
+      ui.processEvents();
+    });
+  });
+  if (built == Step::Done &&
+      runStep(ui, [&] {
+        saveDxfFile(path, text);
+        written = true;
+      }) == Step::Leave)
+    written = false;
+  ui.progressHide();
+  ui.setPointer(saved);
+  return written;
+}
+
+}  // namespace hx::dxf

@@ -1,0 +1,127 @@
+// 3D-DXF parts in the scene: placement by orientation, scale and height,
+// colours, and the files that cannot be built.
+#include <gtest/gtest.h>
+
+#include "../cgbuild/cgbuild_fixture.h"
+#include "cgbuild/scene/phases.h"
+#include "cgbuild/scene/scenebuild.h"
+#include "dxf_fixture.h"
+#include "platform/rm/primitives.h"
+#include "support/temp_dir.h"
+
+namespace hx {
+namespace {
+
+using test::entities;
+using test::faceEntity;
+
+class DxfBildTest : public test::CgTest {
+ protected:
+  DxfBildTest() {
+    st().CgColor(5, 0) = 0.25f;
+    st().CgColor(5, 1) = 0.5f;
+    st().CgColor(5, 2) = 0.75f;
+  }
+  // A kind-7 panel over plan box (x1, y1)-(x2, y2) with field 5 and the
+  // part's minimum and bottom height.
+  void addPart(const QString& file, float f5, std::array<float, 4> box = {0, 0, 960, 480},
+               std::array<float, 3> min = {0, 0, 0}, float bottom = 0) {
+    const int n = st().CgPanelCnt(1);
+    const float f[11] = {0, box[0], box[1], box[2], box[3], f5, min[0] * 10, min[1] * 10, min[2] * 10, 7, bottom};
+    for (int k = 1; k <= 10; ++k) st().CgPanelTbl(k, 1, n) = f[k];
+    st().CgPanelFile(1, n) = dir.stored() + file;
+    st().CgPanelCnt(1) = int16_t(n + 1);
+  }
+  void build() {
+    ctx.CurFloor = 1;
+    cg::DXFbild(ctx);
+  }
+  test::TempDir dir;
+};
+
+TEST_F(DxfBildTest, OrientationsTurnThePartIntoItsBox) {
+  // A 1820 × 910 face at scale 1: 96 × 48 canvas units.
+  dir.write("desk.dxf", entities(faceEntity("0", 0, {0, 0, 0, 1820, 0, 0, 1820, 910, 0, 0, 910, 0})));
+  struct Case {
+    int turn;
+    std::array<std::array<float, 2>, 4> xz;
+  } const cases[] = {
+      {0, {{{0, -4.8f}, {9.6f, -4.8f}, {9.6f, 0}, {0, 0}}}},
+      {1, {{{9.6f, -4.8f}, {9.6f, 4.8f}, {4.8f, 4.8f}, {4.8f, -4.8f}}}},
+      {2, {{{9.6f, 0}, {0, 0}, {0, -4.8f}, {9.6f, -4.8f}}}},
+      {3, {{{0, 0}, {0, -9.6f}, {4.8f, -9.6f}, {4.8f, 0}}}},
+      {4, {{{0, 0}, {0, -9.6f}, {4.8f, -9.6f}, {4.8f, 0}}}},  // any other turn is the third
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.turn);
+    st().CgPanelCnt(1) = 0;
+    addPart("desk.dxf", float(c.turn * 10000 + 10));
+    build();
+    const rm::MeshBuilder& g = *ctx.GroupMB;
+    ASSERT_EQ(g.GetVertexCount(), 4);
+    EXPECT_EQ(test::faceIndices(g), (std::vector<std::vector<int>>{{0, 1, 2, 3}, {3, 2, 1, 0}}));
+    for (int j = 0; j < 4; ++j) EXPECT_VEC(g.GetVertex(j), c.xz[size_t(j)][0], 0, c.xz[size_t(j)][1]);
+  }
+}
+
+TEST_F(DxfBildTest, ScaleMinimumAndBottomHeight) {
+  // Scale 2 (field 5 = 20), the part's minimum at (100, 50, 10), bottom 910 mm:
+  // the corner at the minimum sits on the box corner at the bottom height.
+  dir.write("p.dxf", entities(faceEntity("0", 0, {100, 50, 10, 555, 50, 10, 555, 50, 465, 100, 50, 465})));
+  addPart("p.dxf", 20, {0, 0, 960, 480}, {100, 50, 10}, 910);
+  build();
+  const rm::MeshBuilder& g = *ctx.GroupMB;
+  ASSERT_EQ(g.GetVertexCount(), 4);
+  EXPECT_VEC(g.GetVertex(0), 0, 4.8f, -4.8f);
+  EXPECT_VEC(g.GetVertex(1), 4.8f, 4.8f, -4.8f);   // 455 × 2 mm = 48 canvas units
+  EXPECT_VEC(g.GetVertex(2), 4.8f, 9.6f, -4.8f);
+}
+
+TEST_F(DxfBildTest, TrianglesColoursAndSeveralParts) {
+  const std::vector<double> tri = {0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 100, 0};
+  dir.write("a.dxf", entities(faceEntity("0", 1, tri) + faceEntity("0", 0, test::square(0, 100))));
+  dir.write("b.dxf", entities(faceEntity("0", 250, test::square(0, 100))));
+  addPart("a.dxf", 10);
+  st().CgPanelCnt(1) = int16_t(st().CgPanelCnt(1) + 1);  // an empty slot between
+  addPart("b.dxf", 10);
+  addPart("b.dxf", 10);
+  st().CgPanelTbl(9, 1, 3) = 5;  // a column panel: not a part
+  build();
+  const rm::MeshBuilder& g = *ctx.GroupMB;
+  EXPECT_EQ(test::faceIndices(g), (std::vector<std::vector<int>>{
+                                      {0, 1, 2}, {2, 1, 0}, {3, 4, 5, 6}, {6, 5, 4, 3}, {7, 8, 9, 10}, {10, 9, 8, 7}}));
+  EXPECT_EQ(g.faces()[0].colour, test::rgb(1, 0, 0));
+  EXPECT_EQ(g.faces()[1].colour, test::rgb(1, 0, 0));
+  EXPECT_EQ(g.faces()[2].colour, test::rgb(0.25f, 0.5f, 0.75f));  // the furniture colour
+  EXPECT_EQ(g.faces()[4].colour, test::rgb(80 / 255.f, 80 / 255.f, 80 / 255.f));
+  // Both sides of a face share its plane, with opposite normals.
+  EXPECT_VEC(g.GetNormal(g.faces()[2].corners[0].n), 0, -1, 0);
+  EXPECT_EQ(ctx.CurStep, 5);  // one above the last index visited
+}
+
+TEST_F(DxfBildTest, FilesThatGiveNothingAndDamagedFaces) {
+  dir.write("empty.dxf", "");
+  QByteArray damaged = entities(faceEntity("0", 0, test::square()) + faceEntity("0", 0, test::square(1)));
+  damaged.replace("30\r\n1\r\n", "30\r\nNaN\r\n");
+  dir.write("damaged.dxf", damaged);
+  addPart("empty.dxf", 10);
+  addPart("missing.dxf", 10);
+  addPart("damaged.dxf", 10);
+  build();
+  EXPECT_EQ(ctx.GroupMB->GetFaceCount(), 2);
+  EXPECT_TRUE(dir.exists("empty.dxf"));  // an empty part is left alone
+  EXPECT_EQ(ctx.skipped.parts, 1);
+  EXPECT_EQ(ctx.skipped.faces, 1);
+  EXPECT_TRUE(cg::skippedMessage(ctx.skipped).contains(QStringLiteral("3D-DXFの面：1件")));
+}
+
+TEST_F(DxfBildTest, AFloorWithoutPanelsLeavesAnEmptyGroup) {
+  ctx.GroupMB = rm::CreateMeshBuilder();
+  rm::AddFace(*ctx.GroupMB, {ctx.GroupMB->AddVertex(0, 0, 0), ctx.GroupMB->AddVertex(1, 0, 0),
+                             ctx.GroupMB->AddVertex(0, 1, 0)});
+  build();
+  EXPECT_EQ(ctx.GroupMB->GetFaceCount(), 0);
+}
+
+}  // namespace
+}  // namespace hx
