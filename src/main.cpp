@@ -18,6 +18,7 @@
 #include "canvas/plancanvas.h"
 #include "canvas/plandraw.h"
 #include "canvas/ui/formsakuz.h"
+#include "dxf/ui/formdxf.h"
 #include "plan/planstore.h"
 #include "platform/imagepicturebox.h"
 #include "platform/mainframe.h"
@@ -141,8 +142,8 @@ int main(int argc, char** argv) {
   hx::attachFittingsStage(canvas, *st, ui, frame);
   hx::wireFittingsPanel(canvas, *st, frame, ui);
   hx::attachKigoStage(canvas, draw, *st, ui, frame);
-  // The part picker comes with the 3D-DXF parts; until then "3DDXF" has none.
-  hooks.kigoShowHeights = hx::wireKigoPanel(canvas, draw, *st, frame, ui, hx::KigoDxfHooks{},
+  hooks.kigoShowHeights = hx::wireKigoPanel(canvas, draw, *st, frame, ui,
+                                            hx::dxf::makeDxfHooks(*st, ui, frame.LEADDlg1, [&ui] { return ui.mainWindow(); }),
                                             [](int code) { return hx::DecodeError(int16_t(code)); });
   hx::attachRoofStage(canvas, *st, ui, frame);
   hx::wireRoofPanel(canvas, *st, frame, ui);

@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "base/seqfile.h"
 #include "base/vb.h"
+#include "dxf/sceneexport.h"
 #include "cgsettings/cgfiles.h"
 #include "plan/planindex.h"
 #include "plan/planname.h"
@@ -104,8 +105,7 @@ bool View3dCommands::CGget() {
     m.setEnabled(QString::fromLatin1(n), false);
   m.setVisible(QStringLiteral("AA"), true);
   for (const char* n : kSceneItems) m.setEnabled(QString::fromLatin1(n), true);
-  // The 3D-DXF export is not wired yet.
-  m.setEnabled(QStringLiteral("Fmenu8"), false);
+  m.setEnabled(QStringLiteral("Fmenu8"), true);
   frame_.Label5.text = view3dStatusLine(st_, st_.CgBaseHeight);
   frame_.notify();
   return true;
@@ -132,6 +132,16 @@ void View3dCommands::bind(const std::function<void(const QString&, std::function
   setHandler(QStringLiteral("Fmenu5"), [this] { outputs_.SePrint(); });
   setHandler(QStringLiteral("Fmenu6"), [this] { outputs_.CGsave(); });
   setHandler(QStringLiteral("Fmenu7"), [this] { closeView(); });
+  setHandler(QStringLiteral("Fmenu8"), [this] { exportDxf(); });
+}
+
+void View3dCommands::exportDxf() {
+  if (!view_.sceneReady() || !view_.hold().SceneMB) {
+    ui_.msgBox(QStringLiteral("この3D表示ではまだＣＧが作成されていません。"), mb::OkOnly | mb::Exclamation,
+               QStringLiteral("3D-DXF書き出し"));
+    return;
+  }
+  dxf::DXFsave(ui_, frame_.CommonDialog1, view_.hold().SceneMB.get(), st_.PlanName, st_.ModuleLen);
 }
 
 bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QString& cmdLine) {

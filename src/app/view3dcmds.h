@@ -27,8 +27,7 @@ class View3dCommands {
   bool CGget();
   // Fmenu7 "閉じる".
   void closeView();
-  // Binds Fmenu3-Fmenu7 to their control names (Fmenu8 stays unbound and
-  // disabled: the 3D-DXF export is not wired yet).
+  // Binds Fmenu3-Fmenu8 to their control names.
   void bind(const std::function<void(const QString&, std::function<void()>)>& setHandler);
 
   // The program started with a plan ends when the view closes.
@@ -36,6 +35,8 @@ class View3dCommands {
 
  private:
   bool readSettings();
+  // Fmenu8 "3D-DXF書き出し" of the scene last built.
+  void exportDxf();
 
   AppState& st_;
   MainFrame& frame_;

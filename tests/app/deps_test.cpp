@@ -91,8 +91,9 @@ const std::vector<Rule>& rules() {
          return under(i.file, "canvas") && !i.angle && i.target.startsWith(QStringLiteral("stages/"));
        }},
       {"a 3D output includes ui code", [](const Include& i) {
+         // The part picker's window lives in dxf/ui.
          return (under(i.file, "cgbuild") || under(i.file, "dxf") || under(i.file, "schedules")) &&
-                (widgetHeader(i) || uiTarget(i));
+                !inUi(i.file) && (widgetHeader(i) || uiTarget(i));
        }},
       {"a folder below the application includes app/", [](const Include& i) {
          return !under(i.file, "app") && i.file != u"main.cpp" && !i.angle && i.target.startsWith(QStringLiteral("app/"));
@@ -120,7 +121,9 @@ TEST(Dependencies, TheRulesCatchWhatTheyName) {
       {"canvas/plancanvas.cpp", "stages/roof/roofwork.h", false, "the canvas includes a stage"},
       {"stages/roof/roofstage.cpp", "canvas/stage.h", false, nullptr},
       {"cgbuild/scene/scene.cpp", "view3d/ui/view.h", false, "a 3D output includes ui code"},
-      {"dxf/ui/dxfdialog.cpp", "QDialog", true, "a 3D output includes ui code"},
+      {"dxf/sceneexport.cpp", "QDialog", true, "a 3D output includes ui code"},
+      {"dxf/partpicker.cpp", "dxf/ui/formdxf.h", false, "a 3D output includes ui code"},
+      {"dxf/ui/formdxf.cpp", "QDialog", true, nullptr},
       {"schedules/csv.cpp", "QLabel", true, "a 3D output includes ui code"},
       {"view3d/scenebitmap.cpp", "app/state.h", false, "a folder below the application includes app/"},
       {"app/shell.cpp", "app/state.h", false, nullptr},

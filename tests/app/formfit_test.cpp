@@ -32,6 +32,7 @@
 #include "canvas/plancanvas.h"
 #include "canvas/ui/formsakuz.h"
 #include "catalogue/ui/formmuki.h"
+#include "dxf/ui/formdxf.h"
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
 #include "platform/imagepicturebox.h"
@@ -190,6 +191,7 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
     shipped[i].KihonSet.redim(Range{1, 15});
     shipped[i].KihonSet(8) = 105;
   }
+  dxf::DxfPickerState dxfState;
   struct Form {
     const char* name;
     std::function<QWidget*()> make;
@@ -215,6 +217,8 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          w->formLoad();
          return w;
        }, {}},
+      {"3D-DXF part picker", [&] { return new dxf::FormDXFWindow(f.st, dxfState, f.ui, f.frame.LEADDlg1, nullptr); },
+       {"Label7", "Label1", "Label8", "Label9", "Label10"}},
       {"CG symbol panel", [&] {
          auto* w = new FormKigo(f.st, std::make_unique<KigoPanel>(f.st, f.frame, f.ui, KigoPanelHooks{}));
          w->formLoad();

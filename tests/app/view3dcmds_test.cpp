@@ -107,9 +107,9 @@ TEST_F(Commands, CGgetReadsTheSettingsAndOpensTheView) {
   EXPECT_EQ(st.ViewRestore, 0);
   EXPECT_TRUE(view.sceneReady());
   MenuModel& m = frame.menus;
-  for (const char* n : {"Fmenu1", "Fmenu2", "Fmenu3", "Fmenu14", "Hmenu3", "Emenu", "Vmenu", "Smenu", "Fmenu8"})
+  for (const char* n : {"Fmenu1", "Fmenu2", "Fmenu3", "Fmenu14", "Hmenu3", "Emenu", "Vmenu", "Smenu"})
     EXPECT_FALSE(m.enabled(QString::fromLatin1(n))) << n;
-  for (const char* n : {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7"}) {
+  for (const char* n : {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"}) {
     EXPECT_TRUE(m.enabled(QString::fromLatin1(n))) << n;
     EXPECT_TRUE(m.visible(QString::fromLatin1(n))) << n;
   }

@@ -1,0 +1,96 @@
+// The 3D-DXF part picker `FormDXF` as logic: choosing and measuring a part
+// file, its seven previews, the proportional size boxes, the commit into the
+// CG symbol stage's values and "DXFInfo.tmp". The window in ui/ shows this
+// model and forwards its clicks; nothing here needs a display.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "platform/imagepicturebox.h"
+#include "stages/cgsymbols/kigostate.h"
+
+namespace hx {
+class LeadDlg;
+class UiPort;
+}  // namespace hx
+
+namespace hx::dxf {
+
+// The picker's own values; they outlive a showing of the window.
+struct DxfPickerState {
+  std::array<float, 3> PartMin{}, PartMax{};  // bounding box, file units
+  std::array<float, 3> PartExt{};             // extents from the box rounded down to 0.01
+  std::array<float, 3> PartSize{};            // import size X, Y, H in mm
+  int32_t FaceCnt = 0;
+  int32_t Skipped = 0;  // faces left out for a damaged number
+  int16_t ReadState = 0;  // 0 idle, 1 reading, 2 a cancel was asked for
+  int16_t WireOn = 0;
+  QString DxfPath, DxfDir, BmpPath;
+};
+
+// The lines of "DXFInfo.tmp": the committed part and the picker's values.
+struct DxfInfo {
+  QString DxfFile;
+  std::array<double, 7> PartBox{};  // PartBox(1) to (7)
+  std::array<float, 3> PartMin{}, PartMax{}, PartSize{}, PartExt{};
+  int32_t FaceCnt = 0;
+};
+// Reads "DXFInfo.tmp"; nothing when it is missing, empty, short or any line
+// is not what it should be (then no part counts as committed).
+std::optional<DxfInfo> readDxfInfo(const QString& path);
+// The file's 21 lines in the print form, CR LF, code page 932.
+QByteArray dxfInfoText(const DxfInfo& info);
+
+// The seven preview boxes, in the order of their bitmap files DUM.BMP,
+// DUM0.BMP to DUM5.BMP.
+enum PreviewBox { Plan = 0, Turn0, Turn90, Turn180, Turn270, Front, Side, PreviewCount };
+
+class FormDXF {
+ public:
+  FormDXF(KigoScope& st, DxfPickerState& s, UiPort& ui, LeadDlg& dialog);
+
+  // What the window shows.
+  QString Label1, Label7, Label8, Label9, Label10;
+  std::array<QString, 3> Text1;
+  bool commitEnabled = false;
+  bool closed = false;
+  bool committed = false;
+  std::array<ImagePictureBox, PreviewCount> boxes;
+  std::function<void()> onChange;  // the texts or buttons changed
+
+  void load();
+  // DXF選択: the file dialog, measuring and previews.
+  void DXFFIL();
+  // 中止: asks a running read to stop, or closes the window.
+  void cancelClicked();
+  // A size box (0 X, 1 Y, 2 H) lost the focus with this text.
+  void sizeEdited(int i, const QString& text);
+  // An orientation button (0-3); true when the part was committed.
+  bool commit(int index);
+
+  // The pass in progress hands out control here (tests call it too).
+  bool poll();
+
+ private:
+  bool DxfLoad();
+  void setUpPreviews();
+  void DXFdsp();
+  void DxfBmpLoad(const QString& path);
+  void showCount();
+  void showRanges();
+  void showState();
+  void changed() const;
+
+  KigoScope& st_;
+  DxfPickerState& s_;
+  UiPort& ui_;
+  LeadDlg& dialog_;
+  bool closeAfterPass_ = false;
+  qint64 lastPump_ = 0;
+};
+
+}  // namespace hx::dxf

@@ -1,0 +1,355 @@
+// The part picker: measuring, the size boxes, the commit and "DXFInfo.tmp",
+// the restore, cancelling a read, and files it must refuse.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "app/state.h"
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "dxf/partpicker.h"
+#include "dxf_fixture.h"
+#include "platform/filedialogs.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace hx {
+namespace {
+
+using test::entities;
+using test::faceEntity;
+
+class PickerUi : public test::ScriptedUi {
+ public:
+  std::function<void()> onEvents;
+  void processEvents() override {
+    if (onEvents) onEvents();
+  }
+};
+
+class Dialogs : public DialogBackend {
+ public:
+  std::deque<std::optional<QString>> files;
+  int shown = 0;
+  std::optional<QString> fileDialog(const FileDialogRequest&) override {
+    ++shown;
+    if (files.empty()) return std::nullopt;
+    auto f = files.front();
+    files.pop_front();
+    return f;
+  }
+  std::optional<uint32_t> colorDialog(uint32_t, bool) override { return {}; }
+  std::optional<PrinterChoice> printerDialog(const PrinterChoice&, bool) override { return {}; }
+};
+
+// The box (0, 0, 0)-(x, y, z) as two faces: its bottom and its back.
+QByteArray boxPart(double x, double y, double z, double x0 = 0, double y0 = 0, double z0 = 0) {
+  return entities(faceEntity("0", 0, {x0, y0, z0, x, y0, z0, x, y, z0, x0, y, z0}) +
+                  faceEntity("0", 0, {x0, y, z0, x, y, z0, x, y, z, x0, y, z}));
+}
+
+class PickerTest : public ::testing::Test {
+ protected:
+  PickerTest() {
+    st.AppDir = dir.stored();
+    st.ModuleLen = 1820;
+    dialog.setBackend(&dialogs);
+  }
+  ~PickerTest() override { setFileFaultHook({}); }
+  std::unique_ptr<dxf::FormDXF> open() {
+    auto f = std::make_unique<dxf::FormDXF>(st, state, ui, dialog);
+    f->load();
+    return f;
+  }
+  // Chooses a part file holding `bytes` in a fresh window.
+  std::unique_ptr<dxf::FormDXF> choose(const QByteArray& bytes, const QString& name = QStringLiteral("part.dxf")) {
+    dir.write(name, bytes);
+    auto f = open();
+    dialogs.files.push_back(dir.host(name));
+    f->DXFFIL();
+    return f;
+  }
+  QStringList infoLines() const {
+    QStringList l = QString::fromLatin1(dir.read(QStringLiteral("DXFInfo.tmp"))).split(QStringLiteral("\r\n"));
+    l.removeLast();
+    return l;
+  }
+  test::TempDir dir;
+  AppState st;
+  dxf::DxfPickerState state;
+  PickerUi ui;
+  Dialogs dialogs;
+  LeadDlg dialog;
+};
+
+TEST_F(PickerTest, AFirstShowingIsEmpty) {
+  auto f = open();
+  EXPECT_TRUE(dir.exists(QStringLiteral("DXFInfo.tmp")));
+  EXPECT_EQ(f->Label1, QStringLiteral("0"));
+  EXPECT_EQ(f->Label8, QStringLiteral("X="));
+  EXPECT_EQ(f->Text1[2], QStringLiteral("0"));
+  EXPECT_FALSE(f->commitEnabled);
+}
+
+TEST_F(PickerTest, MeasuringAPart) {
+  auto f = choose(boxPart(1200, 600, 2400));
+  EXPECT_EQ(f->Label1, QStringLiteral("2"));
+  EXPECT_EQ(f->Label7, dir.stored() + "part.dxf");
+  EXPECT_EQ(f->Label8, QStringLiteral("X=0～1200"));
+  EXPECT_EQ(f->Label9, QStringLiteral("Y=0～600"));
+  EXPECT_EQ(f->Label10, QStringLiteral("H=0～2400"));
+  EXPECT_EQ(f->Text1, (std::array<QString, 3>{"1200", "600", "2400"}));
+  EXPECT_TRUE(f->commitEnabled);
+  EXPECT_EQ(state.ReadState, 0);
+  EXPECT_EQ(ui.current, Pointer::Default);
+  // Wire previews (no picture beside the file): the bottom face drawn in the
+  // default colour inside the large plan box.
+  const QImage& plan = f->boxes[dxf::Plan].surface();
+  EXPECT_EQ(plan.pixel(0, 0), qRgb(230, 192, 128));
+  EXPECT_EQ(plan.pixel(plan.width() - 1, plan.height() - 1), qRgb(192, 192, 192));  // the squaring strip
+}
+
+TEST_F(PickerTest, RangesAreRoundedDown) {
+  auto f = choose(boxPart(250.009, 2.3, 1.5, -12.341, 0.29, -1.234));
+  EXPECT_EQ(f->Label8, QStringLiteral("X=-12.35～250"));
+  EXPECT_EQ(f->Label9, QStringLiteral("Y=0.28～2.29"));
+  EXPECT_EQ(f->Label10, QStringLiteral("H=-1.24～1.5"));
+}
+
+TEST_F(PickerTest, FilesWithoutAPartCommitNothing) {
+  auto f = choose(boxPart(1200, 600, 2400));
+  ASSERT_TRUE(f->commitEnabled);
+  dir.write(QStringLiteral("lines.dxf"), entities(test::dxfLines({"0", "LINE", "10", "1", "20", "1", "30", "1"})));
+  dialogs.files.push_back(dir.host(QStringLiteral("lines.dxf")));
+  f->DXFFIL();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("選択されたDXFファイルには3DFACEが含まれていません。"));
+  // The part read before stays, ready to commit.
+  EXPECT_EQ(f->Label7, dir.stored() + "part.dxf");
+  EXPECT_EQ(f->Label8, QStringLiteral("X=0～1200"));
+  EXPECT_TRUE(f->commitEnabled);
+  ASSERT_TRUE(f->commit(0));
+  EXPECT_EQ(st.DxfFile, dir.stored() + "part.dxf");
+}
+
+TEST_F(PickerTest, DamagedFacesAreCountedAndMissingFilesReported) {
+  QByteArray part = boxPart(100, 100, 100);
+  part.replace("21\r\n100\r\n", "21\r\ninf\r\n");
+  auto f = choose(part);
+  EXPECT_EQ(f->Label1, QStringLiteral("2（読めない面 1）"));
+  EXPECT_TRUE(f->commitEnabled);
+
+  auto g = open();
+  dialogs.files.push_back(dir.host(QStringLiteral("gone.dxf")));
+  g->DXFFIL();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(53));
+  EXPECT_EQ(state.ReadState, 0);
+  EXPECT_EQ(ui.current, Pointer::Default);
+}
+
+TEST_F(PickerTest, PathsThePlanCannotHoldAreRefused) {
+  for (const QString name : {QStringLiteral("a\"b.dxf"), QStringLiteral("한.dxf")}) {
+    ui.boxes.clear();
+    auto f = choose(boxPart(10, 10, 10), name);
+    ASSERT_EQ(ui.boxes.size(), 1u) << name.toStdString();
+    EXPECT_FALSE(f->commitEnabled);
+    EXPECT_TRUE(f->Label7.isEmpty());
+  }
+}
+
+TEST_F(PickerTest, SizeBoxesKeepTheProportion) {
+  auto f = choose(boxPart(500, 600, 800));
+  struct Case {
+    int box;
+    const char* text;
+    std::array<const char*, 3> shown;
+  } const cases[] = {
+      {0, "1500", {"1500", "1800", "2400"}},
+      {0, "1,500", {"1", "1.2", "1.6"}},     // reading stops at the comma
+      {2, "0", {"1", "1.2", "1.6"}},         // not a size: the box shows its size again
+      {1, "-3", {"1", "1.2", "1.6"}},
+      {1, "word", {"1", "1.2", "1.6"}},
+      {1, "", {"1", "1.2", "1.6"}},
+      {1, "1e999", {"1", "1.2", "1.6"}},
+      {2, "&H640", {"1000", "1200", "1600"}},  // 1600
+  };
+  for (const Case& c : cases) {
+    f->sizeEdited(c.box, QString::fromLatin1(c.text));
+    EXPECT_EQ(f->Text1, (std::array<QString, 3>{c.shown[0], c.shown[1], c.shown[2]})) << c.text;
+  }
+}
+
+TEST_F(PickerTest, SizeBoxesOfAFlatPart) {
+  // No extent in X: editing Y leaves X; editing X changes nothing else.
+  auto f = choose(entities(faceEntity("0", 0, {5, 0, 0, 5, 100, 0, 5, 100, 50, 5, 0, 50})));
+  f->sizeEdited(1, QStringLiteral("200"));
+  EXPECT_EQ(f->Text1, (std::array<QString, 3>{"0", "200", "100"}));
+  f->sizeEdited(0, QStringLiteral("30"));
+  EXPECT_EQ(f->Text1, (std::array<QString, 3>{"30", "200", "100"}));
+  ASSERT_TRUE(f->commit(0));
+  EXPECT_EQ(st.PartBox(2), 2);  // the scale from Y
+}
+
+TEST_F(PickerTest, CommitAtEachOrientation) {
+  struct Case {
+    int index;
+    float ptx, pty;
+  } const cases[] = {{0, -96, 48}, {1, 48, 96}, {2, 96, -48}, {3, -48, -96}, {7, -48, -96}};
+  for (const Case& c : cases) {
+    auto f = choose(boxPart(1820, 910, 700));
+    ASSERT_TRUE(f->commit(c.index)) << c.index;
+    EXPECT_TRUE(f->closed);
+    EXPECT_EQ(st.PtX(1), c.ptx) << c.index;
+    EXPECT_EQ(st.PtY(1), c.pty) << c.index;
+    EXPECT_EQ(st.PartBox(1), std::min(c.index, 3));
+    EXPECT_EQ(st.PartBox(2), 1);
+    EXPECT_EQ(st.PartBox(6), c.ptx);
+    EXPECT_EQ(st.PartBox(7), c.pty);
+  }
+  st.ModuleLen = 1800;
+  auto f = choose(boxPart(1000, 500, 10));
+  ASSERT_TRUE(f->commit(0));
+  EXPECT_FLOAT_EQ(st.PtX(1), float(-1000.0 * 96 / 1800));
+}
+
+TEST_F(PickerTest, CommitWritesDxfInfoAndThePreviews) {
+  auto f = choose(boxPart(1820, 910, 700));
+  f->sizeEdited(0, QStringLiteral("3640"));
+  ASSERT_TRUE(f->commit(1));
+  EXPECT_EQ(infoLines(), (QStringList{dir.stored() + "part.dxf", " 1 ", " 2 ", " 0 ", " 0 ", " 0 ", " 96 ",
+                                      " 192 ", " 0 ", " 1820 ", " 0 ", " 910 ", " 0 ", " 700 ", " 3640 ", " 1820 ",
+                                      " 1400 ", " 1820 ", " 910 ", " 700 ", " 2 "}));
+  for (const char* b : {"DUM.BMP", "DUM0.BMP", "DUM1.BMP", "DUM2.BMP", "DUM3.BMP", "DUM4.BMP", "DUM5.BMP"})
+    EXPECT_FALSE(QImage(dir.host(QString::fromLatin1(b))).isNull()) << b;
+
+  // The next showing restores the part and can commit it again.
+  auto g = open();
+  EXPECT_TRUE(g->commitEnabled);
+  EXPECT_EQ(g->Label7, dir.stored() + "part.dxf");
+  EXPECT_EQ(g->Text1, (std::array<QString, 3>{"3640", "1820", "1400"}));
+  EXPECT_EQ(g->boxes[dxf::Plan].surface().convertToFormat(QImage::Format_RGB32).pixel(5, 5),
+            f->boxes[dxf::Plan].surface().convertToFormat(QImage::Format_RGB32).pixel(5, 5));
+  ASSERT_TRUE(g->commit(2));
+  EXPECT_EQ(infoLines()[1], QStringLiteral(" 2 "));
+  EXPECT_EQ(infoLines()[6], QStringLiteral(" 192 "));
+
+  // A missing preview: the part must be read again.
+  QFile::remove(dir.host(QStringLiteral("DUM3.BMP")));
+  EXPECT_FALSE(open()->commitEnabled);
+}
+
+TEST_F(PickerTest, ScalesThePlanCannotHoldAreRefused) {
+  for (const char* size : {"0.04", "10000"}) {
+    ui.boxes.clear();
+    auto f = choose(boxPart(1, 1, 1));
+    f->sizeEdited(1, QString::fromLatin1(size));
+    EXPECT_FALSE(f->commit(0)) << size;
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_FALSE(f->closed);
+    EXPECT_TRUE(st.DxfFile.isEmpty());
+  }
+  auto f = choose(boxPart(1, 1, 1));
+  f->sizeEdited(1, QStringLiteral("999.9"));
+  EXPECT_TRUE(f->commit(0));
+}
+
+TEST_F(PickerTest, AFailedWriteCommitsNothing) {
+  auto f = choose(boxPart(1820, 910, 700));
+  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Write ? ENOSPC : 0; });
+  ui.answers = {mb::Cancel};
+  EXPECT_FALSE(f->commit(0));
+  setFileFaultHook({});
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(61));
+  EXPECT_TRUE(st.DxfFile.isEmpty());
+  EXPECT_FALSE(f->closed);
+  EXPECT_EQ(dir.read(QStringLiteral("DXFInfo.tmp")), QByteArray());
+}
+
+TEST_F(PickerTest, GarbledDxfInfoMeansNoPart) {
+  auto f = choose(boxPart(1820, 910, 700));
+  ASSERT_TRUE(f->commit(0));
+  const QByteArray good = dir.read(QStringLiteral("DXFInfo.tmp"));
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  } const cases[] = {
+      {"short", good.left(good.indexOf(" 1820 "))},
+      {"word", QByteArray(good).replace(" 910 ", "nine")},
+      {"nan", QByteArray(good).replace(" 700 ", " NaN ")},
+      {"turn", QByteArray(good).replace("\r\n 0 \r\n 1 \r\n", "\r\n 7 \r\n 1 \r\n")},
+      {"empty path", good.mid(good.indexOf("\r\n"))},
+  };
+  for (const Case& c : cases) {
+    dir.write(QStringLiteral("DXFInfo.tmp"), c.bytes);
+    st.DxfFile = QStringLiteral("kept");
+    auto g = open();
+    EXPECT_FALSE(g->commitEnabled) << c.what;
+    EXPECT_EQ(st.DxfFile, QStringLiteral("kept")) << c.what;
+    EXPECT_TRUE(g->Label7.isEmpty()) << c.what;
+  }
+}
+
+TEST_F(PickerTest, TheCountAndRangesRunWhileReading) {
+  QByteArray body;
+  for (int i = 0; i < 100; ++i) body += faceEntity("0", 0, test::square(i, 10));
+  dir.write(QStringLiteral("big.dxf"), entities(body));
+  auto f = open();
+  QStringList seen;
+  ui.onEvents = [&] {
+    if (state.ReadState == 1 && seen.isEmpty()) seen << f->Label1 << f->Label10;
+  };
+  dialogs.files.push_back(dir.host(QStringLiteral("big.dxf")));
+  f->DXFFIL();
+  ui.onEvents = nullptr;
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_GT(seen[0].toInt(), 0);
+  EXPECT_LT(seen[0].toInt(), 100);
+  EXPECT_TRUE(seen[1].startsWith(QStringLiteral("H=0～"))) << seen[1].toStdString();
+  EXPECT_EQ(f->Label10, QStringLiteral("H=0～99"));
+}
+
+TEST_F(PickerTest, CancellingARead) {
+  QByteArray body;
+  for (int i = 0; i < 400; ++i) body += faceEntity("0", 0, test::square(i, 10));
+  dir.write(QStringLiteral("big.dxf"), entities(body));
+  struct Case {
+    std::vector<int> answers;  // to the question
+    bool secondPress;
+    bool closed, enabled;
+  } const cases[] = {
+      {{mb::Yes}, false, false, false},  // stopped while measuring: nothing read counts
+      {{mb::No}, false, false, true},    // the read goes on
+      {{}, true, true, false},           // pressed twice: the window closes when the read stops
+  };
+  for (const Case& c : cases) {
+    auto f = open();
+    ui.boxes.clear();
+    ui.answers.assign(c.answers.begin(), c.answers.end());
+    bool pressed = false;
+    ui.onEvents = [&] {
+      if (state.ReadState != 1 || pressed) return;
+      pressed = true;
+      f->cancelClicked();
+      if (c.secondPress) f->cancelClicked();
+      f->DXFFIL();  // a second choice during the read is refused
+    };
+    dialogs.shown = 0;
+    dialogs.files.push_back(dir.host(QStringLiteral("big.dxf")));
+    f->DXFFIL();
+    ui.onEvents = nullptr;
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_EQ(ui.boxes.size(), c.answers.size());
+    EXPECT_EQ(f->closed, c.closed);
+    EXPECT_EQ(f->commitEnabled, c.enabled);
+    EXPECT_EQ(state.ReadState, 0);
+  }
+  // Idle, 中止 closes the window.
+  auto f = open();
+  f->cancelClicked();
+  EXPECT_TRUE(f->closed);
+}
+
+}  // namespace
+}  // namespace hx
