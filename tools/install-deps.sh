@@ -14,6 +14,7 @@ pkgs=(
   clang libclang-rt-14-dev
   xvfb xauth
   fonts-noto-cjk
+  poppler-utils python3 locales
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -14,6 +14,28 @@
 
 namespace hx {
 
+namespace {
+
+// The C library's number conversions follow the process locale, which Qt
+// takes from the environment: a decimal-comma locale would change every
+// number text. This guard gives the calling thread the C locale meanwhile.
+class CNumbers {
+ public:
+  CNumbers() : old_(uselocale(cLocale())) {}
+  ~CNumbers() { uselocale(old_); }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  static locale_t cLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+  }
+  locale_t old_;
+};
+
+}  // namespace
+
 VbError::VbError(int16_t code, const std::string& what)
     : std::runtime_error(what.empty() ? "runtime failure " + std::to_string(code) : what), code_(code) {}
 
@@ -32,6 +54,7 @@ double roundEven(double v, int digits) {
   if (!std::isfinite(v)) return v;
   // Decide the tie on the decimal text, so 2.675 (stored as 2.67499...) rounds
   // as its shortest decimal form reads.
+  const CNumbers cNumbers;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.15g", v);
   double shortest = std::strtod(buf, nullptr);
@@ -329,12 +352,15 @@ QString format(double v, const QString& mask) {
   const QString fracMask = dot < 0 ? QString() : num.mid(dot + 1);
   const int fracDigits = fracMask.size();
   const int minInt = intMask.count(u'0');
+  // A "," among the integer digits groups them by thousands.
+  const bool grouped = intMask.contains(u',');
 
   // Round half away from zero on the decimal text of the value.
   // Round half away from zero on the shortest decimal text of the value, so
   // 1.005 rounds to 1.01 as it reads.
   double scaled = 0;
   {
+    const CNumbers cNumbers;
     char b[400];
     std::snprintf(b, sizeof b, "%.15g", std::fabs(v));
     const double a = std::strtod(b, nullptr);
@@ -358,6 +384,8 @@ QString format(double v, const QString& mask) {
   while (intDigits.size() > 1 && intDigits.startsWith(u'0')) intDigits.remove(0, 1);
   if (intDigits == QStringLiteral("0") && minInt == 0) intDigits.clear();
   while (intDigits.size() < minInt) intDigits.prepend(u'0');
+  if (grouped)
+    for (qsizetype at = intDigits.size() - 3; at > 0; at -= 3) intDigits.insert(at, u',');
   QString out = intDigits;
   if (dot >= 0) out += u'.' + fracDigitsText;
   if (out.isEmpty() || out == QStringLiteral(".")) {

@@ -104,10 +104,11 @@ void appendWriteNum(QByteArray& out, double v, int digits = DoubleDigits);
 QString printNum(double v, int digits = DoubleDigits);
 
 // Format with a numeric mask of "0", "#", one "." and literal text around
-// them, such as "###0.00", "#####0", "#0", "00", "######", "#0.0". Rounds half
-// away from zero, as Format does. A mask without any "0" gives an empty text
-// for a value that rounds to 0 ("######" of 0 is ""). A negative value gets a
-// leading "-".
+// them, such as "###0.00", "#####0", "#0", "00", "######", "#0.0"; a ","
+// among the integer placeholders groups the digits by thousands ("#,###" of
+// 1820 is "1,820"). Rounds half away from zero, as Format does. A mask
+// without any "0" gives an empty text for a value that rounds to 0 ("######"
+// of 0 is ""). A negative value gets a leading "-".
 QString format(double v, const QString& mask);
 
 }  // namespace hx

@@ -41,6 +41,11 @@ inline double halfCanvasOfMm(double mm, int moduleLen) { return mm / moduleLen *
 // drawing panel's column cursor computes it.
 inline float halfCanvasOfMmF(float mm, float moduleLen) { return mm * 96 / moduleLen / 2; }
 
+// Lengths of the finish take-off in metres. Room outlines and porches work
+// (|d| / 480) × (ModuleLen / 2000); the wall sums n / 480 × ModuleLen / 2000.
+inline double takeoffMetres(double d, int moduleLen) { return (d < 0 ? -d : d) / 480 * (moduleLen / 2000.0); }
+inline double wallMetres(double n, int moduleLen) { return n / 480 * moduleLen / 2000; }
+
 // Roof height codes: a height of H mm above the ground as plan units on a
 // falling scale with the ground at 6150.
 int16_t heightCode(double mm, int moduleLen);

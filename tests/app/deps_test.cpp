@@ -1,8 +1,8 @@
 // The layering of the sources, read from their #include lines: logic never
 // pulls in widgets or ui code, the plan store never reaches for the main
-// window, the canvas never for a stage's internals, the 3D outputs never for
-// ui code, and nothing below the application includes app/. A folder is
-// covered by its rule as soon as it exists.
+// window, the canvas never for a stage's internals, the 3D outputs' logic
+// never for ui code, and nothing below the application includes app/. A
+// folder is covered by its rule as soon as it exists.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -90,6 +90,8 @@ const std::vector<Rule>& rules() {
       {"the canvas includes a stage", [](const Include& i) {
          return under(i.file, "canvas") && !i.angle && i.target.startsWith(QStringLiteral("stages/"));
        }},
+      // The part picker and the fittings list are windows of their own, in
+      // the ui/ folders of dxf/ and schedules/; the scene build has none.
       {"a 3D output includes ui code", [](const Include& i) {
          // The part picker's window lives in dxf/ui.
          return (under(i.file, "cgbuild") || under(i.file, "dxf") || under(i.file, "schedules")) &&
@@ -125,6 +127,8 @@ TEST(Dependencies, TheRulesCatchWhatTheyName) {
       {"dxf/partpicker.cpp", "dxf/ui/formdxf.h", false, "a 3D output includes ui code"},
       {"dxf/ui/formdxf.cpp", "QDialog", true, nullptr},
       {"schedules/csv.cpp", "QLabel", true, "a 3D output includes ui code"},
+      {"schedules/csv.cpp", "schedules/ui/formhirosu.h", false, "a 3D output includes ui code"},
+      {"schedules/ui/formhirosu.cpp", "QPrinter", true, nullptr},
       {"view3d/scenebitmap.cpp", "app/state.h", false, "a folder below the application includes app/"},
       {"app/shell.cpp", "app/state.h", false, nullptr},
       {"main.cpp", "app/ui/mainwindow.h", false, nullptr},

@@ -37,6 +37,7 @@
 #include "plan/ui/planfiledialog.h"
 #include "platform/imagepicturebox.h"
 #include "platform/ui/formlook.h"
+#include "schedules/ui/formhirosu.h"
 #include "stages/cgsymbols/kigopanel.h"
 #include "stages/cgsymbols/ui/formkigo.h"
 #include "stages/drawing/ui/formheim.h"
@@ -217,6 +218,7 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          w->formLoad();
          return w;
        }, {}},
+      {"fittings list", [&] { return new FormHirosu(f.st, f.frame, f.ui, programPrinter()); }, {}},
       {"3D-DXF part picker", [&] { return new dxf::FormDXFWindow(f.st, dxfState, f.ui, f.frame.LEADDlg1, nullptr); },
        {"Label7", "Label1", "Label8", "Label9", "Label10"}},
       {"CG symbol panel", [&] {

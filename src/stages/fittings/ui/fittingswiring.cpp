@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "canvas/plancanvas.h"
+#include "schedules/ui/formhirosu.h"
+#include "stages/fittings/fitstate.h"
 #include "stages/fittings/tategupanel.h"
 #include "stages/fittings/ui/formmuta.h"
 #include "stages/fittings/ui/formtategu.h"
@@ -18,6 +20,9 @@ void wireFittingsPanel(PlanCanvas& canvas, FittingsScope& st, MainFrame& frame, 
     h.croff = [&canvas] { canvas.Croff(); };
     h.inputRestore = [&canvas] { canvas.InputRestore(); };
     h.showPicker = [&st, &ui, holder] { pickRegisteredFitting(*holder ? (*holder)->window() : nullptr, st, ui); };
+    h.showFittingsList = [&st, &frame, &ui, holder] {
+      showFittingsList(*holder ? (*holder)->window() : nullptr, st, frame, ui);
+    };
     auto* form = new FormTategu(st, std::make_unique<TateguPanel>(st, frame, ui, std::move(h)), parent);
     *holder = form;
     form->formLoad();

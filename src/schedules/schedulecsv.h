@@ -1,0 +1,22 @@
+// The two schedules as CSV files: the fittings list in the unit the window
+// shows ("TG.csv") and the room finish file under a header ("RM.csv").
+#pragma once
+
+#include <QByteArray>
+#include <array>
+#include <vector>
+
+#include "base/seqfile.h"
+#include "schedules/listgrid.h"
+
+namespace hx {
+
+// A size of the fittings CSV from its value in mm: 尺 with one decimal as
+// the grid shows it, metres as the plain quotient.
+float csvSize(float mm, int unit);
+// "TG.csv": the header, then one line per grid data row.
+SeqWriter fittingsCsv(const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes, int unit);
+// "RM.csv": the header, then the room finish file's lines item by item.
+SeqWriter roomsCsv(const QByteArray& roomFinishFile);
+
+}  // namespace hx

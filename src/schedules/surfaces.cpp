@@ -1,0 +1,123 @@
+#include "schedules/surfaces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/vb.h"
+#include "plan/units.h"
+
+namespace hx {
+
+int64_t cutArea(double a, int scale) {
+  const double x = a * scale;
+  const double near = std::nearbyint(x);
+  return static_cast<int64_t>(std::fabs(x - near) < 1e-7 ? near : std::floor(x));
+}
+
+bool SiageInTriangle(int px, int py, const Room& r) {
+  if (px == r.x3 && py == r.y3) return false;
+  const float x1 = static_cast<float>(r.x1), y1 = static_cast<float>(r.y1);
+  const float x2 = static_cast<float>(r.x2), y2 = static_cast<float>(r.y2);
+  const float x3 = static_cast<float>(r.x3), y3 = static_cast<float>(r.y3);
+  const float x = static_cast<float>(px), y = static_cast<float>(py);
+  const float c1 = (y2 - y1) * x1 - (x2 - x1) * y1;
+  const float c2 = (y3 - y) * x - (x3 - x) * y;
+  const float d = (y2 - y1) * (x - x3) - (x1 - x2) * (y3 - y);
+  if (d == 0) return false;
+  const float ix = (c1 * (x - x3) - c2 * (x1 - x2)) / d;
+  const float iy = (c2 * (y2 - y1) - c1 * (y3 - y)) / d;
+  // P on the stretch from the third corner to the crossing, and the crossing
+  // on the first edge.
+  if (x < std::min(ix, x3) || x > std::max(ix, x3) || y < std::min(iy, y3) || y > std::max(iy, y3)) return false;
+  return ix >= std::min(x1, x2) && ix <= std::max(x1, x2) && iy >= std::min(y1, y2) && iy <= std::max(y1, y2);
+}
+
+bool SiageBelongs(const PlanElem& e, const Room& r) {
+  if (r.form != RoomForm::Triangle) {
+    auto in = [&](int x, int y) { return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2; };
+    return in(e.x1, e.y1) && in(e.x2, e.y2);
+  }
+  // Two points 50 units either side of the middle, across the element.
+  const double mx = roundEven((e.x1 + e.x2) / 2.0), my = roundEven((e.y1 + e.y2) / 2.0);
+  double ax = 0, ay = 0, bx = 0, by = 0;
+  if (std::abs(e.x1 - e.x2) < 30) {
+    ax = mx - 50, ay = my, bx = mx + 50, by = my;
+  } else if (std::abs(e.y1 - e.y2) < 30) {
+    ax = mx, ay = my + 50, bx = mx, by = my - 50;
+  } else {
+    const double s = static_cast<double>(e.y2 - e.y1) / (e.x2 - e.x1);
+    const double d = std::sqrt(2500 / (s * s + 1));
+    ay = roundEven(my + d);
+    ax = roundEven(mx - s * (ay - my));
+    by = roundEven(my - d);
+    bx = roundEven(mx - s * (by - my));
+  }
+  return SiageInTriangle(static_cast<int>(ax), static_cast<int>(ay), r) &&
+         SiageInTriangle(static_cast<int>(bx), static_cast<int>(by), r);
+}
+
+namespace {
+
+// Columns stand in walls and add no length.
+bool isColumnKind(ElemKind k) { return isPointElem(k); }
+
+// The opening an element cuts out of the wall, m²; `l` its length in metres.
+double openingArea(const PlanElem& e, double l, double h) {
+  const int k = e.rawKind % 100;
+  if (e.rawKind / 100 % 10 == 0 && k == 18) return (h - 1) * l;  // low wall
+  if (k == 8) return (h - 0.6) * l;                               // hanging wall
+  if (k == 1 || e.rawKind == 318) return 0;                       // walls, bay-window low wall
+  const int height = std::abs(e.fittingHeight());
+  if (height == 0) return e.rawKind % 10 == 5 ? 1.8 * l / 2 : 1.8 * l;
+  return l * height / 1000;
+}
+
+}  // namespace
+
+std::vector<PlanElem> wallElements(const PlanTables& t, int floor) {
+  std::vector<PlanElem> out;
+  // The scan ends at the last entry: the free slot after it is no element.
+  const int last = std::min(planElemCount(t, floor), t.PlanElemTbl.hi(2));
+  for (int i = 1; i <= last; ++i) {
+    const PlanElem e = planElem(t, floor, i);
+    if (!e.live()) continue;
+    if (isBayWindow(e.rawKind) && e.kind != ElemKind::WaistWall) continue;
+    if (isColumnKind(e.kind)) continue;
+    out.push_back(e);
+  }
+  return out;
+}
+
+double SiageWallArea(const std::vector<PlanElem>& elems, int moduleLen, const Room& r, double h) {
+  // 64-bit sums: a large room's walls overflow no 16-bit total.
+  int64_t length = 0;
+  double openings = 0;
+  for (const PlanElem& e : elems) {
+    if (!SiageBelongs(e, r)) continue;
+    const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
+    const auto n = static_cast<int64_t>(roundEven(std::sqrt(dx * dx + dy * dy)));
+    length += n;
+    openings += openingArea(e, wallMetres(static_cast<double>(n), moduleLen), h);
+  }
+  return wallMetres(static_cast<double>(length), moduleLen) * h - openings;
+}
+
+double SiageWallArea(const PlanTables& t, int floor, const Room& r, double h) {
+  return SiageWallArea(wallElements(t, floor), t.ModuleLen, r, h);
+}
+
+void SiageSurface(SiageEntry& e, const std::vector<PlanElem>& elems, int moduleLen, int floor) {
+  double h = e.height / 1000.0;
+  if (h < 1) h = 2.4;
+  const int kind = e.room.kind;
+  if (e.floorFlag == 0 || kind == 15) e.floorArea = 0;
+  else if (kind == 12 && floor == 2) e.floorArea = 0;
+  else e.floorCode = e.floorRow = 1;
+  if (floor == 1 && (kind == 15 || kind == 12)) e.ceilArea = 0;
+  else if (e.ceilFlag != 0) e.ceilCode = e.ceilRow = 1;
+  if (e.wallFlag == 0) return;
+  e.wallArea = single(SiageWallArea(elems, moduleLen, e.room, h));
+  e.wallCode = e.wallRow = 1;
+}
+
+}  // namespace hx

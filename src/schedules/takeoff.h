@@ -1,0 +1,54 @@
+// The room finish-area take-off: the floor, ceiling and wall areas of the
+// rooms of every floor, room group by room group, and the porch slab, as the
+// rows of the plan's ".S4".
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/seqfile.h"
+#include "base/uiport.h"
+#include "plan/planscope.h"
+#include "plan/planviews.h"
+
+namespace hx {
+
+// One line of the room finish file.
+struct SiageRow {
+  int kind = 0;  // 1 床, 2 天井, 3 壁
+  QString label;
+  int floor = 0;
+  int64_t hundredths = 0;  // area in hundredths of a square metre, above 0
+
+  bool operator==(const SiageRow&) const = default;
+};
+
+struct Takeoff {
+  std::vector<SiageRow> rows;
+  // Three-point rooms whose first two points coincide: they have no area.
+  int skippedRooms = 0;
+  // Rooms whose kind has no finish settings (bay windows): no rows.
+  int unmatchedRooms = 0;
+};
+
+// The room name of a row label, by room kind (empty outside 1-21).
+QString siageName(int kind);
+// "和室（A1）床": room name, number, surface word.
+QString siageLabel(const Room& r, const QString& surface);
+// The outline area of a room in m², uncut; none for a three-point room whose
+// first two points coincide.
+std::optional<double> SiageRoomArea(const Room& r, int moduleLen);
+
+// Sorts the rooms of every floor (HeyaSort, which stays) and takes off every
+// floor; the porch row last.
+Takeoff takeOff(PlanTables& t);
+// The lines of the room finish file.
+SeqWriter roomFinishFile(const std::vector<SiageRow>& rows);
+// The take-off as the fittings list runs it: ".S4" written through a
+// temporary file (the error box on failure), then one notice each for
+// skipped and unmatched rooms.
+void HeyaSiage(PlanScope& st, UiPort& ui);
+
+}  // namespace hx

@@ -1,0 +1,120 @@
+#include "schedules/ui/formhirosu.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+
+#include "base/twips.h"
+#include "base/vb.h"
+#include "platform/filedialogs.h"
+#include "platform/ui/formlook.h"
+
+namespace hx {
+
+std::unique_ptr<PainterPrintSurface> QtProgramPrinter::begin() {
+  return std::make_unique<PainterPrintSurface>(printer_, PainterPrintSurface::listFont());
+}
+
+void QtProgramPrinter::apply(const PrinterChoice& choice) {
+  if (choice.copies < 1 || (choice.orientation != 1 && choice.orientation != 2))
+    raise(380, "プロパティの値が不正です");
+  if (!choice.printerName.isEmpty()) printer_.setPrinterName(choice.printerName);
+  printer_.setCopyCount(choice.copies);
+  printer_.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+QtProgramPrinter& programPrinter() {
+  static QtProgramPrinter p;
+  return p;
+}
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int width) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(px(left), px(3000), px(width), px(495));
+  return b;
+}
+
+Qt::Alignment alignmentOf(int code) {
+  switch (code) {
+    case ListGrid::CenterCenter: return Qt::AlignCenter;
+    case ListGrid::RightCenter: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignTop;
+  }
+}
+
+}  // namespace
+
+FormHirosu::FormHirosu(PlanScope& st, MainFrame& frame, UiPort& ui, ProgramPrinter& printer, QWidget* parent)
+    : QDialog(parent), list_(st, frame, ui), printer_(printer) {
+  setObjectName(QStringLiteral("FormHirosu"));
+  // No close box: the window closes with 閉じる.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(QStringLiteral("建具設定リスト"));
+  setFixedSize(px(8550), px(3540));
+  MSFlexGrid1_ = new QTableWidget(this);
+  MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
+  MSFlexGrid1_->setGeometry(0, px(120), px(8535), px(2775));
+  MSFlexGrid1_->setFont(formFont(9));
+  MSFlexGrid1_->verticalHeader()->hide();
+  MSFlexGrid1_->verticalHeader()->setDefaultSectionSize(px(240));
+  MSFlexGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  MSFlexGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  Command1_ = button(this, "Command1", QStringLiteral("閉じる"), 120, 1335);
+  Command5_ = button(this, "Command5", QStringLiteral("尺表示"), 1800, 1215);
+  Command2_ = button(this, "Command2", QStringLiteral("印　刷"), 3360, 1095);
+  Command3_ = button(this, "Command3", QStringLiteral("ﾌﾟﾘﾝﾀ選択"), 4800, 1215);
+  Command4_ = button(this, "Command4", QStringLiteral("ﾌｧｲﾙ出力"), 6360, 1095);
+  if (const QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect g = s->geometry();
+    move((g.width() - width()) / 2, (g.height() - height()) / 2);
+  }
+
+  list_.load();
+  showGrid();
+
+  connect(Command1_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Command5_, &QPushButton::clicked, this, [this] {
+    list_.switchUnit();
+    showSizes();
+  });
+  connect(Command2_, &QPushButton::clicked, this, [this] { list_.print(printer_); });
+  connect(Command3_, &QPushButton::clicked, this, [this] { list_.choosePrinter(printer_); });
+  connect(Command4_, &QPushButton::clicked, this, [this] { list_.writeCsv(); });
+}
+
+void FormHirosu::showGrid() {
+  const ListGrid& g = list_.MSFlexGrid1;
+  MSFlexGrid1_->setColumnCount(g.cols());
+  MSFlexGrid1_->setRowCount(g.rows() - 1);
+  QStringList heads;
+  for (int c = 0; c < g.cols(); ++c) heads << g.text(0, c);
+  MSFlexGrid1_->setHorizontalHeaderLabels(heads);
+  for (int c = 0; c < g.cols(); ++c) {
+    MSFlexGrid1_->setColumnWidth(c, px(g.colWidth(c)));
+    for (int r = 1; r < g.rows(); ++r) {
+      auto* item = new QTableWidgetItem(g.text(r, c));
+      item->setTextAlignment(alignmentOf(g.colAlignment(c)));
+      MSFlexGrid1_->setItem(r - 1, c, item);
+    }
+  }
+  Command5_->setText(list_.unitCaption());
+}
+
+void FormHirosu::showSizes() {
+  const ListGrid& g = list_.MSFlexGrid1;
+  for (int r = 1; r < g.rows(); ++r)
+    for (int c = 5; c <= 7; ++c) MSFlexGrid1_->item(r - 1, c)->setText(g.text(r, c));
+  Command5_->setText(list_.unitCaption());
+}
+
+void showFittingsList(QWidget* parent, PlanScope& st, MainFrame& frame, UiPort& ui) {
+  FormHirosu dlg(st, frame, ui, programPrinter(), parent);
+  dlg.exec();
+}
+
+}  // namespace hx

@@ -1,0 +1,84 @@
+// The window 建具設定リスト: opened from the fittings panel's 設定リスト,
+// its grid, the unit button and printing through the program's printer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "canvas/plancanvas.h"
+#include "platform/imagepicturebox.h"
+#include "sample_plan.h"
+#include "schedules/ui/formhirosu.h"
+#include "schedules_support.h"
+#include "stages/fittings/ui/fittingswiring.h"
+
+namespace hx {
+namespace {
+
+class FormHirosuTest : public test::SamplePlan {
+ protected:
+  FormHirosuTest() { build(); }
+};
+
+TEST_F(FormHirosuTest, OpensFromTheFittingsPanelAndClosesWithItsButton) {
+  PlanCanvas canvas(st, frame, ui, std::make_unique<ImagePictureBox>());
+  wireFittingsPanel(canvas, st, frame, ui);
+  std::unique_ptr<QWidget> panel(canvas.stages.at(2)->panel(nullptr));
+  panel->show();
+  auto* open = panel->findChild<QPushButton*>(QStringLiteral("Command1"));
+  ASSERT_NE(open, nullptr);
+  ASSERT_EQ(open->text(), QStringLiteral("設定リスト"));
+  QStringList seen;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<FormHirosu*>(QApplication::activeModalWidget());
+    if (!form) {
+      ADD_FAILURE() << "no fittings list";
+      return;
+    }
+    seen << form->windowTitle() << form->grid()->item(0, 4)->text() << form->unitButton()->text();
+    form->closeButton()->click();
+  });
+  open->click();
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("建具設定リスト"), QStringLiteral("2枚引違"), QStringLiteral("尺表示")}));
+  // The load wrote both files before the window was shown.
+  EXPECT_FALSE(planFile(".S3").isEmpty());
+  EXPECT_FALSE(planFile(".S4").isEmpty());
+}
+
+TEST_F(FormHirosuTest, TheGridFollowsTheUnitButton) {
+  FormHirosu form(st, frame, ui, programPrinter());
+  form.show();
+  QTableWidget* g = form.grid();
+  ASSERT_EQ(g->rowCount(), 4);
+  ASSERT_EQ(g->columnCount(), 9);
+  EXPECT_EQ(g->horizontalHeaderItem(7)->text(), QStringLiteral("内  法"));
+  EXPECT_EQ(g->columnWidth(4), 1400 / 15);
+  EXPECT_EQ(g->item(0, 5)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+  EXPECT_EQ(g->item(2, 4)->text(), QStringLiteral("和室襖"));
+  for (const char16_t* expect : {u"6.0尺", u"1.820ｍ", u"1,820mm"}) {
+    form.unitButton()->click();
+    EXPECT_EQ(g->item(0, 5)->text(), QString::fromUtf16(expect));
+  }
+  EXPECT_EQ(form.unitButton()->text(), QStringLiteral("尺表示"));
+}
+
+TEST_F(FormHirosuTest, PrintsThroughTheProgramsPrinter) {
+  QtProgramPrinter& printer = programPrinter();
+  const QString pdf = dir.host(QStringLiteral("list.pdf"));
+  printer.printer().setOutputFileName(pdf);
+  FormHirosu form(st, frame, ui, printer);
+  ui.answers = {mb::Yes};
+  form.printButton()->click();
+  printer.printer().setOutputFileName(QString());
+  const QString text = test::pdfText(pdf, 1, 1);
+  EXPECT_TRUE(text.contains(test::nfkc(QStringLiteral("玄関ドアＡ")))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+1")))) << text.toStdString();
+  EXPECT_EQ(ui.current, Pointer::Default);
+}
+
+}  // namespace
+}  // namespace hx

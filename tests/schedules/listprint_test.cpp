@@ -1,0 +1,268 @@
+// The printed fittings list: pages, headers, row columns and the ruling on a
+// recording surface; the whole job into a PDF file read back with poppler;
+// the printer choice.
+#include <gtest/gtest.h>
+
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include "base/errbox.h"
+#include "sample_plan.h"
+#include "schedules/fittingslist.h"
+#include "schedules/listprint.h"
+#include "schedules_support.h"
+
+namespace hx {
+namespace {
+
+// A surface of fixed measures: every character one column (10) wide, "あ"
+// two (w = 20), lines 10 high (20 at twice the size).
+class RecordingSurface : public PrintSurface {
+ public:
+  struct Text {
+    int page;
+    double x, y;
+    QString s;
+    bool doubled;
+  };
+  struct Line {
+    int page;
+    double x1, y1, x2, y2;
+  };
+  explicit RecordingSurface(double pageHeight) { m_ = {10, 20, 10, pageHeight}; }
+  PrintMetrics metrics() override { return m_; }
+  double textWidth(const QString& s, bool doubled) override { return s.size() * 10.0 * (doubled ? 2 : 1); }
+  double lineHeight(bool doubled) override { return doubled ? 20 : 10; }
+  void text(double x, double y, const QString& s, bool doubled) override { texts.push_back({page, x, y, s, doubled}); }
+  void line(double x1, double y1, double x2, double y2) override { lines.push_back({page, x1, y1, x2, y2}); }
+  void newPage() override { ++page; }
+
+  int page = 1;
+  std::vector<Text> texts;
+  std::vector<Line> lines;
+
+  std::vector<Text> on(int p) const {
+    std::vector<Text> out;
+    for (const Text& t : texts)
+      if (t.page == p) out.push_back(t);
+    return out;
+  }
+  const Text* find(const QString& s, int p) const {
+    for (const Text& t : texts)
+      if (t.page == p && t.s == s) return &t;
+    return nullptr;
+  }
+
+ private:
+  PrintMetrics m_;
+};
+
+// A grid of n data rows, floor 3, sizes of the given text.
+ListGrid grid(int n, const QString& size = QStringLiteral("1,820mm")) {
+  ListGrid g(n + 1, 9);
+  for (int r = 1; r <= n; ++r) {
+    const QStringList cells{QStringLiteral("3"), QString::number(r), QStringLiteral("ドア"), QStringLiteral("外部"),
+                            QStringLiteral("玄関ドアＡ"), size, size, size, QStringLiteral("網戸 ")};
+    for (int c = 0; c < 9; ++c) g.setText(r, c, cells.at(c));
+  }
+  return g;
+}
+
+const QDate kDay(2026, 3, 7);
+
+TEST(ListPrint, RowsPerPage) {
+  EXPECT_EQ(rowsPerPage({10, 20, 10, 200}), 11);
+  EXPECT_EQ(rowsPerPage({10, 20, 10, 205}), 11);
+  // Too small a page: one row on each.
+  EXPECT_EQ(rowsPerPage({10, 20, 10, 95}), 1);
+  EXPECT_EQ(rowsPerPage({10, 20, 10, 50}), 1);
+}
+
+TEST(ListPrint, ThePageHeader) {
+  RecordingSurface out(200);
+  printFittingsList(grid(1), QStringLiteral("ABC"), kDay, out);
+  const auto* title = out.find(QStringLiteral("     <<< 建具設定リスト >>>"), 1);
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(title->doubled);
+  const auto* file = out.find(QStringLiteral("ﾌｧｲﾙ名[ABC] "), 1);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->y, 40);  // the title line of twice the height, two empty lines
+  const auto* date = out.find(QStringLiteral("03-07-2026"), 1);
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->x, 890);
+  EXPECT_EQ(date->y, 40);
+  const auto* page = out.find(QStringLiteral("Page  1"), 1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->x, 940);
+  EXPECT_EQ(page->y, 50);
+  const struct {
+    const char16_t* s;
+    double x;
+  } heads[] = {{u" 階  No    種    類", 0}, {u"分類", 250},   {u" 名    称", 310}, {u"建具巾", 530},
+               {u"建具高", 650},            {u"内法高", 770}, {u"付  属  品", 930}};
+  for (const auto& h : heads) {
+    const auto* t = out.find(QString::fromUtf16(h.s), 1);
+    ASSERT_NE(t, nullptr) << QString::fromUtf16(h.s).toStdString();
+    EXPECT_EQ(t->x, h.x);
+    EXPECT_EQ(t->y, 70);
+  }
+}
+
+TEST(ListPrint, RowColumnsRightAlignNumbersAndSizes) {
+  RecordingSurface out(400);
+  ListGrid g = grid(12);
+  g.setText(12, 5, QStringLiteral("12,345mm"));
+  g.setText(12, 1, QStringLiteral("12"));
+  printFittingsList(g, QStringLiteral("ABC"), kDay, out);
+  const double y = 80 + 11 * 10;  // the twelfth row
+  auto at = [&](const QString& s) {
+    for (const auto& t : out.texts)
+      if (t.y == y && t.s == s) return t.x;
+    return -1.0;
+  };
+  EXPECT_EQ(at(QStringLiteral("  ")), 0);
+  EXPECT_EQ(at(QStringLiteral("3")), 20);     // the floor's last character after two blanks
+  EXPECT_EQ(at(QStringLiteral("12")), 50);    // ends before column 8
+  EXPECT_EQ(at(QStringLiteral("ドア")), 90);  // two blanks after the number
+  EXPECT_EQ(at(QStringLiteral("外部")), 250);
+  EXPECT_EQ(at(QStringLiteral("玄関ドアＡ")), 310);
+  EXPECT_EQ(at(QStringLiteral("12,345mm")), 510);  // ends before column 60
+  EXPECT_EQ(at(QStringLiteral("網戸 ")), 890);
+  // Each row one line below the last.
+  EXPECT_NE(out.find(QStringLiteral("11"), 1), nullptr);
+  EXPECT_EQ(out.find(QStringLiteral("11"), 1)->y, y - 10);
+}
+
+TEST(ListPrint, ASizeThatStartsLeftOfThePositionGoesToTheNextLine) {
+  RecordingSurface out(400);
+  ListGrid g = grid(1);
+  g.setText(1, 4, QString(25, u'名'));  // runs to column 57
+  printFittingsList(g, QStringLiteral("ABC"), kDay, out);
+  const auto* width = out.find(QStringLiteral("1,820mm"), 1);
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->x, 520);
+  EXPECT_EQ(width->y, 90);
+}
+
+TEST(ListPrint, PagesBreakAfterRowsPerPageWithTheirRuling) {
+  struct Case {
+    double pageHeight;
+    int rows, pages, lastPageRows;
+  } const cases[] = {
+      {200, 11, 1, 11},  // exactly one page: no empty second page
+      {200, 12, 2, 1},   // page 2 with its header and one row
+      {200, 23, 3, 1},
+      {80, 3, 3, 1},     // rows per page below one: one row each
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pageHeight << " " << c.rows);
+    RecordingSurface out(c.pageHeight);
+    printFittingsList(grid(c.rows), QStringLiteral("ABC"), kDay, out);
+    EXPECT_EQ(out.page, c.pages);
+    for (int p = 1; p <= c.pages; ++p)
+      EXPECT_NE(out.find(QStringLiteral("Page ") + QString::number(p).rightJustified(2), p), nullptr) << p;
+    // The last page's ruling: rows + 2 lines across, 10 down.
+    std::vector<RecordingSurface::Line> last;
+    for (const auto& l : out.lines)
+      if (l.page == c.pages) last.push_back(l);
+    ASSERT_EQ(last.size(), static_cast<size_t>(c.lastPageRows + 2 + 10));
+    EXPECT_EQ(last.front().y1, 50);
+    EXPECT_EQ(last.front().x2, 51 * 20);
+    EXPECT_EQ(last[static_cast<size_t>(c.lastPageRows + 1)].y1, (6 + c.lastPageRows) * 10);
+    const auto& down = last.back();
+    EXPECT_EQ(down.x1, 51 * 20);
+    EXPECT_EQ(down.y1, 50);
+    EXPECT_EQ(down.y2, (6 + c.lastPageRows) * 10);
+  }
+}
+
+// The program's printer as a PDF file.
+class PdfPrinter : public ProgramPrinter {
+ public:
+  explicit PdfPrinter(const QString& path) : path_(path) {}
+  std::unique_ptr<PainterPrintSurface> begin() override {
+    pdf_ = std::make_unique<QPdfWriter>(path_);
+    pdf_->setResolution(600);
+    return std::make_unique<PainterPrintSurface>(*pdf_, PainterPrintSurface::listFont());
+  }
+  void apply(const PrinterChoice& c) override { applied.push_back(c); }
+  std::vector<PrinterChoice> applied;
+
+ private:
+  QString path_;
+  std::unique_ptr<QPdfWriter> pdf_;
+};
+
+class ListPrintJob : public test::SamplePlan {
+ protected:
+  ListPrintJob() { frame.CommonDialog1.setBackend(&dialogs); }
+  test::ScriptedDialogs dialogs;
+};
+
+TEST_F(ListPrintJob, TheListPrintsToAPdfWithItsPages) {
+  build();
+  FittingsList list(st, frame, ui);
+  list.load();
+  // Enough rows for a second page whatever the font's height.
+  PdfPrinter measure(dir.host(QStringLiteral("m.pdf")));
+  const int perPage = rowsPerPage(measure.begin()->metrics());
+  ListGrid& g = list.MSFlexGrid1;
+  const ListGrid one = g;
+  g.setRows(perPage + 3);
+  for (int r = 2; r < g.rows(); ++r)
+    for (int c = 0; c < 9; ++c) g.setText(r, c, one.text(1, c));
+  g.setText(g.rows() - 1, 1, QStringLiteral("99"));
+  ui.answers = {mb::Yes};
+  PdfPrinter pdf(dir.host(QStringLiteral("list.pdf")));
+  list.print(pdf);
+  EXPECT_EQ(ui.beeps, 1);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("建具設定リストを印刷しますか。"));
+  EXPECT_EQ(ui.boxes[0].style, mb::YesNo);
+  EXPECT_EQ(ui.boxes[0].title, QStringLiteral("建具設定リストの印刷"));
+  EXPECT_EQ(ui.current, Pointer::Default);
+  const QString info = test::runTool(QStringLiteral("pdfinfo"), {dir.host(QStringLiteral("list.pdf"))});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+  const QString page2 = test::pdfText(dir.host(QStringLiteral("list.pdf")), 2, 2);
+  for (const char16_t* want : {u"<<< 建具設定リスト >>>", u"ﾌｧｲﾙ名[TEST]", u"建具巾", u"内法高", u" 99 "})
+    EXPECT_TRUE(page2.contains(test::nfkc(QString::fromUtf16(want)))) << page2.toStdString();
+  EXPECT_TRUE(page2.contains(QRegularExpression(QStringLiteral("Page\\s+2\\n")))) << page2.toStdString();
+}
+
+TEST_F(ListPrintJob, NoPrintsNothingAndAFailingPrinterIsReported) {
+  FittingsList list(st, frame, ui);
+  list.load();
+  ui.answers = {mb::No};
+  PdfPrinter pdf(dir.host(QStringLiteral("none.pdf")));
+  list.print(pdf);
+  EXPECT_FALSE(dir.exists(QStringLiteral("none.pdf")));
+  // A printer that cannot begin: the error box, then the arrow again.
+  PdfPrinter broken(dir.host(QStringLiteral("no/such/folder/x.pdf")));
+  ui.boxes.clear();
+  ui.answers = {mb::Yes, mb::Cancel};
+  list.print(broken);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].title, QStringLiteral("エラー確認"));
+  EXPECT_EQ(ui.current, Pointer::Default);
+}
+
+TEST_F(ListPrintJob, ThePrinterChoiceHandsCopiesAndOrientationOn) {
+  FittingsList list(st, frame, ui);
+  PdfPrinter printer(dir.host(QStringLiteral("x.pdf")));
+  // Cancelled: nothing changes, nothing is said.
+  list.choosePrinter(printer);
+  EXPECT_TRUE(printer.applied.empty());
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(frame.CommonDialog1.Flags, 64);
+  EXPECT_TRUE(frame.CommonDialog1.PrinterDefault);
+  dialogs.printer = PrinterChoice{QStringLiteral("P2"), 3, 2};
+  list.choosePrinter(printer);
+  ASSERT_EQ(printer.applied.size(), 1u);
+  EXPECT_EQ(printer.applied[0].printerName, QStringLiteral("P2"));
+  EXPECT_EQ(printer.applied[0].copies, 3);
+  EXPECT_EQ(printer.applied[0].orientation, 2);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+}  // namespace
+}  // namespace hx
