@@ -94,6 +94,19 @@ TEST(KigoSession, PlacesCutsDeletesSavesAndBuilds) {
   const int16_t top = st.KigoOpt(1), level = st.KigoOpt(3);
   EXPECT_EQ(form->text1(0)->text(), QString::number(top - level));
 
+  // A floor move shows the new floor's heights from its floor level.
+  st.KihonSet(9) = 2;
+  form->option2(1)->click();
+  EXPECT_EQ(form->text1(0)->text(), QString::number(top));
+  s.shell.floorUp();
+  ASSERT_EQ(st.CurFloor, 2);
+  EXPECT_TRUE(form->option2(0)->isChecked());
+  const int base2 = st.KihonSet(1) + st.KihonSet(2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(form->text1(i)->text(), QString::number(st.KigoOpt(i + 1) - base2)) << i;
+  s.shell.floorDown();
+  ASSERT_EQ(st.CurFloor, 1);
+  EXPECT_EQ(form->text1(0)->text(), QString::number(top - level));
+
   QWidget* pic = s.sakuz->picture3();
   auto clickAt = [&](float x, float y) {
     mouse(pic, QEvent::MouseMove, s.pixelOf(x, y));
