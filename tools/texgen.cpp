@@ -585,9 +585,12 @@ int main(int argc, char** argv) {
         r.fail(QStringLiteral("cannot write %1").arg(host));
       }
     }
-    QFile stamp(QString::fromLocal8Bit(argv[3]));
-    if (!stamp.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw Fail("cannot write the stamp file");
-    stamp.write(QByteArray::number(static_cast<qulonglong>(list.size())) + " pictures\n");
+    try {
+      hx::writeFileAtomic(hx::storedPath(QString::fromLocal8Bit(argv[3])),
+                          QByteArray::number(static_cast<qulonglong>(list.size())) + " pictures\n");
+    } catch (const std::exception&) {
+      throw Fail("cannot write the stamp file");
+    }
   } catch (const Fail& e) {
     std::fprintf(stderr, "halvex_texgen: %s\n", e.what());
     return 1;
