@@ -165,6 +165,12 @@ void textFaces(TextOut& t, const MeshBuilder& mb, bool normals) {
   if (faces.empty()) t.raw("  ;\n");
 }
 
+// The floats of a vector list; an empty list has none (no member access through null).
+template <class V>
+const float* firstFloat(const std::vector<V>& v) {
+  return v.empty() ? nullptr : &v.front().x;
+}
+
 QByteArray textFile(const MeshBuilder& mb, int flags) {
   TextOut t(mb.positions().size() * 60 + mb.normals().size() * 36 + mb.faces().size() * 48 + 8192);
   t.raw("xof 0302txt 0032\n");
@@ -173,7 +179,7 @@ QByteArray textFile(const MeshBuilder& mb, int flags) {
   t.raw("Mesh {\n  ");
   t.num(uint32_t(mb.positions().size()));
   t.raw(";\n");
-  t.vectors(&mb.positions().data()->x, mb.positions().size(), 3);
+  t.vectors(firstFloat(mb.positions()), mb.positions().size(), 3);
   textFaces(t, mb, false);
   if (flags & xof::Materials) {
     MaterialList ml = collectMaterials(mb, flags & xof::TextureNames);
@@ -211,7 +217,7 @@ QByteArray textFile(const MeshBuilder& mb, int flags) {
     t.raw("\n  MeshNormals {\n  ");
     t.num(uint32_t(mb.normals().size()));
     t.raw(";\n");
-    t.vectors(&mb.normals().data()->x, mb.normals().size(), 3);
+    t.vectors(firstFloat(mb.normals()), mb.normals().size(), 3);
     textFaces(t, mb, true);
     t.raw("  }\n");
   }
@@ -340,7 +346,7 @@ QByteArray binaryFile(const MeshBuilder& mb, int flags) {
   b.close();
   b.open("Mesh");
   b.ints({uint32_t(mb.positions().size())});
-  b.floats(&mb.positions().data()->x, mb.positions().size() * 3);
+  b.floats(firstFloat(mb.positions()), mb.positions().size() * 3);
   b.ints(faceInts(mb, false));
   if (flags & xof::Materials) {
     MaterialList ml = collectMaterials(mb, flags & xof::TextureNames);
@@ -365,7 +371,7 @@ QByteArray binaryFile(const MeshBuilder& mb, int flags) {
   if (flags & xof::Normals) {
     b.open("MeshNormals");
     b.ints({uint32_t(mb.normals().size())});
-    b.floats(&mb.normals().data()->x, mb.normals().size() * 3);
+    b.floats(firstFloat(mb.normals()), mb.normals().size() * 3);
     b.ints(faceInts(mb, true));
     b.close();
   }
