@@ -2,6 +2,8 @@
 // (100 per floor: 25 hipped square roofs of four facets each).
 #include <benchmark/benchmark.h>
 
+#include "hipped_roofs.h"
+
 #include "app/startup.h"
 #include "cgbuild/roof/roofbuild.h"
 #include "cgsettings/cgfiles.h"
@@ -24,24 +26,7 @@ void roofPlan(hx::AppState& st) {
     for (int r = 0; r < 25; ++r) {
       const int x = (r % 5) * 1200, y = (r / 5) * 1200;
       const int e = hx::heightCode(3000.0 * f, 1820), t = hx::heightCode(3000.0 * f + 1500, 1820);
-      // Four triangles from the eaves to the apex, each of three lines:
-      // stored as one outline after another (eave, hip, hip).
-      const int cx = x + 480, cy = y + 480;
-      const int c[4][2] = {{x, y}, {x + 960, y}, {x + 960, y + 960}, {x, y + 960}};
-      for (int k = 0; k < 4 && n < hx::MaxRoofLines; ++k) {
-        const int* a = c[k];
-        const int* b = c[(k + 1) % 4];
-        const int lines[3][7] = {{a[0], a[1], e, b[0], b[1], e, 1},
-                                 {b[0], b[1], e, cx, cy, t, 4},
-                                 {cx, cy, t, a[0], a[1], e, 4}};
-        for (const auto& L : lines) {
-          if (n >= hx::MaxRoofLines) break;
-          ++n;
-          for (int q = 0; q < 6; ++q) st.RoofLineTbl(q + 1, n) = int16_t(L[q]);
-          st.RoofLineTbl(7, n) = int16_t(100 * (r + 1) + L[6]);
-          st.RoofLineTbl(8, n) = int16_t(f);
-        }
-      }
+      hx::bench::addHippedRoof(st, n, f, r, x, y, e, t);
     }
   st.RoofCnt(1) = int16_t(n + 1);
 }
