@@ -12,7 +12,19 @@ namespace hx::rm {
 
 namespace {
 std::atomic<uint64_t> g_revision{1};
-uint64_t nextRevision() { return g_revision.fetch_add(1, std::memory_order_relaxed); }
+// The first allocation of a list: parts of a few vertices and faces grow once.
+constexpr size_t kFirstVertices = 8, kFirstNormals = 16, kFirstFaces = 16;
+template <class V>
+void growFirst(V& v, size_t n) {
+  if (v.capacity() == 0) v.reserve(n);
+}
+// Room for n more, growing geometrically: an exact reserve on every merge
+// made a scene of thousands of merged parts quadratic.
+template <class V>
+void roomFor(V& v, size_t n) {
+  const size_t need = v.size() + n;
+  if (v.capacity() < need) v.reserve(std::max(need, 2 * v.capacity()));
+}
 constexpr int16_t BadCall = 5;  // an index the builder does not have
 // A sum of unit face normals shorter than this is the two sides of a
 // double-sided face cancelling up to rounding, not a direction.
@@ -28,12 +40,38 @@ struct Vec3Hash {
 };
 }  // namespace
 
+// ---- CornerList ----
+
+void CornerList::grow(size_t cap) {
+  Corner* q = new Corner[cap];
+  std::copy(p(), p() + n_, q);
+  if (cap_ > kInline) delete[] s_.heap;
+  s_.heap = q, cap_ = uint32_t(cap);
+}
+
+void CornerList::assign(const Corner* src, uint32_t n) {
+  if (n > cap_) {
+    Corner* q = new Corner[n];
+    if (cap_ > kInline) delete[] s_.heap;
+    s_.heap = q, cap_ = n;
+  }
+  std::copy(src, src + n, p());
+  n_ = n;
+}
+
+void CornerList::take(CornerList& o) noexcept {
+  if (o.cap_ > kInline) {
+    s_.heap = o.s_.heap;
+  } else {
+    for (uint32_t i = 0; i < o.n_; ++i) s_.inl[i] = o.s_.inl[i];
+  }
+  n_ = o.n_, cap_ = o.cap_;
+  o.n_ = 0, o.cap_ = kInline;
+}
+
 // ---- Face ----
 
-FaceData& Face::data() const {
-  if (!mb_ || index_ < 0 || index_ >= mb_->GetFaceCount()) raise(BadCall, "face no longer exists");
-  return mb_->faceData(index_);
-}
+void Face::badCall(const char* what) { raise(BadCall, what); }
 
 int32_t Face::GetVertexCount() const { return int32_t(data().corners.size()); }
 
@@ -54,14 +92,6 @@ int32_t Face::GetNormalIndex(int32_t i) const {
   const FaceData& f = data();
   if (i < 0 || i >= int32_t(f.corners.size())) raise(BadCall, "corner index out of range");
   return f.corners[i].n;
-}
-
-void Face::AddVertexAndNormalIndexed(int32_t vertex, int32_t normal) {
-  FaceData& f = data();
-  if (vertex < 0 || vertex >= mb_->GetVertexCount()) raise(BadCall, "vertex index out of range");
-  if (normal < 0 || normal >= mb_->GetNormalCount()) raise(BadCall, "normal index out of range");
-  f.corners.push_back({vertex, normal});
-  mb_->touch();
 }
 
 void Face::SetColor(uint32_t colour) {
@@ -94,6 +124,8 @@ Vec3 Face::GetNormal() const {
 
 // ---- MeshBuilder ----
 
+uint64_t MeshBuilder::nextRevision() { return g_revision.fetch_add(1, std::memory_order_relaxed); }
+
 MeshBuilder::MeshBuilder() : revision_(nextRevision()) {}
 
 MeshBuilder::MeshBuilder(const MeshBuilder& o)
@@ -108,7 +140,8 @@ MeshBuilder::MeshBuilder(const MeshBuilder& o)
       revision_(nextRevision()) {}
 
 int32_t MeshBuilder::AddFace(const FreeFace& face) {
-  std::vector<Corner> corners;
+  CornerList corners;
+  corners.reserve(face.vertices().size());
   for (const FreeFace::Vertex& v : face.vertices()) {
     pos_.push_back(v.position);
     u_.push_back(0), v_.push_back(0);
@@ -125,14 +158,13 @@ int32_t MeshBuilder::AddFace(const FreeFace& face) {
   return int32_t(faces_.size() - 1);
 }
 
-void MeshBuilder::touch() { revision_ = nextRevision(); }
-
 void MeshBuilder::Empty() {
   pos_.clear(), u_.clear(), v_.clear(), normals_.clear(), faces_.clear();
   touch();
 }
 
 int32_t MeshBuilder::AddVertex(float x, float y, float z) {
+  growFirst(pos_, kFirstVertices), growFirst(u_, kFirstVertices), growFirst(v_, kFirstVertices);
   pos_.push_back({x, y, z});
   u_.push_back(0), v_.push_back(0);
   touch();
@@ -140,6 +172,7 @@ int32_t MeshBuilder::AddVertex(float x, float y, float z) {
 }
 
 int32_t MeshBuilder::AddNormal(float x, float y, float z) {
+  growFirst(normals_, kFirstNormals);
   normals_.push_back({x, y, z});
   touch();
   return int32_t(normals_.size() - 1);
@@ -150,6 +183,7 @@ Face MeshBuilder::CreateFace() {
   f.colour = defColour_;
   f.material = defMaterial_;
   f.texture = defTexture_;
+  growFirst(faces_, kFirstFaces);
   faces_.push_back(std::move(f));
   touch();
   return Face(this, int32_t(faces_.size() - 1));
@@ -244,41 +278,75 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int flags) {
   u_.insert(u_.end(), other.u_.begin(), other.u_.end());
   v_.insert(v_.end(), other.v_.begin(), other.v_.end());
   normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
-  // Grow geometrically: an exact reserve on every merge made a scene of
-  // thousands of merged parts quadratic.
-  const size_t need = faces_.size() + other.faces_.size();
-  if (faces_.capacity() < need) faces_.reserve(std::max(need, 2 * faces_.capacity()));
+  roomFor(faces_, other.faces_.size());
   for (const FaceData& f : other.faces_) {
-    FaceData g = f;
-    for (Corner& c : g.corners) c.v += vOff, c.n += nOff;
-    faces_.push_back(std::move(g));
+    faces_.push_back(f);
+    for (Corner& c : faces_.back().corners) c.v += vOff, c.n += nOff;
   }
   touch();
 }
 
+void MeshBuilder::Reserve(size_t vertices, size_t normals, size_t faces) {
+  roomFor(pos_, vertices), roomFor(u_, vertices), roomFor(v_, vertices);
+  roomFor(normals_, normals);
+  roomFor(faces_, faces);
+}
+
 MeshBuilderRef MeshBuilder::Clone() const { return std::make_shared<MeshBuilder>(*this); }
 
+namespace {
+// Working tables of GenerateNormals, kept between calls: scenes are built from
+// many small parts, each generating its normals once.
+struct NormalScratch {
+  std::vector<Vec3> fn;
+  std::vector<int32_t> cls, start, around, fill, head, chain;
+  std::vector<Vec3> classNormal;
+  std::vector<uint8_t> classCancels;
+  void trim() {
+    // A very large mesh does not keep its tables alive afterwards.
+    constexpr size_t kKeep = size_t(1) << 16;
+    if (cls.capacity() > kKeep || around.capacity() > kKeep || fn.capacity() > kKeep || chain.capacity() > kKeep)
+      *this = NormalScratch();
+  }
+};
+}  // namespace
+
 void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
-  const size_t nf = faces_.size();
-  std::vector<Vec3> fn(nf);
-  for (size_t f = 0; f < nf; ++f) fn[f] = Face(this, int32_t(f)).GetNormal();
+  thread_local NormalScratch s;
+  const size_t nf = faces_.size(), nv = pos_.size();
+  std::vector<Vec3>& fn = s.fn;
+  fn.resize(nf);
+  for (size_t f = 0; f < nf; ++f) {
+    const CornerList& cs = faces_[f].corners;
+    Vec3 sum;
+    if (cs.size() >= 3) {
+      const Vec3 p0 = pos_[size_t(cs[0].v)];
+      for (size_t i = 1; i + 1 < cs.size(); ++i)
+        sum += cross(pos_[size_t(cs[i].v)] - p0, pos_[size_t(cs[i + 1].v)] - p0);
+    }
+    fn[f] = normalized(sum);
+  }
 
   // The class of each vertex: itself, or the first vertex at the same place.
-  std::vector<int32_t> cls(pos_.size());
+  std::vector<int32_t>& cls = s.cls;
+  cls.resize(nv);
   if (flags & gen::Precompact) {
     std::unordered_map<Vec3, int32_t, Vec3Hash> first;
-    first.reserve(pos_.size());
-    for (size_t i = 0; i < pos_.size(); ++i) cls[i] = first.emplace(pos_[i], int32_t(i)).first->second;
+    first.reserve(nv);
+    for (size_t i = 0; i < nv; ++i) cls[i] = first.emplace(pos_[i], int32_t(i)).first->second;
   } else {
-    for (size_t i = 0; i < pos_.size(); ++i) cls[i] = int32_t(i);
+    for (size_t i = 0; i < nv; ++i) cls[i] = int32_t(i);
   }
   // Faces around each class (each face once).
-  std::vector<int32_t> start(pos_.size() + 1, 0);
+  std::vector<int32_t>& start = s.start;
+  start.assign(nv + 1, 0);
   for (const FaceData& f : faces_)
     for (const Corner& c : f.corners) ++start[size_t(cls[size_t(c.v)]) + 1];
   for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<int32_t> around(size_t(start.back()));
-  std::vector<int32_t> fill(start.begin(), start.end() - 1);
+  std::vector<int32_t>& around = s.around;
+  around.resize(size_t(start.back()));
+  std::vector<int32_t>& fill = s.fill;
+  fill.assign(start.begin(), start.end() - 1);
   for (size_t f = 0; f < nf; ++f)
     for (const Corner& c : faces_[f].corners) {
       const size_t k = size_t(cls[size_t(c.v)]);
@@ -288,21 +356,45 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
 
   const bool crease = flags & gen::UseCreaseAngle;
   const float limit = float(std::cos(double(creaseAngle))) - 1e-5f;
-  std::vector<Vec3> out;
-  out.reserve(faces_.size() * 2);
+  // The old normals are not read: the new ones go straight into their list.
+  std::vector<Vec3>& out = normals_;
+  out.clear();
+  // A small part gets room for a normal per corner at once, its most.
+  const size_t corners = start.back();
+  out.reserve(corners <= 256 ? corners : nf * 2);
   // Each vertex shares one normal entry among its corners that get the same
   // normal (the same bits); the entries of a vertex are chained.
-  std::vector<int32_t> head(pos_.size(), -1), chain;
-  chain.reserve(faces_.size() * 2);
+  std::vector<int32_t>& head = s.head;
+  std::vector<int32_t>& chain = s.chain;
+  head.assign(nv, -1);
+  chain.clear();
+  // Without the crease angle a corner's sum is its class's: summed once.
+  std::vector<Vec3>& classNormal = s.classNormal;
+  std::vector<uint8_t>& classCancels = s.classCancels;
+  if (!crease) {
+    classNormal.resize(nv);
+    classCancels.resize(nv);
+    for (size_t k = 0; k < nv; ++k) {
+      Vec3 sum;
+      for (int32_t a = start[k]; a < fill[k]; ++a) sum += fn[size_t(around[size_t(a)])];
+      classCancels[k] = !(length(sum) > kCancelledSum);
+      classNormal[k] = classCancels[k] ? Vec3{} : normalized(sum);
+    }
+  }
   for (size_t f = 0; f < nf; ++f) {
     for (Corner& c : faces_[f].corners) {
       const size_t k = size_t(cls[size_t(c.v)]);
-      Vec3 sum;
-      for (int32_t a = start[k]; a < fill[k]; ++a) {
-        const Vec3& g = fn[size_t(around[size_t(a)])];
-        if (!crease || dot(fn[f], g) >= limit) sum += g;
+      Vec3 n;
+      if (!crease) {
+        n = classCancels[k] ? fn[f] : classNormal[k];
+      } else {
+        Vec3 sum;
+        for (int32_t a = start[k]; a < fill[k]; ++a) {
+          const Vec3& g = fn[size_t(around[size_t(a)])];
+          if (dot(fn[f], g) >= limit) sum += g;
+        }
+        n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
       }
-      const Vec3 n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
       int32_t e = head[size_t(c.v)];
       while (e >= 0 && std::memcmp(&out[size_t(e)], &n, sizeof n) != 0) e = chain[size_t(e)];
       if (e < 0) {
@@ -314,7 +406,7 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
       c.n = e;
     }
   }
-  normals_ = std::move(out);
+  s.trim();
   touch();
 }
 
