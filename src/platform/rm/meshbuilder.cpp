@@ -5,6 +5,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "base/vb.h"
 #include "platform/rm/xfile.h"
 
@@ -24,6 +28,22 @@ template <class V>
 void roomFor(V& v, size_t n) {
   const size_t need = v.size() + n;
   if (v.capacity() < need) v.reserve(std::max(need, 2 * v.capacity()));
+}
+// A list reserved for a great many parts asks for large pages: a scene of a
+// few hundred megabytes otherwise spends a third of its build in page faults.
+// Only a hint; nothing depends on it being taken.
+template <class V>
+void largePages(V& v) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const size_t bytes = v.capacity() * sizeof(typename V::value_type);
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (bytes < 4 * kHuge) return;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(v.data());
+  const uintptr_t lo = (a + kHuge - 1) & ~(kHuge - 1), hi = (a + bytes) & ~(kHuge - 1);
+  if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+#else
+  (void)v;
+#endif
 }
 constexpr int16_t BadCall = 5;  // an index the builder does not have
 // A sum of unit face normals shorter than this is the two sides of a
@@ -57,16 +77,6 @@ void CornerList::assign(const Corner* src, uint32_t n) {
   }
   std::copy(src, src + n, p());
   n_ = n;
-}
-
-void CornerList::take(CornerList& o) noexcept {
-  if (o.cap_ > kInline) {
-    s_.heap = o.s_.heap;
-  } else {
-    for (uint32_t i = 0; i < o.n_; ++i) s_.inl[i] = o.s_.inl[i];
-  }
-  n_ = o.n_, cap_ = o.cap_;
-  o.n_ = 0, o.cap_ = kInline;
 }
 
 // ---- Face ----
@@ -163,6 +173,14 @@ void MeshBuilder::Empty() {
   touch();
 }
 
+void MeshBuilder::reset() {
+  Empty();
+  defColour_ = 0xFFFFFFFFu;
+  defMaterial_.reset();
+  defTexture_.reset();
+  SetName(QString());
+}
+
 int32_t MeshBuilder::AddVertex(float x, float y, float z) {
   growFirst(pos_, kFirstVertices), growFirst(u_, kFirstVertices), growFirst(v_, kFirstVertices);
   pos_.push_back({x, y, z});
@@ -187,6 +205,26 @@ Face MeshBuilder::CreateFace() {
   faces_.push_back(std::move(f));
   touch();
   return Face(this, int32_t(faces_.size() - 1));
+}
+
+int32_t MeshBuilder::CreateFace(std::span<const int32_t> vertices, int32_t normal, bool reversed) {
+  growFirst(faces_, kFirstFaces);
+  FaceData& f = faces_.emplace_back();
+  f.colour = defColour_;
+  f.material = defMaterial_;
+  f.texture = defTexture_;
+  touch();
+  // As corners added one by one: a bad index fails with the corners before
+  // it in place.
+  const size_t n = vertices.size();
+  f.corners.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t v = vertices[reversed ? n - 1 - i : i];
+    if (v < 0 || v >= GetVertexCount()) raise(BadCall, "vertex index out of range");
+    if (normal < 0 || normal >= GetNormalCount()) raise(BadCall, "normal index out of range");
+    f.corners.push_back({v, normal});
+  }
+  return int32_t(faces_.size() - 1);
 }
 
 Face MeshBuilder::GetFace(int32_t index) {
@@ -290,6 +328,7 @@ void MeshBuilder::Reserve(size_t vertices, size_t normals, size_t faces) {
   roomFor(pos_, vertices), roomFor(u_, vertices), roomFor(v_, vertices);
   roomFor(normals_, normals);
   roomFor(faces_, faces);
+  largePages(pos_), largePages(u_), largePages(v_), largePages(normals_), largePages(faces_);
 }
 
 MeshBuilderRef MeshBuilder::Clone() const { return std::make_shared<MeshBuilder>(*this); }
@@ -298,10 +337,9 @@ namespace {
 // Working tables of GenerateNormals, kept between calls: scenes are built from
 // many small parts, each generating its normals once.
 struct NormalScratch {
-  std::vector<Vec3> fn;
-  std::vector<int32_t> cls, start, around, fill, head, chain;
-  std::vector<Vec3> classNormal;
-  std::vector<uint8_t> classCancels;
+  std::vector<Vec3> fn, classSum;
+  std::vector<int32_t> cls, start, around, fill, last, head, chain;
+  std::vector<uint8_t> cancels;
   void trim() {
     // A very large mesh does not keep its tables alive afterwards.
     constexpr size_t kKeep = size_t(1) << 16;
@@ -309,6 +347,8 @@ struct NormalScratch {
       *this = NormalScratch();
   }
 };
+
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
 void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
@@ -337,30 +377,54 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
   } else {
     for (size_t i = 0; i < nv; ++i) cls[i] = int32_t(i);
   }
-  // Faces around each class (each face once).
-  std::vector<int32_t>& start = s.start;
-  start.assign(nv + 1, 0);
-  for (const FaceData& f : faces_)
-    for (const Corner& c : f.corners) ++start[size_t(cls[size_t(c.v)]) + 1];
-  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<int32_t>& around = s.around;
-  around.resize(size_t(start.back()));
-  std::vector<int32_t>& fill = s.fill;
-  fill.assign(start.begin(), start.end() - 1);
-  for (size_t f = 0; f < nf; ++f)
-    for (const Corner& c : faces_[f].corners) {
-      const size_t k = size_t(cls[size_t(c.v)]);
-      if (fill[k] > start[k] && around[size_t(fill[k] - 1)] == int32_t(f)) continue;
-      around[size_t(fill[k]++)] = int32_t(f);
-    }
 
   const bool crease = flags & gen::UseCreaseAngle;
+  // Without the crease angle every corner of a class gets the class's sum of
+  // its faces (each face once, in face order): summed once per class.
+  std::vector<Vec3>& classSum = s.classSum;
+  std::vector<uint8_t>& cancels = s.cancels;
+  std::vector<int32_t>& start = s.start;
+  std::vector<int32_t>& around = s.around;
+  std::vector<int32_t>& fill = s.fill;
+  if (!crease) {
+    std::vector<int32_t>& last = s.last;
+    classSum.assign(nv, Vec3{});
+    last.assign(nv, -1);
+    for (size_t f = 0; f < nf; ++f)
+      for (const Corner& c : faces_[f].corners) {
+        const size_t k = size_t(cls[size_t(c.v)]);
+        if (last[k] == int32_t(f)) continue;
+        last[k] = int32_t(f);
+        classSum[k] += fn[f];
+      }
+    cancels.resize(nv);
+    for (size_t k = 0; k < nv; ++k) {
+      cancels[k] = !(length(classSum[k]) > kCancelledSum);
+      if (!cancels[k]) classSum[k] = normalized(classSum[k]);
+    }
+  } else {
+    // Faces around each class (each face once), for the per-corner sums.
+    start.assign(nv + 1, 0);
+    for (const FaceData& f : faces_)
+      for (const Corner& c : f.corners) ++start[size_t(cls[size_t(c.v)]) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    around.resize(size_t(start.back()));
+    fill.assign(start.begin(), start.end() - 1);
+    for (size_t f = 0; f < nf; ++f)
+      for (const Corner& c : faces_[f].corners) {
+        const size_t k = size_t(cls[size_t(c.v)]);
+        if (fill[k] > start[k] && around[size_t(fill[k] - 1)] == int32_t(f)) continue;
+        around[size_t(fill[k]++)] = int32_t(f);
+      }
+  }
   const float limit = float(std::cos(double(creaseAngle))) - 1e-5f;
+
   // The old normals are not read: the new ones go straight into their list.
   std::vector<Vec3>& out = normals_;
   out.clear();
+  size_t corners = 0;
+  for (const FaceData& f : faces_) corners += f.corners.size();
   // A small part gets room for a normal per corner at once, its most.
-  const size_t corners = start.back();
   out.reserve(corners <= 256 ? corners : nf * 2);
   // Each vertex shares one normal entry among its corners that get the same
   // normal (the same bits); the entries of a vertex are chained.
@@ -368,25 +432,12 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
   std::vector<int32_t>& chain = s.chain;
   head.assign(nv, -1);
   chain.clear();
-  // Without the crease angle a corner's sum is its class's: summed once.
-  std::vector<Vec3>& classNormal = s.classNormal;
-  std::vector<uint8_t>& classCancels = s.classCancels;
-  if (!crease) {
-    classNormal.resize(nv);
-    classCancels.resize(nv);
-    for (size_t k = 0; k < nv; ++k) {
-      Vec3 sum;
-      for (int32_t a = start[k]; a < fill[k]; ++a) sum += fn[size_t(around[size_t(a)])];
-      classCancels[k] = !(length(sum) > kCancelledSum);
-      classNormal[k] = classCancels[k] ? Vec3{} : normalized(sum);
-    }
-  }
   for (size_t f = 0; f < nf; ++f) {
     for (Corner& c : faces_[f].corners) {
       const size_t k = size_t(cls[size_t(c.v)]);
       Vec3 n;
       if (!crease) {
-        n = classCancels[k] ? fn[f] : classNormal[k];
+        n = cancels[k] ? fn[f] : classSum[k];
       } else {
         Vec3 sum;
         for (int32_t a = start[k]; a < fill[k]; ++a) {
@@ -396,7 +447,7 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
         n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
       }
       int32_t e = head[size_t(c.v)];
-      while (e >= 0 && std::memcmp(&out[size_t(e)], &n, sizeof n) != 0) e = chain[size_t(e)];
+      while (e >= 0 && !sameBits(out[size_t(e)], n)) e = chain[size_t(e)];
       if (e < 0) {
         e = int32_t(out.size());
         out.push_back(n);

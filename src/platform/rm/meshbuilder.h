@@ -9,8 +9,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/rm/objects.h"
@@ -51,7 +53,14 @@ class CornerList {
   using const_reverse_iterator = std::reverse_iterator<const Corner*>;
 
   CornerList() = default;
-  CornerList(const CornerList& o) { assign(o.p(), o.n_); }
+  CornerList(const CornerList& o) {
+    if (o.cap_ > kInline) {
+      assign(o.s_.heap, o.n_);
+    } else {
+      std::memcpy(&s_, &o.s_, sizeof s_);
+      n_ = o.n_;
+    }
+  }
   CornerList(CornerList&& o) noexcept { take(o); }
   CornerList& operator=(const CornerList& o) {
     if (this != &o) assign(o.p(), o.n_);
@@ -95,7 +104,11 @@ class CornerList {
   static constexpr uint32_t kInline = 4;
   void grow(size_t cap);
   void assign(const Corner* src, uint32_t n);
-  void take(CornerList& o) noexcept;
+  void take(CornerList& o) noexcept {
+    std::memcpy(&s_, &o.s_, sizeof s_);
+    n_ = o.n_, cap_ = o.cap_;
+    o.n_ = 0, o.cap_ = kInline;
+  }
   void release() noexcept {
     if (cap_ > kInline) delete[] s_.heap;
     n_ = 0, cap_ = kInline;
@@ -156,9 +169,15 @@ class MeshBuilder : public Object {
   MeshBuilder& operator=(const MeshBuilder&) = delete;
 
   void Empty();
+  // Back to the state of a new builder (nothing in it, white, no material,
+  // texture or name), keeping the room its lists have.
+  void reset();
   int32_t AddVertex(float x, float y, float z);
   int32_t AddNormal(float x, float y, float z);
   Face CreateFace();
+  // CreateFace with a corner at each of these vertices (in this order or
+  // reversed), all with one normal; returns the face's index.
+  int32_t CreateFace(std::span<const int32_t> vertices, int32_t normal, bool reversed = false);
   // Appends a face made on its own, with its corners as new vertices and
   // normals and its colour, material and texture.
   int32_t AddFace(const FreeFace& face);
