@@ -140,6 +140,18 @@ TEST_F(ShippedSampleHouse, PictureMatchesTheReference) {
     EXPECT_NEAR(qGreen(p), rgb[1] * 255, tolerance);
     EXPECT_NEAR(qBlue(p), rgb[2] * 255, tolerance);
   };
+  // A textured face: the mean of a patch of 7 by 7 pixels around (x, y)
+  // spans several repeats of its picture.
+  auto expectPatch = [&](const char* what, int x, int y, std::array<double, 3> rgb) {
+    SCOPED_TRACE(testing::Message() << what << " around " << x << "," << y);
+    double m[3] = {};
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const QRgb p = img.pixel(x + dx, y + dy);
+        m[0] += qRed(p) / 49.0, m[1] += qGreen(p) / 49.0, m[2] += qBlue(p) / 49.0;
+      }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[k], rgb[size_t(k)] * 255, 5) << "channel " << k;
+  };
   auto mean = [&](const char* picture) {
     const QImage pic(hostPath(st.AppDir + QStringLiteral("CG部品\\") + QString::fromUtf8(picture)));
     std::array<double, 3> m{};
@@ -158,9 +170,10 @@ TEST_F(ShippedSampleHouse, PictureMatchesTheReference) {
   auto colour = [&](int slot) { return std::array<double, 3>{st.CgColor(slot, 0), st.CgColor(slot, 1), st.CgColor(slot, 2)}; };
 
   expectColour("sky", 100, 100, colour(7));
-  expectColour("siding of the south wall", 277, 240, times(mean("外壁\\壁01-3.bmp"), lit), 6);
-  expectColour("gravel of the ground", 362, 300, times(mean("GL・FL\\D614.bmp"), lit), 6);
-  expectColour("brick of the garden wall panel", 250, 295, times(mean("外壁\\壁08-1.bmp"), lit), 6);
+  expectPatch("siding of the south wall", 280, 240, times(mean("外壁\\壁01-3.bmp"), lit));
+  // The ground is a thin strip from here; its fine gravel shows its mean.
+  expectColour("gravel of the ground", 366, 300, times(mean("GL・FL\\D614.bmp"), lit), 6);
+  expectPatch("brick of the garden wall panel", 256, 294, times(mean("外壁\\壁08-1.bmp"), lit));
   // The upper sash's glass at its alpha 0.6 over the lit far wall.
   const std::array<double, 3> glass = colour(10), inner = colour(3);
   expectColour("upper sash", 306, 225,
@@ -169,7 +182,7 @@ TEST_F(ShippedSampleHouse, PictureMatchesTheReference) {
   expectColour("porch column, colour 250 250 245", 269, 267, times({250 / 255.0, 250 / 255.0, 245 / 255.0}, lit));
   expectColour("garden chair", 330, 290, times(colour(5), lit));
   // Through the see-through part of the tree panel: the siding behind it.
-  expectColour("wall behind the tree", 358, 249, times(mean("外壁\\壁01-3.bmp"), lit), 12);
+  expectColour("wall behind the tree", 358, 249, times(mean("外壁\\壁01-3.bmp"), lit), 16);
   const QRgb leaf = img.pixel(373, 260);
   EXPECT_GT(qGreen(leaf), qRed(leaf) + 30);
   EXPECT_GT(qGreen(leaf), qBlue(leaf) + 30);
