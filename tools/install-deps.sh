@@ -12,7 +12,7 @@ pkgs=(
   libassimp-dev imagemagick poppler-utils
   python3-ezdxf locales
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   fonts-noto-cjk
   poppler-utils python3 locales
   xdg-utils

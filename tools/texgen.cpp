@@ -538,8 +538,20 @@ std::vector<Recipe> readSource(const QString& path) {
   return out;
 }
 
+// The seed of a picture from its name: FNV-1a over the UTF-16 units. Qt's
+// string hash differs from run to run, which made every build draw other
+// pictures.
+uint32_t nameSeed(const QString& name) {
+  uint32_t h = 2166136261u;
+  for (QChar c : name) {
+    h ^= c.unicode();
+    h *= 16777619u;
+  }
+  return h;
+}
+
 QByteArray render(const Recipe& r) {
-  Pic p(r.w, r.h, static_cast<uint32_t>(qHash(r.picture, 7)));
+  Pic p(r.w, r.h, nameSeed(r.picture));
   recipes().value(r.kind)(r, p);
   for (auto it = r.opts.cbegin(); it != r.opts.cend(); ++it)
     if (!r.used.contains(it.key())) r.fail(QStringLiteral("the recipe takes no %1").arg(it.key()));

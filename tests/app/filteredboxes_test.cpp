@@ -15,6 +15,8 @@
 #include "stages/drawing_support.h"
 #include "stages/fittings/tategupanel.h"
 #include "stages/fittings/ui/formtategu.h"
+#include "stages/roof/ui/formyane.h"
+#include "stages/roof/yanepanel.h"
 #include "stages/rooms/heyapanel.h"
 #include "stages/rooms/ui/formheya.h"
 #include "support/app_env.h"
@@ -45,6 +47,7 @@ TEST(FilteredBoxes, NavigationAndEditingKeysWorkInEveryFilteredBox) {
   FormHeim heim(DrawingCtx{env.st, env.ui, env.frame, drawingHost}, nullptr);
   FormHeya heya1(env.st, heya);
   FormTategu tategu1(env.st, tategu);
+  FormYane yane(env.st, std::make_unique<YanePanel>(env.st, env.frame, env.ui, YanePanelHooks{}));
   const struct {
     const char* form;
     QWidget* w;
@@ -55,6 +58,7 @@ TEST(FilteredBoxes, NavigationAndEditingKeysWorkInEveryFilteredBox) {
       {"basic settings", &kihon, "Text5_0"}, {"drawing panel", &heim, "Text1_0"},
       {"drawing panel", &heim, "Text1_1"},   {"room panel", &heya1, "Text1"},
       {"fittings panel", &tategu1, "Text1_0"}, {"fittings panel", &tategu1, "Text2_1"},
+      {"roof panel", &yane, "Text1_0"},        {"roof panel", &yane, "Text1_2"},
   };
   for (const auto& b : boxes) {
     SCOPED_TRACE(std::string(b.form) + " " + b.box);

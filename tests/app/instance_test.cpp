@@ -34,8 +34,15 @@ TEST(SingleInstance, SecondCopyEndsAtOnceAndTouchesNothing) {
   // Start-up is done once the folder file is written.
   for (int i = 0; i < 200 && !dir.exists(QStringLiteral("Zaduzer.isu")); ++i) QThread::msleep(50);
   ASSERT_TRUE(dir.exists(QStringLiteral("Zaduzer.isu")));
-  QThread::msleep(200);
-  const QByteArray before = snapshot(dir);
+  // The other settings files follow; under load that can take a while, so
+  // wait until the folder holds still.
+  QByteArray before = snapshot(dir);
+  for (int i = 0; i < 100; ++i) {
+    QThread::msleep(300);
+    const QByteArray now = snapshot(dir);
+    if (now == before) break;
+    before = now;
+  }
 
   QProcess second;
   second.setProcessEnvironment(env);

@@ -60,6 +60,28 @@ TEST(ProgramFolder, InstallStepGivesAFolderThatRunsFromAnotherPlace) {
   const QString stored = storedPath(prefix) + u'\\';
   EXPECT_TRUE(missingShippedFiles(stored).isEmpty()) << missingShippedFiles(stored).join(u' ').toStdString();
   for (const char* folder : {"DATA3", "BMP"}) EXPECT_TRUE(QFileInfo(prefix + u'/' + QLatin1String(folder)).isDir()) << folder;
+  // The sample house comes along; installing again keeps what the user made
+  // of it and the other plans in the index.
+  const QString sample = prefix + QStringLiteral("/DATA3/SAMPLE.M1");
+  ASSERT_TRUE(QFileInfo::exists(sample));
+  {
+    QFile f(sample);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("mine");
+  }
+  const qint64 edited = QFileInfo(sample).size();
+  const QByteArray index = [&] {
+    QFile f(prefix + QStringLiteral("/DATA3/MPLNDAT.IDX"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  install.start(QStringLiteral(HALVEX_CMAKE_COMMAND),
+                {QStringLiteral("--install"), QStringLiteral(HALVEX_BUILD_DIR), QStringLiteral("--prefix"), prefix});
+  ASSERT_TRUE(install.waitForFinished(60000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  EXPECT_EQ(QFileInfo(sample).size(), edited);
+  QFile idx(prefix + QStringLiteral("/DATA3/MPLNDAT.IDX"));
+  ASSERT_TRUE(idx.open(QIODevice::ReadOnly));
+  EXPECT_EQ(idx.readAll(), index);
   // No test or tool comes along.
   for (const QString& f : QDir(prefix).entryList(QDir::Files))
     EXPECT_TRUE(f == u"halvex" || f.endsWith(QStringLiteral(".qzk"))) << f.toStdString();

@@ -4,7 +4,11 @@
 
 #include "cgbuild/scene/scenebuild.h"
 #include "samplehouse/samplehouse.h"
+#include "app/startup.h"
+#include "base/paths.h"
+#include "plan/planstore.h"
 #include "support/scripted_ui.h"
+#include "support/temp_dir.h"
 
 namespace hx {
 namespace {
@@ -110,6 +114,90 @@ TEST_F(SampleHouse, SceneCountsAreTheSumsOfItsParts) {
   // The scene gathers house, ground, roof and fittings.
   EXPECT_EQ(ctx->SceneMB->GetVertexCount(), house.vertices + 4 + ctx->RoofMB->GetVertexCount() + fittings.vertices);
   EXPECT_EQ(ctx->SceneMB->GetFaceCount(), house.faces + 1 + ctx->RoofMB->GetFaceCount() + fittings.faces);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The house the program folder ships: the counted house finished by a user,
+// stairs, a hipped bay roof and a garden of the CG symbol stage.
+struct FullSampleHouse : ::testing::Test {
+  AppState st;
+  test::ScriptedUi ui;
+  QStringList boxes;
+  FullSampleHouse() {
+    st.AppDir = storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\';
+    boxes = sample::writeFullSampleHouse(st);
+  }
+};
+
+TEST_F(FullSampleHouse, StairsHipsPanelsAndFurnitureAreTaken) {
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+  // A straight flight in the hall's corner: its region and its treads.
+  int regions = 0, treads = 0;
+  for (int i = 1; i <= roomCount(st, 1); ++i) {
+    const Room r = room(st, 1, i);
+    if (r.form == RoomForm::Tread) ++treads;
+    else if (r.live() && r.kind == 12) ++regions;
+  }
+  EXPECT_EQ(regions, 1);
+  EXPECT_GE(treads, 8);
+  // The bay roof: hips from both eave corners and a line against the wall
+  // above, all on floor 1; the gable stays on floor 2.
+  int hips = 0, wall = 0, floorOne = 0;
+  for (int i = 1; i <= roofLineCount(st); ++i) {
+    const RoofLine L = roofLine(st, i);
+    if (!L.live || L.floor != 1) continue;
+    ++floorOne;
+    hips += L.edgeKind() == EdgeKind::Hip;
+    wall += L.edgeKind() == EdgeKind::WallLevel;
+  }
+  EXPECT_GT(floorOne, 6) << "faces and their tile lines";
+  EXPECT_GE(hips, 2);
+  EXPECT_GE(wall, 1);
+  // A brick wall, a see-through tree and a column; the furniture's boxes.
+  ASSERT_EQ(st.CgPanelCnt(1), 3);
+  EXPECT_EQ(st.CgPanelTbl(9, 1, 1), 1);
+  EXPECT_EQ(st.CgPanelTbl(9, 1, 2), 3);
+  EXPECT_EQ(st.CgPanelTbl(9, 1, 3), 5);
+  int boxesOfFurniture = 0;
+  for (int n = 1; n < st.KigoElemCnt(1); ++n) boxesOfFurniture += st.KigoElemTbl(5, 1, n) == 14;
+  EXPECT_GE(boxesOfFurniture, 4);
+}
+
+TEST_F(FullSampleHouse, TheProgramFolderShipsItByteForByte) {
+  // Saved again here, the plan files are those the build put into DATA3;
+  // only the index carries the day of the save.
+  test::TempDir dir;
+  ASSERT_TRUE(sample::saveSampleHouse(st, ui, dir.stored(), sample::ShippedName));
+  ASSERT_TRUE(sample::saveSampleScene(st, dir.stored(), sample::ShippedName));
+  const QString shipped = QStringLiteral(HALVEX_BUILD_APPDIR "/DATA3/");
+  for (const char* ext : {".M1", ".M2", ".CGK", ".CGD", ".CGT"}) {
+    QFile f(shipped + sample::ShippedName + QLatin1String(ext));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ext;
+    EXPECT_EQ(f.readAll(), dir.read(sample::ShippedName + QLatin1String(ext))) << ext;
+  }
+  // And the program reads it back whole.
+  AppState back;
+  back.AppDir = st.AppDir;
+  initPlanTables(back);
+  back.DataDir[1] = storedPath(shipped);
+  back.PlanName = sample::ShippedName;
+  back.ReqMode = 100;
+  ASSERT_TRUE(PlanLoad(back, ui));
+  EXPECT_EQ(back.CgPanelCnt(1), 3);
+  EXPECT_EQ(back.CgPanelFile(1, 2), st.CgPanelFile(1, 2));
+  EXPECT_EQ(back.KigoElemCnt(1), st.KigoElemCnt(1));
+  EXPECT_EQ(roofLineCount(back), roofLineCount(st));
+  EXPECT_EQ(roomCount(back, 1), roomCount(st, 1));
+}
+
+TEST_F(FullSampleHouse, SceneHasTheGardenAndNothingSkipped) {
+  cg::SceneBuilder builder;
+  cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
+  auto ctx = builder.CGbild(in);
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->skipped.parts, 0);
+  EXPECT_EQ(ctx->skipped.textures, 0) << "every picture of the library is found";
+  EXPECT_EQ(ctx->ClearPanelMB->GetFaceCount(), 12) << "the tree: a thin slab of six two-sided faces";
   EXPECT_TRUE(ui.boxes.empty());
 }
 

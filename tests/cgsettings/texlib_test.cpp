@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QTextStream>
 
@@ -100,6 +102,29 @@ TEST(TextureLibrary, EveryPictureIsItsOwnAndNoFlatSquare) {
     EXPECT_FALSE(byPixels.contains(digest)) << "same picture as " << byPixels.value(digest).toStdString();
     byPixels.insert(digest, l.picture);
   }
+}
+
+// The generator draws the same bytes in every run, so that scenes showing
+// the pictures can be compared with references from another build.
+TEST(TextureLibrary, EveryRunDrawsTheSameBytes) {
+  QTemporaryDir dir;
+  QProcess gen;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  gen.setProcessEnvironment(env);
+  gen.start(QStringLiteral(HALVEX_BUILD_DIR "/tools/halvex_texgen"),
+            {QStringLiteral(HALVEX_FIXTURES "/../../data/textures/texlib.txt"), dir.filePath(QStringLiteral("lib")),
+             dir.filePath(QStringLiteral("stamp"))});
+  ASSERT_TRUE(gen.waitForFinished(120000));
+  ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
+  int compared = 0;
+  for (const Line& l : recipes()) {
+    QFile again(dir.filePath(QStringLiteral("lib/") + QString(l.picture).replace(u'\\', u'/'))), built(libraryHost(l.picture));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly)) << l.picture.toStdString();
+    EXPECT_TRUE(again.readAll() == built.readAll()) << l.picture.toStdString();
+    ++compared;
+  }
+  EXPECT_GT(compared, 140);
 }
 
 // A sash of n leaves, in every shape, shows its outer frame and n - 1 inner

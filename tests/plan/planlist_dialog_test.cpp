@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <memory>
 
 #include "app/startup.h"
+#include "base/paths.h"
 #include "plan/planlist.h"
 #include "support/app_env.h"
 #include "support/scripted_ui.h"
@@ -239,4 +241,19 @@ TEST(PlanList, AMissingDataFolderFallsBackToTheProgramFolder) {
   EXPECT_EQ(f.st.DataDir[1], f.dir.stored());
   EXPECT_EQ(f.form.Text1, f.dir.stored());
   EXPECT_TRUE(f.ui.boxes.empty());
+}
+
+// The plan folder the build lays out offers the sample house.
+TEST(PlanList, TheShippedPlanFolderOffersTheSampleHouse) {
+  Fixture f;
+  f.st.DataDir[1] = storedPath(QStringLiteral(HALVEX_BUILD_APPDIR "/DATA3")) + u'\\';
+  f.form.load();
+  const auto row = std::find_if(f.form.rows.begin(), f.form.rows.end(),
+                                [](const PlanRow& r) { return r.name.trimmed() == u"SAMPLE"; });
+  ASSERT_NE(row, f.form.rows.end());
+  EXPECT_EQ(row->floors, QStringLiteral("2"));
+  EXPECT_EQ(row->module, QStringLiteral("1820mm"));
+  f.form.clickRow(int(row - f.form.rows.begin()));
+  ASSERT_TRUE(f.form.select());
+  EXPECT_EQ(f.st.PlanName, QStringLiteral("SAMPLE"));
 }

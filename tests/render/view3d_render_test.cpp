@@ -7,13 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
 #include "base/errbox.h"
 #include "platform/rm/offscreen.h"
+#include "support/run_tool.h"
 #include "view3d/ui/view3dforms.h"
 #include "view3d/view3d_fixture.h"
 
@@ -24,13 +24,6 @@ void wait(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
-}
-
-QString run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(30000)) return {};
-  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 struct ViewRender : test::View3dFixture {
@@ -141,7 +134,7 @@ TEST_F(ViewRender, SceneBitmapIsA24BitPictureOfTheWindow) {
     const QByteArray b = out.read(c.written);
     ASSERT_GT(b.size(), 54);
     EXPECT_EQ(uint8_t(b[28]), 24);  // bits per pixel
-    EXPECT_EQ(run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), out.host(c.written)}),
+    EXPECT_EQ(test::runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), out.host(c.written)}),
               QStringLiteral("BMP3 320 240"));
   }
   // The next proposal is in the folder just used.
@@ -181,7 +174,7 @@ TEST_F(ViewRender, PrintGoesToPdfThroughATemporaryPicture) {
   EXPECT_TRUE(host.printed[0].startsWith(QDir::tempPath()));
   EXPECT_FALSE(QFile::exists(host.printed[0]));  // removed after the print window
   ASSERT_TRUE(QFile::exists(pdf));
-  const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  const QString images = test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
   EXPECT_EQ(images.count(QStringLiteral("image")), 1) << images.toStdString();
   EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("image\\s+320\\s+240\\s")))) << images.toStdString();
 }

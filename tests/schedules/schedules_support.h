@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/filedialogs.h"
+#include "support/run_tool.h"
 
 namespace hx::test {
 
@@ -31,17 +32,6 @@ struct ScriptedDialogs : DialogBackend {
   std::optional<uint32_t> colorDialog(uint32_t, bool) override { return std::nullopt; }
   std::optional<PrinterChoice> printerDialog(const PrinterChoice&, bool) override { return printer; }
 };
-
-// Output of a tool, or an empty text with a failure when it did not run.
-inline QString runTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-    return {};
-  }
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The cells of a CSV file in code page 932, read by Python's csv module.
 inline std::vector<QStringList> readCsv(const QString& hostPath) {

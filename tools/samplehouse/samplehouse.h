@@ -50,6 +50,33 @@ void drawRoof(AppState& st, UiPort& ui);
 // showed: none for a sound sample.
 QStringList writeSampleHouse(AppState& st);
 
+// The house the program ships, as a user would finish the one above: floor
+// 1's kitchen leaves room for a hall and a straight stair at the east end
+// (x 336-384), a hipped roof covers the bay window, and the CG symbol stage
+// adds a garden in front: a brick wall, a see-through tree, a porch column,
+// a round table with chairs, and a sofa in the western room.
+constexpr int HallFrom = 336;
+// Floor 1's rooms with the hall and the stair (room stage).
+void drawRoomsAndStairs(AppState& st, UiPort& ui);
+// Three faces over the bay window, eaves 2400 mm above the foundation: a
+// front face and a hip face at each end, against the wall above.
+void drawBayRoof(AppState& st, UiPort& ui);
+// The garden and the furniture (CG symbol stage); furniture comes from the
+// registered symbols in `st.AppDir`'s "MULPDAT.qzk".
+void placeGarden(AppState& st, UiPort& ui);
+// The scene settings the sample ships with: the defaults with the furniture
+// shown, and pictures of the texture library on the outer walls, the roofs
+// and the ground.
+void setSampleScene(AppState& st);
+// All of the above, scene settings included.
+QStringList writeFullSampleHouse(AppState& st);
+// Saves the scene settings as the plan's ".CGD" and ".CGT" in `dataDir`
+// (texture names relative to the program folder).
+bool saveSampleScene(const AppState& st, const QString& dataDir, const QString& name);
+
+// The plan name the program folder ships the full sample house under.
+inline const QString ShippedName = QStringLiteral("SAMPLE");
+
 // Saves the plan in `st` as `name` in the plan folder `dataDir` (stored form,
 // ending in "\") through the plan store.
 bool saveSampleHouse(AppState& st, UiPort& ui, const QString& dataDir, const QString& name);

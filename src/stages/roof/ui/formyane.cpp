@@ -13,6 +13,7 @@
 #include "base/twips.h"
 #include "platform/ui/dialogutil.h"
 #include "platform/ui/formlook.h"
+#include "platform/ui/keyfilter.h"
 #include "stages/roof/roofwork.h"
 #include "stages/roof/yanepanel.h"
 
@@ -177,10 +178,10 @@ bool FormYane::eventFilter(QObject* watched, QEvent* e) {
       if (!syncing_) panel_->text1LostFocus(i);
       break;
     case QEvent::KeyPress: {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (k->key() == Qt::Key_Backspace) return false;
-      const QString t = k->text();
-      if (!t.isEmpty() && t.at(0).isPrint() && !YanePanel::text1KeyAllowed(i, t.at(0).unicode())) return true;
+      // Paste comes as Ctrl+V, which the filter refuses like any other
+      // character it does not take.
+      const QChar c = typedChar(*static_cast<QKeyEvent*>(e));
+      if (!c.isNull() && !YanePanel::text1KeyAllowed(i, c.unicode())) return true;
       break;
     }
     default: break;

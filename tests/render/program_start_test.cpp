@@ -1,0 +1,417 @@
+// The program started with a plan on its command line, as main() starts it,
+// on a real X server: in-process through Program (the settings dialog
+// answered as a user answers it, the build behind the progress window, the
+// navigation panel, the outputs, "閉じる" ending the program), and the built
+// program itself as a separate process.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/startup.h"
+#include "app/state.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/program.h"
+#include "app/view3dcmds.h"
+#include "base/paths.h"
+#include "cgsettings/ui/form3ddefdialog.h"
+#include "platform/rm/offscreen.h"
+#include "samplehouse/samplehouse.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+#include "view3d/ui/view3dforms.h"
+#include "view3d/ui/view3dwindows.h"
+#include "view3d/view3d.h"
+#include "view3d/view3d_fixture.h"
+
+namespace hx {
+namespace {
+
+// Generous: the machine may be busy with other builds.
+constexpr int kDeadlineMs = 60000;
+
+// Lets events run until `done` holds or the deadline passes.
+bool waitFor(const std::function<bool()>& done, int deadlineMs = kDeadlineMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > deadlineMs) return false;
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+// The plan the program is started with: the sample house as "SAMPLE" in the
+// plan folder `dataDir` (stored form).
+void writeSamplePlan(const QString& dataDir) {
+  auto st = std::make_unique<AppState>();
+  sample::AnsweringUi ui;
+  ASSERT_TRUE(sample::writeSampleHouse(*st).isEmpty());
+  ASSERT_TRUE(sample::saveSampleHouse(*st, ui, dataDir, QStringLiteral("SAMPLE")));
+}
+
+// A program folder of the test's own, laid out as the build lays out its
+// folder: the shipped data, the texture library, the empty folders, and the
+// sample plan in "DATA3".
+struct ProgramFolder {
+  test::TempDir dir;
+  ProgramFolder() {
+    const QString built = QStringLiteral(HALVEX_BUILD_APPDIR);
+    QStringList files;
+    for (const QString& f : shippedDataFiles()) files << hostPath(f);
+    QDirIterator it(built + QStringLiteral("/CG部品"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(built).relativeFilePath(it.next());
+    for (const QString& f : files) {
+      QDir().mkpath(QFileInfo(dir.host(f)).absolutePath());
+      EXPECT_TRUE(QFile::copy(built + u'/' + f, dir.host(f))) << f.toStdString();
+    }
+    for (const char* sub : {"DATA3", "BMP", "XFile"}) QDir().mkpath(dir.host(QString::fromLatin1(sub)));
+    writeSamplePlan(dir.stored() + QStringLiteral("DATA3\\"));
+  }
+  QString planFolder() const { return dir.host(QStringLiteral("DATA3")); }
+  // The command line naming a plan of "DATA3".
+  QString commandLine(const char* plan) const { return planFolder() + u'/' + QLatin1String(plan); }
+  // The plan folder's files with a digest of their bytes.
+  std::map<QString, QByteArray> planFiles() const {
+    std::map<QString, QByteArray> out;
+    for (const QString& f : QDir(planFolder()).entryList(QDir::Files | QDir::Hidden)) {
+      QFile file(planFolder() + u'/' + f);
+      out[f] = file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1) : "?";
+    }
+    return out;
+  }
+  // Since `before`, the plan's CG settings may have come; nothing else changed.
+  void expectOnlyPlanSettingsAdded(const std::map<QString, QByteArray>& before) const {
+    const auto now = planFiles();
+    for (const auto& [name, digest] : before) EXPECT_EQ(now.count(name) ? now.at(name) : "gone", digest) << name.toStdString();
+    for (const auto& [name, digest] : now) {
+      if (before.count(name)) continue;
+      EXPECT_TRUE(name == u"SAMPLE.CGD" || name == u"SAMPLE.CGT") << name.toStdString();
+    }
+  }
+};
+
+// The user in front of the screen: answers the modal windows the program
+// opens and notes what it saw of the progress window.
+class User : public QObject {
+ public:
+  int settingsDialogs = 0;
+  float xFormat = 2;  // the X-file question: 2 text, 1 binary
+  QStringList boxes;  // "title|text" of every message box, answered OK
+  bool progressShown = false;
+  QString progressCaption;
+  int progressMaximum = 0;
+
+  User() {
+    qApp->installEventFilter(this);
+    connect(&poll_, &QTimer::timeout, this, [this] { answer(); });
+    poll_.start(20);
+  }
+  ~User() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (auto* bild = dynamic_cast<FormBild*>(o)) {
+      if (e->type() == QEvent::Show) progressShown = true;
+      // What the window showed last, just before the build ends.
+      if (e->type() == QEvent::Hide) {
+        if (auto* l = bild->findChild<QLabel*>(QStringLiteral("Label1"))) progressCaption = l->text();
+        if (auto* b = bild->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))) progressMaximum = b->maximum();
+      }
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  static void press(QWidget* w, const char* name) {
+    auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  }
+  void answer() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    if (dynamic_cast<Form3DdefDialog*>(w)) {
+      ++settingsDialogs;
+      press(w, "Command1");  // "開　　始"
+    } else if (dynamic_cast<FormXsv*>(w)) {
+      auto* text = w->findChild<QCheckBox*>(QStringLiteral("Check1"));
+      ASSERT_NE(text, nullptr);
+      text->setChecked(xFormat == 2);
+      press(w, "Command1");  // "保　存"
+    } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      boxes << box->windowTitle() + u'|' + box->text();
+      box->buttons().first()->click();
+    } else {
+      ADD_FAILURE() << "an unexpected window: " << w->objectName().toStdString();
+      w->close();
+    }
+  }
+  QTimer poll_;
+};
+
+struct ProgramStart : testing::Test {
+  std::unique_ptr<ProgramFolder> folder;
+  std::unique_ptr<User> user;
+  std::unique_ptr<Program> program;
+  test::ScriptedFiles files;
+
+  void SetUp() override {
+    if (!rm::openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
+    folder = std::make_unique<ProgramFolder>();
+    user = std::make_unique<User>();
+    program = std::make_unique<Program>();
+    // The window system's file dialogs answer from the script.
+    program->frame().CommonDialog1.setBackend(&files);
+    program->frame().LEADDlg1.setBackend(&files);
+  }
+  void TearDown() override {
+    program.reset();
+    user.reset();
+  }
+  QImage picture() {
+    Form3d* f3 = program->view3dWindows().form3d();
+    return f3 ? f3->grabDisplayed() : QImage();
+  }
+};
+
+// The share of a picture's pixels that are not the background colour.
+double houseShare(const QImage& img, const AppState& st) {
+  if (img.isNull()) return 0;
+  const int bg[3] = {int(st.CgColor(7, 0) * 255 + 0.5), int(st.CgColor(7, 1) * 255 + 0.5), int(st.CgColor(7, 2) * 255 + 0.5)};
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb p = img.pixel(x, y);
+      n += std::abs(qRed(p) - bg[0]) > 3 || std::abs(qGreen(p) - bg[1]) > 3 || std::abs(qBlue(p) - bg[2]) > 3;
+    }
+  return double(n) / (img.width() * img.height());
+}
+
+unsigned xFileFaces(const QString& file) {
+  Assimp::Importer importer;
+  const aiScene* sc = importer.ReadFile(file.toStdString(), 0);
+  EXPECT_TRUE(sc) << importer.GetErrorString();
+  unsigned faces = 0;
+  for (unsigned i = 0; sc && i < sc->mNumMeshes; ++i) faces += sc->mMeshes[i]->mNumFaces;
+  return faces;
+}
+
+TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
+  AppState& st = program->state();
+  MainWindow& window = program->window();
+  View3d& view = program->view3d();
+  const auto planBefore = folder->planFiles();
+
+  // Start-up opens the view, asks for the settings and builds before it returns.
+  ASSERT_EQ(program->start(folder->dir.stored(), folder->commandLine("SAMPLE")), StartupResult::Ready);
+  EXPECT_TRUE(user->boxes.isEmpty()) << user->boxes.join(u'\n').toStdString();
+  EXPECT_EQ(user->settingsDialogs, 1);
+  EXPECT_TRUE(user->progressShown);
+  EXPECT_FALSE(user->progressCaption.isEmpty());
+  EXPECT_GT(user->progressMaximum, 0);
+  EXPECT_EQ(st.PlanName, QStringLiteral("SAMPLE"));
+  EXPECT_EQ(st.CurStage, 7);
+  ASSERT_TRUE(view.sceneReady());
+  EXPECT_TRUE(window.isVisible());
+  Form3d* f3 = program->view3dWindows().form3d();
+  Form3dmenu* panel = program->view3dWindows().panel();
+  ASSERT_TRUE(f3 && panel);
+  ASSERT_TRUE(waitFor([&] { return f3->isVisible() && panel->isVisible() && !picture().isNull(); }));
+  // The house fills a good part of the window, not just the background.
+  EXPECT_GT(houseShare(picture(), st), 0.02);
+
+  // Every motion button moves the picture until its pad's stop.
+  struct Pad {
+    std::vector<int> buttons;
+    int stop;
+  } const pads[] = {{{2, 3, 4, 5, 12, 16, 17, 18}, 13}, {{6, 7, 8, 9}, 14}, {{10, 11}, 15}};
+  for (const Pad& pad : pads)
+    for (int b : pad.buttons) {
+      SCOPED_TRACE(testing::Message() << "Command" << b);
+      QPushButton* button = panel->button(b);
+      ASSERT_TRUE(button && button->isVisible());
+      const QImage before = picture();
+      button->click();
+      EXPECT_NE(view.AnimMode(), 0);
+      EXPECT_TRUE(waitFor([&] { return picture() != before; }));
+      panel->button(pad.stop)->click();
+      EXPECT_EQ(view.AnimMode(), 0);
+      EXPECT_FALSE(view.dx().timerOn());
+      // Held still: a few ticks' worth of events change nothing.
+      const QImage held = picture();
+      waitFor([] { return false; }, 200);
+      EXPECT_EQ(picture(), held);
+    }
+
+  // "シーンの保存": the window's picture as a 24-bit bitmap.
+  test::TempDir out;
+  files.files.push_back(out.host(QStringLiteral("house.bmp")));
+  window.action(QStringLiteral("Fmenu4"))->trigger();
+  ASSERT_TRUE(out.exists(QStringLiteral("house.bmp")));
+  EXPECT_EQ(test::runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"),
+                                                      out.host(QStringLiteral("house.bmp"))}),
+            QStringLiteral("BMP3 %1 %2").arg(f3->width()).arg(f3->height()));
+
+  // "Ｘファイル保存" as text: the scene's faces, its textures beside it.
+  test::TempDir xdir;
+  files.files.push_back(xdir.host(QStringLiteral("house.x")));
+  user->xFormat = 2;
+  window.action(QStringLiteral("Fmenu6"))->trigger();
+  ASSERT_TRUE(xdir.exists(QStringLiteral("house.x")));
+  EXPECT_TRUE(xdir.read(QStringLiteral("house.x")).startsWith("xof 0302txt 0032"));
+  EXPECT_EQ(xFileFaces(xdir.host(QStringLiteral("house.x"))), unsigned(view.hold().SceneMB->GetFaceCount()));
+  int textures = 0;
+  for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i) {
+    if (st.TexLoaded(i).isEmpty()) continue;
+    ++textures;
+    const QString name = QFileInfo(hostPath(st.TexLoaded(i))).fileName();
+    EXPECT_TRUE(xdir.exists(name)) << name.toStdString();
+  }
+  EXPECT_GT(textures, 0);
+  EXPECT_TRUE(user->boxes.isEmpty()) << user->boxes.join(u'\n').toStdString();
+
+  // The plan folder got the plan's CG settings and nothing else.
+  folder->expectOnlyPlanSettingsAdded(planBefore);
+
+  // "閉じる" of a program started with a plan ends the program: its window
+  // closes and the event loop ends as it ends at the user's exit.
+  panel->button(2)->click();
+  ASSERT_TRUE(view.dx().timerOn());
+  bool lastClosed = false;
+  QObject watch;
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &watch, [&] { lastClosed = true; });
+  QTimer::singleShot(0, &watch, [&] { window.action(QStringLiteral("Fmenu7"))->trigger(); });
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+  deadline.start(kDeadlineMs);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(lastClosed);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(view.isOpen());
+  EXPECT_FALSE(view.dx().timerOn());
+  EXPECT_TRUE(folder->dir.exists(QStringLiteral("QZCG.siz"))) << "the window's place is kept for the next start";
+  EXPECT_TRUE(user->boxes.isEmpty()) << user->boxes.join(u'\n').toStdString();
+}
+
+// A plan that is not in the folder's index is refused with a message before
+// anything is written, and the program starts as without a command line.
+TEST_F(ProgramStart, RefusedCommandLineStartsAsWithoutOne) {
+  AppState& st = program->state();
+  const auto planBefore = folder->planFiles();
+  ASSERT_EQ(program->start(folder->dir.stored(), folder->commandLine("NOPLAN")), StartupResult::Ready);
+  ASSERT_EQ(user->boxes.size(), 1);
+  EXPECT_TRUE(user->boxes[0].startsWith(QStringLiteral("3D-CG作成|図面 NOPLAN が見つかりません。")))
+      << user->boxes[0].toStdString();
+  EXPECT_EQ(user->settingsDialogs, 0);
+  EXPECT_FALSE(user->progressShown);
+  EXPECT_TRUE(st.CmdLine.isEmpty());
+  EXPECT_TRUE(st.PlanName.isEmpty());
+  EXPECT_EQ(st.CurStage, 99);
+  EXPECT_TRUE(program->window().isVisible());
+  EXPECT_FALSE(program->view3d().isOpen());
+  EXPECT_FALSE(program->view3dWindows().form3d());
+  const MenuModel& m = program->frame().menus;
+  EXPECT_TRUE(m.enabled(QStringLiteral("Fmenu1")));
+  EXPECT_FALSE(m.enabled(QStringLiteral("Fmenu3")));
+  for (const char* n : {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7"}) EXPECT_FALSE(m.visible(QString::fromLatin1(n))) << n;
+  EXPECT_EQ(folder->planFiles(), planBefore);
+}
+
+// The built program itself, started with a plan path on the X server the
+// tests run on, and the windows it shows as xwininfo lists them.
+struct ProgramProcess : testing::Test {
+  std::unique_ptr<ProgramFolder> folder;
+  QProcess program;
+
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !rm::openGlAvailable()) GTEST_SKIP() << "no X server here";
+    folder = std::make_unique<ProgramFolder>();
+  }
+  void TearDown() override {
+    if (program.state() != QProcess::NotRunning) {
+      program.kill();
+      program.waitForFinished(kDeadlineMs);
+    }
+  }
+  void start(const QString& commandLine) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HALVEX_APPDIR"), folder->dir.host());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(folder->dir.host());
+    program.start(QStringLiteral(HALVEX_BUILD_APPDIR "/halvex"), {commandLine});
+    ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
+  }
+  // The program's windows with this title: true once one is up, false when
+  // the program ended or the deadline passed.
+  bool windowShows(const QString& title) {
+    return waitFor([&] { return program.state() == QProcess::NotRunning || ownWindowTitled(title); }) &&
+           program.state() != QProcess::NotRunning;
+  }
+  // Other tests on the same X server show windows of the same titles: only
+  // those of this process count.
+  bool ownWindowTitled(const QString& title) {
+    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"") + QRegularExpression::escape(title) + u'"',
+                                  QRegularExpression::MultilineOption);
+    const QString pid = QStringLiteral("= %1").arg(program.processId());
+    auto matches = line.globalMatch(xTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}));
+    while (matches.hasNext()) {
+      const QString id = matches.next().captured(1);
+      if (xTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID")}).trimmed().endsWith(pid))
+        return true;
+    }
+    return false;
+  }
+  // A window may go between the listing and the question: no failure then.
+  static QString xTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(kDeadlineMs) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+  }
+};
+
+TEST_F(ProgramProcess, PlanPathReachesTheSettingsDialog) {
+  const auto planBefore = folder->planFiles();
+  start(folder->commandLine("SAMPLE"));
+  ASSERT_TRUE(windowShows(QStringLiteral("３Ｄ－ＣＧ設定"))) << program.readAllStandardError().toStdString();
+  program.kill();
+  ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+  // Up to the dialog the program wrote the plan's CG settings and nothing else there.
+  folder->expectOnlyPlanSettingsAdded(planBefore);
+}
+
+TEST_F(ProgramProcess, PlanNotThereIsRefusedWithAMessage) {
+  const auto planBefore = folder->planFiles();
+  start(folder->commandLine("NOPLAN"));
+  ASSERT_TRUE(windowShows(QStringLiteral("3D-CG作成"))) << program.readAllStandardError().toStdString();
+  program.kill();
+  ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+  EXPECT_EQ(folder->planFiles(), planBefore);
+}
+
+}  // namespace
+}  // namespace hx
