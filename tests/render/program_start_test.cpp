@@ -1,8 +1,9 @@
 // The program started with a plan on its command line, as main() starts it,
 // on a real X server: in-process through Program (the settings dialog
 // answered as a user answers it, the build behind the progress window, the
-// navigation panel, the outputs, "閉じる" ending the program), and the built
-// program itself as a separate process.
+// navigation panel, the bitmap, print and X-file outputs through the menus,
+// "閉じる" ending the program), and the built program itself as a separate
+// process.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -161,6 +163,9 @@ class User : public QObject {
       ASSERT_NE(text, nullptr);
       text->setChecked(xFormat == 2);
       press(w, "Command1");  // "保　存"
+    } else if (dynamic_cast<FormPrint*>(w)) {
+      press(w, "Command1");  // "印   刷"
+      press(w, "Command4");  // "閉 じ る"
     } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
       boxes << box->windowTitle() + u'|' + box->text();
       box->buttons().first()->click();
@@ -177,6 +182,7 @@ struct ProgramStart : testing::Test {
   std::unique_ptr<User> user;
   std::unique_ptr<Program> program;
   test::ScriptedFiles files;
+  QString workDir = QDir::currentPath();  // the program's exit moves into its folder
 
   void SetUp() override {
     if (!rm::openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
@@ -190,6 +196,7 @@ struct ProgramStart : testing::Test {
   void TearDown() override {
     program.reset();
     user.reset();
+    QDir::setCurrent(workDir);
   }
   QImage picture() {
     Form3d* f3 = program->view3dWindows().form3d();
@@ -274,6 +281,17 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
   EXPECT_EQ(test::runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"),
                                                       out.host(QStringLiteral("house.bmp"))}),
             QStringLiteral("BMP3 %1 %2").arg(f3->width()).arg(f3->height()));
+
+  // "シーンの印刷": the same picture on a PDF page.
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setOutputFileName(out.host(QStringLiteral("house.pdf")));
+  program->view3dWindows().printer = [&pdf] { return &pdf; };
+  window.action(QStringLiteral("Fmenu5"))->trigger();
+  ASSERT_TRUE(out.exists(QStringLiteral("house.pdf")));
+  const QString images = test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), out.host(QStringLiteral("house.pdf"))});
+  EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("image\\s+%1\\s+%2\\s").arg(f3->width()).arg(f3->height()))))
+      << images.toStdString();
 
   // "Ｘファイル保存" as text: the scene's faces, its textures beside it.
   test::TempDir xdir;
