@@ -1,5 +1,6 @@
 // Strips, sloped strips, triangular slabs and corner-height panels, with
 // vertices and faces worked out by hand.
+#include <QImage>
 #include <cmath>
 
 #include "cgbuild/parts/parts.h"
@@ -168,6 +169,42 @@ TEST_F(PrismTest, FlatPanelSlabIsAtWideAndCbThick) {
     EXPECT_VEC(mb->GetVertex(4), -1, 2, 0);
     EXPECT_VEC(mb->GetVertex(5), -1, 1, 10);
   }
+}
+
+// A part builder is used again only when nobody else holds it, and then
+// starts as a new one: the colour, texture and name of the part before do
+// not leak into the next.
+TEST_F(PrismTest, NextPartNeverChangesAHeldPartNorInheritsItsLook) {
+  rm::MeshBuilderRef held = cg::Sikaku5(ctx, 0, 3, 0, 0, 2, 2, 0, 0, 0.5f);
+  held->SetColorRGB(1, 0, 0);
+  held->SetName(QStringLiteral("held"));
+  const std::vector<std::vector<int>> heldFaces = faceIndices(*held);
+  rm::MeshBuilderRef next = cg::Sankaku2(ctx, 0, 1, 0, 0, 0, 1, 1, 1, 0);
+  EXPECT_NE(next, held);
+  EXPECT_EQ(held->GetVertexCount(), 8);
+  EXPECT_EQ(faceIndices(*held), heldFaces);
+  EXPECT_EQ(held->GetFace(0).GetColor(), rm::packRgba(1, 0, 0, 1));
+
+  const rm::TextureRef tex = std::make_shared<rm::Texture>(QImage(2, 2, QImage::Format_RGB32), QStringLiteral("p.bmp"));
+  next->SetColorRGB(0, 1, 0);
+  next->SetTexture(tex);
+  next->SetName(QStringLiteral("last"));
+  next.reset();
+  held.reset();
+  rm::MeshBuilderRef again = cg::Sikaku6(ctx, 0, 0, 10, 0, 2, 0, 1, 2, 0.5f);
+  ASSERT_EQ(again->GetVertexCount(), 8);
+  ASSERT_EQ(again->GetFaceCount(), 12);
+  EXPECT_TRUE(again->GetName().isEmpty());
+  for (int f = 0; f < again->GetFaceCount(); ++f) {
+    EXPECT_EQ(again->GetFace(f).GetColor(), 0xFFFFFFFFu) << f;
+    EXPECT_FALSE(again->GetFace(f).GetTexture()) << f;
+  }
+  // It has the same geometry as a part built from nothing.
+  ctx.PartMB.reset();
+  rm::MeshBuilderRef fromNothing = cg::Sikaku6(ctx, 0, 0, 10, 0, 2, 0, 1, 2, 0.5f);
+  EXPECT_EQ(faceIndices(*again), faceIndices(*fromNothing));
+  EXPECT_EQ(again->positions(), fromNothing->positions());
+  EXPECT_EQ(again->normals(), fromNothing->normals());
 }
 
 }  // namespace

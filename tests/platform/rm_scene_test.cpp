@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "base/vb.h"
@@ -243,6 +244,118 @@ TEST(MeshBuilder, BadIndicesFail) {
   EXPECT_THROW(mb.SetTextureCoordinates(-1, 0, 0), VbError);
   mb.Empty();
   EXPECT_THROW(f.GetVertexCount(), VbError);  // the face is gone
+}
+
+// Faces of up to four corners keep them inside the face, longer ones
+// elsewhere: copies, merges and moves must keep both kinds whole and
+// independent of the original.
+TEST(MeshBuilder, FacesOfEveryLengthSurviveCopiesMergesAndGrowth) {
+  MeshBuilder a;
+  for (int i = 0; i < 12; ++i) a.AddVertex(float(i), float(i % 3), 0);
+  const std::vector<std::vector<int32_t>> shapes = {{}, {0, 1, 2}, {3, 4, 5, 6}, {0, 2, 4, 6, 8}, {11, 10, 9, 8, 7, 6, 5, 4, 3}};
+  // Enough faces that the face list moves several times.
+  for (int round = 0; round < 40; ++round)
+    for (const auto& v : shapes) {
+      const int32_t nn = a.AddNormal(0, 0, 0);
+      Face f = a.CreateFace();
+      for (int32_t i : v) f.AddVertexAndNormalIndexed(i, nn);
+    }
+  auto corners = [](const MeshBuilder& mb, size_t f) {
+    std::vector<int32_t> v;
+    for (const Corner& c : mb.faces()[f].corners) v.push_back(c.v);
+    return v;
+  };
+  for (size_t f = 0; f < a.faces().size(); ++f) ASSERT_EQ(corners(a, f), shapes[f % shapes.size()]) << f;
+
+  MeshBuilderRef copy = a.Clone();
+  MeshBuilder merged;
+  merged.AddVertex(0, 0, 0);
+  merged.AddMeshBuilder(a, 0);
+  a.AddMeshBuilder(a, 0);
+  // Grow the original's short and long faces: the copies keep theirs.
+  a.GetFace(2).AddVertexAndNormalIndexed(7, 0);
+  a.GetFace(4).AddVertexAndNormalIndexed(0, 0);
+  const size_t n = shapes.size() * 40;
+  for (size_t f = 0; f < n; ++f) {
+    EXPECT_EQ(corners(*copy, f), shapes[f % shapes.size()]) << f;
+    std::vector<int32_t> shifted = shapes[f % shapes.size()];
+    for (int32_t& v : shifted) ++v;
+    EXPECT_EQ(corners(merged, f), shifted) << f;
+    std::vector<int32_t> doubled = shapes[f % shapes.size()];
+    for (int32_t& v : doubled) v += 12;
+    EXPECT_EQ(corners(a, n + f), doubled) << f;
+  }
+  EXPECT_EQ(corners(a, 2), (std::vector<int32_t>{3, 4, 5, 6, 7}));
+  EXPECT_EQ(corners(a, 4), (std::vector<int32_t>{11, 10, 9, 8, 7, 6, 5, 4, 3, 0}));
+}
+
+TEST(MeshBuilder, FaceOverIndicesFailsAsCornersAddedOneByOne) {
+  MeshBuilder mb;
+  for (int i = 0; i < 4; ++i) mb.AddVertex(float(i), 0, float(i * i));
+  const int32_t n = mb.AddNormal(0, 0, 0);
+  const std::vector<int32_t> v{0, 1, 2, 3};
+  EXPECT_EQ(mb.CreateFace(v, n), 0);
+  EXPECT_EQ(mb.CreateFace(v, n, true), 1);
+  EXPECT_EQ(mb.GetFace(1).GetVertexIndex(0), 3);
+  EXPECT_EQ(mb.GetFace(1).GetVertexIndex(3), 0);
+  // A bad index fails and leaves the face with the corners before it.
+  const std::vector<int32_t> bad{2, 1, 9, 0};
+  EXPECT_THROW(mb.CreateFace(bad, n), VbError);
+  ASSERT_EQ(mb.GetFaceCount(), 3);
+  EXPECT_EQ(mb.GetFace(2).GetVertexCount(), 2);
+  EXPECT_THROW(mb.CreateFace(v, 7), VbError);
+  EXPECT_EQ(mb.GetFace(3).GetVertexCount(), 0);
+}
+
+// The renderer uploads a builder again only when its revision changed.
+TEST(MeshBuilder, EveryEditChangesTheRevisionAndNothingElseDoes) {
+  MeshBuilder other;
+  other.AddVertex(0, 0, 0);
+  const std::vector<std::pair<const char*, std::function<void(MeshBuilder&)>>> edits = {
+      {"vertex", [](MeshBuilder& mb) { mb.AddVertex(1, 1, 1); }},
+      {"normal", [](MeshBuilder& mb) { mb.AddNormal(0, 1, 0); }},
+      {"face", [](MeshBuilder& mb) { mb.CreateFace(); }},
+      {"corner", [](MeshBuilder& mb) { mb.GetFace(0).AddVertexAndNormalIndexed(1, 0); }},
+      {"uv", [](MeshBuilder& mb) { mb.SetTextureCoordinates(0, 0.5f, 0.5f); }},
+      {"face colour", [](MeshBuilder& mb) { mb.GetFace(0).SetColor(0xFF00FF00u); }},
+      {"colour", [](MeshBuilder& mb) { mb.SetColorRGB(1, 0, 0); }},
+      {"move", [](MeshBuilder& mb) { mb.Translate(1, 0, 0); }},
+      {"normals", [](MeshBuilder& mb) { mb.GenerateNormals(0, 0); }},
+      {"merge", [&](MeshBuilder& mb) { mb.AddMeshBuilder(other, 0); }},
+      {"reset", [](MeshBuilder& mb) { mb.reset(); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    MeshBuilder mb;
+    mb.AddVertex(0, 0, 0), mb.AddVertex(1, 0, 0), mb.AddVertex(0, 0, 1);
+    face(mb, {0, 1, 2});
+    const uint64_t before = mb.revision();
+    EXPECT_EQ(mb.revision(), before) << name;
+    EXPECT_NE(mb.revision(), other.revision()) << name;
+    edit(mb);
+    const uint64_t after = mb.revision();
+    EXPECT_NE(after, before) << name;
+    EXPECT_EQ(mb.revision(), after) << name;
+    (void)mb.positions(), (void)mb.GetFaceCount();
+    EXPECT_EQ(mb.revision(), after) << name;
+  }
+}
+
+TEST(MeshBuilder, ResetGivesANewBuildersDefaults) {
+  MeshBuilder mb;
+  mb.SetName(QStringLiteral("part"));
+  mb.AddVertex(0, 0, 0), mb.AddVertex(1, 0, 0), mb.AddVertex(0, 0, 1);
+  mb.SetColorRGB(1, 0, 0);
+  mb.SetMaterial(std::make_shared<Material>(5));
+  mb.SetTexture(std::make_shared<Texture>(QImage(2, 2, QImage::Format_RGB32), QStringLiteral("t.bmp")));
+  face(mb, {0, 1, 2});
+  mb.reset();
+  EXPECT_EQ(mb.GetVertexCount() + mb.GetNormalCount() + mb.GetFaceCount(), 0);
+  EXPECT_TRUE(mb.GetName().isEmpty());
+  mb.AddVertex(0, 0, 0), mb.AddVertex(1, 0, 0), mb.AddVertex(0, 0, 1);
+  face(mb, {0, 1, 2});
+  EXPECT_EQ(mb.GetFace(0).GetColor(), 0xFFFFFFFFu);
+  EXPECT_FALSE(mb.GetFace(0).GetMaterial());
+  EXPECT_FALSE(mb.GetFace(0).GetTexture());
 }
 
 TEST(Frame, TreePositionsAndOrientations) {

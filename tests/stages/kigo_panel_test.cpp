@@ -1,10 +1,13 @@
 // The CG symbol panel as logic: its opening state on each floor, the heights
 // typed into its boxes, the tool and type choices with their commands and
 // outlines, the pictures, the colour and the registered symbol picker.
+#include <QFile>
 #include <QImage>
 #include <optional>
 
 #include "kigo_fixture.h"
+#include "base/errbox.h"
+#include "base/safewrite.h"
 #include "platform/filedialogs.h"
 #include "platform/mainframe.h"
 #include "stages/cgsymbols/kigopanel.h"
@@ -293,6 +296,77 @@ TEST_F(KigoPanelTest, PartsComeFromTheLastCommittedPartOrThePicker) {
   EXPECT_EQ(st.DxfFile, QStringLiteral("C:\\parts\\bed, big.dxf"));
   EXPECT_EQ(st.PartBox(2), 12.5);
   EXPECT_EQ((std::array<float, 2>{st.PtX(1), st.PtY(1)}), (std::array<float, 2>{-80, 40}));
+}
+
+// Choosing "3DDXF" opens "DXFInfo.tmp" as random access does: a missing file
+// is created empty (no part committed, so the picker opens, and leaving it
+// without a part goes back to "垂直"); an existing file is never changed.
+TEST_F(KigoPanelTest, PartFileIsCreatedWhenMissingAndOtherwiseLeftAlone) {
+  struct Case {
+    const char* name;
+    std::optional<QByteArray> before;
+    const char* part;  // the part read back; empty: none, the picker opens
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, ""},
+      {"empty", QByteArray(), ""},
+      {"a part without line ends", QByteArray("C:\\parts\\chair.dxf"), "C:\\parts\\chair.dxf"},
+      {"a part and its boxes", QByteArray("C:\\parts\\bed.dxf\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"),
+       "C:\\parts\\bed.dxf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir folder;
+    st.AppDir = folder.stored();
+    st.DxfFile.clear();
+    if (c.before) folder.write(QStringLiteral("DXFInfo.tmp"), *c.before);
+    int shown = 0;
+    hooks.dxf.FormDXF = [&] {
+      ++shown;
+      return false;
+    };
+    open(1);
+    ui.boxes.clear();
+    panel->option3Click(kigotype::Dxf);
+    ASSERT_TRUE(folder.exists(QStringLiteral("DXFInfo.tmp")));
+    EXPECT_EQ(folder.read(QStringLiteral("DXFInfo.tmp")), c.before.value_or(QByteArray()));
+    EXPECT_EQ(st.DxfFile, QString::fromLatin1(c.part));
+    const bool none = !*c.part;
+    EXPECT_EQ(shown, none ? 1 : 0);
+    EXPECT_EQ(st.FormKigo.Option3, none ? kigotype::Upright : kigotype::Dxf);
+    EXPECT_TRUE(ui.boxes.empty());
+  }
+}
+
+TEST_F(KigoPanelTest, PartFileThatCannotBeCreatedIsReported) {
+  int shown = 0;
+  hooks.dxf.FormDXF = [&] {
+    ++shown;
+    return false;
+  };
+  open(1);
+  // Retry after a refused create: the file is made and the picker opens.
+  int refusals = 1;
+  setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::Create && refusals-- > 0 ? 13 : 0; });
+  ui.answers = {mb::Retry};
+  panel->option3Click(kigotype::Dxf);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].title, QStringLiteral("エラー確認"));
+  EXPECT_TRUE(ui.boxes[0].text.startsWith(errMessage(70)));
+  EXPECT_TRUE(dir.exists(QStringLiteral("DXFInfo.tmp")));
+  EXPECT_EQ(shown, 1);
+  // Cancel leaves: no file, no picker, and the type goes back to "垂直".
+  QFile::remove(dir.host(QStringLiteral("DXFInfo.tmp")));
+  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Create ? 13 : 0; });
+  ui.boxes.clear();
+  ui.answers = {mb::Cancel};
+  panel->option3Click(kigotype::Dxf);
+  setFileFaultHook({});
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_FALSE(dir.exists(QStringLiteral("DXFInfo.tmp")));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(st.FormKigo.Option3, kigotype::Upright);
+  EXPECT_EQ(st.CurPtKind, 1);
 }
 
 TEST_F(KigoPanelTest, RegisteredSymbolsOpenThePickerWhenNoneIsChosen) {

@@ -1,6 +1,7 @@
 // The CG panels of a floor: picture panels (upright or flat, opaque or
 // transparent), columns, beams and triangles. Transparent panels go to the
 // clear-panel builder only, everything else with the fittings.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -141,31 +142,98 @@ void panelUV(const BuildContext& ctx, rm::MeshBuilder& mb, const PanelGeom& g) {
   }
 }
 
+// Whether a panel is built under the switches, and its thickness in mm:
+// transparent panels thicker than 50 mm are built as layers 50 mm apart.
+struct PanelPlan {
+  bool built = false;
+  float T = 0;
+  bool layered = false;
+  int parts() const {
+    if (!built) return 0;
+    int n = 0;
+    float t = T;
+    do {
+      ++n;
+      t -= 50;
+    } while (layered && t > 0);
+    return n;
+  }
+};
+
+PanelPlan panelPlan(const CgPanel& p, const CgSwitches& sw) {
+  PanelPlan plan;
+  const PanelKind k = p.kind;
+  if (k == PanelKind::None || k == PanelKind::Dxf) return plan;
+  const bool opaque = k == PanelKind::Upright || k == PanelKind::Horizontal || k == PanelKind::Triangle;
+  if (opaque && !sw.on(CgSlot::CgPanels)) return plan;
+  if (p.clear() && !sw.on(CgSlot::ClearPanels)) return plan;
+  if ((k == PanelKind::ColumnV || k == PanelKind::ColumnH) && !sw.on(CgSlot::CgColumns)) return plan;
+  const bool box = !p.flat() && k != PanelKind::Triangle;
+  plan.built = true;
+  plan.T = box ? p.f[10] : p.f[6];
+  plan.layered = p.clear() && plan.T > 50;
+  return plan;
+}
+
+// The last panel index the phase visits on a floor.
+int lastPanel(const BuildContext& ctx, int floor) { return std::min(cgPanelCount(ctx.plan, floor), MaxCgPanels); }
+
+// Room in the fittings and clear-panel builders for the parts of the panels
+// of floors `from` to `to`: a floor of thousands of panels merges its parts
+// without moving the builders' lists again and again.
+struct PanelRoom {
+  size_t fitV = 0, fitN = 0, fitF = 0, clearV = 0, clearN = 0, clearF = 0;
+};
+
+PanelRoom panelRoom(const BuildContext& ctx, int from, int to) {
+  PanelRoom r;
+  const CgSwitches sw = ctx.cg();
+  for (int floor = from; floor <= to; ++floor) {
+    const int last = lastPanel(ctx, floor);
+    for (int n = 0; n <= last; ++n) {
+      const CgPanel p = cgPanel(ctx.plan, floor, n);
+      const size_t parts = size_t(panelPlan(p, sw).parts());
+      if (!parts) continue;
+      // A triangle has 6 vertices, 10 faces and 36 corners; a box or slab
+      // 8, 12 and 48. Each corner may get its own normal.
+      const bool tri = p.kind == PanelKind::Triangle;
+      const size_t v = tri ? 6 : 8, f = tri ? 10 : 12, c = tri ? 36 : 48;
+      if (p.clear()) r.clearV += parts * v, r.clearN += parts * c, r.clearF += parts * f;
+      else r.fitV += parts * v, r.fitN += parts * c, r.fitF += parts * f;
+    }
+  }
+  return r;
+}
+
+void reservePanelRoom(BuildContext& ctx) {
+  auto fits = [](const rm::MeshBuilderRef& mb, size_t faces) {
+    return !mb || mb->faces().capacity() - mb->faces().size() >= faces;
+  };
+  PanelRoom r = panelRoom(ctx, ctx.CurFloor, ctx.CurFloor);
+  if (fits(ctx.FittingMB, r.fitF) && fits(ctx.ClearPanelMB, r.clearF)) return;
+  // Not room for this floor: make room for the floors above too.
+  r = panelRoom(ctx, ctx.CurFloor, ctx.floors());
+  if (ctx.FittingMB) ctx.FittingMB->Reserve(r.fitV, r.fitN, r.fitF);
+  if (ctx.ClearPanelMB) ctx.ClearPanelMB->Reserve(r.clearV, r.clearN, r.clearF);
+}
+
 class PanelBuilder {
  public:
   explicit PanelBuilder(BuildContext& ctx) : ctx_(ctx) {}
 
   void build(int n) {
     const CgPanel p = cgPanel(ctx_.plan, ctx_.CurFloor, n);
-    const PanelKind k = p.kind;
-    if (k == PanelKind::None || k == PanelKind::Dxf) return;
-    const CgSwitches sw = ctx_.cg();
-    const bool opaque = k == PanelKind::Upright || k == PanelKind::Horizontal || k == PanelKind::Triangle;
-    if (opaque && !sw.on(CgSlot::CgPanels)) return;
-    if (p.clear() && !sw.on(CgSlot::ClearPanels)) return;
-    if ((k == PanelKind::ColumnV || k == PanelKind::ColumnH) && !sw.on(CgSlot::CgColumns)) return;
-
-    const PanelGeom g{k, p.f[1] / 100, -p.f[2] / 100, p.f[3] / 100, -p.f[4] / 100};
+    const PanelPlan plan = panelPlan(p, ctx_.cg());
+    if (!plan.built) return;
+    const PanelGeom g{p.kind, p.f[1] / 100, -p.f[2] / 100, p.f[3] / 100, -p.f[4] / 100};
     float H[9] = {};
     for (int i = 5; i <= 8; ++i) H[i] = ctx_.sceneMm(p.f[size_t(i)]);
-    const bool box = !p.flat() && k != PanelKind::Triangle;
-    float T = box ? p.f[10] : p.f[6];
-    const bool layered = p.clear() && T > 50;
+    float T = plan.T;
     do {
       makePart(p, g, H, T);
       (p.clear() ? ctx_.ClearPanelMB : ctx_.FittingMB)->AddMeshBuilder(*ctx_.PartMB, 0);
       T -= 50;
-    } while (layered && T > 0);
+    } while (plan.layered && T > 0);
   }
 
  private:
@@ -235,6 +303,7 @@ void cgPanelsPhase(BuildContext& ctx) {
   ctx.CurStep = 0;
   ctx.caption(QString::number(ctx.CurFloor) + QStringLiteral("階CGパネル整理中"));
   if (ctx.progress) ctx.progress->range(1, cnt + 1, 1);
+  reservePanelRoom(ctx);
   PanelBuilder b(ctx);
   while (ctx.CurStep <= cnt) {
     if (ctx.progress) ctx.progress->value(ctx.CurStep + 1);

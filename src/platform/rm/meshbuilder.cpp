@@ -5,6 +5,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "base/vb.h"
 #include "platform/rm/xfile.h"
 
@@ -12,7 +16,35 @@ namespace hx::rm {
 
 namespace {
 std::atomic<uint64_t> g_revision{1};
-uint64_t nextRevision() { return g_revision.fetch_add(1, std::memory_order_relaxed); }
+// The first allocation of a list: parts of a few vertices and faces grow once.
+constexpr size_t kFirstVertices = 8, kFirstNormals = 16, kFirstFaces = 16;
+template <class V>
+void growFirst(V& v, size_t n) {
+  if (v.capacity() == 0) v.reserve(n);
+}
+// Room for n more, growing geometrically: an exact reserve on every merge
+// made a scene of thousands of merged parts quadratic.
+template <class V>
+void roomFor(V& v, size_t n) {
+  const size_t need = v.size() + n;
+  if (v.capacity() < need) v.reserve(std::max(need, 2 * v.capacity()));
+}
+// A list reserved for a great many parts asks for large pages: a scene of a
+// few hundred megabytes otherwise spends a third of its build in page faults.
+// Only a hint; nothing depends on it being taken.
+template <class V>
+void largePages(V& v) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const size_t bytes = v.capacity() * sizeof(typename V::value_type);
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (bytes < 4 * kHuge) return;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(v.data());
+  const uintptr_t lo = (a + kHuge - 1) & ~(kHuge - 1), hi = (a + bytes) & ~(kHuge - 1);
+  if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+#else
+  (void)v;
+#endif
+}
 constexpr int16_t BadCall = 5;  // an index the builder does not have
 // A sum of unit face normals shorter than this is the two sides of a
 // double-sided face cancelling up to rounding, not a direction.
@@ -28,12 +60,28 @@ struct Vec3Hash {
 };
 }  // namespace
 
+// ---- CornerList ----
+
+void CornerList::grow(size_t cap) {
+  Corner* q = new Corner[cap];
+  std::copy(p(), p() + n_, q);
+  if (cap_ > kInline) delete[] s_.heap;
+  s_.heap = q, cap_ = uint32_t(cap);
+}
+
+void CornerList::assign(const Corner* src, uint32_t n) {
+  if (n > cap_) {
+    Corner* q = new Corner[n];
+    if (cap_ > kInline) delete[] s_.heap;
+    s_.heap = q, cap_ = n;
+  }
+  std::copy(src, src + n, p());
+  n_ = n;
+}
+
 // ---- Face ----
 
-FaceData& Face::data() const {
-  if (!mb_ || index_ < 0 || index_ >= mb_->GetFaceCount()) raise(BadCall, "face no longer exists");
-  return mb_->faceData(index_);
-}
+void Face::badCall(const char* what) { raise(BadCall, what); }
 
 int32_t Face::GetVertexCount() const { return int32_t(data().corners.size()); }
 
@@ -54,14 +102,6 @@ int32_t Face::GetNormalIndex(int32_t i) const {
   const FaceData& f = data();
   if (i < 0 || i >= int32_t(f.corners.size())) raise(BadCall, "corner index out of range");
   return f.corners[i].n;
-}
-
-void Face::AddVertexAndNormalIndexed(int32_t vertex, int32_t normal) {
-  FaceData& f = data();
-  if (vertex < 0 || vertex >= mb_->GetVertexCount()) raise(BadCall, "vertex index out of range");
-  if (normal < 0 || normal >= mb_->GetNormalCount()) raise(BadCall, "normal index out of range");
-  f.corners.push_back({vertex, normal});
-  mb_->touch();
 }
 
 void Face::SetColor(uint32_t colour) {
@@ -94,6 +134,8 @@ Vec3 Face::GetNormal() const {
 
 // ---- MeshBuilder ----
 
+uint64_t MeshBuilder::nextRevision() { return g_revision.fetch_add(1, std::memory_order_relaxed); }
+
 MeshBuilder::MeshBuilder() : revision_(nextRevision()) {}
 
 MeshBuilder::MeshBuilder(const MeshBuilder& o)
@@ -108,7 +150,8 @@ MeshBuilder::MeshBuilder(const MeshBuilder& o)
       revision_(nextRevision()) {}
 
 int32_t MeshBuilder::AddFace(const FreeFace& face) {
-  std::vector<Corner> corners;
+  CornerList corners;
+  corners.reserve(face.vertices().size());
   for (const FreeFace::Vertex& v : face.vertices()) {
     pos_.push_back(v.position);
     u_.push_back(0), v_.push_back(0);
@@ -125,14 +168,21 @@ int32_t MeshBuilder::AddFace(const FreeFace& face) {
   return int32_t(faces_.size() - 1);
 }
 
-void MeshBuilder::touch() { revision_ = nextRevision(); }
-
 void MeshBuilder::Empty() {
   pos_.clear(), u_.clear(), v_.clear(), normals_.clear(), faces_.clear();
   touch();
 }
 
+void MeshBuilder::reset() {
+  Empty();
+  defColour_ = 0xFFFFFFFFu;
+  defMaterial_.reset();
+  defTexture_.reset();
+  SetName(QString());
+}
+
 int32_t MeshBuilder::AddVertex(float x, float y, float z) {
+  growFirst(pos_, kFirstVertices), growFirst(u_, kFirstVertices), growFirst(v_, kFirstVertices);
   pos_.push_back({x, y, z});
   u_.push_back(0), v_.push_back(0);
   touch();
@@ -140,6 +190,7 @@ int32_t MeshBuilder::AddVertex(float x, float y, float z) {
 }
 
 int32_t MeshBuilder::AddNormal(float x, float y, float z) {
+  growFirst(normals_, kFirstNormals);
   normals_.push_back({x, y, z});
   touch();
   return int32_t(normals_.size() - 1);
@@ -150,9 +201,30 @@ Face MeshBuilder::CreateFace() {
   f.colour = defColour_;
   f.material = defMaterial_;
   f.texture = defTexture_;
+  growFirst(faces_, kFirstFaces);
   faces_.push_back(std::move(f));
   touch();
   return Face(this, int32_t(faces_.size() - 1));
+}
+
+int32_t MeshBuilder::CreateFace(std::span<const int32_t> vertices, int32_t normal, bool reversed) {
+  growFirst(faces_, kFirstFaces);
+  FaceData& f = faces_.emplace_back();
+  f.colour = defColour_;
+  f.material = defMaterial_;
+  f.texture = defTexture_;
+  touch();
+  // As corners added one by one: a bad index fails with the corners before
+  // it in place.
+  const size_t n = vertices.size();
+  f.corners.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t v = vertices[reversed ? n - 1 - i : i];
+    if (v < 0 || v >= GetVertexCount()) raise(BadCall, "vertex index out of range");
+    if (normal < 0 || normal >= GetNormalCount()) raise(BadCall, "normal index out of range");
+    f.corners.push_back({v, normal});
+  }
+  return int32_t(faces_.size() - 1);
 }
 
 Face MeshBuilder::GetFace(int32_t index) {
@@ -244,67 +316,138 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int flags) {
   u_.insert(u_.end(), other.u_.begin(), other.u_.end());
   v_.insert(v_.end(), other.v_.begin(), other.v_.end());
   normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
-  // Grow geometrically: an exact reserve on every merge made a scene of
-  // thousands of merged parts quadratic.
-  const size_t need = faces_.size() + other.faces_.size();
-  if (faces_.capacity() < need) faces_.reserve(std::max(need, 2 * faces_.capacity()));
+  roomFor(faces_, other.faces_.size());
   for (const FaceData& f : other.faces_) {
-    FaceData g = f;
-    for (Corner& c : g.corners) c.v += vOff, c.n += nOff;
-    faces_.push_back(std::move(g));
+    faces_.push_back(f);
+    for (Corner& c : faces_.back().corners) c.v += vOff, c.n += nOff;
   }
   touch();
 }
 
+void MeshBuilder::Reserve(size_t vertices, size_t normals, size_t faces) {
+  roomFor(pos_, vertices), roomFor(u_, vertices), roomFor(v_, vertices);
+  roomFor(normals_, normals);
+  roomFor(faces_, faces);
+  largePages(pos_), largePages(u_), largePages(v_), largePages(normals_), largePages(faces_);
+}
+
 MeshBuilderRef MeshBuilder::Clone() const { return std::make_shared<MeshBuilder>(*this); }
 
+namespace {
+// Working tables of GenerateNormals, kept between calls: scenes are built from
+// many small parts, each generating its normals once.
+struct NormalScratch {
+  std::vector<Vec3> fn, classSum;
+  std::vector<int32_t> cls, start, around, fill, last, head, chain;
+  std::vector<uint8_t> cancels;
+  void trim() {
+    // A very large mesh does not keep its tables alive afterwards.
+    constexpr size_t kKeep = size_t(1) << 16;
+    if (cls.capacity() > kKeep || around.capacity() > kKeep || fn.capacity() > kKeep || chain.capacity() > kKeep)
+      *this = NormalScratch();
+  }
+};
+
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
 void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
-  const size_t nf = faces_.size();
-  std::vector<Vec3> fn(nf);
-  for (size_t f = 0; f < nf; ++f) fn[f] = Face(this, int32_t(f)).GetNormal();
+  thread_local NormalScratch s;
+  const size_t nf = faces_.size(), nv = pos_.size();
+  std::vector<Vec3>& fn = s.fn;
+  fn.resize(nf);
+  for (size_t f = 0; f < nf; ++f) {
+    const CornerList& cs = faces_[f].corners;
+    Vec3 sum;
+    if (cs.size() >= 3) {
+      const Vec3 p0 = pos_[size_t(cs[0].v)];
+      for (size_t i = 1; i + 1 < cs.size(); ++i)
+        sum += cross(pos_[size_t(cs[i].v)] - p0, pos_[size_t(cs[i + 1].v)] - p0);
+    }
+    fn[f] = normalized(sum);
+  }
 
   // The class of each vertex: itself, or the first vertex at the same place.
-  std::vector<int32_t> cls(pos_.size());
+  std::vector<int32_t>& cls = s.cls;
+  cls.resize(nv);
   if (flags & gen::Precompact) {
     std::unordered_map<Vec3, int32_t, Vec3Hash> first;
-    first.reserve(pos_.size());
-    for (size_t i = 0; i < pos_.size(); ++i) cls[i] = first.emplace(pos_[i], int32_t(i)).first->second;
+    first.reserve(nv);
+    for (size_t i = 0; i < nv; ++i) cls[i] = first.emplace(pos_[i], int32_t(i)).first->second;
   } else {
-    for (size_t i = 0; i < pos_.size(); ++i) cls[i] = int32_t(i);
+    for (size_t i = 0; i < nv; ++i) cls[i] = int32_t(i);
   }
-  // Faces around each class (each face once).
-  std::vector<int32_t> start(pos_.size() + 1, 0);
-  for (const FaceData& f : faces_)
-    for (const Corner& c : f.corners) ++start[size_t(cls[size_t(c.v)]) + 1];
-  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<int32_t> around(size_t(start.back()));
-  std::vector<int32_t> fill(start.begin(), start.end() - 1);
-  for (size_t f = 0; f < nf; ++f)
-    for (const Corner& c : faces_[f].corners) {
-      const size_t k = size_t(cls[size_t(c.v)]);
-      if (fill[k] > start[k] && around[size_t(fill[k] - 1)] == int32_t(f)) continue;
-      around[size_t(fill[k]++)] = int32_t(f);
-    }
 
   const bool crease = flags & gen::UseCreaseAngle;
+  // Without the crease angle every corner of a class gets the class's sum of
+  // its faces (each face once, in face order): summed once per class.
+  std::vector<Vec3>& classSum = s.classSum;
+  std::vector<uint8_t>& cancels = s.cancels;
+  std::vector<int32_t>& start = s.start;
+  std::vector<int32_t>& around = s.around;
+  std::vector<int32_t>& fill = s.fill;
+  if (!crease) {
+    std::vector<int32_t>& last = s.last;
+    classSum.assign(nv, Vec3{});
+    last.assign(nv, -1);
+    for (size_t f = 0; f < nf; ++f)
+      for (const Corner& c : faces_[f].corners) {
+        const size_t k = size_t(cls[size_t(c.v)]);
+        if (last[k] == int32_t(f)) continue;
+        last[k] = int32_t(f);
+        classSum[k] += fn[f];
+      }
+    cancels.resize(nv);
+    for (size_t k = 0; k < nv; ++k) {
+      cancels[k] = !(length(classSum[k]) > kCancelledSum);
+      if (!cancels[k]) classSum[k] = normalized(classSum[k]);
+    }
+  } else {
+    // Faces around each class (each face once), for the per-corner sums.
+    start.assign(nv + 1, 0);
+    for (const FaceData& f : faces_)
+      for (const Corner& c : f.corners) ++start[size_t(cls[size_t(c.v)]) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    around.resize(size_t(start.back()));
+    fill.assign(start.begin(), start.end() - 1);
+    for (size_t f = 0; f < nf; ++f)
+      for (const Corner& c : faces_[f].corners) {
+        const size_t k = size_t(cls[size_t(c.v)]);
+        if (fill[k] > start[k] && around[size_t(fill[k] - 1)] == int32_t(f)) continue;
+        around[size_t(fill[k]++)] = int32_t(f);
+      }
+  }
   const float limit = float(std::cos(double(creaseAngle))) - 1e-5f;
-  std::vector<Vec3> out;
-  out.reserve(faces_.size() * 2);
+
+  // The old normals are not read: the new ones go straight into their list.
+  std::vector<Vec3>& out = normals_;
+  out.clear();
+  size_t corners = 0;
+  for (const FaceData& f : faces_) corners += f.corners.size();
+  // A small part gets room for a normal per corner at once, its most.
+  out.reserve(corners <= 256 ? corners : nf * 2);
   // Each vertex shares one normal entry among its corners that get the same
   // normal (the same bits); the entries of a vertex are chained.
-  std::vector<int32_t> head(pos_.size(), -1), chain;
-  chain.reserve(faces_.size() * 2);
+  std::vector<int32_t>& head = s.head;
+  std::vector<int32_t>& chain = s.chain;
+  head.assign(nv, -1);
+  chain.clear();
   for (size_t f = 0; f < nf; ++f) {
     for (Corner& c : faces_[f].corners) {
       const size_t k = size_t(cls[size_t(c.v)]);
-      Vec3 sum;
-      for (int32_t a = start[k]; a < fill[k]; ++a) {
-        const Vec3& g = fn[size_t(around[size_t(a)])];
-        if (!crease || dot(fn[f], g) >= limit) sum += g;
+      Vec3 n;
+      if (!crease) {
+        n = cancels[k] ? fn[f] : classSum[k];
+      } else {
+        Vec3 sum;
+        for (int32_t a = start[k]; a < fill[k]; ++a) {
+          const Vec3& g = fn[size_t(around[size_t(a)])];
+          if (dot(fn[f], g) >= limit) sum += g;
+        }
+        n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
       }
-      const Vec3 n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
       int32_t e = head[size_t(c.v)];
-      while (e >= 0 && std::memcmp(&out[size_t(e)], &n, sizeof n) != 0) e = chain[size_t(e)];
+      while (e >= 0 && !sameBits(out[size_t(e)], n)) e = chain[size_t(e)];
       if (e < 0) {
         e = int32_t(out.size());
         out.push_back(n);
@@ -314,7 +457,7 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
       c.n = e;
     }
   }
-  normals_ = std::move(out);
+  s.trim();
   touch();
 }
 

@@ -9,7 +9,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/rm/objects.h"
@@ -38,8 +41,90 @@ struct Corner {
   int32_t v = 0, n = 0;
 };
 
+// The corners of one face, in order. Triangles and quads, nearly every face
+// of a scene, keep their corners inside the face: a scene of a million faces
+// would otherwise make a million small allocations on every merge.
+class CornerList {
+ public:
+  using value_type = Corner;
+  using iterator = Corner*;
+  using const_iterator = const Corner*;
+  using reverse_iterator = std::reverse_iterator<Corner*>;
+  using const_reverse_iterator = std::reverse_iterator<const Corner*>;
+
+  CornerList() = default;
+  CornerList(const CornerList& o) {
+    if (o.cap_ > kInline) {
+      assign(o.s_.heap, o.n_);
+    } else {
+      std::memcpy(&s_, &o.s_, sizeof s_);
+      n_ = o.n_;
+    }
+  }
+  CornerList(CornerList&& o) noexcept { take(o); }
+  CornerList& operator=(const CornerList& o) {
+    if (this != &o) assign(o.p(), o.n_);
+    return *this;
+  }
+  CornerList& operator=(CornerList&& o) noexcept {
+    if (this != &o) {
+      release();
+      take(o);
+    }
+    return *this;
+  }
+  ~CornerList() { release(); }
+
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  Corner& operator[](size_t i) { return p()[i]; }
+  const Corner& operator[](size_t i) const { return p()[i]; }
+  Corner& back() { return p()[n_ - 1]; }
+  const Corner& back() const { return p()[n_ - 1]; }
+  Corner* data() { return p(); }
+  const Corner* data() const { return p(); }
+  iterator begin() { return p(); }
+  iterator end() { return p() + n_; }
+  const_iterator begin() const { return p(); }
+  const_iterator end() const { return p() + n_; }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  void push_back(const Corner& c) {
+    if (n_ == cap_) grow(2 * size_t(cap_));
+    p()[n_++] = c;
+  }
+  void reserve(size_t n) {
+    if (n > cap_) grow(n);
+  }
+  void clear() { n_ = 0; }
+
+ private:
+  static constexpr uint32_t kInline = 4;
+  void grow(size_t cap);
+  void assign(const Corner* src, uint32_t n);
+  void take(CornerList& o) noexcept {
+    std::memcpy(&s_, &o.s_, sizeof s_);
+    n_ = o.n_, cap_ = o.cap_;
+    o.n_ = 0, o.cap_ = kInline;
+  }
+  void release() noexcept {
+    if (cap_ > kInline) delete[] s_.heap;
+    n_ = 0, cap_ = kInline;
+  }
+  Corner* p() { return cap_ > kInline ? s_.heap : s_.inl; }
+  const Corner* p() const { return cap_ > kInline ? s_.heap : s_.inl; }
+  union Store {
+    Store() {}
+    Corner inl[kInline];
+    Corner* heap;
+  } s_;
+  uint32_t n_ = 0, cap_ = kInline;
+};
+
 struct FaceData {
-  std::vector<Corner> corners;
+  CornerList corners;
   uint32_t colour = 0xFFFFFFFFu;
   MaterialRef material;
   TextureRef texture;
@@ -69,6 +154,7 @@ class Face {
   Vec3 GetNormal() const;
 
  private:
+  [[noreturn]] static void badCall(const char* what);
   FaceData& data() const;
   MeshBuilder* mb_;
   int32_t index_;
@@ -83,9 +169,15 @@ class MeshBuilder : public Object {
   MeshBuilder& operator=(const MeshBuilder&) = delete;
 
   void Empty();
+  // Back to the state of a new builder (nothing in it, white, no material,
+  // texture or name), keeping the room its lists have.
+  void reset();
   int32_t AddVertex(float x, float y, float z);
   int32_t AddNormal(float x, float y, float z);
   Face CreateFace();
+  // CreateFace with a corner at each of these vertices (in this order or
+  // reversed), all with one normal; returns the face's index.
+  int32_t CreateFace(std::span<const int32_t> vertices, int32_t normal, bool reversed = false);
   // Appends a face made on its own, with its corners as new vertices and
   // normals and its colour, material and texture.
   int32_t AddFace(const FreeFace& face);
@@ -112,6 +204,9 @@ class MeshBuilder : public Object {
   // their colours, materials and textures); the other builder is unchanged.
   void AddMeshBuilder(const MeshBuilder& other, int flags = 0);
   MeshBuilderRef Clone() const;
+  // Room for this many more vertices, normals and faces, so that merging
+  // many parts moves what is there as seldom as possible. Changes nothing seen.
+  void Reserve(size_t vertices, size_t normals, size_t faces);
   // Recomputes every corner's normal from the geometry: the average of the
   // faces sharing its vertex, all of them, or with UseCreaseAngle only those
   // within the crease angle (radians) of the corner's face. Where the faces
@@ -131,11 +226,16 @@ class MeshBuilder : public Object {
   // Called by the renderer before the builder is drawn as a visual of
   // `owner`; visuals whose geometry follows the scene (shadows) update here.
   virtual void prepareToDraw(const std::shared_ptr<class Frame>& owner) { (void)owner; }
-  // Changes on every edit; never repeats across builders.
-  uint64_t revision() const { return revision_; }
-  void touch();
+  // Changes on every edit; never repeats across builders. Edits only mark
+  // the builder: a new number is drawn when someone asks.
+  uint64_t revision() const {
+    if (edited_) revision_ = nextRevision(), edited_ = false;
+    return revision_;
+  }
+  void touch() { edited_ = true; }
 
  private:
+  friend class Face;
   void checkVertex(int32_t index) const;
   std::vector<Vec3> pos_;
   std::vector<float> u_, v_;
@@ -144,8 +244,23 @@ class MeshBuilder : public Object {
   uint32_t defColour_ = 0xFFFFFFFFu;
   MaterialRef defMaterial_;
   TextureRef defTexture_;
-  uint64_t revision_;
+  static uint64_t nextRevision();
+  mutable uint64_t revision_;
+  mutable bool edited_ = false;
 };
+
+inline FaceData& Face::data() const {
+  if (!mb_ || index_ < 0 || index_ >= mb_->GetFaceCount()) badCall("face no longer exists");
+  return mb_->faces_[size_t(index_)];
+}
+
+inline void Face::AddVertexAndNormalIndexed(int32_t vertex, int32_t normal) {
+  FaceData& f = data();
+  if (vertex < 0 || vertex >= mb_->GetVertexCount()) badCall("vertex index out of range");
+  if (normal < 0 || normal >= mb_->GetNormalCount()) badCall("normal index out of range");
+  f.corners.push_back({vertex, normal});
+  mb_->touch();
+}
 
 // A face made on its own (the root's CreateFace): corners with their
 // positions and normals, colour, material and texture, until it is added to a

@@ -48,19 +48,15 @@ void checkIndex16(int64_t largest) {
 
 // ---- faces ----
 
-int32_t AddFace(MeshBuilder& mb, const std::vector<int32_t>& v) {
+int32_t AddFace(MeshBuilder& mb, std::span<const int32_t> v) {
   const int32_t p = mb.AddNormal(0, 0, 0);
-  Face f = mb.CreateFace();
-  for (int32_t i : v) f.AddVertexAndNormalIndexed(i, p);
-  return mb.GetFaceCount() - 1;
+  return mb.CreateFace(v, p);
 }
 
-int32_t AddFace2(MeshBuilder& mb, const std::vector<int32_t>& v) {
+int32_t AddFace2(MeshBuilder& mb, std::span<const int32_t> v) {
   AddFace(mb, v);
   const int32_t p2 = mb.AddNormal(0, 0, 0);
-  Face f2 = mb.CreateFace();
-  for (auto it = v.rbegin(); it != v.rend(); ++it) f2.AddVertexAndNormalIndexed(*it, p2);
-  return mb.GetFaceCount() - 1;
+  return mb.CreateFace(v, p2, true);
 }
 
 int32_t AddCurvedFace(MeshBuilder& mb, const std::vector<int32_t>& v) {

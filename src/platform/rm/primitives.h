@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "platform/rm/meshbuilder.h"
@@ -26,13 +27,19 @@ using Report = std::function<void(const QString& text, const QString& title)>;
 // and returns its index. AddCurvedFace uses normal v for vertex v; the
 // two-sided one uses 2v (front) and 2v + 1 (back). Each returns the index of
 // the last face made.
-int32_t AddFace(MeshBuilder& mb, const std::vector<int32_t>& v);
-inline int32_t AddFace(MeshBuilder& mb, std::initializer_list<int32_t> v) {
-  return AddFace(mb, std::vector<int32_t>(v));
+int32_t AddFace(MeshBuilder& mb, std::span<const int32_t> v);
+inline int32_t AddFace(MeshBuilder& mb, const std::vector<int32_t>& v) {
+  return AddFace(mb, std::span<const int32_t>(v));
 }
-int32_t AddFace2(MeshBuilder& mb, const std::vector<int32_t>& v);
+inline int32_t AddFace(MeshBuilder& mb, std::initializer_list<int32_t> v) {
+  return AddFace(mb, std::span<const int32_t>(v.begin(), v.size()));
+}
+int32_t AddFace2(MeshBuilder& mb, std::span<const int32_t> v);
+inline int32_t AddFace2(MeshBuilder& mb, const std::vector<int32_t>& v) {
+  return AddFace2(mb, std::span<const int32_t>(v));
+}
 inline int32_t AddFace2(MeshBuilder& mb, std::initializer_list<int32_t> v) {
-  return AddFace2(mb, std::vector<int32_t>(v));
+  return AddFace2(mb, std::span<const int32_t>(v.begin(), v.size()));
 }
 int32_t AddCurvedFace(MeshBuilder& mb, const std::vector<int32_t>& v);
 int32_t AddCurvedFace2(MeshBuilder& mb, const std::vector<int32_t>& v);

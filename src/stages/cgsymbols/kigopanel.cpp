@@ -7,6 +7,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/uiport.h"
 #include "base/vb.h"
@@ -255,7 +256,11 @@ void KigoPanel::option3Click(int i) {
   if (i == kigotype::Dxf) {
     st_.CurPtKind = 5;
     st_.CurStep = 0;
-    readDxfInfo();
+    if (!readDxfInfo()) {
+      // Left when the file could not be made: no part to place.
+      option3Click(kigotype::Upright);
+      return;
+    }
     if (st_.DxfFile.isEmpty() && hooks_.dxf.FormDXF) hooks_.dxf.FormDXF();
     partOutline();
     if (st_.DxfFile.isEmpty()) {
@@ -270,21 +275,26 @@ void KigoPanel::option3Click(int i) {
   m().changed();
 }
 
-void KigoPanel::readDxfInfo() {
-  const QString path = hostPath(st_.AppDir + QStringLiteral("DXFInfo.tmp"));
-  if (!QFileInfo(path).isFile() || QFileInfo(path).size() > SeqFileMaxBytes) return;
+bool KigoPanel::readDxfInfo() {
+  const QString stored = st_.AppDir + QStringLiteral("DXFInfo.tmp");
+  // Opened and closed at once: a missing file is created empty, which counts
+  // as no part committed. A failure to create it is reported; going on reads
+  // nothing.
+  if (runStep(ui_, [&] { touchFile(stored); }) == Step::Leave) return false;
+  const QString path = hostPath(stored);
+  if (!QFileInfo(path).isFile() || QFileInfo(path).size() > SeqFileMaxBytes) return true;
   QByteArray bytes;
   try {
     bytes = readFileBytes(path);
   } catch (const VbError&) {
-    return;
+    return true;
   }
-  if (bytes.isEmpty()) return;
+  if (bytes.isEmpty()) return true;
   const qsizetype nl = bytes.indexOf('\n');
   QByteArray first = nl < 0 ? bytes : bytes.left(nl);
   if (first.endsWith('\r')) first.chop(1);
   st_.DxfFile = fromCp932(first);
-  if (nl < 0) return;
+  if (nl < 0) return true;
   QByteArray rest = bytes.mid(nl + 1);
   rest.replace('\r', '\n');
   rest.replace(',', '\n');
@@ -294,6 +304,7 @@ void KigoPanel::readDxfInfo() {
     if (item.trimmed().isEmpty()) continue;
     st_.PartBox(k++) = val(fromCp932(item));
   }
+  return true;
 }
 
 void KigoPanel::showPart() {

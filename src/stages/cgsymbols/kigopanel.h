@@ -84,7 +84,9 @@ class KigoPanel {
   void outlineOf(int type);
   void columnOutline();
   void partOutline();
-  void readDxfInfo();
+  // The last committed part from "DXFInfo.tmp"; false when the user left
+  // after the file could not be created.
+  bool readDxfInfo();
   void showPart();
   void KigoPicLoad(const QString& file);
   KigoPanelModel& m() { return st_.FormKigo; }
