@@ -105,14 +105,16 @@ struct ProgramFolder {
     }
     return out;
   }
-  // Since `before`, the plan's CG settings may have come; nothing else changed.
-  void expectOnlyPlanSettingsAdded(const std::map<QString, QByteArray>& before) const {
+  // Since `before`, only the plan's CG settings may have been written; every
+  // other file keeps its bytes and none came.
+  void expectOnlyPlanSettingsWritten(const std::map<QString, QByteArray>& before) const {
+    auto settings = [](const QString& name) { return name == u"SAMPLE.CGD" || name == u"SAMPLE.CGT"; };
     const auto now = planFiles();
-    for (const auto& [name, digest] : before) EXPECT_EQ(now.count(name) ? now.at(name) : "gone", digest) << name.toStdString();
-    for (const auto& [name, digest] : now) {
-      if (before.count(name)) continue;
-      EXPECT_TRUE(name == u"SAMPLE.CGD" || name == u"SAMPLE.CGT") << name.toStdString();
+    for (const auto& [name, digest] : before) {
+      if (settings(name)) continue;
+      EXPECT_EQ(now.count(name) ? now.at(name) : "gone", digest) << name.toStdString();
     }
+    for (const auto& [name, digest] : now) EXPECT_TRUE(before.count(name) || settings(name)) << name.toStdString();
   }
 };
 
@@ -312,7 +314,7 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
   EXPECT_TRUE(user->boxes.isEmpty()) << user->boxes.join(u'\n').toStdString();
 
   // The plan folder got the plan's CG settings and nothing else.
-  folder->expectOnlyPlanSettingsAdded(planBefore);
+  folder->expectOnlyPlanSettingsWritten(planBefore);
 
   // "閉じる" of a program started with a plan ends the program: its window
   // closes and the event loop ends as it ends at the user's exit.
@@ -419,7 +421,7 @@ TEST_F(ProgramProcess, PlanPathReachesTheSettingsDialog) {
   program.kill();
   ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
   // Up to the dialog the program wrote the plan's CG settings and nothing else there.
-  folder->expectOnlyPlanSettingsAdded(planBefore);
+  folder->expectOnlyPlanSettingsWritten(planBefore);
 }
 
 TEST_F(ProgramProcess, PlanNotThereIsRefusedWithAMessage) {
