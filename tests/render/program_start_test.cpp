@@ -123,7 +123,6 @@ struct ProgramFolder {
 class User : public QObject {
  public:
   int settingsDialogs = 0;
-  float xFormat = 2;  // the X-file question: 2 text, 1 binary
   QStringList boxes;  // "title|text" of every message box, answered OK
   bool progressShown = false;
   QString progressCaption;
@@ -163,8 +162,8 @@ class User : public QObject {
     } else if (dynamic_cast<FormXsv*>(w)) {
       auto* text = w->findChild<QCheckBox*>(QStringLiteral("Check1"));
       ASSERT_NE(text, nullptr);
-      text->setChecked(xFormat == 2);
-      press(w, "Command1");  // "保　存"
+      text->setChecked(true);  // "テキスト形式で保存する"
+      press(w, "Command1");    // "保　存"
     } else if (dynamic_cast<FormPrint*>(w)) {
       press(w, "Command1");  // "印   刷"
       press(w, "Command4");  // "閉 じ る"
@@ -298,7 +297,6 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
   // "Ｘファイル保存" as text: the scene's faces, its textures beside it.
   test::TempDir xdir;
   files.files.push_back(xdir.host(QStringLiteral("house.x")));
-  user->xFormat = 2;
   window.action(QStringLiteral("Fmenu6"))->trigger();
   ASSERT_TRUE(xdir.exists(QStringLiteral("house.x")));
   EXPECT_TRUE(xdir.read(QStringLiteral("house.x")).startsWith("xof 0302txt 0032"));
