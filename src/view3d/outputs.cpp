@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -44,8 +45,6 @@ void copyReplacing(const QString& fromHost, const QString& toHost) {
   if (!QFileInfo(QFileInfo(toHost).absolutePath()).isDir()) raise(FolderMissing, "no target folder");
   writeFileAtomic(toHost, readFileBytes(fromHost));
 }
-
-QString SceneOutputs::workPicturePath() { return QDir(QDir::tempPath()).filePath(QStringLiteral("Work.bmp")); }
 
 bool SceneOutputs::sceneBuilt(const QString& title) {
   if (view_.sceneReady() && view_.hold().SceneMB) return true;
@@ -157,13 +156,15 @@ void SceneOutputs::SeSave() {
 
 void SceneOutputs::SePrint() {
   if (!sceneBuilt(QStringLiteral("シーンの印刷"))) return;
-  const QString path = workPicturePath();
-  QFile::remove(path);
+  // Not one shared name: another print while this window is open, of this
+  // program or another, would take or remove this one's picture.
+  QTemporaryDir work;
+  if (!work.isValid()) return;
+  const QString path = work.filePath(QStringLiteral("Work.bmp"));
   host_.refresh3d();
   view_.dx().SaveScene(path);
   if (!QFileInfo::exists(path)) return;
   host_.printDialog(path);
-  QFile::remove(path);
 }
 
 }  // namespace hx

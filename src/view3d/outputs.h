@@ -41,12 +41,9 @@ class SceneOutputs {
   void CGsave();
   // Form3d.SeSave, "シーンの保存".
   void SeSave();
-  // Form3d.SePrint, "シーンの印刷"; the picture goes through a file in
-  // the system's temporary folder.
+  // Form3d.SePrint, "シーンの印刷"; the picture goes through "Work.bmp" in
+  // a folder of this print's own in the system's temporary folder.
   void SePrint();
-
-  // Where the print picture is kept while the print window is open.
-  static QString workPicturePath();
 
  private:
   // False (after saying so) when no scene was built since the view opened.

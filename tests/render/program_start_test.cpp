@@ -1,8 +1,9 @@
 // The program started with a plan on its command line, as main() starts it,
 // on a real X server: in-process through Program (the settings dialog
 // answered as a user answers it, the build behind the progress window, the
-// navigation panel, the outputs, "閉じる" ending the program), and the built
-// program itself as a separate process.
+// navigation panel, the bitmap, print and X-file outputs through the menus,
+// "閉じる" ending the program), and the built program itself as a separate
+// process.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -103,14 +105,16 @@ struct ProgramFolder {
     }
     return out;
   }
-  // Since `before`, the plan's CG settings may have come; nothing else changed.
-  void expectOnlyPlanSettingsAdded(const std::map<QString, QByteArray>& before) const {
+  // Since `before`, only the plan's CG settings may have been written; every
+  // other file keeps its bytes and none came.
+  void expectOnlyPlanSettingsWritten(const std::map<QString, QByteArray>& before) const {
+    auto settings = [](const QString& name) { return name == u"SAMPLE.CGD" || name == u"SAMPLE.CGT"; };
     const auto now = planFiles();
-    for (const auto& [name, digest] : before) EXPECT_EQ(now.count(name) ? now.at(name) : "gone", digest) << name.toStdString();
-    for (const auto& [name, digest] : now) {
-      if (before.count(name)) continue;
-      EXPECT_TRUE(name == u"SAMPLE.CGD" || name == u"SAMPLE.CGT") << name.toStdString();
+    for (const auto& [name, digest] : before) {
+      if (settings(name)) continue;
+      EXPECT_EQ(now.count(name) ? now.at(name) : "gone", digest) << name.toStdString();
     }
+    for (const auto& [name, digest] : now) EXPECT_TRUE(before.count(name) || settings(name)) << name.toStdString();
   }
 };
 
@@ -119,7 +123,6 @@ struct ProgramFolder {
 class User : public QObject {
  public:
   int settingsDialogs = 0;
-  float xFormat = 2;  // the X-file question: 2 text, 1 binary
   QStringList boxes;  // "title|text" of every message box, answered OK
   bool progressShown = false;
   QString progressCaption;
@@ -159,8 +162,11 @@ class User : public QObject {
     } else if (dynamic_cast<FormXsv*>(w)) {
       auto* text = w->findChild<QCheckBox*>(QStringLiteral("Check1"));
       ASSERT_NE(text, nullptr);
-      text->setChecked(xFormat == 2);
-      press(w, "Command1");  // "保　存"
+      text->setChecked(true);  // "テキスト形式で保存する"
+      press(w, "Command1");    // "保　存"
+    } else if (dynamic_cast<FormPrint*>(w)) {
+      press(w, "Command1");  // "印   刷"
+      press(w, "Command4");  // "閉 じ る"
     } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
       boxes << box->windowTitle() + u'|' + box->text();
       box->buttons().first()->click();
@@ -177,6 +183,7 @@ struct ProgramStart : testing::Test {
   std::unique_ptr<User> user;
   std::unique_ptr<Program> program;
   test::ScriptedFiles files;
+  QString workDir = QDir::currentPath();  // the program's exit moves into its folder
 
   void SetUp() override {
     if (!rm::openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
@@ -190,6 +197,7 @@ struct ProgramStart : testing::Test {
   void TearDown() override {
     program.reset();
     user.reset();
+    QDir::setCurrent(workDir);
   }
   QImage picture() {
     Form3d* f3 = program->view3dWindows().form3d();
@@ -275,10 +283,20 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
                                                       out.host(QStringLiteral("house.bmp"))}),
             QStringLiteral("BMP3 %1 %2").arg(f3->width()).arg(f3->height()));
 
+  // "シーンの印刷": the same picture on a PDF page.
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setOutputFileName(out.host(QStringLiteral("house.pdf")));
+  program->view3dWindows().printer = [&pdf] { return &pdf; };
+  window.action(QStringLiteral("Fmenu5"))->trigger();
+  ASSERT_TRUE(out.exists(QStringLiteral("house.pdf")));
+  const QString images = test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), out.host(QStringLiteral("house.pdf"))});
+  EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("image\\s+%1\\s+%2\\s").arg(f3->width()).arg(f3->height()))))
+      << images.toStdString();
+
   // "Ｘファイル保存" as text: the scene's faces, its textures beside it.
   test::TempDir xdir;
   files.files.push_back(xdir.host(QStringLiteral("house.x")));
-  user->xFormat = 2;
   window.action(QStringLiteral("Fmenu6"))->trigger();
   ASSERT_TRUE(xdir.exists(QStringLiteral("house.x")));
   EXPECT_TRUE(xdir.read(QStringLiteral("house.x")).startsWith("xof 0302txt 0032"));
@@ -294,7 +312,7 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
   EXPECT_TRUE(user->boxes.isEmpty()) << user->boxes.join(u'\n').toStdString();
 
   // The plan folder got the plan's CG settings and nothing else.
-  folder->expectOnlyPlanSettingsAdded(planBefore);
+  folder->expectOnlyPlanSettingsWritten(planBefore);
 
   // "閉じる" of a program started with a plan ends the program: its window
   // closes and the event loop ends as it ends at the user's exit.
@@ -401,7 +419,7 @@ TEST_F(ProgramProcess, PlanPathReachesTheSettingsDialog) {
   program.kill();
   ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
   // Up to the dialog the program wrote the plan's CG settings and nothing else there.
-  folder->expectOnlyPlanSettingsAdded(planBefore);
+  folder->expectOnlyPlanSettingsWritten(planBefore);
 }
 
 TEST_F(ProgramProcess, PlanNotThereIsRefusedWithAMessage) {

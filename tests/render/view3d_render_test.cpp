@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
@@ -177,6 +179,21 @@ TEST_F(ViewRender, PrintGoesToPdfThroughATemporaryPicture) {
   const QString images = test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
   EXPECT_EQ(images.count(QStringLiteral("image")), 1) << images.toStdString();
   EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("image\\s+320\\s+240\\s")))) << images.toStdString();
+}
+
+// A second print while the first one's window is open (of this program or
+// another copy) keeps to its own picture and leaves the first one's alone.
+TEST_F(ViewRender, PrintsAtOnceKeepTheirOwnPictures) {
+  std::vector<QString> printed;
+  host.onPrint = [&](const QString& file) {
+    printed.push_back(file);
+    if (printed.size() == 1) outputs.SePrint();
+    EXPECT_EQ(QImage(file).size(), QSize(320, 240)) << printed.size();
+  };
+  outputs.SePrint();
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_NE(printed[0], printed[1]);
+  for (const QString& f : printed) EXPECT_FALSE(QFileInfo::exists(f));
 }
 
 }  // namespace
