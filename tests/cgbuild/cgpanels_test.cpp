@@ -99,6 +99,20 @@ TEST_F(PanelsTest, ATransparentPanelTooThickToLayerIsSkippedAndCounted) {
   }
 }
 
+// Making room for the floors above reads only what the tables hold: a floor
+// count past them neither slips nor loses the floor's panels.
+TEST_F(PanelsTest, AFloorCountPastTheTablesStillBuildsTheFloor) {
+  for (int floors : {0, 2, 99}) {
+    ctx.ClearPanelMB = rm::CreateMeshBuilder();
+    resetPanelTables(st());
+    st().KihonSet(kihon::FloorCount) = int16_t(floors);
+    add({0, 0, 1920, 0, 2500, 2500, 500, 500}, 3, 120, pic);
+    add({0, 0, 1920, 0, 2500, 2500, 500, 500}, 3, 120, pic, 2);
+    phase();
+    EXPECT_EQ(ctx.ClearPanelMB->GetVertexCount(), 3 * 8) << floors;
+  }
+}
+
 TEST_F(PanelsTest, SwitchesDecideWhichKindsAreBuilt) {
   // One panel of each kind the phase builds, and a 3D-DXF part it leaves.
   add({0, 0, 960, 0, 2500, 2500, 500, 500}, 1, 25);

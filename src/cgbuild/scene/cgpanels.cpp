@@ -194,9 +194,12 @@ struct PanelRoom {
 PanelRoom panelRoom(const BuildContext& ctx, int from, int to) {
   PanelRoom r;
   const CgSwitches sw = ctx.cg();
-  for (int floor = from; floor <= to; ++floor) {
+  const PlanTables& t = ctx.plan;
+  // Only an estimate: a floor count or panel count past the tables stops it
+  // without touching them.
+  for (int floor = from; floor <= to && t.CgPanelCnt.has(floor); ++floor) {
     const int last = lastPanel(ctx, floor);
-    for (int n = 0; n <= last; ++n) {
+    for (int n = 0; n <= last && t.CgPanelTbl.has(14, floor, n) && t.CgPanelFile.has(floor, n); ++n) {
       const CgPanel p = cgPanel(ctx.plan, floor, n);
       const size_t parts = size_t(panelPlan(p, sw).parts());
       if (!parts) continue;
