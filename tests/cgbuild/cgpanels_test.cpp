@@ -1,6 +1,8 @@
 // The CG panels and the furniture of a floor in the scene: the builders,
 // layers, colours, switches, picture coordinates and where the parts go.
 #include <QImage>
+#include <algorithm>
+#include <limits>
 
 #include "cgbuild/scene/phases.h"
 #include "cgbuild/scene/scenebuild.h"
@@ -70,6 +72,31 @@ TEST_F(PanelsTest, TransparentPanelsGoToTheClearBuilderInLayers) {
   EXPECT_NEAR(half[0], scene(60), 1e-5);
   EXPECT_NEAR(half[1], scene(35), 1e-5);
   EXPECT_NEAR(half[2], scene(10), 1e-5);
+}
+
+// A transparent panel thicker than any typed thickness (from a damaged file)
+// would be built in layers without end: it fails as an item and the panels
+// beside it are built.
+TEST_F(PanelsTest, ATransparentPanelTooThickToLayerIsSkippedAndCounted) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    int kind;
+    float thickness;
+    int layers;  // -1: skipped
+  } const cases[] = {{3, 32767, 656}, {4, 32767, 656}, {3, 32768, -1}, {4, 1e9f, -1}, {4, 1e30f, -1}, {3, inf, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.thickness);
+    ctx.ClearPanelMB = rm::CreateMeshBuilder();
+    ctx.skipped = {};
+    resetPanelTables(st());
+    add({0, 0, 1920, 0, 2500, 2500, 500, 500}, 3, 120, pic);
+    if (c.kind == 3) add({0, 0, 1920, 0, 2500, 2500, 500, 500}, 3, c.thickness, pic);
+    else add({0, 0, 1920, 1920, 960, c.thickness, 500, 500}, 4, 25, pic);
+    add({0, 0, 1920, 0, 2500, 2500, 500, 500}, 3, 51, pic);
+    phase();
+    EXPECT_EQ(ctx.ClearPanelMB->GetVertexCount(), 8 * (3 + 2 + std::max(c.layers, 0)));
+    EXPECT_EQ(ctx.skipped.parts, c.layers < 0 ? 1 : 0);
+  }
 }
 
 TEST_F(PanelsTest, SwitchesDecideWhichKindsAreBuilt) {

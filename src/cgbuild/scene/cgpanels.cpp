@@ -148,8 +148,11 @@ struct PanelPlan {
   bool built = false;
   float T = 0;
   bool layered = false;
+  // Thicker than any typed thickness (16 bits): from a damaged file, and
+  // layers without end. Such a panel fails as an item.
+  bool tooThick = false;
   int parts() const {
-    if (!built) return 0;
+    if (!built || tooThick) return 0;
     int n = 0;
     float t = T;
     do {
@@ -159,6 +162,8 @@ struct PanelPlan {
     return n;
   }
 };
+
+constexpr float kMaxThickness = 32767;
 
 PanelPlan panelPlan(const CgPanel& p, const CgSwitches& sw) {
   PanelPlan plan;
@@ -172,6 +177,7 @@ PanelPlan panelPlan(const CgPanel& p, const CgSwitches& sw) {
   plan.built = true;
   plan.T = box ? p.f[10] : p.f[6];
   plan.layered = p.clear() && plan.T > 50;
+  plan.tooThick = plan.layered && !(plan.T <= kMaxThickness);
   return plan;
 }
 
@@ -225,6 +231,7 @@ class PanelBuilder {
     const CgPanel p = cgPanel(ctx_.plan, ctx_.CurFloor, n);
     const PanelPlan plan = panelPlan(p, ctx_.cg());
     if (!plan.built) return;
+    if (plan.tooThick) raise(err::Overflow, "panel too thick to build in layers");
     const PanelGeom g{p.kind, p.f[1] / 100, -p.f[2] / 100, p.f[3] / 100, -p.f[4] / 100};
     float H[9] = {};
     for (int i = 5; i <= 8; ++i) H[i] = ctx_.sceneMm(p.f[size_t(i)]);
