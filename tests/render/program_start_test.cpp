@@ -39,7 +39,6 @@
 #include "base/paths.h"
 #include "cgsettings/ui/form3ddefdialog.h"
 #include "platform/rm/offscreen.h"
-#include "samplehouse/samplehouse.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "view3d/ui/view3dforms.h"
@@ -66,13 +65,14 @@ bool waitFor(const std::function<bool()>& done, int deadlineMs = kDeadlineMs) {
   return true;
 }
 
-// The plan the program is started with: the sample house as "SAMPLE" in the
-// plan folder `dataDir` (stored form).
-void writeSamplePlan(const QString& dataDir) {
-  auto st = std::make_unique<AppState>();
-  sample::AnsweringUi ui;
-  ASSERT_TRUE(sample::writeSampleHouse(*st).isEmpty());
-  ASSERT_TRUE(sample::saveSampleHouse(*st, ui, dataDir, QStringLiteral("SAMPLE")));
+// The plan the program is started with: the sample house the build ships as
+// "SAMPLE", copied with its index and scene settings into the plan folder
+// `dataDir` (host form).
+void copyShippedSample(const QString& dataDir) {
+  const QDir shipped(QStringLiteral(HALVEX_BUILD_APPDIR "/DATA3"));
+  const QStringList files = shipped.entryList({QStringLiteral("SAMPLE.*"), QStringLiteral("MPLNDAT.IDX")}, QDir::Files);
+  ASSERT_GE(files.size(), 4) << "the build ships the sample house";
+  for (const QString& f : files) ASSERT_TRUE(QFile::copy(shipped.filePath(f), dataDir + u'/' + f)) << f.toStdString();
 }
 
 // A program folder of the test's own, laid out as the build lays out its
@@ -91,7 +91,7 @@ struct ProgramFolder {
       EXPECT_TRUE(QFile::copy(built + u'/' + f, dir.host(f))) << f.toStdString();
     }
     for (const char* sub : {"DATA3", "BMP", "XFile"}) QDir().mkpath(dir.host(QString::fromLatin1(sub)));
-    writeSamplePlan(dir.stored() + QStringLiteral("DATA3\\"));
+    copyShippedSample(dir.host(QStringLiteral("DATA3")));
   }
   QString planFolder() const { return dir.host(QStringLiteral("DATA3")); }
   // The command line naming a plan of "DATA3".
