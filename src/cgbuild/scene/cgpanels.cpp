@@ -222,8 +222,12 @@ void reservePanelRoom(BuildContext& ctx) {
   if (fits(ctx.FittingMB, r.fitF) && fits(ctx.ClearPanelMB, r.clearF)) return;
   // Not room for this floor: make room for the floors above too.
   r = panelRoom(ctx, ctx.CurFloor, ctx.floors());
-  if (ctx.FittingMB) ctx.FittingMB->Reserve(r.fitV, r.fitN, r.fitF);
-  if (ctx.ClearPanelMB) ctx.ClearPanelMB->Reserve(r.clearV, r.clearN, r.clearF);
+  try {
+    if (ctx.FittingMB) ctx.FittingMB->Reserve(r.fitV, r.fitN, r.fitF);
+    if (ctx.ClearPanelMB) ctx.ClearPanelMB->Reserve(r.clearV, r.clearN, r.clearF);
+  } catch (const std::exception&) {
+    // No room for all of it at once: the parts grow the lists as they come.
+  }
 }
 
 class PanelBuilder {
