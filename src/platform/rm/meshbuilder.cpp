@@ -354,26 +354,30 @@ bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof 
 void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
   thread_local NormalScratch s;
   const size_t nf = faces_.size(), nv = pos_.size();
-  std::vector<Vec3>& fn = s.fn;
-  fn.resize(nf);
+  const Vec3* pos = pos_.data();
+  s.fn.resize(nf);
+  Vec3* fn = s.fn.data();
+  size_t corners = 0;
   for (size_t f = 0; f < nf; ++f) {
     const CornerList& cs = faces_[f].corners;
+    const Corner* c = cs.data();
+    const size_t n = cs.size();
+    corners += n;
     Vec3 sum;
-    if (cs.size() >= 3) {
-      const Vec3 p0 = pos_[size_t(cs[0].v)];
-      for (size_t i = 1; i + 1 < cs.size(); ++i)
-        sum += cross(pos_[size_t(cs[i].v)] - p0, pos_[size_t(cs[i + 1].v)] - p0);
+    if (n >= 3) {
+      const Vec3 p0 = pos[size_t(c[0].v)];
+      for (size_t i = 1; i + 1 < n; ++i) sum += cross(pos[size_t(c[i].v)] - p0, pos[size_t(c[i + 1].v)] - p0);
     }
     fn[f] = normalized(sum);
   }
 
   // The class of each vertex: itself, or the first vertex at the same place.
-  std::vector<int32_t>& cls = s.cls;
-  cls.resize(nv);
+  s.cls.resize(nv);
+  int32_t* cls = s.cls.data();
   if (flags & gen::Precompact) {
     std::unordered_map<Vec3, int32_t, Vec3Hash> first;
     first.reserve(nv);
-    for (size_t i = 0; i < nv; ++i) cls[i] = first.emplace(pos_[i], int32_t(i)).first->second;
+    for (size_t i = 0; i < nv; ++i) cls[i] = first.emplace(pos[i], int32_t(i)).first->second;
   } else {
     for (size_t i = 0; i < nv; ++i) cls[i] = int32_t(i);
   }
@@ -381,15 +385,18 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
   const bool crease = flags & gen::UseCreaseAngle;
   // Without the crease angle every corner of a class gets the class's sum of
   // its faces (each face once, in face order): summed once per class.
-  std::vector<Vec3>& classSum = s.classSum;
-  std::vector<uint8_t>& cancels = s.cancels;
-  std::vector<int32_t>& start = s.start;
-  std::vector<int32_t>& around = s.around;
-  std::vector<int32_t>& fill = s.fill;
+  Vec3* classSum = nullptr;
+  uint8_t* cancels = nullptr;
+  int32_t* start = nullptr;
+  int32_t* around = nullptr;
+  int32_t* fill = nullptr;
   if (!crease) {
-    std::vector<int32_t>& last = s.last;
-    classSum.assign(nv, Vec3{});
-    last.assign(nv, -1);
+    s.classSum.assign(nv, Vec3{});
+    s.last.assign(nv, -1);
+    s.cancels.resize(nv);
+    classSum = s.classSum.data();
+    cancels = s.cancels.data();
+    int32_t* last = s.last.data();
     for (size_t f = 0; f < nf; ++f)
       for (const Corner& c : faces_[f].corners) {
         const size_t k = size_t(cls[size_t(c.v)]);
@@ -397,19 +404,21 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
         last[k] = int32_t(f);
         classSum[k] += fn[f];
       }
-    cancels.resize(nv);
     for (size_t k = 0; k < nv; ++k) {
       cancels[k] = !(length(classSum[k]) > kCancelledSum);
       if (!cancels[k]) classSum[k] = normalized(classSum[k]);
     }
   } else {
     // Faces around each class (each face once), for the per-corner sums.
-    start.assign(nv + 1, 0);
+    s.start.assign(nv + 1, 0);
+    start = s.start.data();
     for (const FaceData& f : faces_)
       for (const Corner& c : f.corners) ++start[size_t(cls[size_t(c.v)]) + 1];
-    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    around.resize(size_t(start.back()));
-    fill.assign(start.begin(), start.end() - 1);
+    for (size_t i = 1; i <= nv; ++i) start[i] += start[i - 1];
+    s.around.resize(size_t(start[nv]));
+    s.fill.assign(start, start + nv);
+    around = s.around.data();
+    fill = s.fill.data();
     for (size_t f = 0; f < nf; ++f)
       for (const Corner& c : faces_[f].corners) {
         const size_t k = size_t(cls[size_t(c.v)]);
@@ -417,24 +426,22 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
         around[size_t(fill[k]++)] = int32_t(f);
       }
   }
-  const float limit = float(std::cos(double(creaseAngle))) - 1e-5f;
+  const float limit = crease ? float(std::cos(double(creaseAngle))) - 1e-5f : 0;
 
   // The old normals are not read: the new ones go straight into their list.
+  // A small part gets room for a normal per corner at once, its most.
   std::vector<Vec3>& out = normals_;
   out.clear();
-  size_t corners = 0;
-  for (const FaceData& f : faces_) corners += f.corners.size();
-  // A small part gets room for a normal per corner at once, its most.
   out.reserve(corners <= 256 ? corners : nf * 2);
   // Each vertex shares one normal entry among its corners that get the same
   // normal (the same bits); the entries of a vertex are chained.
-  std::vector<int32_t>& head = s.head;
+  s.head.assign(nv, -1);
+  int32_t* head = s.head.data();
   std::vector<int32_t>& chain = s.chain;
-  head.assign(nv, -1);
   chain.clear();
   for (size_t f = 0; f < nf; ++f) {
     for (Corner& c : faces_[f].corners) {
-      const size_t k = size_t(cls[size_t(c.v)]);
+      const size_t v = size_t(c.v), k = size_t(cls[v]);
       Vec3 n;
       if (!crease) {
         n = cancels[k] ? fn[f] : classSum[k];
@@ -446,13 +453,13 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
         }
         n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
       }
-      int32_t e = head[size_t(c.v)];
+      int32_t e = head[v];
       while (e >= 0 && !sameBits(out[size_t(e)], n)) e = chain[size_t(e)];
       if (e < 0) {
         e = int32_t(out.size());
         out.push_back(n);
-        chain.push_back(head[size_t(c.v)]);
-        head[size_t(c.v)] = e;
+        chain.push_back(head[v]);
+        head[v] = e;
       }
       c.n = e;
     }
