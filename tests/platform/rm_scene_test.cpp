@@ -289,6 +289,54 @@ TEST(MeshBuilder, FacesOfEveryLengthSurviveCopiesMergesAndGrowth) {
   EXPECT_EQ(corners(a, 4), (std::vector<int32_t>{11, 10, 9, 8, 7, 6, 5, 4, 3, 0}));
 }
 
+// A merge that takes the other builder's faces gives what a copying merge
+// gives, and leaves the other builder empty.
+TEST(MeshBuilder, MergeThatTakesTheFacesGivesWhatACopyGives) {
+  auto tex = std::make_shared<Texture>(QImage(4, 4, QImage::Format_RGB32), QStringLiteral("wall.bmp"));
+  auto glass = std::make_shared<Material>(50.0f);
+  MeshBuilder src;
+  for (int i = 0; i < 6; ++i) src.AddVertex(float(i), float(i * i), 1);
+  face(src, {0, 1, 2});
+  src.SetTexture(tex);
+  face(src, {0, 1, 2, 3, 4, 5});
+  src.GetFace(1).SetColorRGB(0, 1, 0);
+  src.GetFace(1).SetMaterial(glass);
+  face(src, {5, 4, 3, 2});
+  src.SetTextureCoordinates(4, 0.5f, 2);
+  src.GenerateNormals(0, 0);
+  auto target = [] {
+    MeshBuilder t;
+    t.AddVertex(9, 9, 9);
+    t.AddNormal(0, 1, 0);
+    return t;
+  };
+  MeshBuilder copied = target(), taken = target(), gone(src);
+  copied.AddMeshBuilder(src, 0);
+  taken.AddMeshBuilder(std::move(gone), 0);
+  EXPECT_EQ(gone.GetVertexCount() + gone.GetNormalCount() + gone.GetFaceCount(), 0);
+  EXPECT_EQ(taken.positions(), copied.positions());
+  EXPECT_EQ(taken.normals(), copied.normals());
+  EXPECT_EQ(taken.texU(), copied.texU());
+  EXPECT_EQ(taken.texV(), copied.texV());
+  ASSERT_EQ(taken.GetFaceCount(), copied.GetFaceCount());
+  for (int f = 0; f < taken.GetFaceCount(); ++f) {
+    const FaceData &a = taken.faces()[size_t(f)], &b = copied.faces()[size_t(f)];
+    ASSERT_EQ(a.corners.size(), b.corners.size()) << f;
+    for (size_t k = 0; k < a.corners.size(); ++k) {
+      EXPECT_EQ(a.corners[k].v, b.corners[k].v) << f;
+      EXPECT_EQ(a.corners[k].n, b.corners[k].n) << f;
+    }
+    EXPECT_EQ(a.colour, b.colour) << f;
+    EXPECT_EQ(a.material, b.material) << f;
+    EXPECT_EQ(a.texture, b.texture) << f;
+  }
+  EXPECT_EQ(taken.GetFace(1).GetVertexIndex(5), 6);
+  EXPECT_EQ(taken.GetFace(2).GetTexture(), tex);
+  // The picture is held by this test, src (its three faces and its own
+  // setting), the faces of copied and taken, and the setting gone keeps.
+  EXPECT_EQ(tex.use_count(), 1 + 4 + 3 + 3 + 1);
+}
+
 TEST(MeshBuilder, FaceOverIndicesFailsAsCornersAddedOneByOne) {
   MeshBuilder mb;
   for (int i = 0; i < 4; ++i) mb.AddVertex(float(i), 0, float(i * i));

@@ -245,7 +245,8 @@ class PanelBuilder {
     float T = plan.T;
     do {
       makePart(p, g, H, T);
-      (p.clear() ? ctx_.ClearPanelMB : ctx_.FittingMB)->AddMeshBuilder(*ctx_.PartMB, 0);
+      // The part is made afresh for the next layer: its faces are moved.
+      (p.clear() ? ctx_.ClearPanelMB : ctx_.FittingMB)->AddMeshBuilder(std::move(*ctx_.PartMB), 0);
       T -= 50;
     } while (plan.layered && T > 0);
   }

@@ -324,6 +324,25 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int flags) {
   touch();
 }
 
+void MeshBuilder::AddMeshBuilder(MeshBuilder&& other, int flags) {
+  if (&other == this) {
+    AddMeshBuilder(static_cast<const MeshBuilder&>(other), flags);
+    return;
+  }
+  const int32_t vOff = GetVertexCount(), nOff = GetNormalCount();
+  pos_.insert(pos_.end(), other.pos_.begin(), other.pos_.end());
+  u_.insert(u_.end(), other.u_.begin(), other.u_.end());
+  v_.insert(v_.end(), other.v_.begin(), other.v_.end());
+  normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
+  roomFor(faces_, other.faces_.size());
+  for (FaceData& f : other.faces_) {
+    faces_.push_back(std::move(f));
+    for (Corner& c : faces_.back().corners) c.v += vOff, c.n += nOff;
+  }
+  other.Empty();
+  touch();
+}
+
 void MeshBuilder::Reserve(size_t vertices, size_t normals, size_t faces) {
   roomFor(pos_, vertices), roomFor(u_, vertices), roomFor(v_, vertices);
   roomFor(normals_, normals);

@@ -203,6 +203,9 @@ class MeshBuilder : public Object {
   // Appends copies of the other builder's vertices, normals and faces (with
   // their colours, materials and textures); the other builder is unchanged.
   void AddMeshBuilder(const MeshBuilder& other, int flags = 0);
+  // The same, taking the other builder's faces instead of copying them; the
+  // other builder is left empty (as by Empty).
+  void AddMeshBuilder(MeshBuilder&& other, int flags = 0);
   MeshBuilderRef Clone() const;
   // Room for this many more vertices, normals and faces, so that merging
   // many parts moves what is there as seldom as possible. Changes nothing seen.
