@@ -122,6 +122,29 @@ TEST_F(CgFilesTest, GroupsOnUnlessThePlanSaysOtherwise) {
   for (int k = 2; k <= 17; ++k) EXPECT_EQ(st.TexOn(k), 1) << k;
 }
 
+// The program's full file decides the groups: every group on but the last
+// single-slot one without a name; every group off, and an empty plan file
+// turns none of them on.
+TEST_F(CgFilesTest, ProgramGroupsUpToTheLastSingleSlotAndAnEmptyPlanFile) {
+  auto on = texLines();
+  for (QByteArray& l : on)
+    if (l == "0") l = "1";
+  on[size_t(nameLine(12) - 1)] = "\"\"";
+  env.dir.write("Rorevaza.isu", lines(on, on.size()));
+  env.dir.write("P1.CGT", "");
+  ASSERT_TRUE(readSceneSettings(st, env.ui));
+  EXPECT_EQ(st.TexOn(12), 0) << "on, but without a name";
+  for (int k = 0; k <= 17; ++k)
+    if (k != 12) EXPECT_EQ(st.TexOn(k), 1) << k;
+
+  const auto off = texLines();
+  env.dir.write("Rorevaza.isu", lines(off, off.size()));
+  env.dir.write("P1.CGT", "");
+  ASSERT_TRUE(readSceneSettings(st, env.ui));
+  for (int k = 0; k <= 17; ++k) EXPECT_EQ(st.TexOn(k), 0) << k;
+  EXPECT_TRUE(env.ui.boxes.empty());
+}
+
 // A bad value keeps its setting; each file shows at most one box.
 TEST_F(CgFilesTest, BadValuesKeepTheirSettingsWithOneBoxPerFile) {
   auto cgd = cgLines();
