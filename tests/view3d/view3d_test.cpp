@@ -2,6 +2,9 @@
 // display: the build runs headless on the fake window.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include "platform/rm/headlesshost.h"
 #include "view3d_fixture.h"
 
 namespace hx {
@@ -140,6 +143,40 @@ TEST_F(Fixture, MotionButtonsStartSwitchAndStop) {
   EXPECT_EQ(view.AnimMode(), 0);
   EXPECT_EQ(motionCode(Motion::BackslashBottomLeft), 1);
   EXPECT_EQ(motionCode(Motion::MoveRight), 7);
+}
+
+// "シーンの保存" on a window that shows its top rows red and the rest blue:
+// the bitmap stores the bottom row first, and a name that already ends in
+// ".BMP" (any case) is kept as chosen.
+TEST_F(Fixture, SceneBitmapStartsAtTheBottomRowUnderTheChosenName) {
+  rm::HeadlessHost window;
+  window.size = QSize(6, 4);
+  window.shown = QImage(6, 4, QImage::Format_RGB32);
+  window.shown.fill(qRgb(0, 0, 255));
+  for (int x = 0; x < 6; ++x) window.shown.setPixel(x, 0, qRgb(255, 0, 0));
+  host.surfaceHost = &window;
+  view.CGview();
+  ASSERT_TRUE(view.sceneReady());
+  test::TempDir out;
+  const struct {
+    QString chosen, written;
+  } cases[] = {{QStringLiteral("UP.BMP"), QStringLiteral("UP.BMP")}, {QStringLiteral("view"), QStringLiteral("view.bmp")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen.toStdString());
+    files.files.push_back(out.host(c.chosen));
+    outputs.SeSave();
+    ASSERT_TRUE(out.exists(c.written));
+    const QByteArray b = out.read(c.written);
+    const int rowBytes = 20;  // 6 pixels of 3 bytes, padded to 4
+    ASSERT_GE(b.size(), 54 + 4 * rowBytes);
+    for (int row = 0; row < 4; ++row) {
+      const char* p = b.constData() + 54 + row * rowBytes;  // blue, green, red
+      EXPECT_EQ(uint8_t(p[0]), row == 3 ? 0 : 255) << row;
+      EXPECT_EQ(uint8_t(p[2]), row == 3 ? 255 : 0) << row;
+    }
+  }
+  EXPECT_EQ(QDir(out.host()).entryList(QDir::Files).size(), 2);
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 }  // namespace
