@@ -82,16 +82,18 @@ class WallPhaseTest : public CgTest {
 
   // A gable over canvas x -10..xEnd, eaves at z 10 and -106 (3500 mm above
   // the ground), ridge along x at z -48 (3964 mm): 8 mm per canvas unit.
-  void gableRoof(int xEnd = 202) {
+  // Over floor 2 it stands one storey (3000 mm) higher.
+  void gableRoof(int xEnd = 202, int floor = 1) {
     cg::roof::sizeWorkTables(ctx.roof, 2);
-    const cg::roof::Corner a[4] = {{-10, 10, 3500}, {xEnd, 10, 3500}, {xEnd, -48, 3964}, {-10, -48, 3964}};
-    const cg::roof::Corner b[4] = {{-10, -48, 3964}, {xEnd, -48, 3964}, {xEnd, -106, 3500}, {-10, -106, 3500}};
-    cg::roof::addFace(ctx.roof, 1, a, 4);
-    cg::roof::addFace(ctx.roof, 1, b, 4);
-    cg::roof::addLine(ctx.roof, 1, {-10, -48, 3964, xEnd, -48, 3964, cg::roof::code::Ridge});
+    const int e = 3500 + 3000 * (floor - 1), r = e + 464;
+    const cg::roof::Corner a[4] = {{-10, 10, e}, {xEnd, 10, e}, {xEnd, -48, r}, {-10, -48, r}};
+    const cg::roof::Corner b[4] = {{-10, -48, r}, {xEnd, -48, r}, {xEnd, -106, e}, {-10, -106, e}};
+    cg::roof::addFace(ctx.roof, floor, a, 4);
+    cg::roof::addFace(ctx.roof, floor, b, 4);
+    cg::roof::addLine(ctx.roof, floor, {-10, -48, r, xEnd, -48, r, cg::roof::code::Ridge});
     for (int x : {-10, xEnd}) {
-      cg::roof::addLine(ctx.roof, 1, {x, 10, 3500, x, -48, 3964, cg::roof::code::Verge});
-      cg::roof::addLine(ctx.roof, 1, {x, -48, 3964, x, -106, 3500, cg::roof::code::Verge});
+      cg::roof::addLine(ctx.roof, floor, {x, 10, e, x, -48, r, cg::roof::code::Verge});
+      cg::roof::addLine(ctx.roof, floor, {x, -48, r, x, -106, e, cg::roof::code::Verge});
     }
     ctx.roofHeights = std::make_shared<cg::roof::TableRoofHeights>(ctx);
   }
@@ -257,6 +259,35 @@ TEST_F(WallPhaseTest, EavesWallStopsAtTheRoofOrAtTheBeam) {
     ASSERT_EQ(ctx.HouseMB->GetVertexCount(), 20);
     EXPECT_NEAR(bounds(*ctx.HouseMB, 0, 8).y.hi, toRoof ? sceneY(roofAt(0)) : sceneY(3500), 1e-4);
   }
+}
+
+TEST_F(WallPhaseTest, RoofOverOneEndOnlyIsIgnored) {
+  gableRoof();
+  st().CgSwitch(15) = 1;
+  elem(1, 500, -200, 500, 0, 1);  // from beyond the eave (z 20) to under the roof (z 0)
+  walls();
+  const rm::MeshBuilder& h = *ctx.HouseMB;
+  ASSERT_EQ(h.GetVertexCount(), 20);  // one piece
+  EXPECT_NEAR(h.GetVertex(0).z, -AT, 1e-5);
+  EXPECT_NEAR(h.GetVertex(1).z, 2 + AT, 1e-5);
+  EXPECT_NEAR(h.GetVertex(0).y, sceneY(3500), 1e-4);
+  EXPECT_NEAR(h.GetVertex(1).y, sceneY(3500), 1e-4);
+  EXPECT_NEAR(bounds(h, 0, 16).y.hi, sceneY(3500), 1e-4);
+  EXPECT_NEAR(bounds(h, 0, 16).y.lo, sceneY(500), 1e-5);
+}
+
+TEST_F(WallPhaseTest, UpperFloorWallTopOnTheRoofAtBothEnds) {
+  gableRoof(202, 2);
+  st().CgSwitch(15) = 1;
+  elem(2, 0, 0, 0, 400, 1);  // a gable end of floor 2, z 0 to -40
+  walls(2);
+  const rm::MeshBuilder& h = *ctx.HouseMB;
+  ASSERT_EQ(h.GetVertexCount(), 20);
+  EXPECT_NEAR(h.GetVertex(1).z, AT, 1e-5);
+  EXPECT_NEAR(h.GetVertex(0).z, -4 - AT, 1e-5);
+  EXPECT_NEAR(h.GetVertex(1).y, sceneY(roofAt(0) + 3000), 1e-4);
+  EXPECT_NEAR(h.GetVertex(0).y, sceneY(roofAt(-40) + 3000), 1e-4);
+  EXPECT_NEAR(bounds(h, 0, 16).y.lo, sceneY(3500), 1e-5);
 }
 
 TEST_F(WallPhaseTest, SplitWallsSecondPieceStartsAtItsOwnHeight) {
