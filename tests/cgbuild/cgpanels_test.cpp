@@ -2,6 +2,8 @@
 // layers, colours, switches, picture coordinates and where the parts go.
 #include <QImage>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
 
 #include "cgbuild/scene/phases.h"
@@ -218,6 +220,215 @@ TEST_F(PanelsTest, PicturesTileOpaquePanelsAndStretchOverTransparentOnes) {
   phase();
   EXPECT_EQ(ctx.FittingMB->faces()[0].texture, nullptr);
   EXPECT_EQ(ctx.FittingMB->faces()[0].colour, test::rgb(ctx.colour(3, 0), ctx.colour(3, 1), ctx.colour(3, 2)));
+}
+
+// ---- picture coordinates by kind and direction
+
+// A length along the plan in plan units (1/100 of a scene unit).
+float planMm(double mm) { return float(mm * 96 / 1820 * 10); }
+
+struct UV {
+  float u, v;
+};
+UV uvAt(const rm::MeshBuilder& mb, int i) {
+  UV t{};
+  mb.GetTextureCoordinates(i, t.u, t.v);
+  return t;
+}
+
+// Opaque panels along an axis tile the picture from their place in the
+// scene: one copy per 1000 mm, turned by the direction they were drawn in.
+TEST_F(PanelsTest, OpaquePanelsAlongAnAxisTileByTheirDirection) {
+  const float a = planMm(1000), b = planMm(3000);
+  const float TS = ctx.TexScale;
+  struct Case {
+    const char* name;
+    std::array<float, 8> f;
+    int kind;
+    std::function<UV(int i, rm::Vec3 p)> want;
+  } const cases[] = {
+      // Flat: 1000 mm wide, 30 thick, its underside 500 mm up. The scene's
+      // z is the plan's y negated.
+      {"flat along z, towards larger z", {a, b, a, a, 1000, 30, 500, 500}, 2,
+       [&](int i, rm::Vec3 p) {
+         return UV{p.x / TS, i < 4 ? 1 - (p.z + p.y) / TS : 1 - (p.z - p.y) / TS};
+       }},
+      {"flat along z, towards smaller z", {a, a, a, b, 1000, 30, 500, 500}, 2,
+       [&](int i, rm::Vec3 p) {
+         return UV{1 - p.x / TS, i < 4 ? (p.z - p.y) / TS : (p.z + p.y) / TS};
+       }},
+      {"flat along x, left to right", {a, a, b, a, 1000, 30, 500, 500}, 2,
+       [&](int i, rm::Vec3 p) {
+         return UV{1 - p.z / TS, i < 4 ? 1 - (p.x + p.y) / TS : 1 - (p.x - p.y) / TS};
+       }},
+      {"flat along x, right to left", {b, a, a, a, 1000, 30, 500, 500}, 2,
+       [&](int i, rm::Vec3 p) {
+         return UV{p.z / TS, i < 4 ? (p.x + p.y) / TS : (p.x - p.y) / TS};
+       }},
+      // Upright with a sloping top: v follows each vertex's own height, u
+      // runs along the panel, forwards on the side of corners 2 and 3.
+      {"upright along z, sloping top", {a, a, a, b, 2500, 1500, 500, 500}, 1,
+       [&](int i, rm::Vec3 p) {
+         const bool forwards = i % 4 >= 2;
+         return UV{forwards ? (p.x + p.z) / TS : 1 - (p.x + p.z) / TS, 1 - p.y / TS};
+       }},
+      {"upright along x, right to left", {b, a, a, a, 1500, 2500, 500, 700}, 1,
+       [&](int i, rm::Vec3 p) {
+         const bool forwards = i % 4 >= 2;
+         return UV{forwards ? (p.x + p.z) / TS : 1 - (p.x + p.z) / TS, 1 - p.y / TS};
+       }},
+  };
+  ctx.OffX = 1.5f, ctx.OffY = -2.5f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.FittingMB = rm::CreateMeshBuilder();
+    resetPanelTables(st());
+    add(c.f, c.kind, 20, pic);
+    phase();
+    const rm::MeshBuilder& mb = *ctx.FittingMB;
+    ASSERT_EQ(mb.GetVertexCount(), 8);
+    ASSERT_NE(mb.faces()[0].texture, nullptr);
+    for (int i = 0; i < 8; ++i) {
+      const UV got = uvAt(mb, i), want = c.want(i, mb.GetVertex(i));
+      EXPECT_NEAR(got.u, want.u, 1e-4) << i;
+      EXPECT_NEAR(got.v, want.v, 1e-4) << i;
+    }
+  }
+}
+
+// Oblique panels measure the picture along themselves: 3000 mm along x and
+// 4000 mm along z make a panel 5000 mm long.
+TEST_F(PanelsTest, ObliquePanelsMeasureThePictureAlongThemselves) {
+  const float x1 = planMm(1000), x2 = planMm(4000), y1 = planMm(5000), y2 = planMm(1000);
+  const float TS = ctx.TexScale, K = 5.0f / 3;
+  ctx.OffX = 1.5f, ctx.OffY = -2.5f;
+  // Upright, both ways: u = x K / TS on the side of corners 2 and 3 when
+  // drawn towards larger x, on the side of corners 0 and 1 when drawn back.
+  for (bool back : {false, true}) {
+    SCOPED_TRACE(back ? "drawn back" : "drawn forwards");
+    ctx.FittingMB = rm::CreateMeshBuilder();
+    resetPanelTables(st());
+    if (back) add({x2, y2, x1, y1, 1500, 1500, 500, 500}, 1, 20, pic);
+    else add({x1, y1, x2, y2, 1500, 1500, 500, 500}, 1, 20, pic);
+    phase();
+    const rm::MeshBuilder& mb = *ctx.FittingMB;
+    ASSERT_EQ(mb.GetVertexCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+      const rm::Vec3 p = mb.GetVertex(i);
+      const bool forwards = (i % 4 >= 2) != back;
+      const float t = p.x * K / TS;
+      EXPECT_NEAR(uvAt(mb, i).u, forwards ? t : 1 - t, 1e-4) << i;
+      EXPECT_NEAR(uvAt(mb, i).v, 1 - p.y / TS, 1e-4) << i;
+    }
+    // Five copies along the panel, not three.
+    EXPECT_NEAR(std::fabs(uvAt(mb, 2).u - uvAt(mb, 3).u), 5, 1e-3);
+  }
+  // Flat, 1000 mm wide: laid from corner 3 of each face, u across the
+  // panel, v along it.
+  ctx.FittingMB = rm::CreateMeshBuilder();
+  resetPanelTables(st());
+  add({x1, y1, x2, y2, 1000, 30, 500, 500}, 2, 20, pic);
+  phase();
+  const rm::MeshBuilder& mb = *ctx.FittingMB;
+  ASSERT_EQ(mb.GetVertexCount(), 8);
+  for (int face = 0; face < 2; ++face) {
+    SCOPED_TRACE(face);
+    const int o = 4 * face;
+    const rm::Vec3 p3 = mb.GetVertex(3 + o);
+    const float R = std::hypot(p3.x, p3.z) / TS;
+    const float v0 = face == 0 ? 1 - R : R;
+    const UV want[4] = {{p3.x / TS - 1, v0}, {p3.x / TS - 1, v0 - 5}, {p3.x / TS, v0 - 5}, {p3.x / TS, v0}};
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_NEAR(uvAt(mb, c + o).u, want[c].u, 1e-3) << c;
+      EXPECT_NEAR(uvAt(mb, c + o).v, want[c].v, 1e-3) << c;
+    }
+  }
+}
+
+// Transparent panels stretch the picture once over each face. Upright: u = 0
+// at the end of smaller x (along x), of smaller z (along z) or at the first
+// point (oblique), whichever way it was drawn; v = 0 at the top. Flat: v = 1
+// at the end of smaller x or z, or at the first point, and u across.
+TEST_F(PanelsTest, TransparentPanelsStretchThePictureOnceEitherWay) {
+  const float a = planMm(1000), b = planMm(3000);
+  // Where a builder's vertex lies along the panel: 0 at the low end (the
+  // first point of an oblique panel), 1 at the other.
+  struct Case {
+    const char* name;
+    std::array<float, 8> f;
+    int kind;
+    int axis;  // 0 x, 1 z, 2 oblique: the first point
+    float uSide;  // flat: u on the side of the builder's corners 0 and 1
+  } const cases[] = {
+      {"upright along x, left to right", {a, a, b, a, 2500, 2500, 500, 500}, 3, 0, 0},
+      {"upright along x, right to left", {b, a, a, a, 2500, 2500, 500, 500}, 3, 0, 0},
+      {"upright along z, towards larger z", {a, b, a, a, 2500, 2500, 500, 500}, 3, 1, 0},
+      {"upright along z, towards smaller z", {a, a, a, b, 2500, 2500, 500, 500}, 3, 1, 0},
+      {"upright oblique", {b, a, a, b, 2500, 2500, 500, 500}, 3, 2, 0},
+      {"flat along x, left to right", {a, a, b, a, 1000, 30, 500, 500}, 4, 0, 0},
+      {"flat along x, right to left", {b, a, a, a, 1000, 30, 500, 500}, 4, 0, 1},
+      {"flat along z, towards larger z", {a, b, a, a, 1000, 30, 500, 500}, 4, 1, 0},
+      {"flat along z, towards smaller z", {a, a, a, b, 1000, 30, 500, 500}, 4, 1, 1},
+      {"flat oblique", {b, a, a, b, 1000, 30, 500, 500}, 4, 2, 0},
+  };
+  ctx.OffX = 1.5f, ctx.OffY = -2.5f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.ClearPanelMB = rm::CreateMeshBuilder();
+    resetPanelTables(st());
+    add(c.f, c.kind, 20, pic);
+    phase();
+    const rm::MeshBuilder& mb = *ctx.ClearPanelMB;
+    ASSERT_EQ(mb.GetVertexCount(), 8);
+    const rm::Vec3 first{c.f[0] / 100 - ctx.OffX, 0, -c.f[1] / 100 - ctx.OffY};
+    const rm::Vec3 second{c.f[2] / 100 - ctx.OffX, 0, -c.f[3] / 100 - ctx.OffY};
+    for (int i = 0; i < 8; ++i) {
+      const rm::Vec3 p = mb.GetVertex(i);
+      bool low;
+      if (c.axis == 0) low = p.x < (first.x + second.x) / 2;
+      else if (c.axis == 1) low = p.z < (first.z + second.z) / 2;
+      else low = std::hypot(p.x - first.x, p.z - first.z) < std::hypot(p.x - second.x, p.z - second.z);
+      const UV t = uvAt(mb, i);
+      if (c.kind == 3) {
+        EXPECT_EQ(t.u, low ? 0 : 1) << i;
+        EXPECT_EQ(t.v, i < 4 ? 0 : 1) << i;
+      } else {
+        EXPECT_EQ(t.v, low ? 1 : 0) << i;
+        EXPECT_EQ(t.u, i % 4 < 2 ? c.uSide : 1 - c.uSide) << i;
+      }
+    }
+  }
+}
+
+// A triangle whose first edge runs more along x lays u along x; one along z,
+// or at exactly 45 degrees, lays it along z.
+TEST_F(PanelsTest, TrianglesTakeTheirPictureFromTheFirstEdge) {
+  const float TS = ctx.TexScale, a = planMm(1000), b = planMm(3000), c3 = planMm(2900);
+  struct Case {
+    const char* name;
+    std::array<float, 8> f;
+    bool alongX;
+  } const cases[] = {
+      {"first edge along x", {a, a, b, planMm(1500), 800, 1300, a, b}, true},
+      {"first edge along z", {a, a, planMm(1500), b, 800, 1300, b, a}, false},
+      {"first edge at 45 degrees", {a, a, b, b, 800, 1300, c3, a}, false},
+  };
+  ctx.OffX = 1.5f, ctx.OffY = -2.5f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.FittingMB = rm::CreateMeshBuilder();
+    resetPanelTables(st());
+    add(c.f, 8, 25, pic);
+    phase();
+    const rm::MeshBuilder& mb = *ctx.FittingMB;
+    ASSERT_EQ(mb.GetVertexCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+      const rm::Vec3 p = mb.GetVertex(i);
+      const UV want = c.alongX ? UV{p.x / TS, (p.z + p.y) / TS} : UV{1 - p.z / TS, (p.x + p.y) / TS};
+      EXPECT_NEAR(uvAt(mb, i).u, want.u, 1e-4) << i;
+      EXPECT_NEAR(uvAt(mb, i).v, want.v, 1e-4) << i;
+    }
+  }
 }
 
 TEST_F(PanelsTest, ATriangleLiesOverItsThreePoints) {
