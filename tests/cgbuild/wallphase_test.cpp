@@ -677,6 +677,88 @@ TEST_F(WallPhaseTest, BayWindowChainTakesNoElementTwiceAndStopsAtTen) {
   EXPECT_EQ(ctx.FittingMB->GetVertexCount(), 0);
 }
 
+// The upper ring of a head board at 2200 mm above the ground (a head 1700
+// above floor 1): the only vertices of the house builder at that height.
+std::vector<rm::Vec3> headRing(const rm::MeshBuilder& h) {
+  std::vector<rm::Vec3> ring;
+  for (int i = 0; i < h.GetVertexCount(); ++i)
+    if (std::abs(h.GetVertex(i).y - (sceneY(2200) + 0.1f)) < 1e-5) ring.push_back(h.GetVertex(i));
+  return ring;
+}
+
+TEST_F(WallPhaseTest, BayWindowClosedOutlineAndTheColumnView) {
+  // Waist wall, bay wall, fixed window and sash around a rectangle back to
+  // the start: x 0-96, z 0 to 48.
+  auto draw = [&] {
+    elem(1, 0, 0, 960, 0, 318);
+    elem(1, 960, 0, 960, -480, 301);
+    elem(1, 960, -480, 0, -480, 306, 0, 1000, 1700);
+    elem(1, 0, -480, 0, 0, 302, 2000, 1000, 1700);
+  };
+  const uint32_t wall = test::rgb(st().CgColor(3, 0), st().CgColor(3, 1), st().CgColor(3, 2));
+  for (int16_t view : {1, 0}) {
+    SCOPED_TRACE(view ? "wall view" : "column view");
+    clear();
+    st().CgSwitch(13) = view;
+    draw();
+    walls();
+    // The repeated start is dropped: four edges per board, rings of four.
+    const rm::MeshBuilder& f = *ctx.FittingMB;
+    const int members = view ? 8 + 8 + 8 : 8 + 8;  // the bay wall only in the wall view
+    ASSERT_EQ(f.GetVertexCount(), members + 2 * 4 * 8);
+    EXPECT_EQ(f.faces()[0].colour == wall, view == 1);
+    const rm::MeshBuilder& h = *ctx.HouseMB;
+    ASSERT_GE(h.GetFaceCount(), 8);
+    EXPECT_EQ(h.faces().back().corners.size(), 4u);
+    const std::vector<rm::Vec3> ring = headRing(h);
+    ASSERT_EQ(ring.size(), 4u);
+    const float want[4][2] = {{0, 0}, {9.6f, 0}, {9.6f, 4.8f}, {0, 4.8f}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(ring[size_t(i)].x, want[i][0], 1e-5) << i;
+      EXPECT_NEAR(ring[size_t(i)].z, want[i][1], 1e-5) << i;
+      EXPECT_NEAR(ring[size_t(i)].y, sceneY(2200) + 0.1f, 1e-5) << i;
+    }
+  }
+}
+
+TEST_F(WallPhaseTest, SecondWaistWallCutsTheBoardsToTheFirstWallsSide) {
+  // Waist wall along x at z 0, a bay wall and a fixed window out to z 48,
+  // then a second waist wall from z 48 back across the first one's line to
+  // z -48: the boards keep the points at z <= 0, closed on the first.
+  elem(1, 0, 0, 960, 0, 318);
+  elem(1, 960, 0, 960, -480, 301);
+  elem(1, 960, -480, 0, -480, 306, 0, 1000, 1700);
+  elem(1, 0, -480, 0, 480, 318);
+  walls();
+  // Edges follow the whole outline (five points); the faces the cut one.
+  const rm::MeshBuilder& f = *ctx.FittingMB;
+  ASSERT_EQ(f.GetVertexCount(), 8 + 8 + 2 * 5 * 8);
+  const std::vector<rm::Vec3> ring = headRing(*ctx.HouseMB);
+  ASSERT_EQ(ring.size(), 4u);
+  const float want[4][2] = {{0, 0}, {9.6f, 0}, {0, -4.8f}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(ring[size_t(i)].x, want[i][0], 1e-5) << i;
+    EXPECT_NEAR(ring[size_t(i)].z, want[i][1], 1e-5) << i;
+  }
+  // The outline on both sides again, the second waist wall wholly at
+  // z <= 0: the boards keep the points at z >= 0.
+  clear();
+  elem(1, 0, 0, 960, 0, 318);
+  elem(1, 960, 0, 960, -480, 301);
+  elem(1, 960, -480, 0, -480, 306, 0, 1000, 1700);
+  elem(1, 0, -480, 0, 480, 301);
+  elem(1, 0, 480, 480, 480, 318);
+  walls();
+  ASSERT_EQ(ctx.FittingMB->GetVertexCount(), 8 + 8 + 8 + 2 * 6 * 8);
+  const std::vector<rm::Vec3> kept = headRing(*ctx.HouseMB);
+  ASSERT_EQ(kept.size(), 5u);
+  const float want2[5][2] = {{0, 0}, {9.6f, 0}, {9.6f, 4.8f}, {0, 4.8f}, {0, 0}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(kept[size_t(i)].x, want2[i][0], 1e-5) << i;
+    EXPECT_NEAR(kept[size_t(i)].z, want2[i][1], 1e-5) << i;
+  }
+}
+
 // ---------------------------------------------------------------- hip-and-gable walls
 
 class GableWallTest : public WallPhaseTest {
