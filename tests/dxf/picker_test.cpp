@@ -109,6 +109,120 @@ TEST_F(PickerTest, MeasuringAPart) {
   EXPECT_EQ(plan.pixel(plan.width() - 1, plan.height() - 1), qRgb(192, 192, 192));  // the squaring strip
 }
 
+// ---- previews
+
+// Whether a pixel within two of the point at fractions (fx, fy) of the box
+// has colour c.
+bool inkNear(const QImage& surface, double fx, double fy, QRgb c) {
+  const QImage img = surface.convertToFormat(QImage::Format_RGB32);
+  const int cx = int(fx * img.width()), cy = int(fy * img.height());
+  for (int y = cy - 2; y <= cy + 2; ++y)
+    for (int x = cx - 2; x <= cx + 2; ++x)
+      if (img.valid(x, y) && img.pixel(x, y) == c) return true;
+  return false;
+}
+
+// A square part, 1000 by 1000 by 500: two points in green at its far
+// corners and a red face over (100, 100), (900, 100), (100, 500), its fourth
+// corner over the third at another height.
+QByteArray trianglePart() {
+  return entities(faceEntity("0", 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+                  faceEntity("0", 3, {1000, 1000, 500, 1000, 1000, 500, 1000, 1000, 500, 1000, 1000, 500}) +
+                  faceEntity("0", 1, {100, 100, 0, 900, 100, 0, 100, 500, 400, 100, 500, 200}));
+}
+
+// The picture beside the part fills each plan box along its longer side from
+// the top left, turned with the box; the wire edges then stay out of them.
+TEST_F(PickerTest, ThePictureBesideThePartFitsAndTurnsWithEachPlanBox) {
+  // 300 x 200: red, green over blue, yellow.
+  QImage pic(300, 200, QImage::Format_RGB32);
+  const QRgb R = qRgb(255, 0, 0), G = qRgb(0, 255, 0), B = qRgb(0, 0, 255), Y = qRgb(255, 255, 0);
+  const QRgb white = qRgb(255, 255, 255);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) pic.setPixel(x, y, y < 100 ? (x < 150 ? R : G) : (x < 150 ? B : Y));
+  ASSERT_TRUE(pic.save(dir.host(QStringLiteral("part.bmp")), "BMP"));
+  auto f = choose(trianglePart());
+  EXPECT_EQ(state.WireOn, 0);
+  struct Case {
+    dxf::PreviewBox box;
+    bool upright;           // turned a quarter: the picture 2/3 wide, full high
+    QRgb tl, tr, bl, br;    // the corners of the picture as shown
+  } const cases[] = {
+      {dxf::Plan, false, R, G, B, Y},   {dxf::Turn0, false, R, G, B, Y}, {dxf::Turn180, false, Y, B, G, R},
+      {dxf::Turn90, true, G, Y, R, B},  {dxf::Turn270, true, B, R, Y, G},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.box));
+    const QImage img = f->boxes[size_t(c.box)].surface().convertToFormat(QImage::Format_RGB32);
+    // The shown picture's extent as fractions of the box.
+    const double w = c.upright ? 2.0 / 3 : 1, h = c.upright ? 1 : 2.0 / 3;
+    auto at = [&](double fx, double fy) { return img.pixel(int(fx * w * img.width()), int(fy * h * img.height())); };
+    EXPECT_EQ(at(0.25, 0.25), c.tl);
+    EXPECT_EQ(at(0.75, 0.25), c.tr);
+    EXPECT_EQ(at(0.25, 0.75), c.bl);
+    EXPECT_EQ(at(0.75, 0.75), c.br);
+    // Beyond the picture the box stays white: no wire edge is drawn over it
+    // (each box's edges would cross that part).
+    const int pw = int(w * img.width()) + 1, ph = int(h * img.height()) + 1;
+    int stray = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((x >= pw || y >= ph) && img.pixel(x, y) != white) ++stray;
+    EXPECT_EQ(stray, 0);
+  }
+  // The front view is drawn all the same.
+  EXPECT_TRUE(inkNear(f->boxes[dxf::Front].surface(), 0.5, 0.75, R));
+}
+
+// A picture that cannot be loaded or has no size: wire edges in every plan
+// box, each turned with its box, and the front and side views; a face whose
+// fourth corner lies over its third is a triangle in plan but shows all four
+// edges in the front and side views.
+TEST_F(PickerTest, WirePreviewsTurnWithTheirBoxes) {
+  // A 24-bit BMP header of a picture 0 wide.
+  QByteArray empty(54, '\0');
+  empty[0] = 'B', empty[1] = 'M', empty[2] = 54, empty[10] = 54, empty[14] = 40, empty[22] = 4, empty[26] = 1,
+  empty[28] = 24;
+  const QRgb R = qRgb(255, 0, 0);
+  for (const QByteArray* bmp : {static_cast<const QByteArray*>(nullptr), static_cast<const QByteArray*>(&empty)}) {
+    SCOPED_TRACE(bmp ? "a picture 0 wide" : "no picture");
+    if (bmp) dir.write(QStringLiteral("part.bmp"), *bmp);
+    else QFile::remove(dir.host(QStringLiteral("part.bmp")));
+    auto f = choose(trianglePart());
+    EXPECT_EQ(state.WireOn, 1);
+    // Plan views: the leg along x = 100 at (100, 300), the one along y = 100
+    // at (800, 100) and the empty corner over (800, 800), where each turn
+    // puts them.
+    struct Case {
+      dxf::PreviewBox box;
+      double legX[2], legY[2], empty[2];
+    } const cases[] = {
+        {dxf::Plan, {0.1, 0.7}, {0.8, 0.9}, {0.8, 0.2}},    {dxf::Turn0, {0.1, 0.7}, {0.8, 0.9}, {0.8, 0.2}},
+        {dxf::Turn90, {0.7, 0.9}, {0.9, 0.2}, {0.2, 0.2}},  {dxf::Turn180, {0.9, 0.3}, {0.2, 0.1}, {0.2, 0.8}},
+        {dxf::Turn270, {0.3, 0.1}, {0.1, 0.8}, {0.8, 0.8}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(int(c.box));
+      const QImage& img = f->boxes[size_t(c.box)].surface();
+      EXPECT_TRUE(inkNear(img, c.legX[0], c.legX[1], R)) << "the edge from corner 1 to 3";
+      EXPECT_TRUE(inkNear(img, c.legY[0], c.legY[1], R)) << "the edge from corner 1 to 2";
+      EXPECT_FALSE(inkNear(img, c.empty[0], c.empty[1], R));
+    }
+    // Front (x to the right, z up, z from -250 to 750): the bottom edge at
+    // z 0, the upright edges over x 100 from z 0 to 400, nothing over x 900.
+    const QImage& front = f->boxes[dxf::Front].surface();
+    EXPECT_TRUE(inkNear(front, 0.5, 0.75, R));
+    EXPECT_TRUE(inkNear(front, 0.1, 0.45, R));
+    EXPECT_FALSE(inkNear(front, 0.9, 0.45, R));
+    // Side (y to the left): corner 1 to 4 from (100, 0) to (500, 200) passes
+    // (300, 100); corner 3 to 4 stands over y 500.
+    const QImage& side = f->boxes[dxf::Side].surface();
+    EXPECT_TRUE(inkNear(side, 0.7, 0.65, R));
+    EXPECT_FALSE(inkNear(side, 0.3, 0.65, R));
+    EXPECT_TRUE(inkNear(side, 0.5, 0.45, R));
+  }
+}
+
 TEST_F(PickerTest, RangesAreRoundedDown) {
   auto f = choose(boxPart(250.009, 2.3, 1.5, -12.341, 0.29, -1.234));
   EXPECT_EQ(f->Label8, QStringLiteral("X=-12.35～250"));
