@@ -351,13 +351,11 @@ TEST_F(PanelsTest, ObliquePanelsMeasureThePictureAlongThemselves) {
 // at the end of smaller x or z, or at the first point, and u across.
 TEST_F(PanelsTest, TransparentPanelsStretchThePictureOnceEitherWay) {
   const float a = planMm(1000), b = planMm(3000);
-  // Where a builder's vertex lies along the panel: 0 at the low end (the
-  // first point of an oblique panel), 1 at the other.
   struct Case {
     const char* name;
     std::array<float, 8> f;
     int kind;
-    int axis;  // 0 x, 1 z, 2 oblique: the first point
+    int axis;  // the low end: of smaller x (0), of smaller z (1), the first point (2)
     float uSide;  // flat: u on the side of the builder's corners 0 and 1
   } const cases[] = {
       {"upright along x, left to right", {a, a, b, a, 2500, 2500, 500, 500}, 3, 0, 0},
@@ -383,6 +381,7 @@ TEST_F(PanelsTest, TransparentPanelsStretchThePictureOnceEitherWay) {
     const rm::Vec3 first{c.f[0] / 100 - ctx.OffX, 0, -c.f[1] / 100 - ctx.OffY};
     const rm::Vec3 second{c.f[2] / 100 - ctx.OffX, 0, -c.f[3] / 100 - ctx.OffY};
     for (int i = 0; i < 8; ++i) {
+      // Whether the vertex lies at the panel's low end.
       const rm::Vec3 p = mb.GetVertex(i);
       bool low;
       if (c.axis == 0) low = p.x < (first.x + second.x) / 2;
