@@ -11,15 +11,13 @@
 #include "base/vb.h"
 #include "platform/filedialogs.h"
 #include "platform/rm/xfile.h"
+#include "platform/rm/xtexname.h"
 
 namespace hx {
 
 namespace {
 constexpr int16_t FileMissing = 53, FolderMissing = 76;
 const char* const kViewerFiles[] = {"QZXview.exe", "light1.qzx", "light2.qzx"};
-
-// The file-name part of a path written with either separator.
-QString fileNameOf(const QString& path) { return PathFile(storedPath(path)); }
 
 bool sameFile(const QString& a, const QString& b) {
   const QFileInfo fa(a), fb(b);
@@ -107,7 +105,8 @@ void SceneOutputs::copyTextures(const QString& folder) {
     host_.xProgressText(QStringLiteral("テクスチャファイル保存"), entry);
     ui_.processEvents();
     try {
-      copyReplacing(hostPath(storedPath(entry)), hostPath(folder + u'\\' + fileNameOf(entry)));
+      // The name the X file gives it, which every reader finds.
+      copyReplacing(hostPath(storedPath(entry)), hostPath(folder + u'\\' + rm::xTextureName(entry)));
     } catch (const VbError& e) {
       if (e.code() == FileMissing || e.code() == FolderMissing) continue;
       return;

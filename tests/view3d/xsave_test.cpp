@@ -1,5 +1,6 @@
 // "Ｘファイル保存": the scene as text and binary X files that an independent
-// reader loads with the scene's counts, the textures beside them, the viewer
+// reader loads with the scene's counts, the textures beside them under the
+// names the file gives them, the viewer
 // offered with an argument list, and failures that leave no file.
 #include <gtest/gtest.h>
 
@@ -10,9 +11,16 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <clocale>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
 
+#include "base/fileio.h"
 #include "base/paths.h"
 #include "platform/rm/xfile.h"
+#include "platform/rm/xtexname.h"
+#include "samplehouse/samplehouse.h"
 #include "view3d_fixture.h"
 
 namespace hx {
@@ -82,6 +90,8 @@ TEST_F(XSave, TexturesAreCopiedBesideTheFile) {
   st.TexLoaded(1) = tex.stored() + QStringLiteral("gone.bmp");      // deleted since the build: skipped
   st.TexLoaded(2) = tex.host(QStringLiteral("roof.bmp"));            // written with "/"
   st.TexLoaded(3) = out.stored() + QStringLiteral("same.bmp");       // already in the target folder
+  st.TexLoaded(4) = tex.stored() + QStringLiteral("壁01-3.bmp");      // copied under the X file's name for it
+  ASSERT_TRUE(img.save(tex.host("壁01-3.bmp"), "BMP"));
   out.write(QStringLiteral("same.bmp"), QByteArray("keep me"));
   choose(out.host("house.x"));
   outputs.CGsave();
@@ -90,6 +100,8 @@ TEST_F(XSave, TexturesAreCopiedBesideTheFile) {
   EXPECT_EQ(out.read("roof.bmp"), tex.read("roof.bmp"));
   EXPECT_FALSE(out.exists("gone.bmp"));
   EXPECT_EQ(out.read("same.bmp"), QByteArray("keep me"));
+  EXPECT_EQ(out.read(rm::xTextureName(QStringLiteral("壁01-3.bmp"))), tex.read("壁01-3.bmp"));
+  EXPECT_FALSE(out.exists("壁01-3.bmp"));
   EXPECT_TRUE(ui.boxes.empty());  // no viewer in the program folder: nothing asked
   EXPECT_TRUE(host.started.empty());
 }
@@ -167,6 +179,69 @@ TEST_F(XSave, TextFileIsTheSameUnderADecimalCommaLocale) {
   QLocale::setDefault(oldQt);
   EXPECT_EQ(comma, plain);
   EXPECT_TRUE(plain.contains("0.5") || plain.contains(".0"));
+}
+
+// The house the program folder ships, with the pictures of the texture
+// library: Japanese file names among them.
+struct XSaveSample : test::View3dFixture {
+  void SetUp() override {
+    View3dFixture::SetUp();
+    st.AppDir = storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\';
+    ASSERT_TRUE(sample::writeFullSampleHouse(st).isEmpty());
+    view.CGview();
+    ASSERT_TRUE(view.sceneReady());
+  }
+};
+
+// Read as another viewer reads it: every texture the file names is a file
+// beside it (the name's bytes as this system's file name) with the picture
+// the scene used, in text and binary.
+TEST_F(XSaveSample, EveryTextureTheFileNamesIsFoundBesideIt) {
+  const rm::MeshBuilder& scene = *view.hold().SceneMB;
+  std::set<std::tuple<uint32_t, const rm::Material*, const rm::Texture*>> materials;
+  std::map<std::string, QString> source;  // name in the file -> the picture used
+  std::set<QString> pictures;
+  unsigned texturedFaces = 0;
+  for (const rm::FaceData& f : scene.faces()) {
+    if (!f.texture) continue;
+    ++texturedFaces;
+    materials.emplace(f.colour, f.material.get(), f.texture.get());
+    source[rm::xTextureName(f.texture->GetName()).toStdString()] = hostPath(storedPath(f.texture->GetName()));
+    pictures.insert(PathFile(storedPath(f.texture->GetName())));
+  }
+  ASSERT_TRUE(pictures.count(QStringLiteral("壁01-3.bmp")) && pictures.count(QStringLiteral("D614.bmp")))
+      << "the siding and the ground";
+  EXPECT_EQ(source.size(), pictures.size()) << "one name for each picture";
+  for (float pick : {2.0f, 1.0f}) {
+    SCOPED_TRACE(pick);
+    test::TempDir out;
+    const QString file = out.host(QStringLiteral("house.x"));
+    files.files.push_back(file);
+    host.format = pick;
+    outputs.CGsave();
+    Assimp::Importer importer;
+    const aiScene* sc = importer.ReadFile(file.toStdString(), 0);
+    ASSERT_TRUE(sc) << importer.GetErrorString();
+    std::set<unsigned> textured;
+    std::set<std::string> named;
+    for (unsigned i = 0; i < sc->mNumMaterials; ++i) {
+      aiString name;
+      if (sc->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &name) != AI_SUCCESS) continue;
+      textured.insert(i);
+      named.insert(name.C_Str());
+      const std::filesystem::path beside = std::filesystem::path(QFile::encodeName(out.host()).toStdString()) / name.C_Str();
+      ASSERT_TRUE(std::filesystem::is_regular_file(beside)) << name.C_Str();
+      ASSERT_TRUE(source.count(name.C_Str())) << name.C_Str();
+      EXPECT_EQ(readFileBytes(QFile::decodeName(beside.c_str())), readFileBytes(source[name.C_Str()])) << name.C_Str();
+    }
+    EXPECT_EQ(textured.size(), materials.size());
+    EXPECT_EQ(named.size(), source.size());
+    unsigned faces = 0;
+    for (unsigned m = 0; m < sc->mNumMeshes; ++m)
+      if (textured.count(sc->mMeshes[m]->mMaterialIndex)) faces += sc->mMeshes[m]->mNumFaces;
+    EXPECT_EQ(faces, texturedFaces);
+  }
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {
