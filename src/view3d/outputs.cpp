@@ -38,8 +38,10 @@ QString xSaveErrorText(int16_t code) {
 }
 
 void copyReplacing(const QString& fromHost, const QString& toHost) {
-  if (sameFile(fromHost, toHost)) return;
+  // A missing file is missing even when it would be copied onto itself: the
+  // caller must not take a copy that did not happen for one that did.
   if (!QFileInfo(fromHost).isFile()) raise(FileMissing, "no file to copy");
+  if (sameFile(fromHost, toHost)) return;
   if (!QFileInfo(QFileInfo(toHost).absolutePath()).isDir()) raise(FolderMissing, "no target folder");
   writeFileAtomic(toHost, readFileBytes(fromHost));
 }
@@ -127,8 +129,11 @@ void SceneOutputs::offerViewer(const QString& folder, const QString& path) {
   if (ui_.msgBox(QStringLiteral("Ｘファイルビューワを起動しますか？"), mb::YesNo, QStringLiteral("Ｘファイル保存完了")) !=
       mb::Yes)
     return;
-  host_.startProgram(hostPath(folder + QStringLiteral("\\QZXview.exe")), {hostPath(storedPath(path))},
-                     hostPath(folder + u'\\'));
+  const QString viewer = hostPath(folder + QStringLiteral("\\QZXview.exe"));
+  if (host_.startProgram(viewer, {hostPath(storedPath(path))}, hostPath(folder + u'\\'))) return;
+  ui_.beep();
+  ui_.msgBox(QStringLiteral("Ｘファイルビューワを起動できません。\r\n") + viewer, mb::OkOnly | mb::Exclamation,
+             QStringLiteral("Ｘファイル保存完了"));
 }
 
 void SceneOutputs::SeSave() {

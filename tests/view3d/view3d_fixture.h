@@ -60,6 +60,7 @@ class FakeViewHost : public View3dHost, public OutputHost {
   float format = 2;
   std::vector<QString> progressTexts;
   bool xShown = false;
+  bool starts = true;
   struct Started {
     QString program;
     QStringList args;
@@ -73,7 +74,7 @@ class FakeViewHost : public View3dHost, public OutputHost {
   void xProgressHide() override { xShown = false; }
   bool startProgram(const QString& program, const QStringList& args, const QString& dir) override {
     started.push_back({program, args, dir});
-    return true;
+    return starts;
   }
   void refresh3d() override {}
   std::function<void(const QString&)> onPrint;

@@ -1,7 +1,7 @@
 // "Ｘファイル保存": the scene as text and binary X files that an independent
 // reader loads with the scene's counts, the textures beside them under the
-// names the file gives them, the viewer
-// offered with an argument list, and failures that leave no file.
+// names the file gives them, the viewer offered only when it was copied and
+// with an argument list, and failures that leave no file.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -138,6 +138,49 @@ TEST_F(XSave, ViewerIsCopiedAndStartedWithAnArgumentList) {
   EXPECT_EQ(host.started.size(), 1u);
 }
 
+// A copy that did not happen is no viewer: the proposed folder (the viewer's
+// own) without a viewer, another folder, and a viewer without its light files
+// ask nothing.
+TEST_F(XSave, NoViewerCopiedAsksNothing) {
+  QDir(app.host()).mkpath(QStringLiteral("XFile"));
+  test::TempDir other;
+  struct Case {
+    const char* what;
+    QString file;
+    std::vector<const char*> shipped;
+  } cases[] = {
+      {"the proposed folder", app.host(QStringLiteral("XFile/TEST.x")), {}},
+      {"another folder", other.host(QStringLiteral("a.x")), {}},
+      {"the viewer without its lights", other.host(QStringLiteral("b.x")), {"QZXview.exe"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : c.shipped) app.write(QStringLiteral("XFile/") + f, f);
+    choose(c.file);
+    outputs.CGsave();
+    EXPECT_TRUE(QFile::exists(c.file));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(host.started.empty());
+    EXPECT_FALSE(other.exists("light1.qzx"));
+  }
+  EXPECT_FALSE(QFile::exists(app.host(QStringLiteral("XFile/light1.qzx"))));
+}
+
+// A viewer that was copied but cannot run here says so plainly.
+TEST_F(XSave, ViewerThatCannotStartSaysSo) {
+  QDir(app.host()).mkpath(QStringLiteral("XFile"));
+  for (const char* f : {"QZXview.exe", "light1.qzx", "light2.qzx"}) app.write(QStringLiteral("XFile/") + f, f);
+  host.starts = false;
+  choose(out.host("house.x"));
+  ui.answers.push_back(mb::Yes);
+  outputs.CGsave();
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].text, QStringLiteral("Ｘファイルビューワを起動できません。\r\n") + out.host("QZXview.exe"));
+  EXPECT_EQ(ui.boxes[1].style, mb::OkOnly | mb::Exclamation);
+  EXPECT_EQ(host.started.size(), 1u);
+  EXPECT_FALSE(host.xShown);
+}
+
 TEST_F(XSave, UnwritableTargetsReportAndLeaveNoFile) {
   // A folder that is a file, and a read-only folder (not read-only to root).
   out.write(QStringLiteral("plain"), "x");
@@ -254,7 +297,9 @@ TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {
   struct Case {
     QString from, to;
     int16_t code;
-  } cases[] = {{d.host("none.bmp"), d.host("c.bmp"), 53}, {d.host("a.bmp"), d.host("no/c.bmp"), 76}};
+  } cases[] = {{d.host("none.bmp"), d.host("c.bmp"), 53},
+               {d.host("none.bmp"), d.host("none.bmp"), 53},  // no file is no copy, even onto itself
+               {d.host("a.bmp"), d.host("no/c.bmp"), 76}};
   for (const Case& c : cases) {
     try {
       copyReplacing(c.from, c.to);
