@@ -73,9 +73,9 @@ void SceneOutputs::CGsave() {
   const QString path = cd.FileName;
   if (path.isEmpty() || path.trimmed().compare(QStringLiteral("*.x"), Qt::CaseInsensitive) == 0) return;
 
-  host_.xProgressShow(path);
+  host_.xProgressShow(hostPath(path));
   ui_.beep();
-  st_.PickX = host_.askXFormat(path);
+  st_.PickX = host_.askXFormat(hostPath(path));
   ui_.setPointer(Pointer::Hourglass);
   int format;
   if (st_.PickX == 1.0f) format = rm::xof::Binary;
@@ -104,7 +104,7 @@ void SceneOutputs::copyTextures(const QString& folder) {
   for (int i = 0; i <= 999 && i <= st_.TexLoaded.hi(); ++i) {
     const QString entry = st_.TexLoaded(i);
     if (entry.isEmpty()) continue;
-    host_.xProgressText(QStringLiteral("テクスチャファイル保存"), entry);
+    host_.xProgressText(QStringLiteral("テクスチャファイル保存"), hostPath(storedPath(entry)));
     ui_.processEvents();
     try {
       // The name the X file gives it, which every reader finds.
@@ -117,7 +117,7 @@ void SceneOutputs::copyTextures(const QString& folder) {
 }
 
 void SceneOutputs::offerViewer(const QString& folder, const QString& path) {
-  host_.xProgressText(QStringLiteral("Ｘファイルビューワのコピー保存"), path);
+  host_.xProgressText(QStringLiteral("Ｘファイルビューワのコピー保存"), hostPath(path));
   const QString from = st_.AppDir + QStringLiteral("XFile\\");
   try {
     for (const char* f : kViewerFiles)

@@ -59,6 +59,7 @@ class FakeViewHost : public View3dHost, public OutputHost {
   // Outputs.
   float format = 2;
   std::vector<QString> progressTexts;
+  std::vector<QString> shownPaths;  // the confirmation's and the progress window's path
   bool xShown = false;
   bool starts = true;
   struct Started {
@@ -68,8 +69,14 @@ class FakeViewHost : public View3dHost, public OutputHost {
   };
   std::vector<Started> started;
   std::vector<QString> printed;
-  float askXFormat(const QString&) override { return format; }
-  void xProgressShow(const QString&) override { xShown = true; }
+  float askXFormat(const QString& path) override {
+    shownPaths.push_back(path);
+    return format;
+  }
+  void xProgressShow(const QString& path) override {
+    shownPaths.push_back(path);
+    xShown = true;
+  }
   void xProgressText(const QString& l3, const QString& l2) override { progressTexts.push_back(l3 + u'|' + l2); }
   void xProgressHide() override { xShown = false; }
   bool startProgram(const QString& program, const QStringList& args, const QString& dir) override {

@@ -61,6 +61,11 @@ TEST_F(XSave, TextAndBinaryFilesLoadWithTheScenesCounts) {
   ASSERT_FALSE(files.requests.empty());
   EXPECT_EQ(files.requests[0].fileName, hostPath(st.AppDir + QStringLiteral("XFile\\TEST.x")));
   EXPECT_TRUE(ui.boxes.empty());
+  // The confirmation and the progress window show the path as the host
+  // writes it, and so does the progress line of each copy.
+  EXPECT_EQ(host.shownPaths, (std::vector<QString>{out.host("house.x"), out.host("house.x"), out.host("house_b.x"),
+                                                   out.host("house_b.x")}));
+  for (const QString& t : host.progressTexts) EXPECT_FALSE(t.contains(u'\\')) << t.toStdString();
 }
 
 TEST_F(XSave, CancelsWriteNothing) {
