@@ -286,9 +286,15 @@ void Shell::textureConversion(int16_t kind) {
 void Shell::startViewer() {
   const QString dir = st_.AppDir + QStringLiteral("XFile\\");
   const QString exe = dir + QStringLiteral("QZXview.exe");
-  // A missing viewer ends the command quietly.
-  if (FileCheck(exe) == 0) return;
-  host_.startProgram(hostPath(exe), hostPath(dir));
+  // The build ships no viewer: a missing one, or one that cannot run here,
+  // is said plainly instead of the item doing nothing.
+  const bool there = FileCheck(exe) != 0;
+  if (there && host_.startProgram(hostPath(exe), hostPath(dir))) return;
+  ui_.beep();
+  ui_.msgBox(QStringLiteral("Ｘファイルビューワを起動できません。") +
+                 (there ? QString() : QStringLiteral("ファイルがありません。")) + QStringLiteral("\r\n") +
+                 hostPath(exe),
+             mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
 }
 
 // A page the desktop opens; when it cannot (a missing page, no program to

@@ -156,7 +156,7 @@ void FormDXF::showRanges() {
 }
 
 void FormDXF::showState() {
-  Label7 = s_.DxfPath;
+  Label7 = hostPath(s_.DxfPath);  // shown as the host writes it; stored with "\\"
   for (size_t i = 0; i < 3; ++i) Text1[i] = general(s_.PartSize[i]);
   showCount();
   showRanges();
@@ -267,7 +267,7 @@ void FormDXF::DXFFIL() {
   const bool enabledBefore = commitEnabled;
   s_.DxfPath = path;
   s_.DxfDir = PathDir(st_.DxfFile);
-  Label7 = path;
+  Label7 = hostPath(path);
   commitEnabled = false;
   const Pointer pointer = ui_.pointer();
   ui_.setPointer(Pointer::ArrowHourglass);

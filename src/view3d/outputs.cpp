@@ -11,15 +11,13 @@
 #include "base/vb.h"
 #include "platform/filedialogs.h"
 #include "platform/rm/xfile.h"
+#include "platform/rm/xtexname.h"
 
 namespace hx {
 
 namespace {
 constexpr int16_t FileMissing = 53, FolderMissing = 76;
 const char* const kViewerFiles[] = {"QZXview.exe", "light1.qzx", "light2.qzx"};
-
-// The file-name part of a path written with either separator.
-QString fileNameOf(const QString& path) { return PathFile(storedPath(path)); }
 
 bool sameFile(const QString& a, const QString& b) {
   const QFileInfo fa(a), fb(b);
@@ -40,8 +38,10 @@ QString xSaveErrorText(int16_t code) {
 }
 
 void copyReplacing(const QString& fromHost, const QString& toHost) {
-  if (sameFile(fromHost, toHost)) return;
+  // A missing file is missing even when it would be copied onto itself: the
+  // caller must not take a copy that did not happen for one that did.
   if (!QFileInfo(fromHost).isFile()) raise(FileMissing, "no file to copy");
+  if (sameFile(fromHost, toHost)) return;
   if (!QFileInfo(QFileInfo(toHost).absolutePath()).isDir()) raise(FolderMissing, "no target folder");
   writeFileAtomic(toHost, readFileBytes(fromHost));
 }
@@ -73,9 +73,9 @@ void SceneOutputs::CGsave() {
   const QString path = cd.FileName;
   if (path.isEmpty() || path.trimmed().compare(QStringLiteral("*.x"), Qt::CaseInsensitive) == 0) return;
 
-  host_.xProgressShow(path);
+  host_.xProgressShow(hostPath(path));
   ui_.beep();
-  st_.PickX = host_.askXFormat(path);
+  st_.PickX = host_.askXFormat(hostPath(path));
   ui_.setPointer(Pointer::Hourglass);
   int format;
   if (st_.PickX == 1.0f) format = rm::xof::Binary;
@@ -104,10 +104,11 @@ void SceneOutputs::copyTextures(const QString& folder) {
   for (int i = 0; i <= 999 && i <= st_.TexLoaded.hi(); ++i) {
     const QString entry = st_.TexLoaded(i);
     if (entry.isEmpty()) continue;
-    host_.xProgressText(QStringLiteral("テクスチャファイル保存"), entry);
+    host_.xProgressText(QStringLiteral("テクスチャファイル保存"), hostPath(storedPath(entry)));
     ui_.processEvents();
     try {
-      copyReplacing(hostPath(storedPath(entry)), hostPath(folder + u'\\' + fileNameOf(entry)));
+      // The name the X file gives it, which every reader finds.
+      copyReplacing(hostPath(storedPath(entry)), hostPath(folder + u'\\' + rm::xTextureName(entry)));
     } catch (const VbError& e) {
       if (e.code() == FileMissing || e.code() == FolderMissing) continue;
       return;
@@ -116,7 +117,7 @@ void SceneOutputs::copyTextures(const QString& folder) {
 }
 
 void SceneOutputs::offerViewer(const QString& folder, const QString& path) {
-  host_.xProgressText(QStringLiteral("Ｘファイルビューワのコピー保存"), path);
+  host_.xProgressText(QStringLiteral("Ｘファイルビューワのコピー保存"), hostPath(path));
   const QString from = st_.AppDir + QStringLiteral("XFile\\");
   try {
     for (const char* f : kViewerFiles)
@@ -128,8 +129,11 @@ void SceneOutputs::offerViewer(const QString& folder, const QString& path) {
   if (ui_.msgBox(QStringLiteral("Ｘファイルビューワを起動しますか？"), mb::YesNo, QStringLiteral("Ｘファイル保存完了")) !=
       mb::Yes)
     return;
-  host_.startProgram(hostPath(folder + QStringLiteral("\\QZXview.exe")), {hostPath(storedPath(path))},
-                     hostPath(folder + u'\\'));
+  const QString viewer = hostPath(folder + QStringLiteral("\\QZXview.exe"));
+  if (host_.startProgram(viewer, {hostPath(storedPath(path))}, hostPath(folder + u'\\'))) return;
+  ui_.beep();
+  ui_.msgBox(QStringLiteral("Ｘファイルビューワを起動できません。\r\n") + viewer, mb::OkOnly | mb::Exclamation,
+             QStringLiteral("Ｘファイル保存完了"));
 }
 
 void SceneOutputs::SeSave() {

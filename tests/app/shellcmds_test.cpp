@@ -54,14 +54,14 @@ class FakeHost : public ShellHost {
   }
   bool startProgram(const QString& p, const QString& dir) override {
     started.push_back(p + "|" + dir);
-    return true;
+    return starts;
   }
   AppState& st;
   Shell* shell = nullptr;
   int16_t open = -1;
   std::vector<std::string> calls;
   QStringList documents, started;
-  bool opens = true;
+  bool opens = true, starts = true;
   std::function<void()> onKihon;
 };
 
@@ -440,11 +440,8 @@ TEST(ToolItems, TextureConversionSeesItsKindAndTheStageComesBack) {
   EXPECT_EQ(f.st.CurStage, 3);
 }
 
-TEST(ToolItems, ViewerStartsOnlyWhenItIsThereAndHelpOpensThePage) {
+TEST(ToolItems, ViewerStartsWhenItIsThereAndHelpOpensThePage) {
   Fixture f;
-  f.shell.startViewer();
-  EXPECT_TRUE(f.host.started.isEmpty());
-  EXPECT_TRUE(f.ui.boxes.empty());
   QDir().mkpath(f.dir.host(QStringLiteral("XFile")));
   f.dir.write(QStringLiteral("XFile/QZXview.exe"), "MZ");
   f.shell.startViewer();
@@ -454,6 +451,29 @@ TEST(ToolItems, ViewerStartsOnlyWhenItIsThereAndHelpOpensThePage) {
   f.shell.helpPage();
   EXPECT_EQ(f.host.documents, QStringList{f.dir.host(QStringLiteral("help/knv.html"))});
   EXPECT_TRUE(f.ui.boxes.empty());
+}
+
+// The build ships no viewer: the item says so, and says when the one there
+// cannot be started, instead of doing nothing.
+TEST(ToolItems, ViewerThatCannotStartSaysSo) {
+  Fixture f;
+  const QString exe = f.dir.host(QStringLiteral("XFile/QZXview.exe"));
+  f.shell.startViewer();
+  EXPECT_TRUE(f.host.started.isEmpty());
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_TRUE(f.ui.boxes[0].text.startsWith(QStringLiteral("Ｘファイルビューワを起動できません。"))) << f.ui.boxes[0].text.toStdString();
+  EXPECT_TRUE(f.ui.boxes[0].text.contains(QStringLiteral("ファイルがありません")));
+  EXPECT_TRUE(f.ui.boxes[0].text.endsWith(exe)) << "the host's form of the path";
+  EXPECT_EQ(f.ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
+  QDir().mkpath(f.dir.host(QStringLiteral("XFile")));
+  f.dir.write(QStringLiteral("XFile/QZXview.exe"), "MZ");
+  f.host.starts = false;
+  f.shell.startViewer();
+  EXPECT_EQ(f.host.started.size(), 1);
+  ASSERT_EQ(f.ui.boxes.size(), 2u);
+  EXPECT_TRUE(f.ui.boxes[1].text.startsWith(QStringLiteral("Ｘファイルビューワを起動できません。")));
+  EXPECT_FALSE(f.ui.boxes[1].text.contains(QStringLiteral("ファイルがありません")));
+  EXPECT_TRUE(f.ui.boxes[1].text.endsWith(exe));
 }
 
 // The help item says why nothing opens: no program to show the page (no

@@ -94,7 +94,7 @@ TEST_F(PickerTest, AFirstShowingIsEmpty) {
 TEST_F(PickerTest, MeasuringAPart) {
   auto f = choose(boxPart(1200, 600, 2400));
   EXPECT_EQ(f->Label1, QStringLiteral("2"));
-  EXPECT_EQ(f->Label7, dir.stored() + "part.dxf");
+  EXPECT_EQ(f->Label7, dir.host(QStringLiteral("part.dxf")));
   EXPECT_EQ(f->Label8, QStringLiteral("X=0～1200"));
   EXPECT_EQ(f->Label9, QStringLiteral("Y=0～600"));
   EXPECT_EQ(f->Label10, QStringLiteral("H=0～2400"));
@@ -239,7 +239,7 @@ TEST_F(PickerTest, FilesWithoutAPartCommitNothing) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, QStringLiteral("選択されたDXFファイルには3DFACEが含まれていません。"));
   // The part read before stays, ready to commit.
-  EXPECT_EQ(f->Label7, dir.stored() + "part.dxf");
+  EXPECT_EQ(f->Label7, dir.host(QStringLiteral("part.dxf")));
   EXPECT_EQ(f->Label8, QStringLiteral("X=0～1200"));
   EXPECT_TRUE(f->commitEnabled);
   ASSERT_TRUE(f->commit(0));
@@ -340,7 +340,9 @@ TEST_F(PickerTest, CommitWritesDxfInfoAndThePreviews) {
   // The next showing restores the part and can commit it again.
   auto g = open();
   EXPECT_TRUE(g->commitEnabled);
-  EXPECT_EQ(g->Label7, dir.stored() + "part.dxf");
+  // The file keeps the stored form; the line shows the host's.
+  EXPECT_EQ(g->Label7, dir.host(QStringLiteral("part.dxf")));
+  EXPECT_FALSE(g->Label7.contains(u'\\'));
   EXPECT_EQ(g->Text1, (std::array<QString, 3>{"3640", "1820", "1400"}));
   EXPECT_EQ(g->boxes[dxf::Plan].surface().convertToFormat(QImage::Format_RGB32).pixel(5, 5),
             f->boxes[dxf::Plan].surface().convertToFormat(QImage::Format_RGB32).pixel(5, 5));

@@ -7,10 +7,12 @@
 #include <assimp/scene.h>
 #include <set>
 
+#include "base/cp932.h"
 #include "base/vb.h"
 #include "platform/rm/headlesshost.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/xfile.h"
+#include "platform/rm/xtexname.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "view3d/dx7support.h"
@@ -104,6 +106,57 @@ TEST(XFile, TextAndBinaryLoadWithTheSameCounts) {
     EXPECT_TRUE(l.normals);
     EXPECT_TRUE(l.uvs);
     EXPECT_EQ(l.textures, (std::set<std::string>{"kabe1.bmp"}));
+  }
+}
+
+// The names the file gives its textures hold on any system: plain ASCII,
+// the extension kept, a plain name as it was, never two pictures under one
+// name.
+TEST(XFile, TextureNamesArePlainAsciiAndDistinct) {
+  struct Case {
+    QString path, name;
+  } cases[] = {
+      {QStringLiteral("\\tex\\CG部品\\kabe1.bmp"), QStringLiteral("kabe1.bmp")},
+      {QStringLiteral("/home/u/CG部品/外壁/壁01-3.bmp"), QStringLiteral("~58C101-3.bmp")},
+      {QStringLiteral("内部建具\\07ｔ両開1.bmp"), QStringLiteral("07~FF54~4E21~958B1.bmp")},
+      {QStringLiteral("D614.bmp"), QStringLiteral("D614.bmp")},
+      {QStringLiteral("best_192-a.BMP"), QStringLiteral("best_192-a.BMP")},
+      {QStringLiteral("my wall~2.bmp"), QStringLiteral("my~0020wall~007E2.bmp")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(xTextureName(c.path), c.name) << c.path.toStdString();
+  // Names that a looser rule would fold together.
+  const QStringList names = {QStringLiteral("壁.bmp"),   QStringLiteral("~58C1.bmp"), QStringLiteral("_58C1.bmp"),
+                             QStringLiteral("58C1.bmp"), QStringLiteral("?.bmp"),     QStringLiteral("？.bmp"),
+                             QStringLiteral("A.bmp"),    QStringLiteral("Ａ.bmp")};
+  std::set<QString> out;
+  for (const QString& n : names) {
+    const QString x = xTextureName(n);
+    out.insert(x);
+    EXPECT_TRUE(x.endsWith(QStringLiteral(".bmp"))) << x.toStdString();
+    for (QChar ch : x) EXPECT_LT(ch.unicode(), 0x7F) << x.toStdString();
+  }
+  EXPECT_EQ(out.size(), size_t(names.size()));
+}
+
+// A texture with a Japanese file name: the file names it in ASCII, and a
+// reader finds it under that name.
+TEST(XFile, JapaneseTextureNameReadBack) {
+  hx::test::TempDir dir;
+  QImage img(4, 4, QImage::Format_RGB32);
+  img.fill(Qt::gray);
+  auto tex = std::make_shared<Texture>(img, dir.stored() + QStringLiteral("外壁\\壁01-3.bmp"));
+  MeshBuilder mb;
+  mb.AddVertex(0, 0, 0), mb.AddVertex(0, 1, 0), mb.AddVertex(1, 1, 0);
+  const int32_t n = mb.AddNormal(0, 0, -1);
+  const int32_t corners[3] = {0, 1, 2};
+  mb.CreateFace(corners, n);
+  mb.SetTexture(tex);
+  for (int format : {xof::Text, xof::Binary}) {
+    SCOPED_TRACE(format);
+    const QString file = dir.host(QStringLiteral("j.x"));
+    mb.Save(file, format, xof::All);
+    EXPECT_FALSE(dir.read(QStringLiteral("j.x")).contains(toCp932(QStringLiteral("壁"))));
+    EXPECT_EQ(load(file).textures, (std::set<std::string>{"~58C101-3.bmp"}));
   }
 }
 

@@ -39,6 +39,7 @@
 #include "base/paths.h"
 #include "cgsettings/ui/form3ddefdialog.h"
 #include "platform/rm/offscreen.h"
+#include "platform/rm/xtexname.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "view3d/ui/view3dforms.h"
@@ -294,7 +295,8 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
   EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("image\\s+%1\\s+%2\\s").arg(f3->width()).arg(f3->height()))))
       << images.toStdString();
 
-  // "Ｘファイル保存" as text: the scene's faces, its textures beside it.
+  // "Ｘファイル保存" as text: the scene's faces, its textures beside it
+  // under the names the file gives them.
   test::TempDir xdir;
   files.files.push_back(xdir.host(QStringLiteral("house.x")));
   window.action(QStringLiteral("Fmenu6"))->trigger();
@@ -305,7 +307,7 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
   for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i) {
     if (st.TexLoaded(i).isEmpty()) continue;
     ++textures;
-    const QString name = QFileInfo(hostPath(st.TexLoaded(i))).fileName();
+    const QString name = rm::xTextureName(st.TexLoaded(i));
     EXPECT_TRUE(xdir.exists(name)) << name.toStdString();
   }
   EXPECT_GT(textures, 0);

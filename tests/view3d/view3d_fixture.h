@@ -59,7 +59,9 @@ class FakeViewHost : public View3dHost, public OutputHost {
   // Outputs.
   float format = 2;
   std::vector<QString> progressTexts;
+  std::vector<QString> shownPaths;  // the confirmation's and the progress window's path
   bool xShown = false;
+  bool starts = true;
   struct Started {
     QString program;
     QStringList args;
@@ -67,13 +69,19 @@ class FakeViewHost : public View3dHost, public OutputHost {
   };
   std::vector<Started> started;
   std::vector<QString> printed;
-  float askXFormat(const QString&) override { return format; }
-  void xProgressShow(const QString&) override { xShown = true; }
+  float askXFormat(const QString& path) override {
+    shownPaths.push_back(path);
+    return format;
+  }
+  void xProgressShow(const QString& path) override {
+    shownPaths.push_back(path);
+    xShown = true;
+  }
   void xProgressText(const QString& l3, const QString& l2) override { progressTexts.push_back(l3 + u'|' + l2); }
   void xProgressHide() override { xShown = false; }
   bool startProgram(const QString& program, const QStringList& args, const QString& dir) override {
     started.push_back({program, args, dir});
-    return true;
+    return starts;
   }
   void refresh3d() override {}
   std::function<void(const QString&)> onPrint;

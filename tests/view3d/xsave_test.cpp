@@ -1,6 +1,7 @@
 // "Ｘファイル保存": the scene as text and binary X files that an independent
-// reader loads with the scene's counts, the textures beside them, the viewer
-// offered with an argument list, and failures that leave no file.
+// reader loads with the scene's counts, the textures beside them under the
+// names the file gives them, the viewer offered only when it was copied and
+// with an argument list, and failures that leave no file.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,9 +11,16 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <clocale>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
 
+#include "base/fileio.h"
 #include "base/paths.h"
 #include "platform/rm/xfile.h"
+#include "platform/rm/xtexname.h"
+#include "samplehouse/samplehouse.h"
 #include "view3d_fixture.h"
 
 namespace hx {
@@ -53,6 +61,11 @@ TEST_F(XSave, TextAndBinaryFilesLoadWithTheScenesCounts) {
   ASSERT_FALSE(files.requests.empty());
   EXPECT_EQ(files.requests[0].fileName, hostPath(st.AppDir + QStringLiteral("XFile\\TEST.x")));
   EXPECT_TRUE(ui.boxes.empty());
+  // The confirmation and the progress window show the path as the host
+  // writes it, and so does the progress line of each copy.
+  EXPECT_EQ(host.shownPaths, (std::vector<QString>{out.host("house.x"), out.host("house.x"), out.host("house_b.x"),
+                                                   out.host("house_b.x")}));
+  for (const QString& t : host.progressTexts) EXPECT_FALSE(t.contains(u'\\')) << t.toStdString();
 }
 
 TEST_F(XSave, CancelsWriteNothing) {
@@ -82,6 +95,8 @@ TEST_F(XSave, TexturesAreCopiedBesideTheFile) {
   st.TexLoaded(1) = tex.stored() + QStringLiteral("gone.bmp");      // deleted since the build: skipped
   st.TexLoaded(2) = tex.host(QStringLiteral("roof.bmp"));            // written with "/"
   st.TexLoaded(3) = out.stored() + QStringLiteral("same.bmp");       // already in the target folder
+  st.TexLoaded(4) = tex.stored() + QStringLiteral("壁01-3.bmp");      // copied under the X file's name for it
+  ASSERT_TRUE(img.save(tex.host("壁01-3.bmp"), "BMP"));
   out.write(QStringLiteral("same.bmp"), QByteArray("keep me"));
   choose(out.host("house.x"));
   outputs.CGsave();
@@ -90,6 +105,8 @@ TEST_F(XSave, TexturesAreCopiedBesideTheFile) {
   EXPECT_EQ(out.read("roof.bmp"), tex.read("roof.bmp"));
   EXPECT_FALSE(out.exists("gone.bmp"));
   EXPECT_EQ(out.read("same.bmp"), QByteArray("keep me"));
+  EXPECT_EQ(out.read(rm::xTextureName(QStringLiteral("壁01-3.bmp"))), tex.read("壁01-3.bmp"));
+  EXPECT_FALSE(out.exists("壁01-3.bmp"));
   EXPECT_TRUE(ui.boxes.empty());  // no viewer in the program folder: nothing asked
   EXPECT_TRUE(host.started.empty());
 }
@@ -124,6 +141,49 @@ TEST_F(XSave, ViewerIsCopiedAndStartedWithAnArgumentList) {
   EXPECT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(app.read(QStringLiteral("XFile/QZXview.exe")), QByteArray("QZXview.exe"));
   EXPECT_EQ(host.started.size(), 1u);
+}
+
+// A copy that did not happen is no viewer: the proposed folder (the viewer's
+// own) without a viewer, another folder, and a viewer without its light files
+// ask nothing.
+TEST_F(XSave, NoViewerCopiedAsksNothing) {
+  QDir(app.host()).mkpath(QStringLiteral("XFile"));
+  test::TempDir other;
+  struct Case {
+    const char* what;
+    QString file;
+    std::vector<const char*> shipped;
+  } cases[] = {
+      {"the proposed folder", app.host(QStringLiteral("XFile/TEST.x")), {}},
+      {"another folder", other.host(QStringLiteral("a.x")), {}},
+      {"the viewer without its lights", other.host(QStringLiteral("b.x")), {"QZXview.exe"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : c.shipped) app.write(QStringLiteral("XFile/") + f, f);
+    choose(c.file);
+    outputs.CGsave();
+    EXPECT_TRUE(QFile::exists(c.file));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(host.started.empty());
+    EXPECT_FALSE(other.exists("light1.qzx"));
+  }
+  EXPECT_FALSE(QFile::exists(app.host(QStringLiteral("XFile/light1.qzx"))));
+}
+
+// A viewer that was copied but cannot run here says so plainly.
+TEST_F(XSave, ViewerThatCannotStartSaysSo) {
+  QDir(app.host()).mkpath(QStringLiteral("XFile"));
+  for (const char* f : {"QZXview.exe", "light1.qzx", "light2.qzx"}) app.write(QStringLiteral("XFile/") + f, f);
+  host.starts = false;
+  choose(out.host("house.x"));
+  ui.answers.push_back(mb::Yes);
+  outputs.CGsave();
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].text, QStringLiteral("Ｘファイルビューワを起動できません。\r\n") + out.host("QZXview.exe"));
+  EXPECT_EQ(ui.boxes[1].style, mb::OkOnly | mb::Exclamation);
+  EXPECT_EQ(host.started.size(), 1u);
+  EXPECT_FALSE(host.xShown);
 }
 
 TEST_F(XSave, UnwritableTargetsReportAndLeaveNoFile) {
@@ -169,6 +229,69 @@ TEST_F(XSave, TextFileIsTheSameUnderADecimalCommaLocale) {
   EXPECT_TRUE(plain.contains("0.5") || plain.contains(".0"));
 }
 
+// The house the program folder ships, with the pictures of the texture
+// library: Japanese file names among them.
+struct XSaveSample : test::View3dFixture {
+  void SetUp() override {
+    View3dFixture::SetUp();
+    st.AppDir = storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\';
+    ASSERT_TRUE(sample::writeFullSampleHouse(st).isEmpty());
+    view.CGview();
+    ASSERT_TRUE(view.sceneReady());
+  }
+};
+
+// Read as another viewer reads it: every texture the file names is a file
+// beside it (the name's bytes as this system's file name) with the picture
+// the scene used, in text and binary.
+TEST_F(XSaveSample, EveryTextureTheFileNamesIsFoundBesideIt) {
+  const rm::MeshBuilder& scene = *view.hold().SceneMB;
+  std::set<std::tuple<uint32_t, const rm::Material*, const rm::Texture*>> materials;
+  std::map<std::string, QString> source;  // name in the file -> the picture used
+  std::set<QString> pictures;
+  unsigned texturedFaces = 0;
+  for (const rm::FaceData& f : scene.faces()) {
+    if (!f.texture) continue;
+    ++texturedFaces;
+    materials.emplace(f.colour, f.material.get(), f.texture.get());
+    source[rm::xTextureName(f.texture->GetName()).toStdString()] = hostPath(storedPath(f.texture->GetName()));
+    pictures.insert(PathFile(storedPath(f.texture->GetName())));
+  }
+  ASSERT_TRUE(pictures.count(QStringLiteral("壁01-3.bmp")) && pictures.count(QStringLiteral("D614.bmp")))
+      << "the siding and the ground";
+  EXPECT_EQ(source.size(), pictures.size()) << "one name for each picture";
+  for (float pick : {2.0f, 1.0f}) {
+    SCOPED_TRACE(pick);
+    test::TempDir out;
+    const QString file = out.host(QStringLiteral("house.x"));
+    files.files.push_back(file);
+    host.format = pick;
+    outputs.CGsave();
+    Assimp::Importer importer;
+    const aiScene* sc = importer.ReadFile(file.toStdString(), 0);
+    ASSERT_TRUE(sc) << importer.GetErrorString();
+    std::set<unsigned> textured;
+    std::set<std::string> named;
+    for (unsigned i = 0; i < sc->mNumMaterials; ++i) {
+      aiString name;
+      if (sc->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &name) != AI_SUCCESS) continue;
+      textured.insert(i);
+      named.insert(name.C_Str());
+      const std::filesystem::path beside = std::filesystem::path(QFile::encodeName(out.host()).toStdString()) / name.C_Str();
+      ASSERT_TRUE(std::filesystem::is_regular_file(beside)) << name.C_Str();
+      ASSERT_TRUE(source.count(name.C_Str())) << name.C_Str();
+      EXPECT_EQ(readFileBytes(QFile::decodeName(beside.c_str())), readFileBytes(source[name.C_Str()])) << name.C_Str();
+    }
+    EXPECT_EQ(textured.size(), materials.size());
+    EXPECT_EQ(named.size(), source.size());
+    unsigned faces = 0;
+    for (unsigned m = 0; m < sc->mNumMeshes; ++m)
+      if (textured.count(sc->mMeshes[m]->mMaterialIndex)) faces += sc->mMeshes[m]->mNumFaces;
+    EXPECT_EQ(faces, texturedFaces);
+  }
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {
   test::TempDir d;
   d.write(QStringLiteral("a.bmp"), "A");
@@ -179,7 +302,9 @@ TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {
   struct Case {
     QString from, to;
     int16_t code;
-  } cases[] = {{d.host("none.bmp"), d.host("c.bmp"), 53}, {d.host("a.bmp"), d.host("no/c.bmp"), 76}};
+  } cases[] = {{d.host("none.bmp"), d.host("c.bmp"), 53},
+               {d.host("none.bmp"), d.host("none.bmp"), 53},  // no file is no copy, even onto itself
+               {d.host("a.bmp"), d.host("no/c.bmp"), 76}};
   for (const Case& c : cases) {
     try {
       copyReplacing(c.from, c.to);

@@ -14,6 +14,7 @@
 #include "base/safewrite.h"
 #include "base/vb.h"
 #include "platform/rm/meshbuilder.h"
+#include "platform/rm/xtexname.h"
 
 namespace hx::rm {
 
@@ -46,7 +47,7 @@ struct MaterialEntry {
   float rgba[4];
   float power;
   Vec3 specular, emissive;
-  QByteArray texture;  // file name, CP932; empty for none
+  QByteArray texture;  // file name beside the X file (ASCII); empty for none
 };
 
 // Distinct materials of the faces and each face's material index.
@@ -70,7 +71,7 @@ MaterialList collectMaterials(const MeshBuilder& mb, bool textureNames) {
       e.power = f.material ? f.material->GetPower() : 0;
       e.specular = f.material ? f.material->specular : Vec3{};
       e.emissive = f.material ? f.material->emissive : Vec3{};
-      if (tex) e.texture = toCp932(PathFile(storedPath(tex->GetName())));
+      if (tex) e.texture = xTextureName(tex->GetName()).toLatin1();
       it = seen.emplace(key, uint32_t(out.entries.size())).first;
       out.entries.push_back(std::move(e));
     }
