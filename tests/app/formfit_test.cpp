@@ -21,11 +21,14 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "app/shell.h"
+#include "app/view3dcmds.h"
 #include "app/ui/aboutbox.h"
 #include "app/ui/envsettingsdialog.h"
 #include "app/ui/mainwindow.h"
@@ -43,6 +46,7 @@
 #include "plan/ui/planfiledialog.h"
 #include "platform/imagepicturebox.h"
 #include "platform/ui/formlook.h"
+#include "samplehouse/samplehouse.h"
 #include "schedules/ui/formhirosu.h"
 #include "stages/cgsymbols/kigopanel.h"
 #include "stages/cgsymbols/ui/formkigo.h"
@@ -176,6 +180,43 @@ std::vector<std::string> misfits(QWidget* form, const QStringList& exempt) {
           return e.endsWith(u'*') ? name.startsWith(e.chopped(1)) : name == e;
         }))
       continue;
+    // A grid: each column holds its header and its cells, and lies within
+    // the grid's view.
+    if (auto* t = qobject_cast<QTableWidget*>(w)) {
+      const int pad = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;
+      for (int c = 0; c < t->columnCount(); ++c) {
+        const int room = t->columnWidth(c);
+        const int head = t->horizontalHeader()->sectionSizeHint(c);
+        if (head > room)
+          out.push_back(QStringLiteral("%1 column %2 header (%3 > %4)").arg(name).arg(c).arg(head).arg(room).toStdString());
+        // The column's widest cell.
+        QString widest;
+        int need = 0;
+        for (int r = 0; r < t->rowCount(); ++r) {
+          const QTableWidgetItem* item = t->item(r, c);
+          if (!item) continue;
+          const int n = QFontMetrics(t->font()).horizontalAdvance(item->text()) + pad;
+          if (n > need) need = n, widest = item->text();
+        }
+        if (need > room)
+          out.push_back(QStringLiteral("%1 column %2: \"%3\" (%4 > %5)")
+                            .arg(name)
+                            .arg(c)
+                            .arg(widest)
+                            .arg(need)
+                            .arg(room)
+                            .toStdString());
+        const int right = t->columnViewportPosition(c) + room;
+        if (right > t->viewport()->width())
+          out.push_back(QStringLiteral("%1 column %2 ends outside the view (%3 > %4)")
+                            .arg(name)
+                            .arg(c)
+                            .arg(right)
+                            .arg(t->viewport()->width())
+                            .toStdString());
+      }
+      continue;
+    }
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
       const int room = g->width() - 12;
       if (textWidth(g, g->title()) > room)
@@ -238,6 +279,55 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
     // folder names, the chosen symbol); captions laid out to wrap are
     // skipped wherever they are.
     QStringList exempt;
+    // What else the form must show, as misfits.
+    std::function<std::vector<std::string>(QWidget*)> more;
+  };
+  // A full plan for the fittings list: the shipped house with every kind of
+  // fitting, plain and in a bay, every accessory, every registered fitting of
+  // the shipped catalogue, and the widest sizes a plan holds.
+  AppState full;
+  full.AppDir = shipped[0].AppDir;
+  ASSERT_TRUE(sample::writeFullSampleHouse(full).isEmpty());
+  full.DataDir[1] = f.dir.stored();
+  full.PlanName = QStringLiteral("FULL");
+  auto fitting = [&](int x2, int kind, int f6, int f7, int f8) {
+    const int n = full.PlanElemCnt(1);
+    const int values[9] = {0, 0, x2, 0, kind, f6, f7, f8, 0};
+    for (int field = 1; field <= 9; ++field) full.PlanElemTbl(field, 1, n) = static_cast<int16_t>(values[field - 1]);
+    full.PlanElemCnt(1) = static_cast<int16_t>(n + 1);
+  };
+  for (int bay : {0, 300})
+    for (int kind : {2, 4, 5, 6, 7, 11}) fitting(960, bay + kind, kind == 2 ? 2000 : kind == 4 ? 21000 : 0, 32767, 32767);
+  for (int n = 1; n <= 44; ++n) fitting(960, 302, 2000 + n, 1800, 1800);
+  for (int n = 1; n <= 80; ++n) fitting(960, 4, n, -32767, -32767);
+  for (int n = 81; n <= 99; ++n) fitting(960, 304, 21000 + n, 2000, 2000);
+  fitting(32767, 2, 2000, 32767, 32767);
+  fitting(960, 5, 0, 1, 0);
+  fitting(960, 5, 0, 0, 0);
+  auto fittingsList = [&](int clicks) {
+    auto* w = new FormHirosu(full, f.frame, f.ui, programPrinter());
+    for (int i = 0; i < clicks; ++i) w->unitButton()->click();
+    return w;
+  };
+  // The 3D view's status line of a house of five floors.
+  auto statusLine = [&] {
+    f.st.KihonSet(9) = 5;
+    for (int floor = 1; floor <= 5; ++floor) f.st.RoomCnt(floor) = 2;
+    f.frame.Label5.text = view3dStatusLine(f.st, 500);
+    f.frame.Label5.visible = true;
+    f.frame.notify();
+    return &f.window;
+  };
+  auto statusLineShown = [](QWidget* w) {
+    std::vector<std::string> out;
+    auto* label = w->findChild<QLabel*>(QStringLiteral("Label5"));
+    if (!label || !label->isVisible()) return std::vector<std::string>{"Label5 not shown"};
+    const int need = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    if (need > label->contentsRect().width())
+      out.push_back(QStringLiteral("Label5: \"%1\" (%2 > %3)").arg(label->text()).arg(need).arg(label->contentsRect().width()).toStdString());
+    const int right = label->geometry().right() + 1, bar = label->parentWidget()->width();
+    if (right > bar) out.push_back(QStringLiteral("Label5 ends outside its bar (%1 > %2)").arg(right).arg(bar).toStdString());
+    return out;
   };
   const std::vector<Form> forms = {
       {"main window", [&] { return &f.window; }, {}},
@@ -267,6 +357,10 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          return w;
        }, {}},
       {"fittings list", [&] { return new FormHirosu(f.st, f.frame, f.ui, programPrinter()); }, {}},
+      {"fittings list of a full plan in mm", [&] { return fittingsList(0); }, {}},
+      {"fittings list of a full plan in shaku", [&] { return fittingsList(1); }, {}},
+      {"fittings list of a full plan in metres", [&] { return fittingsList(2); }, {}},
+      {"3D status line of five floors", statusLine, {}, statusLineShown},
       {"3D-DXF part picker", [&] { return new dxf::FormDXFWindow(f.st, dxfState, f.ui, f.frame.LEADDlg1, nullptr); },
        {"Label7", "Label1", "Label8", "Label9", "Label10"}},
       {"CG symbol panel", [&] {
@@ -319,6 +413,8 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
     w->show();
     QApplication::processEvents();
     for (const std::string& m : misfits(w, form.exempt)) ADD_FAILURE() << form.name << ": " << m;
+    if (form.more)
+      for (const std::string& m : form.more(w)) ADD_FAILURE() << form.name << ": " << m;
     // With HALVEX_SHOT_DIR set, each form is saved there for a look.
     const QString shots = qEnvironmentVariable("HALVEX_SHOT_DIR");
     if (!shots.isEmpty()) w->grab().save(QDir(shots).filePath(QString::fromLatin1(form.name) + QStringLiteral(".png")));

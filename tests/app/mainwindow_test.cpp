@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 
 #include "app/startup.h"
 #include "app/ui/mainwindow.h"
@@ -88,4 +91,58 @@ TEST(MainWindow, ClosingWithoutQuestionAfterTheProgramClosedItsWindows) {
   QApplication::sendEvent(&f.window, &e);
   EXPECT_TRUE(e.isAccepted());
   EXPECT_TRUE(f.ui.boxes.empty());
+}
+
+// A maximised session keeps the normal place for the next run: the file says
+// maximised with the normal place, and the next start maximises over it and
+// goes back to it when restored.
+TEST(MainWindow, TheNormalPlaceSurvivesAMaximisedSession) {
+  Fixture f;
+  f.dir.write("QZCG.siz", " 0 \r\n 1500 \r\n 1800 \r\n 6000 \r\n 7500 \r\n");
+  f.window.load();
+  f.window.show();
+  QApplication::processEvents();
+  const QRect normal(120, 100, 500, 400);
+  ASSERT_EQ(f.window.geometry(), normal);
+  f.window.showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(f.window.isMaximized());
+  ASSERT_NE(f.window.geometry(), normal);
+  f.st.UnloadOk = 1;
+  f.window.exitProgram();
+  EXPECT_EQ(f.dir.read("QZCG.siz"), QByteArray(" 2 \r\n 1500 \r\n 1800 \r\n 6000 \r\n 7500 \r\n"));
+
+  MainFrame frame;
+  MainWindow next(f.st, frame, f.ui);
+  next.load();
+  next.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(next.isMaximized());
+  next.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(next.geometry(), normal);
+}
+
+// A normal window as large as the screen (as a window system leaves one that
+// lost its maximised state) starts with its frame on the screen.
+TEST(MainWindow, AWindowLargerThanTheScreenStartsOnIt) {
+  Fixture f;
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  f.dir.write("QZCG.siz", QStringLiteral(" 0 \r\n 0 \r\n 0 \r\n %1 \r\n %2 \r\n")
+                              .arg(avail.height() * 15 + 600)
+                              .arg(avail.width() * 15)
+                              .toLatin1());
+  f.window.load();
+  f.window.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(f.window.isMaximized());
+  const QRect g = f.window.geometry();
+  EXPECT_TRUE(avail.contains(g)) << g.top() << " " << g.bottom() << " " << avail.bottom();
+  // Room is left above it for the title bar.
+  EXPECT_GT(g.top(), avail.top());
+  EXPECT_LE(f.window.frameGeometry().bottom(), avail.bottom());
+  // The prompt line is on the screen.
+  const QLineEdit* msg = f.window.findChild<QLineEdit*>(QStringLiteral("Msg"));
+  ASSERT_NE(msg, nullptr);
+  EXPECT_LE(msg->mapToGlobal(QPoint(0, msg->height())).y(), avail.bottom() + 1);
 }

@@ -32,15 +32,20 @@ TEST_F(SampleHouse, TheExecutorsTakeEveryInput) {
   EXPECT_EQ(planElemCount(st, 2), 7);
   EXPECT_EQ(roomCount(st, 1), 2);
   EXPECT_EQ(roomCount(st, 2), 2);
-  // Every opening has its heights.
+  // Every opening has its heights; the inner door's are an internal
+  // fitting's (negated), every other opening's an external one's.
+  int internal = 0;
   for (int f = 1; f <= 2; ++f)
     for (int i = 1; i <= planElemCount(st, f); ++i) {
       const PlanElem e = planElem(st, f, i);
       if (!isOpening(e.kind)) continue;
       SCOPED_TRACE(testing::Message() << "floor " << f << " element " << i);
-      EXPECT_GT(e.fittingHeight(), 0);
-      EXPECT_GT(e.innerHeight(), 0);
+      const int sign = e.internalFitting() ? -1 : 1;
+      internal += e.internalFitting() ? 1 : 0;
+      EXPECT_GT(sign * e.fittingHeight(), 0);
+      EXPECT_GT(sign * e.innerHeight(), 0);
     }
+  EXPECT_EQ(internal, 1);
   // The gable: roof lines of floor 2; each face keeps its own line of the ridge.
   int ridges = 0, lines = 0;
   for (int i = 1; i <= roofLineCount(st); ++i) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "base/fileio.h"
+#include "base/paths.h"
 #include "sample_plan.h"
+#include "samplehouse/samplehouse.h"
 #include "schedules/fittingslist.h"
+#include "stages/fittings/tgfile.h"
 #include "support/golden.h"
 
 namespace hx {
@@ -239,6 +242,50 @@ TEST_F(FittingsLoad, AFailedWriteOfTheFittingsFileIsReportedAndKeepsTheOldFile) 
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(planFile(".S3"), QByteArray("old\r\n"));
   EXPECT_EQ(list.MSFlexGrid1.rows(), 5);
+}
+
+}  // namespace
+}  // namespace hx
+
+namespace hx {
+namespace {
+
+// The shipped sample as its fittings list shows it with the shipped
+// catalogue: the door between the two rooms of floor 1 is an inner door.
+TEST(SampleHouseFittings, TheInnerDoorIsListedAsInternal) {
+  AppState st;
+  st.AppDir = storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\';
+  ASSERT_TRUE(sample::writeFullSampleHouse(st).isEmpty());
+  std::array<QString, 102> names = readTateguNames(mutgDatPath(st.AppDir));
+  for (QString& n : names) n = CutNul(n);
+  struct Row {
+    int floor, no;
+    const char16_t *kind, *cls, *name;
+    int width, height, inner;
+  };
+  const Row expected[] = {
+      {1, 1, u"2枚引違", u"外部", u"2枚引違", 1820, 1100, 1800},
+      {1, 2, u"ドア", u"外部", u"ドア", 910, 2000, 2000},
+      {1, 3, u"ﾌｨｯｸｽ", u"外部", u"ﾌｨｯｸｽ", 1820, 600, 1800},
+      {1, 4, u"ドア", u"内部", u"ﾌﾗｯｼｭ右", 910, 2000, 2000},  // the inner door
+      {1, 5, u"出窓2枚引違", u"外部", u"出窓2枚引違", 1820, 1100, 1800},
+      {2, 1, u"4枚引違", u"外部", u"4枚引違", 3640, 1100, 1800},
+  };
+  const std::vector<FittingRow> rows = listFittings(st, names);
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& e = expected[i];
+    const FittingRow& r = rows[i];
+    SCOPED_TRACE(testing::Message() << "row " << i + 1);
+    EXPECT_EQ(r.floor, e.floor);
+    EXPECT_EQ(r.no, e.no);
+    EXPECT_EQ(r.kind, QString::fromUtf16(e.kind));
+    EXPECT_EQ(r.cls, QString::fromUtf16(e.cls));
+    EXPECT_EQ(r.name, QString::fromUtf16(e.name));
+    EXPECT_EQ(r.width, e.width);
+    EXPECT_EQ(r.height, e.height);
+    EXPECT_EQ(r.inner, e.inner);
+  }
 }
 
 }  // namespace

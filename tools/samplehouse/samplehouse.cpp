@@ -129,6 +129,18 @@ void fitting(AppState& st, UiPort& ui, int fit, int inner, float x, float y) {
   TateguInput(st, ui, TateguView{});
 }
 
+// Sets the fitting under the point to registered internal fitting `number`
+// with the panel's heights; the list reads it as 内部 by its negated heights.
+void innerFitting(AppState& st, UiPort& ui, int number, int fit, int inner, float x, float y) {
+  st.FormTategu.Text2 = {QString::number(fit), QString::number(inner)};
+  st.FormTategu.Label5[0] = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+  st.CurCmd = 1;
+  st.PickX = x, st.PickY = y;
+  TateguInput(st, ui, TateguView{});
+  st.FormTategu.Label5[0].clear();
+  st.CurCmd = 0;
+}
+
 std::vector<QPointF> rect(float x1, float y1, float x2, float y2) {
   return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
 }
@@ -242,7 +254,7 @@ void setFittings(AppState& st, UiPort& ui) {
   fitting(st, ui, 1100, 1800, 0, 144);                       // the west sash
   fitting(st, ui, 2000, 2000, 72, Depth);                    // the entrance door
   fitting(st, ui, 600, 1800, 336, Depth);                    // the fixed window
-  fitting(st, ui, 2000, 2000, 192, 120);                     // the inner door
+  innerFitting(st, ui, 1, 2000, 2000, 192, 120);             // the inner door, a flush door
   fitting(st, ui, 1100, 1800, 192, Depth + BayDepth);        // the bay window's sash
   st.CurFloor = 2;
   fitting(st, ui, 1100, 1800, 192, Depth);                   // the south sash

@@ -6,7 +6,12 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 #include "app/placement.h"
 #include "app/shell.h"
@@ -100,7 +105,11 @@ void MainWindow::buildStatusBars() {
   label2_[5] = new QLabel;
   place(label2_[5], 960, 1200);
   label5_ = new QLabel;
+  label5_->setObjectName(QStringLiteral("Label5"));
   place(label5_, 960, 1200);
+  // The 3D view's heights run past the place of the fields it hides; the
+  // line covers them instead of being cut.
+  label5_->setAutoFillBackground(true);
   label1_[9] = new QLabel(QStringLiteral("ﾋﾟｯﾁ"));
   place(label1_[9], 2160, 400);
   combo1_ = new QComboBox;
@@ -161,8 +170,12 @@ void MainWindow::syncStatus() {
   }
   for (int i = 1; i < 10; ++i)
     if (label1_[i]) label1_[i]->setVisible(frame_.Label1[static_cast<size_t>(i)].visible);
-  label5_->setText(frame_.Label5.text);
+  if (label5_->text() != frame_.Label5.text) {
+    label5_->setText(frame_.Label5.text);
+    label5_->resize(std::max(px(1200), label5_->sizeHint().width()), label5_->height());
+  }
   label5_->setVisible(frame_.Label5.visible);
+  if (frame_.Label5.visible) label5_->raise();
   combo1_->setVisible(frame_.comboVisible);
   if (combo1_->currentIndex() != st_.ScaleIdx && st_.ScaleIdx >= 0 && st_.ScaleIdx < combo1_->count())
     combo1_->setCurrentIndex(st_.ScaleIdx);
@@ -172,26 +185,48 @@ void MainWindow::syncStatus() {
 int MainWindow::heightTwips() const { return twips(frameGeometry().height()); }
 int MainWindow::widthTwips() const { return twips(frameGeometry().width()); }
 
+namespace {
+
+// The window's place with its frame kept inside the available area of the
+// screen it is on (the primary one when it is on none): never a title bar
+// above the top nor a bottom below the edge.
+QRect fittedOnScreen(QRect r, const QMargins& frame) {
+  const QScreen* screen = QGuiApplication::screenAt(r.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return r;
+  const QRect avail = screen->availableGeometry();
+  QRect outer = r.marginsAdded(frame);
+  outer.setWidth(std::min(outer.width(), avail.width()));
+  outer.setHeight(std::min(outer.height(), avail.height()));
+  outer.moveLeft(std::clamp(outer.left(), avail.left(), avail.right() - outer.width() + 1));
+  outer.moveTop(std::clamp(outer.top(), avail.top(), avail.bottom() - outer.height() + 1));
+  return outer.marginsRemoved(frame);
+}
+
+}  // namespace
+
+QMargins MainWindow::frameMargins() const {
+  const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  if (!m.isNull()) return m;
+  // Before the window system has framed the window: room for a title bar.
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  return QMargins(0, title, 0, 0);
+}
+
+void MainWindow::fitOnScreen() {
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QRect r = fittedOnScreen(geometry(), frameMargins());
+  if (r != geometry()) setGeometry(r);
+}
+
 void MainWindow::load() {
   const Placement p = readPlacement(st_.AppDir + QStringLiteral("QZCG.siz"), ui_);
   const int state = p.state.value_or(0);
-  if (state == 0 && p.height && p.width) {
-    QRect r(px(p.left.value_or(0)), px(p.top.value_or(0)), px(*p.width), px(*p.height));
-    // A placement off every screen is pulled back onto the primary one.
-    const QScreen* screen = QGuiApplication::screenAt(r.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
-      const QRect avail = screen->availableGeometry();
-      r.setWidth(std::min(r.width(), avail.width()));
-      r.setHeight(std::min(r.height(), avail.height()));
-      if (!avail.contains(r)) {
-        r.moveLeft(std::clamp(r.left(), avail.left(), avail.right() - r.width() + 1));
-        r.moveTop(std::clamp(r.top(), avail.top(), avail.bottom() - r.height() + 1));
-      }
-    }
-    move(r.topLeft());
-    resize(r.size());
-  }
+  // The file keeps the normal place in every state: a maximised window goes
+  // back to it when the user restores it.
+  if (p.height && p.width)
+    setGeometry(fittedOnScreen(QRect(px(p.left.value_or(0)), px(p.top.value_or(0)), px(*p.width), px(*p.height)),
+                               frameMargins()));
   if (state == 1) setWindowState(Qt::WindowMinimized);
   if (state == 2) setWindowState(Qt::WindowMaximized);
   MenuModel& m = frame_.menus;
@@ -217,7 +252,9 @@ void MainWindow::exitProgram() {
   exiting_ = true;
   QDir::setCurrent(hostPath(st_.AppDir));
   const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-  const QRect g = geometry();
+  // A minimised or maximised window keeps its normal place for the next run.
+  QRect g = state == 0 ? geometry() : normalGeometry();
+  if (!g.isValid()) g = QRect(geometry().topLeft(), QSize(px(8985), px(6780)));
   try {
     writePlacement(st_.AppDir + QStringLiteral("QZCG.siz"), state, twips(g.top()), twips(g.left()), twips(g.height()),
                    twips(g.width()));
@@ -236,6 +273,12 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   e->accept();
   if (!exiting_) exitProgram();
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // Once the window system has framed the window, its frame is known.
+  if (!e->spontaneous()) QTimer::singleShot(0, this, [this] { fitOnScreen(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {

@@ -45,6 +45,7 @@ class MainWindow : public QMainWindow, public MainArea {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
 
  private:
@@ -53,6 +54,11 @@ class MainWindow : public QMainWindow, public MainArea {
   void syncMenu(const QString& name);
   void syncStatus();
   void onResize();
+  // The frame the window system puts around the window, or room for a title
+  // bar before it has framed it.
+  QMargins frameMargins() const;
+  // Moves and shrinks a normal window until its frame lies on its screen.
+  void fitOnScreen();
 
   AppState& st_;
   MainFrame& frame_;

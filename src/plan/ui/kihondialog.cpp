@@ -63,7 +63,8 @@ KihonDialog::KihonDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui, QWid
   label(this, QStringLiteral("壁  厚"), 120, 1500);
   label(this, QStringLiteral("mm"), 1560, 1560, 300);
   text3_ = box(this, QStringLiteral("Text3"), 960, 1440, 555, 270, 3, true);
-  label(this, QStringLiteral("基礎の高さ"), 0, 1860, 960);
+  // The left margin of the other captions; the caption ends where its box begins.
+  label(this, QStringLiteral("基礎の高さ"), 120, 1860, 840);
   label(this, QStringLiteral("mm"), 1560, 1920, 300);
   text4_ = box(this, QStringLiteral("Text4"), 960, 1800, 555, 270, 5, true);
   auto* frame1 = new QGroupBox(QStringLiteral("各階の桁高（ｍｍ）"), this);

@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "base/twips.h"
 #include "base/vb.h"
@@ -53,9 +55,11 @@ FormHirosu::FormHirosu(PlanScope& st, MainFrame& frame, UiPort& ui, ProgramPrint
     : QDialog(parent), list_(st, frame, ui), printer_(printer) {
   setObjectName(QStringLiteral("FormHirosu"));
   // No close box: the window closes with 閉じる.
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(QStringLiteral("建具設定リスト"));
-  setFixedSize(px(8550), px(3540));
+  // Wider when the columns need it, and as wide as the user likes.
+  setMinimumSize(px(8550), px(3540));
+  resize(px(8550), px(3540));
   MSFlexGrid1_ = new QTableWidget(this);
   MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
   MSFlexGrid1_->setGeometry(0, px(120), px(8535), px(2775));
@@ -69,13 +73,13 @@ FormHirosu::FormHirosu(PlanScope& st, MainFrame& frame, UiPort& ui, ProgramPrint
   Command2_ = button(this, "Command2", QStringLiteral("印　刷"), 3360, 1095);
   Command3_ = button(this, "Command3", QStringLiteral("ﾌﾟﾘﾝﾀ選択"), 4800, 1215);
   Command4_ = button(this, "Command4", QStringLiteral("ﾌｧｲﾙ出力"), 6360, 1095);
+
+  list_.load();
+  showGrid();
   if (const QScreen* s = QGuiApplication::primaryScreen()) {
     const QRect g = s->geometry();
     move((g.width() - width()) / 2, (g.height() - height()) / 2);
   }
-
-  list_.load();
-  showGrid();
 
   connect(Command1_, &QPushButton::clicked, this, &QDialog::accept);
   connect(Command5_, &QPushButton::clicked, this, [this] {
@@ -103,6 +107,53 @@ void FormHirosu::showGrid() {
     }
   }
   Command5_->setText(list_.unitCaption());
+  fitColumns();
+}
+
+int FormHirosu::cellPadding() const {
+  // The item view keeps a focus margin and one pixel on either side of a
+  // text, and the grid line takes one more.
+  return 2 * (MSFlexGrid1_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1_) + 1) + 1;
+}
+
+void FormHirosu::fitColumns() {
+  const ListGrid& g = list_.MSFlexGrid1;
+  const QFontMetrics cells(MSFlexGrid1_->font());
+  QHeaderView* head = MSFlexGrid1_->horizontalHeader();
+  const int pad = cellPadding();
+  int total = 0;
+  for (int c = 0; c < g.cols(); ++c) {
+    // The header's own size, then every text the column shows in any unit.
+    int need = head->sectionSizeHint(c);
+    for (int r = 1; r < g.rows(); ++r) {
+      QStringList texts{g.text(r, c)};
+      if (c >= 5 && c <= 7 && static_cast<size_t>(r - 1) < list_.SizeTbl.size()) {
+        const float mm = list_.SizeTbl[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 5)];
+        for (int unit : {UnitMm, UnitShaku, UnitMetre}) texts << sizeText(mm, unit);
+      }
+      for (const QString& t : texts) need = std::max(need, cells.horizontalAdvance(t) + pad);
+    }
+    const int width = std::max(px(g.colWidth(c)), need);
+    MSFlexGrid1_->setColumnWidth(c, width);
+    total += width;
+  }
+  // The window widens to show every column beside the vertical scroll bar,
+  // within the screen.
+  const int frame = 2 * MSFlexGrid1_->frameWidth();
+  const int bar = MSFlexGrid1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MSFlexGrid1_);
+  int wanted = std::max(px(8550), total + frame + bar + px(15));
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+    wanted = std::min(wanted, std::max(px(8550), s->availableGeometry().width()));
+  if (wanted > width()) resize(wanted, height());
+}
+
+void FormHirosu::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (!MSFlexGrid1_) return;
+  // The grid takes the room; the buttons stay under it.
+  MSFlexGrid1_->setGeometry(0, px(120), width() - px(15), height() - px(120) - px(3540 - 2775 - 120));
+  for (QPushButton* b : {Command1_, Command5_, Command2_, Command3_, Command4_})
+    b->move(b->x(), height() - px(3540 - 3000));
 }
 
 void FormHirosu::showSizes() {

@@ -43,15 +43,23 @@ class FormHirosu : public QDialog {
  private:
   void showGrid();
   void showSizes();
+  // Each column as wide as its widest text in any of the three units.
+  void fitColumns();
+  int cellPadding() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
 
   FittingsList list_;
   ProgramPrinter& printer_;
-  QTableWidget* MSFlexGrid1_;
-  QPushButton* Command1_;
-  QPushButton* Command5_;
-  QPushButton* Command2_;
-  QPushButton* Command3_;
-  QPushButton* Command4_;
+  QTableWidget* MSFlexGrid1_ = nullptr;
+  QPushButton* Command1_ = nullptr;
+  QPushButton* Command5_ = nullptr;
+  QPushButton* Command2_ = nullptr;
+  QPushButton* Command3_ = nullptr;
+  QPushButton* Command4_ = nullptr;
 };
 
 // The list as the fittings panel's 設定リスト opens it: loaded, then shown
