@@ -30,6 +30,15 @@ bool takeSnapshot(BuildContext& ctx, const BuildInput& in) {
   return ctx.reloadPlan();
 }
 
+// The builder kept from the last build, emptied, when nobody else holds it;
+// otherwise a new one. The keeper lets go of it either way.
+rm::MeshBuilderRef reuse(rm::MeshBuilderRef& kept) {
+  rm::MeshBuilderRef mb = std::move(kept);
+  if (!mb || mb.use_count() != 1) return rm::CreateMeshBuilder();
+  mb->reset();
+  return mb;
+}
+
 void mergeInto(const rm::MeshBuilderRef& to, const rm::MeshBuilderRef& from) {
   if (to && from) to->AddMeshBuilder(*from, 0);
 }
@@ -100,21 +109,23 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   setupPhase(*ctx, scene);
   groundPhase(*ctx);
   ctx->StepDown = StepDown(ctx->plan);
-  ctx->HouseMB = rm::CreateMeshBuilder();
+  ctx->HouseMB = reuse(kept_[0]);
   ctx->PartMB = rm::CreateMeshBuilder();
-  ctx->FittingMB = rm::CreateMeshBuilder();
-  ctx->ClearPanelMB = rm::CreateMeshBuilder();
+  ctx->FittingMB = reuse(kept_[1]);
+  ctx->ClearPanelMB = reuse(kept_[2]);
   floorsPhase(*ctx);
   trapPhase(*ctx, [&] { foundationPhase(*ctx); });
 
   ctx->roof.clearEdges();
-  ctx->RoofMB = rm::CreateMeshBuilder();
+  ctx->RoofMB = reuse(kept_[3]);
   trapPhase(*ctx, [&] {
     if (Yane(*ctx)) mergeInto(ctx->RoofMB, ctx->GroupMB);
   });
   perFloorPhases(*ctx);
 
+  ctx->SceneMB = reuse(kept_[4]);
   gatherPhase(*ctx, scene, camera);
+  kept_ = {ctx->HouseMB, ctx->FittingMB, ctx->ClearPanelMB, ctx->RoofMB, ctx->SceneMB};
   if (in.device) in.device->Render(0);
   // The build's ports end with it.
   ctx->progress = nullptr;
