@@ -37,6 +37,28 @@ void BM_CgPanelsPhase(benchmark::State& state) {
 }
 BENCHMARK(BM_CgPanelsPhase)->Unit(benchmark::kMillisecond);
 
+// The same phase filling again the builders of the last pass, emptied, as a
+// rebuild does with the builders nobody holds any more.
+void BM_CgPanelsPhaseRebuild(benchmark::State& state) {
+  QTemporaryDir dir;
+  QImage img(64, 64, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  img.save(dir.filePath(QStringLiteral("pic.bmp")));
+  hx::cg::BuildContext ctx;
+  hx::test::largePanels(ctx, hx::storedPath(dir.filePath(QStringLiteral("pic.bmp"))));
+  ctx.FittingMB = hx::rm::CreateMeshBuilder();
+  ctx.ClearPanelMB = hx::rm::CreateMeshBuilder();
+  size_t vertices = 0;
+  for (auto _ : state) {
+    ctx.FittingMB->reset();
+    ctx.ClearPanelMB->reset();
+    for (ctx.CurFloor = 1; ctx.CurFloor <= 5; ++ctx.CurFloor) hx::cg::cgPanelsPhase(ctx);
+    vertices = size_t(ctx.FittingMB->GetVertexCount() + ctx.ClearPanelMB->GetVertexCount());
+  }
+  state.counters["vertices"] = double(vertices);
+}
+BENCHMARK(BM_CgPanelsPhaseRebuild)->Unit(benchmark::kMillisecond);
+
 void BM_KigoAreaErasePass(benchmark::State& state) {
   hx::AppState st;
   hx::initPlanTables(st);
