@@ -14,6 +14,7 @@
 #include "plan/units.h"
 #include "quiet_ui.h"
 #include "stages/cgsymbols/kigoinput.h"
+#include "support/large_plan.h"
 
 namespace {
 
@@ -24,29 +25,7 @@ void BM_CgPanelsPhase(benchmark::State& state) {
   img.save(dir.filePath(QStringLiteral("pic.bmp")));
   const QString pic = hx::storedPath(dir.filePath(QStringLiteral("pic.bmp")));
   hx::cg::BuildContext ctx;
-  hx::SceneScope& st = ctx.plan;
-  hx::initPlanTables(st);
-  hx::resetPanelTables(st);
-  hx::initCgState(st, st.AppDir);
-  st.ModuleLen = 1820;
-  st.KihonSet(9) = 5;
-  ctx.TexScale = float(hx::TexScale(1820));
-  // Upright and flat pictures, clear ones 120 mm thick, columns, beams and
-  // triangles, in a mix over each floor.
-  const int kinds[8] = {1, 2, 3, 4, 5, 6, 8, 1};
-  for (int f = 1; f <= 5; ++f) {
-    for (int n = 1; n < hx::MaxCgPanels; ++n) {
-      const int k = kinds[n % 8];
-      const float x = float((n % 50) * 480), y = float((n / 50) * 480 + (n % 3) * 100);
-      const float v[10] = {x, y, x + 960, y + (n % 5 == 0 ? 300.0f : 0.0f), 2500, 2600, 500, 600, float(k),
-                           k == 3 || k == 4 ? 120.0f : 25.0f};
-      for (int i = 0; i < 10; ++i) st.CgPanelTbl(i + 1, f, n) = v[i];
-      if (k == 8) st.CgPanelTbl(7, f, n) = x + 480, st.CgPanelTbl(8, f, n) = y + 480;
-      if (k == 2 || k == 4) st.CgPanelTbl(5, f, n) = 900;
-      st.CgPanelFile(f, n) = k == 5 || k == 6 ? QStringLiteral(" 39372") : pic;
-    }
-    st.CgPanelCnt(f) = hx::MaxCgPanels - 1;
-  }
+  hx::test::largePanels(ctx, pic);
   size_t vertices = 0;
   for (auto _ : state) {
     ctx.FittingMB = hx::rm::CreateMeshBuilder();
@@ -57,6 +36,28 @@ void BM_CgPanelsPhase(benchmark::State& state) {
   state.counters["vertices"] = double(vertices);
 }
 BENCHMARK(BM_CgPanelsPhase)->Unit(benchmark::kMillisecond);
+
+// The same phase filling again the builders of the last pass, emptied, as a
+// rebuild does with the builders nobody holds any more.
+void BM_CgPanelsPhaseRebuild(benchmark::State& state) {
+  QTemporaryDir dir;
+  QImage img(64, 64, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  img.save(dir.filePath(QStringLiteral("pic.bmp")));
+  hx::cg::BuildContext ctx;
+  hx::test::largePanels(ctx, hx::storedPath(dir.filePath(QStringLiteral("pic.bmp"))));
+  ctx.FittingMB = hx::rm::CreateMeshBuilder();
+  ctx.ClearPanelMB = hx::rm::CreateMeshBuilder();
+  size_t vertices = 0;
+  for (auto _ : state) {
+    ctx.FittingMB->reset();
+    ctx.ClearPanelMB->reset();
+    for (ctx.CurFloor = 1; ctx.CurFloor <= 5; ++ctx.CurFloor) hx::cg::cgPanelsPhase(ctx);
+    vertices = size_t(ctx.FittingMB->GetVertexCount() + ctx.ClearPanelMB->GetVertexCount());
+  }
+  state.counters["vertices"] = double(vertices);
+}
+BENCHMARK(BM_CgPanelsPhaseRebuild)->Unit(benchmark::kMillisecond);
 
 void BM_KigoAreaErasePass(benchmark::State& state) {
   hx::AppState st;

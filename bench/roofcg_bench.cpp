@@ -2,7 +2,7 @@
 // (100 per floor: 25 hipped square roofs of four facets each).
 #include <benchmark/benchmark.h>
 
-#include "hipped_roofs.h"
+#include "support/hipped_roofs.h"
 
 #include "app/startup.h"
 #include "cgbuild/roof/roofbuild.h"
@@ -26,7 +26,7 @@ void roofPlan(hx::AppState& st) {
     for (int r = 0; r < 25; ++r) {
       const int x = (r % 5) * 1200, y = (r / 5) * 1200;
       const int e = hx::heightCode(3000.0 * f, 1820), t = hx::heightCode(3000.0 * f + 1500, 1820);
-      hx::bench::addHippedRoof(st, n, f, r, x, y, e, t);
+      hx::test::addHippedRoof(st, n, f, r, x, y, e, t);
     }
   st.RoofCnt(1) = int16_t(n + 1);
 }

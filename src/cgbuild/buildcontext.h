@@ -16,6 +16,7 @@
 
 #include "base/uiport.h"
 #include "base/vbarray.h"
+#include "cgbuild/boxgrid.h"
 #include "cgbuild/scenescope.h"
 #include "plan/planviews.h"
 #include "plan/units.h"
@@ -58,6 +59,8 @@ class RoofHeights {
   virtual float YchkMen2(float x, float y, float& h) const;
 };
 
+struct RoofGrid;  // the height queries' own (roofqueries.cpp)
+
 // The roof work storage of one build (filled by the roof CG; empty until then).
 struct RoofWorkTables {
   VbArray<int16_t, 3> RoofCgLine;     // floor, 1-7, entry
@@ -70,6 +73,13 @@ struct RoofWorkTables {
   // Sized and cleared as the set-up leaves them for `floors` floors.
   void reset(int floors);
   void clearEdges();
+
+  // The lines and pieces change only through reset and the roof work's
+  // sizing and appending, which count here; the height queries keep a
+  // grid of each floor's entries, made again when this count or a floor's
+  // counts have moved on.
+  uint64_t edits = 0;
+  mutable std::map<int, std::shared_ptr<const RoofGrid>> grids;
 };
 
 // What a build could not make, by kind; shown once when the build ends.
@@ -121,6 +131,11 @@ struct FloorProbes {
   int floor = 0;
   std::vector<RoomBox> rooms;     // the rooms a wall can face, in table order
   std::vector<WallEnds> walls;    // walls (kind 1, bay-window walls too), in table order
+  BoxGrid roomCells;              // rooms by index, for the probes at a point
+  // The ends of the walls, and of the walls outside bay windows, in order of
+  // x then y: whether a point is a wall's end is a search, not a pass.
+  std::vector<std::pair<float, float>> wallEnds, plainWallEnds;
+  static bool hasEnd(const std::vector<std::pair<float, float>>& ends, float x, float y);
 };
 
 struct BuildContext {

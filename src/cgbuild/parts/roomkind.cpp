@@ -65,14 +65,45 @@ std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx) {
     p->walls.push_back({float(canvasFromPlan(e.x1)), float(-canvasFromPlan(e.y1)), float(canvasFromPlan(e.x2)),
                         float(-canvasFromPlan(e.y2)), e.bayWindow});
   }
+  std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
+  boxes.reserve(p->rooms.size());
+  for (size_t i = 0; i < p->rooms.size(); ++i) {
+    const FloorProbes::RoomBox& r = p->rooms[i];
+    double x0 = std::min(r.x1, r.x2), x1 = std::max(r.x1, r.x2), y0 = std::min(r.y1, r.y2), y1 = std::max(r.y1, r.y2);
+    if (r.triangle) x0 = std::min<double>(x0, r.x3), x1 = std::max<double>(x1, r.x3), y0 = std::min<double>(y0, r.y3),
+                    y1 = std::max<double>(y1, r.y3);
+    boxes.push_back({int32_t(i), {x0, x1, y0, y1}});
+  }
+  p->roomCells.build(boxes);
+  for (const FloorProbes::WallEnds& w : p->walls) {
+    p->wallEnds.push_back({w.x1, w.y1}), p->wallEnds.push_back({w.x2, w.y2});
+    if (!w.bayWindow) p->plainWallEnds.push_back({w.x1, w.y1}), p->plainWallEnds.push_back({w.x2, w.y2});
+  }
+  std::sort(p->wallEnds.begin(), p->wallEnds.end());
+  std::sort(p->plainWallEnds.begin(), p->plainWallEnds.end());
   return p;
+}
+
+bool FloorProbes::hasEnd(const std::vector<std::pair<float, float>>& ends, float x, float y) {
+  // Ends come from the plan's whole numbers; a point that is not a number
+  // is no wall's end.
+  if (std::isnan(x) || std::isnan(y)) return false;
+  return std::binary_search(ends.begin(), ends.end(), std::pair<float, float>{x, y});
 }
 
 int16_t HYchk(const BuildContext& ctx, float xc1, float yc1) {
   const int f = ctx.CurFloor;
   if (ctx.probes && ctx.probes->floor == f) {
-    for (const FloorProbes::RoomBox& r : ctx.probes->rooms)
-      if (holds(r, xc1, yc1)) return r.kind;
+    // Only the rooms whose box holds the point can hold it; the first of
+    // them in table order that does is the one.
+    const FloorProbes& p = *ctx.probes;
+    if (!p.roomCells.built()) {
+      for (const FloorProbes::RoomBox& r : p.rooms)
+        if (holds(r, xc1, yc1)) return r.kind;
+      return 0;
+    }
+    for (const int32_t i : p.roomCells.at(xc1, yc1))
+      if (holds(p.rooms[size_t(i)], xc1, yc1)) return p.rooms[size_t(i)].kind;
     return 0;
   }
   for (int i = 1; i <= roomCount(ctx.plan, f); ++i) {

@@ -54,10 +54,8 @@ void LineTrim(const BuildContext& ctx, float& x1, float& y1, float& x2, float& y
   };
   const int f = ctx.CurFloor;
   if (ctx.probes && ctx.probes->floor == f) {
-    for (const FloorProbes::WallEnds& w : ctx.probes->walls) {
-      if (start1 && start2) break;
-      meet(w.x1, w.y1, w.x2, w.y2);
-    }
+    start1 = FloorProbes::hasEnd(ctx.probes->wallEnds, x10, y10);
+    start2 = FloorProbes::hasEnd(ctx.probes->wallEnds, x20, y20);
   } else {
     for (int i = 1; i <= planElemCount(ctx.plan, f) && !(start1 && start2); ++i) {
       const PlanElem e = planElem(ctx.plan, f, i);

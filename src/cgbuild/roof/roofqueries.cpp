@@ -1,10 +1,25 @@
 #include "cgbuild/roof/roofqueries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
+#include "cgbuild/boxgrid.h"
 #include "cgbuild/roof/roofwork.h"
 #include "plan/planviews.h"
+
+namespace hx::cg {
+
+// A floor's lines and pieces by the grid cells their boxes cover (ends and
+// corners included): an entry answers only at a point inside its box.
+struct RoofGrid {
+  uint64_t edits = 0;
+  int lineCnt = 0, faceCnt = 0;
+  BoxGrid lines, faces;
+};
+
+}  // namespace hx::cg
 
 namespace hx::cg::roof {
 
@@ -17,6 +32,35 @@ struct Line {
 Line lineAt(const RoofWorkTables& t, int f, int i) {
   return Line{t.RoofCgLine(f, 1, i), t.RoofCgLine(f, 2, i), t.RoofCgLine(f, 3, i), t.RoofCgLine(f, 4, i),
               t.RoofCgLine(f, 5, i), t.RoofCgLine(f, 6, i), t.RoofCgLine(f, 7, i)};
+}
+
+// The grid of the floor's entries as the tables hold them now.
+const RoofGrid& gridOf(const RoofWorkTables& t, int f) {
+  const int lines = t.RoofCgLineCnt(f), faces = t.RoofCgFaceCnt(f);
+  std::shared_ptr<const RoofGrid>& g = t.grids[f];
+  if (g && g->edits == t.edits && g->lineCnt == lines && g->faceCnt == faces) return *g;
+  auto n = std::make_shared<RoofGrid>();
+  n->edits = t.edits, n->lineCnt = lines, n->faceCnt = faces;
+  std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
+  for (int i = 1; i <= lines; ++i) {
+    const Line L = lineAt(t, f, i);
+    boxes.push_back({i, {double(std::min(L.x1, L.x2)), double(std::max(L.x1, L.x2)), double(std::min(L.z1, L.z2)),
+                         double(std::max(L.z1, L.z2))}});
+  }
+  n->lines.build(boxes);
+  boxes.clear();
+  for (int i = 1; i <= faces; ++i) {
+    Corner c[4];
+    const int k = faceCorners(t, f, i, c);
+    if (k == 0) continue;
+    int x0 = c[0].x, x1 = c[0].x, z0 = c[0].z, z1 = c[0].z;
+    for (int j = 1; j < k; ++j)
+      x0 = std::min(x0, c[j].x), x1 = std::max(x1, c[j].x), z0 = std::min(z0, c[j].z), z1 = std::max(z1, c[j].z);
+    boxes.push_back({i, {double(x0), double(x1), double(z0), double(z1)}});
+  }
+  n->faces.build(boxes);
+  g = std::move(n);
+  return *g;
 }
 
 bool between(float v, int a, int b, bool ends) {
@@ -181,10 +225,11 @@ float pieceHeight(const Corner* c, int n, float X1, float Y1, float h, bool tole
   return v;
 }
 
+// A piece gives 0 at a point outside its box (a tolerant test too: no edge
+// crosses the point's z there), which leaves the answer as it is.
 float faceQuery(const RoofWorkTables& t, int floor, float X1, float Y1, float h, bool tolerant) {
-  const int n = t.RoofCgFaceCnt(floor);
   float best = 0;
-  for (int i = 1; i <= n; ++i) {
+  for (const int i : gridOf(t, floor).faces.at(X1, Y1)) {
     Corner c[4];
     const int k = faceCorners(t, floor, i, c);
     if (k == 0) continue;
@@ -204,11 +249,13 @@ float YchkMen2(const RoofWorkTables& t, int floor, float X1, float Y1, float h) 
   return faceQuery(t, floor, X1, Y1, h, true);
 }
 
+// A line off the point repeats the last height found, which changes
+// nothing: only the lines whose box holds the point are read.
 float YchkLineNO(const RoofWorkTables& t, int floor, float X1, float Y1) {
   const int n = t.RoofCgLineCnt(floor);
   if (n < 2) return 0;
   float best = 0, cur = 0;
-  for (int i = 1; i <= n; ++i) {
+  for (const int i : gridOf(t, floor).lines.at(X1, Y1)) {
     const Line L = lineAt(t, floor, i);
     if (L.code != code::Wall) continue;
     float hh;
@@ -223,13 +270,17 @@ float YchkLine(const RoofWorkTables& t, int floor, int foundation, float X1, flo
   float best = 0;
   const int n = t.RoofCgLineCnt(floor);
   if (n >= 2) {
-    float cur = 0;
-    for (int i = 1; i <= n; ++i) {
+    // As for YchkLineNO, only the lines on the point move the answer; the
+    // wall lines' height there is asked for once.
+    float cur = 0, wall = 0;
+    bool wallAsked = false;
+    for (const int i : gridOf(t, floor).lines.at(X1, Y1)) {
       const Line L = lineAt(t, floor, i);
       if (L.code != code::Cut && L.code != code::Ridge) continue;
       float hh;
       if (onLine(L, X1, Y1, true, hh)) cur = hh;
-      if (cur > 0 && YchkLineNO(t, floor, X1, Y1) == cur) cur = 0;
+      if (cur > 0 && !wallAsked) wall = YchkLineNO(t, floor, X1, Y1), wallAsked = true;
+      if (cur > 0 && wall == cur) cur = 0;
       if (best == 0 || best > cur) best = cur;
     }
   }
@@ -333,13 +384,25 @@ int lineTo(const RoofWorkTables& t, int floor, float X1, float Y1, float X2, flo
   const int n = t.RoofCgLineCnt(floor);
   if (n >= 2) {
     X3 = 0, Y3 = 0;
-    for (int i = 1; i <= n; ++i) {
+    auto test = [&](int i) {
       const Line L = lineAt(t, floor, i);
-      if (L.code < 2 || L.code > 5) continue;
+      if (L.code < 2 || L.code > 5) return;
       Hit c{};
       const bool sloping = L.x1 != L.x2 && L.z1 != L.z2;
       const bool hit = sloping ? (slopes && slopeCross(L, X1, Y1, X2, Y2, c)) : axisCross(L, X1, Y1, X2, Y2, c);
       if (hit) found = true, X3 = c.x, Y3 = c.y;
+    };
+    // A line crosses only where its box meets the segment's: the lines of
+    // the grid cells the segment's box covers, in table order, are all.
+    // Half a segment that is not a number may still cross: all are read.
+    if (std::isnan(X1) || std::isnan(Y1) || std::isnan(X2) || std::isnan(Y2)) {
+      for (int i = 1; i <= n; ++i) test(i);
+    } else {
+      thread_local std::vector<int32_t> near;
+      gridOf(t, floor).lines.within({std::min<double>(X1, X2), std::max<double>(X1, X2), std::min<double>(Y1, Y2),
+                                     std::max<double>(Y1, Y2)},
+                                    near);
+      for (const int32_t i : near) test(i);
     }
   }
   if (!found) {

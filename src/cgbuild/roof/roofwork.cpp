@@ -1,6 +1,9 @@
 #include "cgbuild/roof/roofwork.h"
 
 #include <algorithm>
+#include <climits>
+#include <tuple>
+#include <vector>
 
 #include "base/vb.h"
 #include "plan/planviews.h"
@@ -40,6 +43,7 @@ int16_t nextCount(VbArray<int16_t, 1>& cnt, int floor) {
 }  // namespace
 
 void sizeWorkTables(RoofWorkTables& t, int floors) {
+  ++t.edits;
   const Range fl{1, floors};
   t.RoofCgLine.redim(fl, Range{1, 7}, Range{1, TableRoom});
   t.RoofCgLineCnt.redim(fl);
@@ -49,6 +53,7 @@ void sizeWorkTables(RoofWorkTables& t, int floors) {
 }
 
 int addLine(RoofWorkTables& t, int floor, const std::array<int, 7>& v) {
+  ++t.edits;
   const int16_t n = nextCount(t.RoofCgLineCnt, floor);
   growEntries(t.RoofCgLine, n);
   for (int k = 0; k < 7; ++k) t.RoofCgLine(floor, k + 1, n) = to16(v[size_t(k)]);
@@ -57,6 +62,7 @@ int addLine(RoofWorkTables& t, int floor, const std::array<int, 7>& v) {
 }
 
 int addFace(RoofWorkTables& t, int floor, const Corner* c, int corners) {
+  ++t.edits;
   const int16_t n = nextCount(t.RoofCgFaceCnt, floor);
   growEntries(t.RoofCgFace, n);
   if (t.RoofCgFaceCorners.hi(0) < t.RoofCgFace.hi(0) || t.RoofCgFaceCorners.hi(1) < 1)
@@ -154,18 +160,43 @@ constexpr Meeting Meetings[] = {
     {ElemEnd::Second, ElemEnd::Second},
 };
 
-// Strictly between a and b, either way round.
-bool strictlyBetween(int a, int v, int b) { return (a < v && v < b) || (b < v && v < a); }
+// The openings of a floor by the line they lie on: a column strictly inside
+// one's span, on its line, is found among the openings of its own line
+// instead of among every element of the floor. Spans along y are keyed by
+// their x, spans along x by their y; points and oblique openings hold nothing.
+class OpeningSpans {
+ public:
+  OpeningSpans(const PlanTables& p, int floor) {
+    const int cnt = planElemCount(p, floor);
+    for (int j = 1; j <= cnt; ++j) {
+      const PlanElem e = planElem(p, floor, j);
+      if (!isOpening(e.kind)) continue;
+      const QPoint a = e.end(ElemEnd::First), b = e.end(ElemEnd::Second);
+      if (a.x() == b.x()) {
+        if (a.y() != b.y()) alongY_.push_back({a.x(), std::min(a.y(), b.y()), std::max(a.y(), b.y())});
+      } else if (a.y() == b.y()) {
+        alongX_.push_back({a.y(), std::min(a.x(), b.x()), std::max(a.x(), b.x())});
+      }
+    }
+    std::sort(alongY_.begin(), alongY_.end());
+    std::sort(alongX_.begin(), alongX_.end());
+  }
+  bool holds(QPoint c) const { return inside(alongY_, c.x(), c.y()) || inside(alongX_, c.y(), c.x()); }
 
-// The column's point lies on the opening's line strictly inside its span.
-// An opening along y is not tried along x as well; oblique ones hold
-// nothing.
-bool insideSpan(const PlanElem& opening, QPoint c) {
-  const QPoint a = opening.end(ElemEnd::First), b = opening.end(ElemEnd::Second);
-  if (a.x() == b.x() && a.x() == c.x()) return strictlyBetween(a.y(), c.y(), b.y());
-  if (a.y() == b.y() && a.y() == c.y()) return strictlyBetween(a.x(), c.x(), b.x());
-  return false;
-}
+ private:
+  struct Span {
+    int line, lo, hi;
+    bool operator<(const Span& o) const { return std::tie(line, lo, hi) < std::tie(o.line, o.lo, o.hi); }
+  };
+  static bool inside(const std::vector<Span>& spans, int line, int v) {
+    // Spans of the line that start before v, in order of their start.
+    auto it = std::lower_bound(spans.begin(), spans.end(), Span{line, INT_MIN, INT_MIN});
+    for (; it != spans.end() && it->line == line && it->lo < v; ++it)
+      if (v < it->hi) return true;
+    return false;
+  }
+  std::vector<Span> alongY_, alongX_;
+};
 
 }  // namespace
 
@@ -196,19 +227,15 @@ void adjustElements(PlanTables& p) {
       }
     }
   }
-  // Columns strictly inside an opening's span, on its line.
+  // Columns strictly inside an opening's span, on its line. Deleting a
+  // column changes no opening.
   for (int f = 1; f <= floors; ++f) {
     const int cnt = planElemCount(p, f);
+    const OpeningSpans openings(p, f);
     for (int s = 1; s <= cnt; ++s) {
       const PlanElem column = planElem(p, f, s);
-      if (column.kind != ElemKind::Column) continue;
-      for (int j = 1; j <= cnt; ++j) {
-        if (j == s) continue;
-        const PlanElem opening = planElem(p, f, j);
-        if (!isOpening(opening.kind) || !insideSpan(opening, column.end(ElemEnd::First))) continue;
+      if (column.kind == ElemKind::Column && openings.holds(column.end(ElemEnd::First)))
         storeElemKind(p, f, s, ElemKind::None);
-        break;
-      }
     }
   }
 }

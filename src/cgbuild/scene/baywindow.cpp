@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cgbuild/parts/parts.h"
@@ -104,7 +105,7 @@ void wallPanel(BuildContext& ctx, const WallElem& e, const Chain& c, Seg s) {
   ctx.PartMB->SetColorRGB(ctx.colour(3, 0), ctx.colour(3, 1), ctx.colour(3, 2));
   ctx.PartMB->Translate(s.a.x / 10 - ctx.OffX, float(canvasOf(ctx, c.inner - c.fit / 2.0) / 10 + e.FloorBase / 10),
                         s.b.z / 10 - ctx.OffY);
-  ctx.FittingMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.FittingMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 void pane(BuildContext& ctx, const WallElem& e, const Chain& c, int m, Seg s) {
@@ -115,7 +116,7 @@ void pane(BuildContext& ctx, const WallElem& e, const Chain& c, int m, Seg s) {
   const double baseMm = foundationHeight(ctx.plan) + roofLevel(ctx);
   ctx.PartMB->Translate(s.a.x / 10 - ctx.OffX, float(canvasOf(ctx, baseMm + c.inner - c.fit + c.fit / 2.0) / 10),
                         s.b.z / 10 - ctx.OffY);
-  ctx.FittingMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.FittingMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 void sash(BuildContext& ctx, const WallElem& e, const Chain& c, int m, Seg s) {
@@ -126,7 +127,7 @@ void sash(BuildContext& ctx, const WallElem& e, const Chain& c, int m, Seg s) {
   LineTrim(ctx, s.a.x, s.a.z, s.b.x, s.b.z, e.HalfWall / 4);
   Hiki(ctx, 0, s.a.x, s.b.x, s.a.z, s.b.z, to16(c.fit), to16(headAboveGround(ctx, c.inner)), leaves, e.HalfWall,
        code);
-  ctx.FittingMB->AddMeshBuilder(*ctx.GroupMB, 0);
+  ctx.FittingMB->AddMeshBuilder(std::move(*ctx.GroupMB), 0);
 }
 
 // A waist-wall member: the wall above the bay window and the waist wall below it.
@@ -146,14 +147,14 @@ void waistMember(BuildContext& ctx, const WallElem& e, const Chain& c, Seg s) {
   if (wallView(ctx)) {
     Sikaku4(ctx, x1 / 10, x2 / 10, y1 / 10, y2 / 10, float(S / 10), e.HalfWall / 10, x1 / 10 - ctx.OffX,
             float(S / 20 + e.FloorBase / 10), y2 / 10 - ctx.OffY);
-    ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+    ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
     return;
   }
   const float half = e.HalfWall / 10 - 0.05f;
   Sikaku(ctx, x1 / 10, x2 / 10, y1 / 10, y2 / 10, 2 * half, half);
   ctx.PartMB->SetColorRGB(ctx.colour(4, 0), ctx.colour(4, 1), ctx.colour(4, 2));
   ctx.PartMB->Translate(x1 / 10 - ctx.OffX, float(S / 10 + e.FloorBase / 10 - half), y2 / 10 - ctx.OffY);
-  ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 // The edges of a board along the outline, centred at height y.
@@ -162,7 +163,7 @@ void boardEdges(BuildContext& ctx, const WallElem& e, const std::vector<Pt>& P, 
     Sikaku(ctx, a.x / 10, b.x / 10, a.z / 10, b.z / 10, kBoard, e.HalfWall / 20);
     ctx.PartMB->SetColorRGB(kBoardGrey, kBoardGrey, kBoardGrey);
     ctx.PartMB->Translate(a.x / 10 - ctx.OffX, y, b.z / 10 - ctx.OffY);
-    ctx.FittingMB->AddMeshBuilder(*ctx.PartMB, 0);
+    ctx.FittingMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
   };
   for (size_t i = 0; i + 1 < P.size(); ++i) edge(P[i], P[i + 1]);
   edge(P.back(), P.front());

@@ -2,6 +2,7 @@
 // phases and their gates, and what the build leaves behind.
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "base/errbox.h"
 #include "base/paths.h"
@@ -28,6 +29,31 @@ bool takeSnapshot(BuildContext& ctx, const BuildInput& in) {
     return reload(ctx.plan, ui);
   };
   return ctx.reloadPlan();
+}
+
+// The builder kept from the last build, emptied, when nobody else holds it;
+// otherwise a new one. The keeper lets go of it either way.
+rm::MeshBuilderRef reuse(rm::MeshBuilderRef& kept) {
+  rm::MeshBuilderRef mb = std::move(kept);
+  if (!mb || mb.use_count() != 1) return rm::CreateMeshBuilder();
+  mb->reset();
+  return mb;
+}
+
+// Room in the house for the parts of every room and element record at once,
+// so that its lists are not moved again and again as they fill: a full plan
+// makes about 24 faces, 21 vertices and 88 normals per record; the room
+// asked for is more than that, and room never filled is never touched.
+void reserveHouse(BuildContext& ctx) {
+  size_t records = 0;
+  for (int f = 1; f <= ctx.floors(); ++f)
+    records += size_t(std::clamp(roomCount(ctx.plan, f), 0, MaxRooms)) +
+               size_t(std::clamp(planElemCount(ctx.plan, f), 0, MaxPlanElems));
+  try {
+    ctx.HouseMB->Reserve(32 * records, 128 * records, 32 * records);
+  } catch (const std::exception&) {
+    // No room for all of it at once: the parts grow the lists as they come.
+  }
 }
 
 void mergeInto(const rm::MeshBuilderRef& to, const rm::MeshBuilderRef& from) {
@@ -100,21 +126,24 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   setupPhase(*ctx, scene);
   groundPhase(*ctx);
   ctx->StepDown = StepDown(ctx->plan);
-  ctx->HouseMB = rm::CreateMeshBuilder();
+  ctx->HouseMB = reuse(kept_[0]);
+  reserveHouse(*ctx);
   ctx->PartMB = rm::CreateMeshBuilder();
-  ctx->FittingMB = rm::CreateMeshBuilder();
-  ctx->ClearPanelMB = rm::CreateMeshBuilder();
+  ctx->FittingMB = reuse(kept_[1]);
+  ctx->ClearPanelMB = reuse(kept_[2]);
   floorsPhase(*ctx);
   trapPhase(*ctx, [&] { foundationPhase(*ctx); });
 
   ctx->roof.clearEdges();
-  ctx->RoofMB = rm::CreateMeshBuilder();
+  ctx->RoofMB = reuse(kept_[3]);
   trapPhase(*ctx, [&] {
     if (Yane(*ctx)) mergeInto(ctx->RoofMB, ctx->GroupMB);
   });
   perFloorPhases(*ctx);
 
+  ctx->SceneMB = reuse(kept_[4]);
   gatherPhase(*ctx, scene, camera);
+  kept_ = {ctx->HouseMB, ctx->FittingMB, ctx->ClearPanelMB, ctx->RoofMB, ctx->SceneMB};
   if (in.device) in.device->Render(0);
   // The build's ports end with it.
   ctx->progress = nullptr;

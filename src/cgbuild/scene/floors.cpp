@@ -3,6 +3,7 @@
 // the ground; tread records go to the stair steps.
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "base/paths.h"
 #include "base/vb.h"
@@ -145,16 +146,16 @@ void triangleRoom(BuildContext& ctx, const RoomValues& r) {
     if (ctx.CurFloor == 1) Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, top, kSlab);
     else Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, top + kSlab, top);
     floorFinish(ctx, *r.fin);
-    house.AddMeshBuilder(*ctx.PartMB, 0);
+    house.AddMeshBuilder(std::move(*ctx.PartMB), 0);
     if (ceilingShown(ctx, *r.fin)) {
       const float c = ceilingAt(ctx, *r.fin, base);
       ceilingColour(*Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, c + kSlab, c - kSlab));
-      house.AddMeshBuilder(*ctx.PartMB, 0);
+      house.AddMeshBuilder(std::move(*ctx.PartMB), 0);
     }
   }
   if (ctx.CurFloor == 1) {
     groundSlabColour(*Sankaku(ctx, X1, X2, X3, Y1, Y2, Y3, 2 * kSlab, 0));
-    house.AddMeshBuilder(*ctx.PartMB, 0);
+    house.AddMeshBuilder(std::move(*ctx.PartMB), 0);
   }
 }
 
@@ -178,15 +179,15 @@ void rectangleRoom(BuildContext& ctx, const RoomValues& r) {
     if (ctx.CurFloor == 1) box(ctx, a, float(base / 20.0), c, cx, float(base / 20.0 + kSlab), cz);
     else box(ctx, a, kSlab, c, cx, float(base / 10.0 + kSlab), cz);
     floorFinish(ctx, *r.fin);
-    house.AddMeshBuilder(*ctx.PartMB, 0);
+    house.AddMeshBuilder(std::move(*ctx.PartMB), 0);
     if (ceilingShown(ctx, *r.fin)) {
       ceilingColour(box(ctx, a, kSlab, c, cx, ceilingAt(ctx, *r.fin, base), cz));
-      house.AddMeshBuilder(*ctx.PartMB, 0);
+      house.AddMeshBuilder(std::move(*ctx.PartMB), 0);
     }
   }
   if (ctx.CurFloor == 1) {
     groundSlabColour(box(ctx, a, kSlab, c, cx, kSlab, cz));
-    house.AddMeshBuilder(*ctx.PartMB, 0);
+    house.AddMeshBuilder(std::move(*ctx.PartMB), 0);
   }
 }
 

@@ -1,5 +1,7 @@
 // The foundation strips under the walls, waist walls and openings of floor 1,
 // grey or with the foundation picture, and the sills of the column view.
+#include <utility>
+
 #include "base/paths.h"
 #include "cgbuild/parts/parts.h"
 #include "cgbuild/scene/phases.h"
@@ -56,7 +58,7 @@ void strip(BuildContext& ctx, const Strip& s, float h) {
   if (texturesOff(ctx)) ctx.PartMB->SetColorRGB(kGrey, kGrey, kGrey);
   ctx.PartMB->Translate(s.X1 - ctx.OffX, h / 2, s.Y2 - ctx.OffY);
   KisoTex(ctx);
-  ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 void wallPiece(BuildContext& ctx, const Strip& s, double H, double PostHalf) {
@@ -68,7 +70,7 @@ void wallPiece(BuildContext& ctx, const Strip& s, double H, double PostHalf) {
   Sikaku(ctx, s.X1, s.X2, s.Y1, s.Y2, float(2 * PostHalf / 10), float(PostHalf / 10));
   ctx.PartMB->SetColorRGB(ctx.colour(4, 0), ctx.colour(4, 1), ctx.colour(4, 2));
   ctx.PartMB->Translate(s.X1 - ctx.OffX, float((H - PostHalf) / 10), s.Y2 - ctx.OffY);
-  ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 // Under an opening: the wall piece, or a lower strip where the fitting

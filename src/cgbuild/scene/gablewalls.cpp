@@ -2,6 +2,7 @@
 // angles, a wall on each side of the crossing whose top rises from the lower
 // ridge at its end to the higher ridge at the crossing.
 #include <algorithm>
+#include <utility>
 
 #include "cgbuild/parts/parts.h"
 #include "cgbuild/scene/scenebuild.h"
@@ -67,7 +68,7 @@ void gablePiece(BuildContext& ctx, float x1, float y1, float x2, float y2, doubl
   ctx.PartMB->SetColorRGB(ctx.colour(12, 0), ctx.colour(12, 1), ctx.colour(12, 2));
   const double y = canvasOf(ctx, double(e) - B - kBelowRidgeMm) / 10 + FloorBase(ctx.plan, ctx.CurFloor) / 10;
   ctx.PartMB->Translate(x1 / 10 - ctx.OffX, float(y), y2 / 10 - ctx.OffY);
-  ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 void gableRidge(BuildContext& ctx, int n) {

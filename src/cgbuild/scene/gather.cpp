@@ -13,10 +13,18 @@ void mergeInto(const rm::MeshBuilderRef& to, const rm::MeshBuilderRef& from) {
 }  // namespace
 
 void gatherPhase(BuildContext& ctx, const rm::FrameRef& scene, const rm::FrameRef& camera) {
-  ctx.SceneMB = ctx.HouseMB->Clone();
-  mergeInto(ctx.SceneMB, ctx.GroundMB);
-  mergeInto(ctx.SceneMB, ctx.RoofMB);
-  mergeInto(ctx.SceneMB, ctx.FittingMB);
+  // The scene gets its whole room at once: the house is copied into it, not
+  // cloned and then moved again by each merge that follows.
+  const rm::MeshBuilderRef parts[] = {ctx.HouseMB, ctx.GroundMB, ctx.RoofMB, ctx.FittingMB};
+  size_t v = 0, n = 0, f = 0;
+  for (const rm::MeshBuilderRef& p : parts)
+    if (p) v += size_t(p->GetVertexCount()), n += size_t(p->GetNormalCount()), f += size_t(p->GetFaceCount());
+  // An empty scene builder that only this build holds (the driver's, with
+  // the room of the last build) is filled; any other is left alone.
+  if (ctx.SceneMB && ctx.SceneMB.use_count() == 1) ctx.SceneMB->reset();
+  else ctx.SceneMB = rm::CreateMeshBuilder();
+  ctx.SceneMB->Reserve(v, n, f);
+  for (const rm::MeshBuilderRef& p : parts) mergeInto(ctx.SceneMB, p);
   ctx.HouseFrame = rm::Frame::create(scene);
   ctx.HouseFrame->AddVisual(ctx.GroundMB);
   ctx.HouseFrame->AddVisual(ctx.HouseMB);

@@ -3,6 +3,7 @@
 // shutters and folding doors as a glass pane with their picture.
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "base/vb.h"
 #include "cgbuild/parts/parts.h"
@@ -57,7 +58,7 @@ void waistBelow(BuildContext& ctx, const WallElem& e, double S, float x1, float 
   if (wallView(ctx)) {
     Sikaku4(ctx, x1 / 10, x2 / 10, y1 / 10, y2 / 10, float(S / 10), e.HalfWall / 10, x1 / 10 - ctx.OffX,
             float(S / 20 + e.FloorBase / 10), y2 / 10 - ctx.OffY);
-    ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+    ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
     return;
   }
   beam(ctx, x1, y1, x2, y2, e.PostHalf, S + e.FloorBase);
@@ -106,7 +107,7 @@ void buildSash(BuildContext& ctx, const WallElem& e) {
   LineTrim(ctx, x1, y1, x2, y2, 1.5f * e.HalfWall);
   Hiki(ctx, o.internal ? 1 : 0, x1, x2, y1, y2, to16(o.fit), to16(headAboveGround(ctx, o.inner)), leaves, e.HalfWall,
        e.code);
-  ctx.FittingMB->AddMeshBuilder(*ctx.GroupMB, 0);
+  ctx.FittingMB->AddMeshBuilder(std::move(*ctx.GroupMB), 0);
 }
 
 void buildOpening(BuildContext& ctx, const WallElem& e) {
@@ -126,12 +127,12 @@ void buildOpening(BuildContext& ctx, const WallElem& e) {
         Sikaku4(ctx, mx, x2 / 10, mz, y2 / 10, fitH, e.HalfWall / 10, mx - ctx.OffX, c, y2 / 10 - ctx.OffY);
       else
         Sikaku4(ctx, x1 / 10, mx, y1 / 10, mz, fitH, e.HalfWall / 10, x1 / 10 - ctx.OffX, c, mz - ctx.OffY);
-      ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+      ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
     } else {
       Sikaku(ctx, mx, mx, mz, mz, float(e.PostHalf / 5), float(e.PostHalf / 10));
       ctx.PartMB->SetColorRGB(ctx.colour(4, 0), ctx.colour(4, 1), ctx.colour(4, 2));
       ctx.PartMB->Translate(mx - ctx.OffX, c, mz - ctx.OffY);
-      ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+      ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
     }
   }
   if (!fittingShown(ctx, o.internal) || o.fit == 0) return;
@@ -143,7 +144,7 @@ void buildOpening(BuildContext& ctx, const WallElem& e) {
   Sikaku(ctx, x1 / 10, x2 / 10, y1 / 10, y2 / 10, fitH, e.HalfWall / 20);
   dressPane(ctx, e.index, o.internal, e.code, to16(o.fit));
   ctx.PartMB->Translate(x1 / 10 - ctx.OffX, c, y2 / 10 - ctx.OffY);
-  ctx.FittingMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.FittingMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 }  // namespace hx::cg

@@ -1,5 +1,7 @@
 // Partial walls: hanging walls under the beam or the roof, waist walls, and
 // the correction outer walls that close the band under the beam up to the roof.
+#include <utility>
+
 #include "cgbuild/parts/parts.h"
 #include "cgbuild/scene/wallparts.h"
 
@@ -29,14 +31,14 @@ void buildWaistWall(BuildContext& ctx, const WallElem& e) {
   if (wallView(ctx)) {
     Sikaku4(ctx, x1 / 10, x2 / 10, y1 / 10, y2 / 10, float(W / 10), e.HalfWall / 10, x1 / 10 - ctx.OffX,
             float(W / 20 + e.FloorBase / 10), y2 / 10 - ctx.OffY);
-    ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+    ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
     return;
   }
   auto post = [&](float x, float y) {
     Sikaku(ctx, x / 10, x / 10, y / 10, y / 10, float(W / 10), float(e.PostHalf / 10));
     ctx.PartMB->SetColorRGB(ctx.colour(4, 0), ctx.colour(4, 1), ctx.colour(4, 2));
     ctx.PartMB->Translate(x / 10 - ctx.OffX, float((W / 2 + e.FloorBase) / 10), y / 10 - ctx.OffY);
-    ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+    ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
   };
   post(x1, y1);
   post(x2, y2);

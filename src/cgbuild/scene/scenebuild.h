@@ -4,6 +4,7 @@
 // gathering). It runs headless on its own snapshot of the plan.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -56,7 +57,9 @@ struct BuildInput {
 
 // One builder per 3D window: a build is refused while another runs (the
 // progress port lets window events in), and the window asks running() before
-// it closes.
+// it closes. The large mesh builders of a build that nobody holds any more
+// by the next build are emptied and filled again: a rebuild finds their room
+// instead of asking for fresh memory.
 class SceneBuilder {
  public:
   // The finished build, or null when the device could not be set up, the
@@ -67,6 +70,8 @@ class SceneBuilder {
  private:
   std::shared_ptr<BuildContext> build(const BuildInput& in);
   bool running_ = false;
+  // The house, fittings, clear panels, roof and scene of the last build.
+  std::array<rm::MeshBuilderRef, 5> kept_;
 };
 
 // Copies what outlives the build into the shared state: the loaded texture

@@ -1,5 +1,7 @@
 // Columns of the wall phase: plain posts cut to the roof (left out in the
 // wall view where a wall ends on them) and the columns with sizes of their own.
+#include <utility>
+
 #include "cgbuild/parts/parts.h"
 #include "cgbuild/scene/wallparts.h"
 
@@ -13,9 +15,7 @@ constexpr float kPostClearance = 0.05f;  // a post is this much narrower than th
 bool wallEndsAt(const BuildContext& ctx, float x, float y) {
   const std::shared_ptr<const FloorProbes> p =
       ctx.probes && ctx.probes->floor == ctx.CurFloor ? ctx.probes : takeFloorProbes(ctx);
-  for (const FloorProbes::WallEnds& w : p->walls)
-    if (!w.bayWindow && ((x == w.x1 && y == w.y1) || (x == w.x2 && y == w.y2))) return true;
-  return false;
+  return FloorProbes::hasEnd(p->plainWallEnds, x, y);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void buildColumn(BuildContext& ctx, const WallElem& e) {
   Sikaku(ctx, x1 / 10, x1 / 10, y1 / 10, y1 / 10, float(height / 10), e.HalfWall / 10 - kPostClearance);
   ctx.PartMB->SetColorRGB(ctx.colour(4, 0), ctx.colour(4, 1), ctx.colour(4, 2));
   ctx.PartMB->Translate(x1 / 10 - ctx.OffX, float(height / 20 + foot / 10), y1 / 10 - ctx.OffY);
-  ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 void buildSizedColumn(BuildContext& ctx, const WallElem& e) {
@@ -55,7 +55,7 @@ void buildSizedColumn(BuildContext& ctx, const WallElem& e) {
     case ElemKind::RoundRcColumn: HasiraO(ctx, x1, y1, sizeB, sizeB, base, storey); break;
     default: return;
   }
-  ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 }  // namespace hx::cg

@@ -43,7 +43,7 @@ void beam(BuildContext& ctx, float x1, float y1, float x2, float y2, double Post
   Sikaku(ctx, x1 / 10, x2 / 10, y1 / 10, y2 / 10, float(PostHalf / 5), float(PostHalf / 10));
   ctx.PartMB->SetColorRGB(ctx.colour(4, 0), ctx.colour(4, 1), ctx.colour(4, 2));
   ctx.PartMB->Translate(x1 / 10 - ctx.OffX, float((top - PostHalf) / 10), y2 / 10 - ctx.OffY);
-  ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 namespace {
@@ -117,7 +117,7 @@ void runPiece(BuildContext& ctx, const WallElem& e, WallRun& r, float x1, float 
   const float POH = float((canvasOf(ctx, r.bottomMm) + e.FloorBase) / 10);
   const auto slab = r.outerRight ? Sikaku7 : Sikaku3;
   slab(ctx, x1 / 10, x2 / 10, y1 / 10, y2 / 10, s1, s2, e.HalfWall / 10, x1 / 10 - ctx.OffX, POH, y2 / 10 - ctx.OffY);
-  ctx.HouseMB->AddMeshBuilder(*ctx.PartMB, 0);
+  ctx.HouseMB->AddMeshBuilder(std::move(*ctx.PartMB), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #if defined(__linux__)
@@ -22,28 +23,51 @@ template <class V>
 void growFirst(V& v, size_t n) {
   if (v.capacity() == 0) v.reserve(n);
 }
-// Room for n more, growing geometrically: an exact reserve on every merge
-// made a scene of thousands of merged parts quadratic.
-template <class V>
-void roomFor(V& v, size_t n) {
-  const size_t need = v.size() + n;
-  if (v.capacity() < need) v.reserve(std::max(need, 2 * v.capacity()));
-}
 // A list reserved for a great many parts asks for large pages: a scene of a
 // few hundred megabytes otherwise spends a third of its build in page faults.
 // Only a hint; nothing depends on it being taken.
+constexpr size_t kHuge = size_t(2) << 20;
+constexpr size_t kLargeList = 4 * kHuge;
 template <class V>
 void largePages(V& v) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   const size_t bytes = v.capacity() * sizeof(typename V::value_type);
-  constexpr size_t kHuge = size_t(2) << 20;
-  if (bytes < 4 * kHuge) return;
+  if (bytes < kLargeList) return;
   const uintptr_t a = reinterpret_cast<uintptr_t>(v.data());
   const uintptr_t lo = (a + kHuge - 1) & ~(kHuge - 1), hi = (a + bytes) & ~(kHuge - 1);
   if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
 #else
   (void)v;
 #endif
+}
+// Room for exactly `cap`: a large list moves into storage that has asked for
+// large pages before anything touches it (a reserve would copy into it first).
+template <class V>
+void growTo(V& v, size_t cap) {
+  if (cap * sizeof(typename V::value_type) < kLargeList) {
+    v.reserve(cap);
+    return;
+  }
+  V fresh;
+  fresh.reserve(cap);
+  largePages(fresh);
+  fresh.insert(fresh.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+  v.swap(fresh);
+}
+// Room for n more, growing geometrically: an exact reserve on every merge
+// made a scene of thousands of merged parts quadratic.
+template <class V>
+void roomFor(V& v, size_t n) {
+  const size_t need = v.size() + n;
+  if (v.capacity() < need) growTo(v, std::max(need, 2 * v.capacity()));
+}
+// A copy of a list, in storage of its own size.
+template <class V>
+V copyOf(const V& src) {
+  V v;
+  growTo(v, src.size());
+  v.insert(v.end(), src.begin(), src.end());
+  return v;
 }
 constexpr int16_t BadCall = 5;  // an index the builder does not have
 // A sum of unit face normals shorter than this is the two sides of a
@@ -139,11 +163,11 @@ uint64_t MeshBuilder::nextRevision() { return g_revision.fetch_add(1, std::memor
 MeshBuilder::MeshBuilder() : revision_(nextRevision()) {}
 
 MeshBuilder::MeshBuilder(const MeshBuilder& o)
-    : pos_(o.pos_),
-      u_(o.u_),
-      v_(o.v_),
-      normals_(o.normals_),
-      faces_(o.faces_),
+    : pos_(copyOf(o.pos_)),
+      u_(copyOf(o.u_)),
+      v_(copyOf(o.v_)),
+      normals_(copyOf(o.normals_)),
+      faces_(copyOf(o.faces_)),
       defColour_(o.defColour_),
       defMaterial_(o.defMaterial_),
       defTexture_(o.defTexture_),
@@ -312,6 +336,8 @@ void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int flags) {
     return;
   }
   const int32_t vOff = GetVertexCount(), nOff = GetNormalCount();
+  roomFor(pos_, other.pos_.size()), roomFor(u_, other.u_.size()), roomFor(v_, other.v_.size());
+  roomFor(normals_, other.normals_.size());
   pos_.insert(pos_.end(), other.pos_.begin(), other.pos_.end());
   u_.insert(u_.end(), other.u_.begin(), other.u_.end());
   v_.insert(v_.end(), other.v_.begin(), other.v_.end());
@@ -330,6 +356,8 @@ void MeshBuilder::AddMeshBuilder(MeshBuilder&& other, int flags) {
     return;
   }
   const int32_t vOff = GetVertexCount(), nOff = GetNormalCount();
+  roomFor(pos_, other.pos_.size()), roomFor(u_, other.u_.size()), roomFor(v_, other.v_.size());
+  roomFor(normals_, other.normals_.size());
   pos_.insert(pos_.end(), other.pos_.begin(), other.pos_.end());
   u_.insert(u_.end(), other.u_.begin(), other.u_.end());
   v_.insert(v_.end(), other.v_.begin(), other.v_.end());
@@ -347,7 +375,6 @@ void MeshBuilder::Reserve(size_t vertices, size_t normals, size_t faces) {
   roomFor(pos_, vertices), roomFor(u_, vertices), roomFor(v_, vertices);
   roomFor(normals_, normals);
   roomFor(faces_, faces);
-  largePages(pos_), largePages(u_), largePages(v_), largePages(normals_), largePages(faces_);
 }
 
 MeshBuilderRef MeshBuilder::Clone() const { return std::make_shared<MeshBuilder>(*this); }

@@ -7,7 +7,7 @@
 #include "app/state.h"
 #include "plan/planviews.h"
 
-namespace hx::bench {
+namespace hx::test {
 
 // Four triangles from the eaves (height code e) to the apex (t), each of
 // three lines (eave, hip, hip), stored after line n as roof r + 1 of floor f;
@@ -31,4 +31,4 @@ inline void addHippedRoof(AppState& st, int& n, int f, int r, int x, int y, int 
   }
 }
 
-}  // namespace hx::bench
+}  // namespace hx::test

@@ -1,0 +1,90 @@
+// Entries of a table by the cells of a square grid that their boxes (edges
+// included) cover: a point query reads only the entries of its own cell, in
+// table order. For the probes of the scene build whose entries can answer
+// only at a point inside their box: the others are left out without
+// changing any answer, and a floor of thousands of entries is not read
+// whole for every point.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace hx::cg {
+
+class BoxGrid {
+ public:
+  struct Box {
+    double xmin, xmax, zmin, zmax;
+  };
+  // Entries with their boxes, in table order; entries without a box are in
+  // no cell.
+  void build(const std::vector<std::pair<int32_t, Box>>& boxes) {
+    start_.clear(), items_.clear();
+    if (boxes.empty()) return;
+    Box all = boxes[0].second;
+    for (const auto& [i, b] : boxes)
+      all = {std::min(all.xmin, b.xmin), std::max(all.xmax, b.xmax), std::min(all.zmin, b.zmin),
+             std::max(all.zmax, b.zmax)};
+    if (!(all.xmax - all.xmin < 1e9 && all.zmax - all.zmin < 1e9)) return;  // not finite: no grid
+    // About four cells per entry, at most 128 along a side.
+    const double side = std::clamp(std::ceil(2 * std::sqrt(double(boxes.size()))), 1.0, 128.0);
+    x0_ = all.xmin, z0_ = all.zmin;
+    cell_ = std::max(all.xmax - all.xmin, all.zmax - all.zmin) / side;
+    if (!(cell_ > 0)) cell_ = 1;
+    nx_ = index(all.xmax, x0_) + 1, nz_ = index(all.zmax, z0_) + 1;
+    start_.assign(size_t(nx_) * size_t(nz_) + 1, 0);
+    auto each = [&](const Box& b, auto&& f) {
+      const int cx1 = index(b.xmax, x0_), cz1 = index(b.zmax, z0_);
+      for (int cz = index(b.zmin, z0_); cz <= cz1; ++cz)
+        for (int cx = index(b.xmin, x0_); cx <= cx1; ++cx) f(size_t(cz) * size_t(nx_) + size_t(cx));
+    };
+    for (const auto& [i, b] : boxes) each(b, [&](size_t c) { ++start_[c + 1]; });
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    items_.resize(size_t(start_.back()));
+    std::vector<int32_t> fill(start_.begin(), start_.end() - 1);
+    for (const auto& [i, b] : boxes) each(b, [&](size_t c) { items_[size_t(fill[c]++)] = i; });
+    built_ = true;
+  }
+  bool built() const { return built_; }
+  // The entries whose box may hold (x, z), in table order. A point past
+  // every box (or not a number) has none.
+  std::span<const int32_t> at(double x, double z) const {
+    if (!built_ || !(x >= x0_ && z >= z0_)) return {};
+    const int cx = index(std::min(x, x0_ + 2 * cell_ * nx_), x0_), cz = index(std::min(z, z0_ + 2 * cell_ * nz_), z0_);
+    if (cx >= nx_ || cz >= nz_) return {};
+    const size_t c = size_t(cz) * size_t(nx_) + size_t(cx);
+    return {items_.data() + start_[c], items_.data() + start_[c + 1]};
+  }
+  // The entries whose box may meet the box b, in table order, each once. A
+  // box with a side that is not a number meets none.
+  void within(const Box& b, std::vector<int32_t>& out) const {
+    out.clear();
+    if (!built_) return;
+    const double gx = x0_ + cell_ * nx_, gz = z0_ + cell_ * nz_;
+    if (!(b.xmax >= x0_ && b.zmax >= z0_ && b.xmin <= gx && b.zmin <= gz && b.xmin <= b.xmax && b.zmin <= b.zmax))
+      return;
+    const int cx0 = index(std::max(b.xmin, x0_), x0_), cx1 = std::min(nx_ - 1, index(std::min(b.xmax, gx), x0_));
+    const int cz0 = index(std::max(b.zmin, z0_), z0_), cz1 = std::min(nz_ - 1, index(std::min(b.zmax, gz), z0_));
+    for (int cz = cz0; cz <= cz1; ++cz)
+      for (int cx = cx0; cx <= cx1; ++cx) {
+        const size_t c = size_t(cz) * size_t(nx_) + size_t(cx);
+        out.insert(out.end(), items_.begin() + start_[c], items_.begin() + start_[c + 1]);
+      }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+ private:
+  // Monotone in v: a point inside a box falls in a cell the box covers.
+  int index(double v, double origin) const { return int(std::floor((v - origin) / cell_)); }
+  bool built_ = false;
+  double x0_ = 0, z0_ = 0, cell_ = 1;
+  int nx_ = 0, nz_ = 0;
+  std::vector<int32_t> start_, items_;
+};
+
+}  // namespace hx::cg

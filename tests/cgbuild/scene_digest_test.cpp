@@ -1,0 +1,82 @@
+// The scene of the large plans the benchmarks build stays what it was, face
+// for face and vertex for vertex, whatever the build does to be faster: its
+// digests were recorded before the build was made to fill its lists in
+// place, to index the roof and room probes and to keep its builders' room.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "cgbuild/scene/phases.h"
+#include "cgbuild/scene/scenebuild.h"
+#include "support/large_plan.h"
+#include "support/scene_digest.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace hx {
+namespace {
+
+struct Recorded {
+  int percent;
+  int faces;
+  uint64_t scene, frame;
+};
+
+uint64_t frameDigest(const cg::BuildContext& ctx) {
+  test::SceneDigest d;
+  for (const rm::MeshBuilderRef& v : ctx.HouseFrame->visuals()) d.add(*v);
+  return d.value();
+}
+
+TEST(LargeSceneDigest, TheSceneOfEachFillIsAsRecorded) {
+  const Recorded cases[] = {
+      {25, 125801, 0xaa13b8f03cf23195ull, 0xfb3cd7b71703866eull},
+      {50, 250849, 0xb6ea062cb01d6ae0ull, 0xe64f2f4171a557dfull},
+      {100, 495743, 0x41745c1eedab26d1ull, 0x0b1516e2c28afbbeull},
+  };
+  for (const Recorded& c : cases) {
+    SCOPED_TRACE(c.percent);
+    AppState st;
+    test::largePlan(st, c.percent);
+    test::ScriptedUi ui;
+    cg::SceneBuilder builder;
+    cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
+    auto ctx = builder.CGbild(in);
+    ASSERT_TRUE(ctx);
+    test::SceneDigest d;
+    d.add(*ctx->SceneMB);
+    EXPECT_EQ(ctx->SceneMB->GetFaceCount(), c.faces);
+    EXPECT_EQ(d.value(), c.scene);
+    EXPECT_EQ(frameDigest(*ctx), c.frame);
+    if (c.percent != 50) continue;
+    // A rebuild fills the builders the first build left behind: the same scene.
+    const uint64_t first = d.value();
+    ctx.reset();
+    auto again = builder.CGbild(in);
+    ASSERT_TRUE(again);
+    test::SceneDigest d2;
+    d2.add(*again->SceneMB);
+    EXPECT_EQ(d2.value(), first);
+    EXPECT_EQ(frameDigest(*again), c.frame);
+  }
+}
+
+TEST(LargeSceneDigest, TheCgPanelsOfFiveFullFloorsAreAsRecorded) {
+  test::TempDir dir;
+  QImage img(64, 64, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  ASSERT_TRUE(img.save(dir.host(QStringLiteral("pic.bmp"))));
+  cg::BuildContext ctx;
+  test::largePanels(ctx, dir.stored() + QStringLiteral("pic.bmp"));
+  ctx.FittingMB = rm::CreateMeshBuilder();
+  ctx.ClearPanelMB = rm::CreateMeshBuilder();
+  for (ctx.CurFloor = 1; ctx.CurFloor <= 5; ++ctx.CurFloor) cg::cgPanelsPhase(ctx);
+  test::SceneDigest d;
+  d.add(*ctx.FittingMB);
+  d.add(*ctx.ClearPanelMB);
+  EXPECT_EQ(ctx.FittingMB->GetFaceCount(), 131190);
+  EXPECT_EQ(d.value(), 0xf62b196fb5ddfe8full);
+}
+
+}  // namespace
+}  // namespace hx
