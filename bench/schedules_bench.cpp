@@ -1,6 +1,7 @@
 // The room finish-area take-off of a full plan: five floors of 1000 rooms
 // (numbered, closets, corridors, three-point rooms) and 3000 walls and
-// fittings each.
+// fittings each; and of plans filled to a quarter and a half, to show how
+// the cost grows.
 #include <benchmark/benchmark.h>
 
 #include "app/startup.h"
@@ -9,13 +10,14 @@
 
 namespace {
 
-void fillPlan(hx::AppState& st) {
+void fillPlan(hx::AppState& st, int percent) {
+  const int rooms = hx::MaxRooms * percent / 100, elems = hx::MaxPlanElems * percent / 100;
   hx::initPlanTables(st);
   st.ModuleLen = 1820;
   st.KihonSet(9) = 5;
   for (int f = 1; f <= 5; ++f) {
     // Rooms of half a module on a 40 × 25 grid.
-    for (int i = 1; i <= hx::MaxRooms; ++i) {
+    for (int i = 1; i <= rooms; ++i) {
       const int x = ((i - 1) % 40) * 480, y = ((i - 1) / 40) * 480;
       const int kind = i % 7 == 0 ? 1 : i % 11 == 0 ? 13 : 2 + i % 16;
       const int number = i % 5 == 0 ? (1 + i % 8) * 10 + i % 10 : 0;
@@ -26,9 +28,9 @@ void fillPlan(hx::AppState& st) {
                             static_cast<int16_t>(number + (triangle ? 10000 : 0))};
       for (int k = 0; k < 8; ++k) st.RoomTbl(k + 1, f, i) = v[k];
     }
-    st.RoomCnt(f) = hx::MaxRooms + 1;
+    st.RoomCnt(f) = static_cast<int16_t>(rooms + 1);
     // Walls on the grid lines, every fifth a sash with its heights.
-    for (int e = 1; e <= hx::MaxPlanElems; ++e) {
+    for (int e = 1; e <= elems; ++e) {
       const int i = (e - 1) / 3, side = (e - 1) % 3;
       const int x = (i % 40) * 480, y = (i / 40) * 480;
       const bool across = side == 0;
@@ -37,13 +39,13 @@ void fillPlan(hx::AppState& st) {
                             static_cast<int16_t>(e % 5 == 0 ? 2 : side == 2 ? 18 : 1), 2002, 1800, 1800};
       for (int k = 0; k < 8; ++k) st.PlanElemTbl(k + 1, f, e) = v[k];
     }
-    st.PlanElemCnt(f) = hx::MaxPlanElems + 1;
+    st.PlanElemCnt(f) = static_cast<int16_t>(elems + 1);
   }
 }
 
 void BM_TakeoffFullPlan(benchmark::State& state) {
   auto st = std::make_unique<hx::AppState>();
-  fillPlan(*st);
+  fillPlan(*st, static_cast<int>(state.range(0)));
   size_t rows = 0;
   for (auto _ : state) {
     const hx::Takeoff t = hx::takeOff(*st);
@@ -52,6 +54,6 @@ void BM_TakeoffFullPlan(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_TakeoffFullPlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeoffFullPlan)->Arg(25)->Arg(50)->Arg(100)->ArgName("fill")->Unit(benchmark::kMillisecond);
 
 }  // namespace

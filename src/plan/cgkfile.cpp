@@ -58,75 +58,62 @@ std::optional<PanelLine> parseLine(const QByteArray& line) {
   }
 }
 
-// A number as the list writes it: [-]digits[.digits][E[+-]digits]. Such a
-// text reads the same through from_chars as through val (both round
-// correctly); any other form goes the long way.
-bool plainNumber(const char* b, const char* e) {
-  const char* p = b;
-  if (p < e && *p == '-') ++p;
-  const char* digits = p;
-  while (p < e && *p >= '0' && *p <= '9') ++p;
-  if (p == digits) return false;
+// One number as the list writes it, [-]digits[.digits][E[+-]digits], read
+// from `p` up to the first character that cannot continue it. Up to 15
+// digits without an exponent, the digits and the power of ten are exact
+// doubles and one division rounds as strtod does; any other number goes
+// through from_chars, which rounds correctly too, so both read as val does.
+bool plainNumber(const char*& p, const char* e, double& out) {
+  static constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* const start = p;
+  const bool negative = p < e && *p == '-';
+  if (negative) ++p;
+  uint64_t mant = 0;
+  int digits = 0, scale = 0;
+  const char* const intStart = p;
+  for (; p < e && *p >= '0' && *p <= '9'; ++p) {
+    mant = mant * 10 + static_cast<uint64_t>(*p - '0');
+    digits += mant != 0;
+  }
+  if (p == intStart) return false;
   if (p < e && *p == '.') {
-    ++p;
-    const char* frac = p;
-    while (p < e && *p >= '0' && *p <= '9') ++p;
+    const char* const frac = ++p;
+    for (; p < e && *p >= '0' && *p <= '9'; ++p) {
+      mant = mant * 10 + static_cast<uint64_t>(*p - '0');
+      digits += mant != 0;
+      ++scale;
+    }
     if (p == frac) return false;
   }
+  bool exact = digits <= 15 && scale <= 15;
   if (p < e && (*p == 'E' || *p == 'e')) {
     ++p;
     if (p < e && (*p == '+' || *p == '-')) ++p;
-    const char* exp = p;
+    const char* const exp = p;
     while (p < e && *p >= '0' && *p <= '9') ++p;
     if (p == exp) return false;
+    exact = false;
   }
-  return p == e;
-}
-
-// A plain number of at most 15 digits and no exponent: its digits and the
-// power of ten are exact doubles, so one division rounds as strtod does.
-bool quickDecimal(const char* b, const char* e, double& out) {
-  static constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = b < e && *b == '-';
-  const char* p = negative ? b + 1 : b;
-  uint64_t mant = 0;
-  int digits = 0, scale = 0;
-  bool fraction = false;
-  for (; p < e; ++p) {
-    if (*p == '.') {
-      fraction = true;
-      continue;
-    }
-    if (*p < '0' || *p > '9') return false;
-    mant = mant * 10 + static_cast<uint64_t>(*p - '0');
-    if (mant != 0) ++digits;
-    if (fraction) ++scale;
+  if (exact) {
+    const double v = scale == 0 ? static_cast<double>(mant) : static_cast<double>(mant) / pow10[scale];
+    out = negative ? -v : v;
+    return true;
   }
-  if (digits > 15 || scale > 15) return false;
-  const double v = scale == 0 ? static_cast<double>(mant) : static_cast<double>(mant) / pow10[scale];
-  out = negative ? -v : v;
-  return true;
+  const auto r = std::from_chars(start, p, out);
+  return r.ec == std::errc() && r.ptr == p;
 }
 
 // The common line, `floor,packed,v1,...,v8,"name"` with plain numbers and
-// nothing around them, read without the general reader. False when the line
-// has any other form (parseLine then decides); `name` is left as bytes.
+// nothing around them, read in one pass without the general reader. False
+// when the line has any other form (parseLine then decides); `name` is left
+// as bytes.
 bool parsePlainLine(const char* b, const char* e, PanelLine& p, const char** nameBegin, const char** nameEnd) {
   if (e - b < 2 || e[-1] != '"') return false;
-  const char* close = e - 1;
-  const char* open = static_cast<const char*>(std::memchr(b, '"', static_cast<size_t>(close - b)));
-  if (!open || open == b || open[-1] != ',') return false;
-  if (std::memchr(open + 1, '"', static_cast<size_t>(close - open - 1))) return false;
-  const char* numEnd = open - 1;  // the comma before the name
   const char* q = b;
   for (int k = 0; k < 10; ++k) {
-    const char* itemEnd = k == 9 ? numEnd : static_cast<const char*>(std::memchr(q, ',', static_cast<size_t>(numEnd - q)));
-    if (!itemEnd || !plainNumber(q, itemEnd)) return false;
     double d = 0;
-    if (!quickDecimal(q, itemEnd, d)) {
-      const auto r = std::from_chars(q, itemEnd, d);
-      if (r.ec != std::errc() || r.ptr != itemEnd) return false;
-    }
+    if (!plainNumber(q, e, d) || q == e || *q != ',') return false;
+    ++q;
     if (k == 0) {
       const double w = roundEven(d);
       if (!(w >= -32768.0 && w <= 32767.0)) return false;
@@ -135,10 +122,11 @@ bool parsePlainLine(const char* b, const char* e, PanelLine& p, const char** nam
       if (!std::isfinite(d) || std::fabs(d) > 3.402823466e38) return false;
       (k == 1 ? p.packed : p.v[k - 2]) = static_cast<float>(d);
     }
-    q = itemEnd + 1;
   }
-  if (q != open) return false;
-  *nameBegin = open + 1;
+  const char* const close = e - 1;
+  if (q >= close || *q != '"') return false;
+  if (std::memchr(q + 1, '"', static_cast<size_t>(close - q - 1))) return false;
+  *nameBegin = q + 1;
   *nameEnd = close;
   return true;
 }
@@ -216,9 +204,17 @@ void resetPanelTables(PlanTables& t) {
 }
 
 void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir) {
-  // Lists repeat a few names many times: each is decoded once.
-  QHash<QByteArray, QString> names;
+  // Lists repeat a few names many times: each is decoded once, and made
+  // full once, so that a panel costs no allocation of its own.
+  struct NameForms {
+    QString name;
+    QString full;  // a host path made stored, or a name under the program folder made full
+    bool hasFull = false;
+  };
+  QHash<QByteArray, NameForms> names;
   const QString appBase = appDir.left(appDir.size() - 1);
+  // One checked access per panel: its fields lie `stride` apart.
+  const ptrdiff_t stride = &t.CgPanelTbl(2, 1, 1) - &t.CgPanelTbl(1, 1, 1);
   const char* const data = file.constData();
   const qsizetype size = file.size();
   qsizetype pos = 0;
@@ -229,13 +225,14 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     pos = (e - data) + 1;
     if (e > b && e[-1] == '\r') --e;
     PanelLine p;
+    NameForms* forms = nullptr;
     const char* nameB = nullptr;
     const char* nameE = nullptr;
     if (parsePlainLine(b, e, p, &nameB, &nameE)) {
       const QByteArray raw = QByteArray::fromRawData(nameB, nameE - nameB);
-      auto it = names.constFind(raw);
-      if (it == names.constEnd()) it = names.insert(QByteArray(nameB, nameE - nameB), fromCp932(raw));
-      p.name = it.value();
+      auto it = names.find(raw);
+      if (it == names.end()) it = names.insert(QByteArray(nameB, nameE - nameB), {fromCp932(raw), {}, false});
+      forms = &it.value();
     } else {
       const QByteArray line(b, e - b);
       // Blank lines and the end-of-file mark hold no panel.
@@ -263,13 +260,24 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     // Field 6 is the thickness of flat panels only; a triangle keeps its
     // third corner's height, ground level included.
     if ((m == 2 || m == 4) && v[5] == 0) v[5] = 25;
-    for (int k = 1; k <= 8; ++k) t.CgPanelTbl(k, p.floor, e2) = v[k - 1];
-    t.CgPanelTbl(9, p.floor, e2) = static_cast<float>(m < 0 ? -m : m);
-    t.CgPanelTbl(10, p.floor, e2) = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));
-    QString name = std::move(p.name);
-    if (name.startsWith(u'/')) name = storedPath(name);
-    else if (m != 5 && m != 6 && !name.isEmpty() && name.startsWith(u'\\')) name = appBase + name;
-    t.CgPanelFile(p.floor, e2) = std::move(name);
+    float* field = &t.CgPanelTbl(1, p.floor, e2);
+    for (int k = 1; k <= 8; ++k) field[(k - 1) * stride] = v[k - 1];
+    field[8 * stride] = static_cast<float>(m < 0 ? -m : m);
+    field[9 * stride] = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));
+    const QString& name = forms ? forms->name : p.name;
+    const bool host = name.startsWith(u'/');
+    const bool underProgram = !host && m != 5 && m != 6 && !name.isEmpty() && name.startsWith(u'\\');
+    if (!host && !underProgram) {
+      t.CgPanelFile(p.floor, e2) = name;
+    } else if (!forms) {
+      t.CgPanelFile(p.floor, e2) = host ? storedPath(name) : appBase + name;
+    } else {
+      if (!forms->hasFull) {
+        forms->full = host ? storedPath(name) : appBase + name;
+        forms->hasFull = true;
+      }
+      t.CgPanelFile(p.floor, e2) = forms->full;
+    }
     t.CgPanelCnt(p.floor) = static_cast<int16_t>(e2);
   }
 }

@@ -32,12 +32,15 @@ bool SiageInTriangle(int px, int py, const Room& r) {
   return ix >= std::min(x1, x2) && ix <= std::max(x1, x2) && iy >= std::min(y1, y2) && iy <= std::max(y1, y2);
 }
 
-bool SiageBelongs(const PlanElem& e, const Room& r) {
-  if (r.form != RoomForm::Triangle) {
-    auto in = [&](int x, int y) { return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2; };
-    return in(e.x1, e.y1) && in(e.x2, e.y2);
-  }
-  // Two points 50 units either side of the middle, across the element.
+namespace {
+
+// The two points 50 units either side of an element's middle, across it,
+// that a three-point room must hold.
+struct TestPoints {
+  int ax, ay, bx, by;
+};
+
+TestPoints testPoints(const PlanElem& e) {
   const double mx = roundEven((e.x1 + e.x2) / 2.0), my = roundEven((e.y1 + e.y2) / 2.0);
   double ax = 0, ay = 0, bx = 0, by = 0;
   if (std::abs(e.x1 - e.x2) < 30) {
@@ -52,8 +55,18 @@ bool SiageBelongs(const PlanElem& e, const Room& r) {
     by = roundEven(my - d);
     bx = roundEven(mx - s * (by - my));
   }
-  return SiageInTriangle(static_cast<int>(ax), static_cast<int>(ay), r) &&
-         SiageInTriangle(static_cast<int>(bx), static_cast<int>(by), r);
+  return {static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(bx), static_cast<int>(by)};
+}
+
+}  // namespace
+
+bool SiageBelongs(const PlanElem& e, const Room& r) {
+  if (r.form != RoomForm::Triangle) {
+    auto in = [&](int x, int y) { return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2; };
+    return in(e.x1, e.y1) && in(e.x2, e.y2);
+  }
+  const TestPoints p = testPoints(e);
+  return SiageInTriangle(p.ax, p.ay, r) && SiageInTriangle(p.bx, p.by, r);
 }
 
 namespace {
@@ -88,25 +101,128 @@ std::vector<PlanElem> wallElements(const PlanTables& t, int floor) {
   return out;
 }
 
+namespace {
+
+// Cells of 256 plan units; an element over more cells than this is kept
+// aside and met by every room.
+constexpr int CellShift = 8;
+constexpr int MaxCellsPerElem = 64;
+
+// One element's share of a room's wall area: its length, and the opening it
+// cuts out.
+void addElement(const PlanElem& e, int moduleLen, double h, int64_t& length, double& openings) {
+  const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
+  const auto n = static_cast<int64_t>(roundEven(std::sqrt(dx * dx + dy * dy)));
+  length += n;
+  openings += openingArea(e, wallMetres(static_cast<double>(n), moduleLen), h);
+}
+
+}  // namespace
+
+WallElementIndex::WallElementIndex(std::vector<PlanElem> elems) : elems_(std::move(elems)) {
+  const int n = static_cast<int>(elems_.size());
+  reach_.reserve(elems_.size());
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (int i = 0; i < n; ++i) {
+    const PlanElem& e = elems_[static_cast<size_t>(i)];
+    const TestPoints p = testPoints(e);
+    const Box b{std::min({e.x1, e.x2, p.ax, p.bx}), std::min({e.y1, e.y2, p.ay, p.by}),
+                std::max({e.x1, e.x2, p.ax, p.bx}), std::max({e.y1, e.y2, p.ay, p.by})};
+    reach_.push_back(b);
+    if (i == 0) minX = b.x0, minY = b.y0, maxX = b.x1, maxY = b.y1;
+    minX = std::min(minX, b.x0), minY = std::min(minY, b.y0);
+    maxX = std::max(maxX, b.x1), maxY = std::max(maxY, b.y1);
+  }
+  seen_.assign(elems_.size(), 0);
+  if (n == 0) return;
+  originX_ = minX, originY_ = minY;
+  cols_ = ((maxX - minX) >> CellShift) + 1;
+  rows_ = ((maxY - minY) >> CellShift) + 1;
+  // Count, then fill: one list for all cells.
+  std::vector<int> count(static_cast<size_t>(cols_) * static_cast<size_t>(rows_) + 1, 0);
+  auto each = [&](const Box& b, auto&& f) {
+    for (int cy = cellY(b.y0); cy <= cellY(b.y1); ++cy)
+      for (int cx = cellX(b.x0); cx <= cellX(b.x1); ++cx) f(static_cast<size_t>(cy) * cols_ + cx);
+  };
+  auto isWide = [&](const Box& b) {
+    return int64_t{cellX(b.x1) - cellX(b.x0) + 1} * (cellY(b.y1) - cellY(b.y0) + 1) > MaxCellsPerElem;
+  };
+  for (int i = 0; i < n; ++i) {
+    const Box& b = reach_[static_cast<size_t>(i)];
+    if (isWide(b)) wide_.push_back(i);
+    else each(b, [&](size_t c) { ++count[c + 1]; });
+  }
+  for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+  cellStart_ = count;
+  cellItems_.resize(static_cast<size_t>(count.back()));
+  for (int i = 0; i < n; ++i) {
+    const Box& b = reach_[static_cast<size_t>(i)];
+    if (!isWide(b)) each(b, [&](size_t c) { cellItems_[static_cast<size_t>(count[c]++)] = i; });
+  }
+}
+
+int WallElementIndex::cellX(int x) const { return std::clamp((x - originX_) >> CellShift, 0, cols_ - 1); }
+int WallElementIndex::cellY(int y) const { return std::clamp((y - originY_) >> CellShift, 0, rows_ - 1); }
+
+void WallElementIndex::candidates(const Room& r, std::vector<int>& out) const {
+  out.clear();
+  if (elems_.empty()) return;
+  // What a room can hold lies in the box of its corners.
+  Box q{std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::max(r.x1, r.x2), std::max(r.y1, r.y2)};
+  if (r.form == RoomForm::Triangle)
+    q = {std::min(q.x0, r.x3), std::min(q.y0, r.y3), std::max(q.x1, r.x3), std::max(q.y1, r.y3)};
+  if (++stamp_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    stamp_ = 1;
+  }
+  auto meets = [&](int i) {
+    const Box& b = reach_[static_cast<size_t>(i)];
+    return b.x0 <= q.x1 && b.x1 >= q.x0 && b.y0 <= q.y1 && b.y1 >= q.y0;
+  };
+  auto take = [&](int i) {
+    unsigned& s = seen_[static_cast<size_t>(i)];
+    if (s == stamp_) return;
+    s = stamp_;
+    if (meets(i)) out.push_back(i);
+  };
+  for (int i : wide_) take(i);
+  const Box all{originX_, originY_, originX_ + (cols_ << CellShift) - 1, originY_ + (rows_ << CellShift) - 1};
+  if (q.x1 >= all.x0 && q.x0 <= all.x1 && q.y1 >= all.y0 && q.y0 <= all.y1) {
+    for (int cy = cellY(q.y0); cy <= cellY(q.y1); ++cy)
+      for (int cx = cellX(q.x0); cx <= cellX(q.x1); ++cx) {
+        const size_t c = static_cast<size_t>(cy) * cols_ + cx;
+        for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) take(cellItems_[static_cast<size_t>(k)]);
+      }
+  }
+  std::sort(out.begin(), out.end());
+}
+
 double SiageWallArea(const std::vector<PlanElem>& elems, int moduleLen, const Room& r, double h) {
   // 64-bit sums: a large room's walls overflow no 16-bit total.
   int64_t length = 0;
   double openings = 0;
-  for (const PlanElem& e : elems) {
-    if (!SiageBelongs(e, r)) continue;
-    const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
-    const auto n = static_cast<int64_t>(roundEven(std::sqrt(dx * dx + dy * dy)));
-    length += n;
-    openings += openingArea(e, wallMetres(static_cast<double>(n), moduleLen), h);
+  for (const PlanElem& e : elems)
+    if (SiageBelongs(e, r)) addElement(e, moduleLen, h, length, openings);
+  return wallMetres(static_cast<double>(length), moduleLen) * h - openings;
+}
+
+double SiageWallArea(const WallElementIndex& index, int moduleLen, const Room& r, double h) {
+  thread_local std::vector<int> near;
+  index.candidates(r, near);
+  int64_t length = 0;
+  double openings = 0;
+  for (int i : near) {
+    const PlanElem& e = index.elements()[static_cast<size_t>(i)];
+    if (SiageBelongs(e, r)) addElement(e, moduleLen, h, length, openings);
   }
   return wallMetres(static_cast<double>(length), moduleLen) * h - openings;
 }
 
 double SiageWallArea(const PlanTables& t, int floor, const Room& r, double h) {
-  return SiageWallArea(wallElements(t, floor), t.ModuleLen, r, h);
+  return SiageWallArea(WallElementIndex(wallElements(t, floor)), t.ModuleLen, r, h);
 }
 
-void SiageSurface(SiageEntry& e, const std::vector<PlanElem>& elems, int moduleLen, int floor) {
+void SiageSurface(SiageEntry& e, const WallElementIndex& elems, int moduleLen, int floor) {
   double h = e.height / 1000.0;
   if (h < 1) h = 2.4;
   const int kind = e.room.kind;

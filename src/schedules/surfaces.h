@@ -39,13 +39,44 @@ bool SiageBelongs(const PlanElem& e, const Room& r);
 // The elements of a floor that can count in a wall: walls, partial walls
 // and fittings, without columns or bay-window items but their low wall.
 std::vector<PlanElem> wallElements(const PlanTables& t, int floor);
+
+// The wall elements of one floor, bucketed on a grid by the box that holds
+// both their ends and both their test points, so that a room looks only at
+// the elements near it. Candidates come in table order, as the openings are
+// summed in that order.
+class WallElementIndex {
+ public:
+  explicit WallElementIndex(std::vector<PlanElem> elems);
+  const std::vector<PlanElem>& elements() const { return elems_; }
+  // The elements that may lie in the room, ascending; `out` is reused.
+  void candidates(const Room& r, std::vector<int>& out) const;
+
+ private:
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  int cellX(int x) const;
+  int cellY(int y) const;
+
+  std::vector<PlanElem> elems_;
+  std::vector<Box> reach_;
+  int originX_ = 0, originY_ = 0, cols_ = 0, rows_ = 0;
+  // Cell c holds cellItems_[cellStart_[c] .. cellStart_[c + 1]).
+  std::vector<int> cellStart_, cellItems_;
+  // Elements too long to bucket: every room looks at them.
+  std::vector<int> wide_;
+  mutable std::vector<unsigned> seen_;
+  mutable unsigned stamp_ = 0;
+};
 // The wall area of a room in m² before the cut: the length of the elements
 // in it times the height `h` (metres) less their openings; may be 0 or less.
+// The list form looks at every element; the index gives the same sum.
 double SiageWallArea(const std::vector<PlanElem>& elems, int moduleLen, const Room& r, double h);
+double SiageWallArea(const WallElementIndex& index, int moduleLen, const Room& r, double h);
 double SiageWallArea(const PlanTables& t, int floor, const Room& r, double h);
 // Applies the surface rules to an entry on a floor: clears the floor or
 // ceiling area of voids and stair rooms, sets the codes of the kept rows and
 // the wall area from the floor's wall elements.
-void SiageSurface(SiageEntry& e, const std::vector<PlanElem>& elems, int moduleLen, int floor);
+void SiageSurface(SiageEntry& e, const WallElementIndex& elems, int moduleLen, int floor);
 
 }  // namespace hx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "base/errbox.h"
@@ -59,7 +60,8 @@ class TakeoffRun {
     for (int f = 1; f <= floors; ++f) recs[static_cast<size_t>(f)] = siageRecords(t_, f);
     HeyaSort(t_);
     for (int f = 1; f <= floors; ++f) {
-      elems_ = wallElements(t_, f);
+      elems_.emplace(wallElements(t_, f));
+      indexRecords(recs[static_cast<size_t>(f)]);
       floorStep(f, recs[static_cast<size_t>(f)]);
     }
     porchRow(floors);
@@ -67,22 +69,38 @@ class TakeoffRun {
   }
 
  private:
+  // Where a floor's records are found: the last of each kind, and the first
+  // record of each exact outline.
+  struct RecordIndex {
+    std::array<int, 199> lastOfKind;
+    std::map<std::array<int, 7>, int> firstOutline;
+  };
+  static std::array<int, 7> outlineKey(const Room& r) {
+    return {r.kind, r.raw[0], r.raw[1], r.raw[2], r.raw[3], r.x3, r.y3};
+  }
+  void indexRecords(const std::vector<RoomRecord>& recs) {
+    recIndex_.lastOfKind.fill(-1);
+    recIndex_.firstOutline.clear();
+    for (int i = 0; i < static_cast<int>(recs.size()); ++i) {
+      const Room& r = recs[static_cast<size_t>(i)].room;
+      recIndex_.lastOfKind[static_cast<size_t>(r.kind + 99)] = i;
+      recIndex_.firstOutline.try_emplace(outlineKey(r), i);
+    }
+  }
+
   // The settings of a room from its floor's records: its own record for a
   // three-point room, else the last of its kind; a kind without a record
   // keeps what an earlier floor gave it.
   Finish lookup(const Room& r, const std::vector<RoomRecord>& recs) {
-    const RoomRecord* met = nullptr;
-    for (const RoomRecord& rec : recs) {
-      if (rec.room.kind != r.kind) continue;
-      met = &rec;
-      if (r.form == RoomForm::Triangle && rec.room.raw[0] == r.raw[0] && rec.room.raw[1] == r.raw[1] &&
-          rec.room.raw[2] == r.raw[2] && rec.room.raw[3] == r.raw[3] && rec.room.x3 == r.x3 && rec.room.y3 == r.y3)
-        break;
+    int met = recIndex_.lastOfKind[static_cast<size_t>(r.kind + 99)];
+    if (r.form == RoomForm::Triangle) {
+      const auto own = recIndex_.firstOutline.find(outlineKey(r));
+      if (own != recIndex_.firstOutline.end()) met = own->second;
     }
     Finish& kept = kindFinish_[static_cast<size_t>(r.kind + 99)];
-    if (met) {
-      kept = met->finish;
-      return met->finish;
+    if (met >= 0) {
+      kept = recs[static_cast<size_t>(met)].finish;
+      return kept;
     }
     ++out_.unmatchedRooms;
     return kept;
@@ -136,7 +154,7 @@ class TakeoffRun {
   }
 
   void groupStep(int f, std::vector<SiageEntry>& group) {
-    for (SiageEntry& e : group) SiageSurface(e, elems_, t_.ModuleLen, f);
+    for (SiageEntry& e : group) SiageSurface(e, *elems_, t_.ModuleLen, f);
     SiageEntry& first = group.front();
     for (size_t k = 1; k < group.size(); ++k) {
       SiageEntry& e = group[k];
@@ -183,7 +201,8 @@ class TakeoffRun {
 
   PlanTables& t_;
   Takeoff out_;
-  std::vector<PlanElem> elems_;  // the wall elements of the floor in hand
+  std::optional<WallElementIndex> elems_;  // the wall elements of the floor in hand
+  RecordIndex recIndex_;
   // The settings each kind last met, kinds -99 to 99.
   std::array<Finish, 199> kindFinish_{};
 };

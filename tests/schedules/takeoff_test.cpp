@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <random>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -136,6 +137,45 @@ TEST_F(WallArea, LongWallsOverflowNoSum) {
   EXPECT_NEAR(area(), 76800 / 480.0 * 1820 / 2000 * 2.4, 1e-6);
 }
 
+// The floor's index must hand every room exactly the elements, in the
+// order, that a look at every element finds: steep slants (whose test points
+// stray far from the middle), walls across the whole plan, rooms given
+// back to front, rooms and elements beyond the others.
+TEST(WallIndex, EveryRoomGetsTheSumOfTheFullScan) {
+  std::mt19937 rng(7);
+  auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  PlanTables t;
+  resetPlanTables(t);
+  std::vector<PlanElem> elems;
+  const int kinds[] = {1, 2, 5, 8, 18, 4};
+  for (int i = 1; i <= 1500; ++i) {
+    const int x = coord(-3000, 12000), y = coord(-3000, 12000);
+    int x2 = x + coord(-1500, 1500), y2 = y + coord(-1500, 1500);
+    if (i % 7 == 0) x2 = x + coord(30, 40), y2 = y + coord(2000, 6000);  // steep
+    if (i % 97 == 0) x2 = 32000, y2 = coord(-30000, 30000);               // across everything
+    const int v[8] = {x, y, x2, y2, kinds[i % 6], 0, i % 3 ? 1100 : 0, 0};
+    for (int k = 0; k < 8; ++k) t.PlanElemTbl(k + 1, 1, 1) = static_cast<int16_t>(v[k]);
+    elems.push_back(planElem(t, 1, 1));
+  }
+  const WallElementIndex index(elems);
+  int withWalls = 0;
+  for (int i = 0; i < 600; ++i) {
+    const int x = coord(-4000, 13000), y = coord(-4000, 13000);
+    const int w = coord(-2500, 2500), h = coord(-2500, 2500);
+    const bool triangle = i % 2 == 0;
+    const int v[8] = {x, y, x + w, triangle ? y + coord(-200, 200) : y + h, 2, x + coord(-2000, 2000), y + h,
+                      triangle ? 10000 : 0};
+    for (int k = 0; k < 8; ++k) t.RoomTbl(k + 1, 1, 1) = static_cast<int16_t>(v[k]);
+    const Room r = room(t, 1, 1);
+    SCOPED_TRACE(i);
+    // Equal bit for bit: the openings are summed in the same order.
+    const double full = SiageWallArea(elems, 1820, r, 2.4);
+    EXPECT_EQ(SiageWallArea(index, 1820, r, 2.4), full);
+    withWalls += full != 0;
+  }
+  EXPECT_GT(withWalls, 100);
+}
+
 TEST(SurfaceRules, VoidsStairsAndFlagsDecideTheRows) {
   PlanTables t;
   resetPlanTables(t);
@@ -153,7 +193,7 @@ TEST(SurfaceRules, VoidsStairsAndFlagsDecideTheRows) {
     e.room = makeRoom(0, 0, 960, 960, c.kind);
     e.floorFlag = e.wallFlag = e.ceilFlag = c.flags;
     e.floorArea = e.ceilArea = 331;
-    SiageSurface(e, wallElements(t, c.floor), t.ModuleLen, c.floor);
+    SiageSurface(e, WallElementIndex(wallElements(t, c.floor)), t.ModuleLen, c.floor);
     EXPECT_EQ(e.floorCode == 1 && e.floorRow == 1 && e.floorArea == 331, c.floorRow);
     EXPECT_EQ(e.ceilCode == 1 && e.ceilRow == 1 && e.ceilArea == 331, c.ceilRow);
     EXPECT_EQ(e.wallCode == 1 && e.wallRow == 1, c.wallRow);
