@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -78,6 +79,34 @@ TEST_F(FormHirosuTest, PrintsThroughTheProgramsPrinter) {
   EXPECT_TRUE(text.contains(test::nfkc(QStringLiteral("玄関ドアＡ")))) << text.toStdString();
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+1")))) << text.toStdString();
   EXPECT_EQ(ui.current, Pointer::Default);
+}
+
+// The program's printer on a machine without a printer: the list goes to
+// the PDF file the user names, and the next print asks again.
+TEST_F(FormHirosuTest, WithNoPrinterConfiguredTheListPrintsToAPdfFile) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  test::ScriptedDialogs dialogs;
+  frame.CommonDialog1.setBackend(&dialogs);
+  QtProgramPrinter& printer = programPrinter();
+  ASSERT_TRUE(printer.needsFile());
+  FormHirosu form(st, frame, ui, printer);
+  dialogs.save = dir.host(QStringLiteral("named.pdf"));
+  ui.answers = {mb::Yes};
+  form.printButton()->click();
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("PDFファイルに印刷"));
+  const QString text = test::pdfText(dir.host(QStringLiteral("named.pdf")), 1, 1);
+  EXPECT_TRUE(text.contains(test::nfkc(QStringLiteral("玄関ドアＡ")))) << text.toStdString();
+  EXPECT_EQ(ui.boxes.size(), 1u);  // the question only
+  EXPECT_TRUE(printer.needsFile());
+  // A refused file (no such folder) says the printer cannot be used.
+  dialogs.save = dir.host(QStringLiteral("no/such/folder/x.pdf"));
+  ui.answers = {mb::Yes};
+  form.printButton()->click();
+  ASSERT_EQ(ui.boxes.size(), 3u);
+  EXPECT_EQ(ui.boxes[2].text, QStringLiteral("ｴﾗｰ: '482' - プリンタを使えません."));
+  EXPECT_EQ(ui.current, Pointer::Default);
+  frame.CommonDialog1.setBackend(nullptr);
 }
 
 }  // namespace

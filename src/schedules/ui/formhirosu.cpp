@@ -10,19 +10,35 @@
 #include "base/vb.h"
 #include "platform/filedialogs.h"
 #include "platform/ui/formlook.h"
+#include "platform/ui/printers.h"
 
 namespace hx {
 
-std::unique_ptr<PainterPrintSurface> QtProgramPrinter::begin() {
-  return std::make_unique<PainterPrintSurface>(printer_, PainterPrintSurface::listFont());
+bool QtProgramPrinter::needsFile() { return printerNeedsFile(printer_); }
+
+namespace {
+
+// A job into a file named for it alone: the file is set before the job
+// begins and cleared after it ends, so that the next print asks again.
+struct FileOfJob {
+  FileOfJob(QPrinter& p, const QString& file) : once(p, file) {}
+  PrintToFileOnce once;
+};
+class FileJob : private FileOfJob, public PainterPrintSurface {
+ public:
+  FileJob(QPrinter& p, const QString& file) : FileOfJob(p, file), PainterPrintSurface(p, listFont()) {}
+};
+
+}  // namespace
+
+std::unique_ptr<PainterPrintSurface> QtProgramPrinter::begin(const QString& toFile) {
+  return std::make_unique<FileJob>(printer_, toFile);
 }
 
 void QtProgramPrinter::apply(const PrinterChoice& choice) {
   if (choice.copies < 1 || (choice.orientation != 1 && choice.orientation != 2))
     raise(380, "プロパティの値が不正です");
-  if (!choice.printerName.isEmpty()) printer_.setPrinterName(choice.printerName);
-  printer_.setCopyCount(choice.copies);
-  printer_.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  applyPrinterChoice(printer_, choice);
 }
 
 QtProgramPrinter& programPrinter() {

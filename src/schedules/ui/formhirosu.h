@@ -17,7 +17,8 @@ namespace hx {
 // The program's printer, one QPrinter for the whole run.
 class QtProgramPrinter : public ProgramPrinter {
  public:
-  std::unique_ptr<PainterPrintSurface> begin() override;
+  bool needsFile() override;
+  std::unique_ptr<PainterPrintSurface> begin(const QString& toFile = {}) override;
   void apply(const PrinterChoice& choice) override;
   QPrinter& printer() { return printer_; }
 

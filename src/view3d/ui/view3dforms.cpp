@@ -20,6 +20,7 @@
 #include "base/twips.h"
 #include "base/vb.h"
 #include "platform/ui/formlook.h"
+#include "platform/ui/printers.h"
 #include "view3d/view3d.h"
 
 namespace hx {
@@ -403,21 +404,26 @@ void FormPrint::choosePrinter() {
                  mb::OkOnly, QStringLiteral("ｴﾗｰ: ﾌﾟﾘﾝﾀの設定"));
     return;
   }
-  if (printer_.outputFormat() == QPrinter::NativeFormat && !cd.PrinterName.isEmpty()) printer_.setPrinterName(cd.PrinterName);
-  printer_.setCopyCount(std::max(1, cd.Copies));
-  printer_.setPageOrientation(cd.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  applyPrinterChoice(printer_, PrinterChoice{cd.PrinterName, std::max(1, cd.Copies), cd.Orientation, cd.PrinterFile});
   PsizeSet();
   PDdsp();
 }
 
 void FormPrint::print() {
   if (picture_.isNull()) return;
+  // Without a printer the picture goes to a PDF file the user names.
+  QString toFile;
+  if (printerNeedsFile(printer_)) {
+    toFile = askPrintPdfFile(frame_.CommonDialog1, pdfProposal);
+    if (toFile.isEmpty()) return;
+  }
+  const PrintToFileOnce once(printer_, toFile);
   const Pointer was = ui_.pointer();
   ui_.setPointer(Pointer::Hourglass);
   QPainter painter;
   if (!painter.begin(&printer_)) {
     ui_.setPointer(was);
-    ui_.msgBox(QStringLiteral("ｴﾗｰ: '482' - プリンタを使えません."), mb::OkOnly, QStringLiteral("ｴﾗｰ: 印刷"));
+    ui_.msgBox(printerErrorText(), mb::OkOnly, printErrorTitle());
     return;
   }
   const QRectF mm = layout_.printRect(picture_.size());

@@ -113,6 +113,8 @@ class FormPrint : public QDialog {
   void print();
   const PrintLayout& layoutState() const { return layout_; }
   QLineEdit* marginBox(int i) const { return text1_[i]; }
+  // The PDF file proposed when there is no printer (stored form).
+  QString pdfProposal;
 
  private:
   void marginChanged(int i);
