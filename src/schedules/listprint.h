@@ -52,8 +52,9 @@ class PainterPrintSurface : public PrintSurface {
   PainterPrintSurface(QPagedPaintDevice& device, const QFont& font);
   ~PainterPrintSurface() override;
   bool begun() const { return painter_.isActive(); }
-  // Ends the job; false when the device failed.
-  bool finish();
+  // Ends the job; false when the device failed. A job into a file may
+  // raise the host's error of writing it.
+  virtual bool finish();
 
   PrintMetrics metrics() override;
   double textWidth(const QString& text, bool doubled) override;

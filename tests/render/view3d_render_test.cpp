@@ -184,8 +184,7 @@ TEST_F(ViewRender, PrintGoesToPdfThroughATemporaryPicture) {
 
 // On a machine without a printer the print asks for a PDF file, proposing
 // the plan's name in the scene folder, and prints the picture into it; the
-// next print asks again. A file that cannot be made says that the printer
-// cannot be used.
+// next print asks again. A file that cannot be written says why.
 TEST_F(ViewRender, WithNoPrinterConfiguredThePrintGoesToAPdfFile) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
   st.DataDir[2] = out.stored();
@@ -210,8 +209,9 @@ TEST_F(ViewRender, WithNoPrinterConfiguredThePrintGoesToAPdfFile) {
       test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), out.host(QStringLiteral("scene.pdf"))});
   EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("image\\s+320\\s+240\\s")))) << images.toStdString();
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("ｴﾗｰ: '482' - プリンタを使えません."));
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("ｴﾗｰ: '76' - ") + errMessage(err::PathNotFound) + u'.');
   EXPECT_EQ(ui.boxes[0].title, QStringLiteral("ｴﾗｰ: 印刷"));
+  EXPECT_FALSE(out.exists(QStringLiteral("no")));
   EXPECT_EQ(ui.current, Pointer::Default);
 }
 

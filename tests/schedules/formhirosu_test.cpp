@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "base/errbox.h"
 #include "canvas/plancanvas.h"
 #include "platform/imagepicturebox.h"
 #include "sample_plan.h"
@@ -99,13 +100,25 @@ TEST_F(FormHirosuTest, WithNoPrinterConfiguredTheListPrintsToAPdfFile) {
   EXPECT_TRUE(text.contains(test::nfkc(QStringLiteral("玄関ドアＡ")))) << text.toStdString();
   EXPECT_EQ(ui.boxes.size(), 1u);  // the question only
   EXPECT_TRUE(printer.needsFile());
-  // A refused file (no such folder) says the printer cannot be used.
+  // A file that cannot be written says why, and leaves nothing.
   dialogs.save = dir.host(QStringLiteral("no/such/folder/x.pdf"));
   ui.answers = {mb::Yes};
   form.printButton()->click();
   ASSERT_EQ(ui.boxes.size(), 3u);
-  EXPECT_EQ(ui.boxes[2].text, QStringLiteral("ｴﾗｰ: '482' - プリンタを使えません."));
+  EXPECT_EQ(ui.boxes[2].text, errBoxText(err::PathNotFound));
+  EXPECT_FALSE(dir.exists(QStringLiteral("no")));
   EXPECT_EQ(ui.current, Pointer::Default);
+  // A PDF file chosen in the printer dialog is the printer from then on.
+  dialogs.printer = PrinterChoice{QString(), 1, 1, dir.host(QStringLiteral("chosen.pdf"))};
+  form.printerButton()->click();
+  EXPECT_FALSE(printer.needsFile());
+  ui.answers = {mb::Yes};
+  form.printButton()->click();
+  EXPECT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_TRUE(test::pdfText(dir.host(QStringLiteral("chosen.pdf")), 1, 1).contains(test::nfkc(QStringLiteral("玄関ドアＡ"))));
+  dialogs.printer = PrinterChoice{QString(), 1, 1, QString()};
+  form.printerButton()->click();
+  EXPECT_TRUE(printer.needsFile());
   frame.CommonDialog1.setBackend(nullptr);
 }
 

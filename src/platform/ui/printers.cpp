@@ -2,32 +2,36 @@
 
 #include <QPrinter>
 
+#include "base/safewrite.h"
+
 namespace hx {
 
-bool printerNeedsFile(const QPrinter& printer) {
-  return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+QString pdfFileOf(const QPrinter& printer, const QString& named, const QString& chosen) {
+  if (!named.isEmpty()) return named;
+  if (!chosen.isEmpty()) return chosen;
+  return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
+bool printerNeedsFile(const QPrinter& printer, const QString& chosen) {
+  return printer.outputFormat() == QPrinter::PdfFormat && pdfFileOf(printer, {}, chosen).isEmpty();
 }
 
 void applyPrinterChoice(QPrinter& printer, const PrinterChoice& choice) {
-  if (!choice.outputFile.isEmpty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(choice.outputFile);
-  } else if (!choice.printerName.isEmpty()) {
-    printer.setOutputFileName(QString());
+  if (choice.outputFile.isEmpty() && !choice.printerName.isEmpty()) {
+    printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(choice.printerName);
   }
   printer.setCopyCount(choice.copies);
   printer.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-PrintToFileOnce::PrintToFileOnce(QPrinter& printer, const QString& pdfFile) : printer_(printer) {
-  if (pdfFile.isEmpty()) return;
-  printer_.setOutputFileName(pdfFile);
-  set_ = true;
+PdfJob::PdfJob(const QPrinter& like, const QString& hostFile)
+    : file_(hostFile), buffer_(&bytes_), writer_(&buffer_) {
+  buffer_.open(QIODevice::WriteOnly);
+  writer_.setPageLayout(like.pageLayout());
+  writer_.setResolution(like.resolution());
 }
 
-PrintToFileOnce::~PrintToFileOnce() {
-  if (set_) printer_.setOutputFileName(QString());
-}
+void PdfJob::save() { writeFileAtomic(file_, bytes_); }
 
 }  // namespace hx

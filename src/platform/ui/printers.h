@@ -1,6 +1,11 @@
 // The program's printers as Qt holds them: the choice of the printer dialog
-// applied to one, and whether a print on it needs a file named first.
+// applied to one, whether a print on it needs a file named first, and a
+// print into a PDF file.
 #pragma once
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QString>
 
 #include "platform/filedialogs.h"
 
@@ -8,23 +13,33 @@ class QPrinter;
 
 namespace hx {
 
-// True when the printer has nowhere to print: no printer of the system and
-// no PDF file chosen (Qt then makes it a PDF writer without a file).
-bool printerNeedsFile(const QPrinter& printer);
-// The printer or the PDF file, the copies and the orientation of a choice.
+// The PDF file a print on `printer` goes to: `named` for this print, else
+// `chosen` in the printer dialog, else the printer's own output file; empty
+// for a printer of the system.
+QString pdfFileOf(const QPrinter& printer, const QString& named, const QString& chosen = {});
+// True when a print has nowhere to go: no printer of the system and no PDF
+// file (Qt then makes the printer a PDF writer without a file).
+bool printerNeedsFile(const QPrinter& printer, const QString& chosen = {});
+// The printer, the copies and the orientation of a choice; a PDF file
+// chosen instead of a printer is the caller's to keep.
 void applyPrinterChoice(QPrinter& printer, const PrinterChoice& choice);
-// A print on `printer` into `pdfFile` for one job; the printer is left as
-// it was when the object goes.
-class PrintToFileOnce {
+
+// A print into a PDF file, with the printer's paper, margins and
+// resolution. The pages are made in memory and written through the one
+// write path when the job is saved.
+class PdfJob {
  public:
-  PrintToFileOnce(QPrinter& printer, const QString& pdfFile);
-  ~PrintToFileOnce();
-  PrintToFileOnce(const PrintToFileOnce&) = delete;
-  PrintToFileOnce& operator=(const PrintToFileOnce&) = delete;
+  PdfJob(const QPrinter& like, const QString& hostFile);
+  QPdfWriter& device() { return writer_; }
+  // Writes the file (call after the painter ended); raises the host's
+  // error (61, 70, 76, ...) and leaves an old file whole.
+  void save();
 
  private:
-  QPrinter& printer_;
-  bool set_ = false;
+  QString file_;
+  QByteArray bytes_;
+  QBuffer buffer_;
+  QPdfWriter writer_;
 };
 
 }  // namespace hx

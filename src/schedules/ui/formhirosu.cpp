@@ -14,31 +14,39 @@
 
 namespace hx {
 
-bool QtProgramPrinter::needsFile() { return printerNeedsFile(printer_); }
+bool QtProgramPrinter::needsFile() { return printerNeedsFile(printer_, chosenFile_); }
 
 namespace {
 
-// A job into a file named for it alone: the file is set before the job
-// begins and cleared after it ends, so that the next print asks again.
-struct FileOfJob {
-  FileOfJob(QPrinter& p, const QString& file) : once(p, file) {}
-  PrintToFileOnce once;
+// A job into a PDF file: the pages in memory, the file written when the
+// job ends.
+struct PdfOfJob {
+  PdfOfJob(const QPrinter& p, const QString& file) : pdf(p, file) {}
+  PdfJob pdf;
 };
-class FileJob : private FileOfJob, public PainterPrintSurface {
+class PdfFileJob : private PdfOfJob, public PainterPrintSurface {
  public:
-  FileJob(QPrinter& p, const QString& file) : FileOfJob(p, file), PainterPrintSurface(p, listFont()) {}
+  PdfFileJob(const QPrinter& p, const QString& file) : PdfOfJob(p, file), PainterPrintSurface(pdf.device(), listFont()) {}
+  bool finish() override {
+    if (!PainterPrintSurface::finish()) return false;
+    pdf.save();
+    return true;
+  }
 };
 
 }  // namespace
 
 std::unique_ptr<PainterPrintSurface> QtProgramPrinter::begin(const QString& toFile) {
-  return std::make_unique<FileJob>(printer_, toFile);
+  const QString file = pdfFileOf(printer_, toFile, chosenFile_);
+  if (!file.isEmpty()) return std::make_unique<PdfFileJob>(printer_, file);
+  return std::make_unique<PainterPrintSurface>(printer_, PainterPrintSurface::listFont());
 }
 
 void QtProgramPrinter::apply(const PrinterChoice& choice) {
   if (choice.copies < 1 || (choice.orientation != 1 && choice.orientation != 2))
     raise(380, "プロパティの値が不正です");
   applyPrinterChoice(printer_, choice);
+  chosenFile_ = choice.outputFile;
 }
 
 QtProgramPrinter& programPrinter() {

@@ -24,6 +24,7 @@ class QtProgramPrinter : public ProgramPrinter {
 
  private:
   QPrinter printer_{QPrinter::HighResolution};
+  QString chosenFile_;  // a PDF file chosen in the printer dialog
 };
 
 QtProgramPrinter& programPrinter();

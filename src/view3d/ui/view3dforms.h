@@ -121,6 +121,7 @@ class FormPrint : public QDialog {
   void marginLeft(int i);
   void choosePrinter();
   QPrinter& printer_;
+  QString chosenFile_;  // a PDF file chosen in the printer dialog
   MainFrame& frame_;
   UiPort& ui_;
   PrintLayout layout_;
