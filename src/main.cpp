@@ -7,6 +7,7 @@
 #include "app/ui/program.h"
 #include "base/safewrite.h"
 #include "platform/ui/formlook.h"
+#include "platform/ui/qttranslations.h"
 
 int main(int argc, char** argv) {
   // A write past the file-size limit fails and is reported like a full disk.
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   hx::applyFormLook(app);
+  hx::installQtTranslations(app);
   const QString appDir = hx::findAppDir();
 
   // A second copy ends at once, silently.

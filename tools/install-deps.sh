@@ -7,6 +7,7 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 pkgs=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6openglwidgets6
+  qt6-translations-l10n
   libgl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev imagemagick poppler-utils

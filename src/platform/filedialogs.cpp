@@ -39,10 +39,15 @@ void CommonDialog::cancelled() {
   if (CancelError) raise(CdlCancel, "cancelled");
 }
 
+QString defaultDialogTitle(FileDialogRequest::Kind kind) {
+  return kind == FileDialogRequest::Save ? QStringLiteral("名前を付けて保存") : QStringLiteral("開く");
+}
+
 void CommonDialog::showFile(FileDialogRequest::Kind kind) {
   FileDialogRequest req;
   req.kind = kind;
-  req.title = DialogTitle;
+  req.title = DialogTitle.isEmpty() ? defaultDialogTitle(kind) : DialogTitle;
+  DialogTitle.clear();
   splitStart(InitDir, FileName, req.initDir, req.fileName);
   req.filters = splitDialogFilter(Filter);
   req.filterIndex = FilterIndex > 0 ? FilterIndex - 1 : 0;
@@ -73,7 +78,7 @@ void CommonDialog::ShowColor() {
 }
 
 void CommonDialog::ShowPrinter() {
-  PrinterChoice cur{PrinterName, Copies, Orientation};
+  PrinterChoice cur{PrinterName, Copies, Orientation, PrinterFile};
   std::optional<PrinterChoice> r = backend_ ? backend_->printerDialog(cur, (Flags & 64) != 0) : std::nullopt;
   if (!r) {
     cancelled();
@@ -82,18 +87,44 @@ void CommonDialog::ShowPrinter() {
   Copies = r->copies;
   Orientation = r->orientation;
   PrinterName = r->printerName;
+  PrinterFile = r->outputFile;
 }
 
 void LeadDlg::ShowOpen() {
   FileDialogRequest req;
   req.kind = FileDialogRequest::Open;
-  req.title = DialogTitle;
+  req.title = DialogTitle.isEmpty() ? defaultDialogTitle(req.kind) : DialogTitle;
+  DialogTitle.clear();
   splitStart(InitialDir, FileName, req.initDir, req.fileName);
   req.filters = splitDialogFilter(Filter);
   req.filterIndex = FilterIndex > 0 ? FilterIndex - 1 : 0;
   std::optional<QString> r = backend_ ? backend_->fileDialog(req) : std::nullopt;
   if (!r) raise(LeadDlgCancel, "cancelled");
   FileName = storedPath(*r);
+}
+
+QString printerErrorText() {
+  return QStringLiteral("ｴﾗｰ: '") + QString::number(PrinterError) + QStringLiteral("' - プリンタを使えません.");
+}
+
+QString printErrorTitle() { return QStringLiteral("ｴﾗｰ: 印刷"); }
+
+QString askPrintPdfFile(CommonDialog& cd, const QString& proposal) {
+  cd.CancelError = true;
+  cd.DialogTitle = QStringLiteral("PDFファイルに印刷");
+  cd.Filter = QStringLiteral("PDFファイル|*.pdf|");
+  cd.FilterIndex = 1;
+  cd.FileName = proposal;
+  const QString ext = cd.DefaultExt;
+  cd.DefaultExt = QStringLiteral("pdf");
+  try {
+    cd.ShowSave();
+  } catch (const VbError&) {
+    cd.DefaultExt = ext;
+    return {};
+  }
+  cd.DefaultExt = ext;
+  return cd.FileName.isEmpty() ? QString() : hostPath(cd.FileName);
 }
 
 }  // namespace hx

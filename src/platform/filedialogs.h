@@ -29,6 +29,7 @@ struct PrinterChoice {
   QString printerName;
   int copies = 1;
   int orientation = 1;  // 1 portrait, 2 landscape
+  QString outputFile;   // host path of a PDF file chosen instead of a printer
 };
 
 // What the window system does; the program serves it with Qt dialogs, tests
@@ -45,6 +46,9 @@ class DialogBackend {
 // separated by ";" become blank-separated.
 QStringList splitDialogFilter(const QString& filter);
 
+// A file dialog shows the title its caller set for it, else the window
+// system's own ("名前を付けて保存", "開く"): a title is never left over from
+// an earlier caller.
 class CommonDialog {
  public:
   bool CancelError = false;
@@ -60,6 +64,7 @@ class CommonDialog {
   int Orientation = 1;
   int32_t Color = 0;    // &HBBGGRR, as the colour properties hold it
   QString PrinterName;  // the printer the last printer dialog chose
+  QString PrinterFile;  // or the PDF file it chose instead (host form)
 
   void ShowOpen();
   void ShowSave();
@@ -74,6 +79,7 @@ class CommonDialog {
   DialogBackend* backend_ = nullptr;
 };
 
+// Its title, like the common dialog's, serves one dialog.
 class LeadDlg {
  public:
   QString InitialDir;  // stored form
@@ -92,5 +98,18 @@ class LeadDlg {
  private:
   DialogBackend* backend_ = nullptr;
 };
+
+// The titles a file dialog shows when its caller set none.
+QString defaultDialogTitle(FileDialogRequest::Kind kind);
+
+// A print that cannot start (no printer, or one that refuses the job).
+constexpr int16_t PrinterError = 482;
+QString printerErrorText();  // "ｴﾗｰ: '482' - プリンタを使えません."
+QString printErrorTitle();   // "ｴﾗｰ: 印刷"
+
+// With no printer of the system and none chosen, a print goes to a PDF file
+// the user names: the save dialog of `cd` for it, proposing `proposal`
+// (stored form). The chosen file (host form), or empty when cancelled.
+QString askPrintPdfFile(CommonDialog& cd, const QString& proposal);
 
 }  // namespace hx

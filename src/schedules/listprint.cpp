@@ -193,18 +193,36 @@ void FittingsList::print(ProgramPrinter& printer) {
   if (ui_.msgBox(QStringLiteral("建具設定リストを印刷しますか。"), mb::YesNo, QStringLiteral("建具設定リストの印刷")) !=
       mb::Yes)
     return;
+  // Without a printer the list goes to a PDF file the user names.
+  QString toFile;
+  if (printer.needsFile()) {
+    toFile = askPrintPdfFile(frame_.CommonDialog1, st_.DataDir[1] + st_.PlanName + QStringLiteral(".pdf"));
+    if (toFile.isEmpty()) return;
+  }
   ui_.setPointer(Pointer::Hourglass);
   // The arrow comes back however the job ends.
   struct Arrow {
     UiPort& ui;
     ~Arrow() { ui.setPointer(Pointer::Default); }
   } arrow{ui_};
-  runStep(ui_, [&] {
-    const std::unique_ptr<PainterPrintSurface> job = printer.begin();
-    if (!job || !job->begun()) raise(err::DeviceUnavailable, "no printer");
-    printFittingsList(MSFlexGrid1, st_.PlanName, QDate::currentDate(), *job);
-    if (!job->finish()) raise(err::DeviceIO, "print job");
-  });
+  // A job that cannot start is the printer's fault, never the disk's; one
+  // that fails on its way may be printed again whole.
+  for (;;) {
+    int16_t code = err::DeviceIO;
+    try {
+      const std::unique_ptr<PainterPrintSurface> job = printer.begin(toFile);
+      if (!job || !job->begun()) {
+        ui_.setPointer(Pointer::Default);
+        ui_.msgBox(printerErrorText(), mb::OkOnly, printErrorTitle());
+        return;
+      }
+      printFittingsList(MSFlexGrid1, st_.PlanName, QDate::currentDate(), *job);
+      if (job->finish()) return;
+    } catch (const VbError& e) {
+      code = e.code();
+    }
+    if (ErrBox(ui_, code) != errans::Retry) return;
+  }
 }
 
 void FittingsList::choosePrinter(ProgramPrinter& printer) {
@@ -214,7 +232,7 @@ void FittingsList::choosePrinter(ProgramPrinter& printer) {
   d.CancelError = true;
   try {
     d.ShowPrinter();
-    printer.apply(PrinterChoice{d.PrinterName, d.Copies, d.Orientation});
+    printer.apply(PrinterChoice{d.PrinterName, d.Copies, d.Orientation, d.PrinterFile});
   } catch (const VbError& e) {
     if (e.code() == CdlCancel) return;
     const QString what = errMessage(e.code()).isEmpty() ? QString::fromStdString(e.what()) : errMessage(e.code());

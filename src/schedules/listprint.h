@@ -52,8 +52,9 @@ class PainterPrintSurface : public PrintSurface {
   PainterPrintSurface(QPagedPaintDevice& device, const QFont& font);
   ~PainterPrintSurface() override;
   bool begun() const { return painter_.isActive(); }
-  // Ends the job; false when the device failed.
-  bool finish();
+  // Ends the job; false when the device failed. A job into a file may
+  // raise the host's error of writing it.
+  virtual bool finish();
 
   PrintMetrics metrics() override;
   double textWidth(const QString& text, bool doubled) override;
@@ -79,10 +80,14 @@ struct PrinterChoice;
 class ProgramPrinter {
  public:
   virtual ~ProgramPrinter() = default;
-  // A job on the printer; none, or one not begun, when it cannot print.
-  virtual std::unique_ptr<PainterPrintSurface> begin() = 0;
-  // Takes the printer, copies and orientation (1 portrait, 2 landscape) of
-  // the printer dialog; a value it cannot take is failure 380.
+  // True when it has nowhere to print without a file named first: no
+  // printer of the system and no PDF file chosen.
+  virtual bool needsFile() = 0;
+  // A job on the printer, or into the PDF file `toFile` (host form) when one
+  // is given; none, or one not begun, when it cannot print.
+  virtual std::unique_ptr<PainterPrintSurface> begin(const QString& toFile = {}) = 0;
+  // Takes the printer (or PDF file), copies and orientation (1 portrait, 2
+  // landscape) of the printer dialog; a value it cannot take is failure 380.
   virtual void apply(const PrinterChoice& choice) = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <optional>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -162,13 +164,26 @@ void SceneOutputs::SePrint() {
   if (!sceneBuilt(QStringLiteral("シーンの印刷"))) return;
   // Not one shared name: another print while this window is open, of this
   // program or another, would take or remove this one's picture.
-  QTemporaryDir work;
-  if (!work.isValid()) return;
-  const QString path = work.filePath(QStringLiteral("Work.bmp"));
+  std::optional<QTemporaryDir> work;
+  const Step made = runStep(ui_, [&] {
+    // Qt names no folder when the system's temporary folder is missing.
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty()) raise(err::PathNotFound, "no temporary folder");
+    errno = 0;
+    work.emplace(temp + QStringLiteral("/halvex-print-XXXXXX"));
+    if (!work->isValid()) {
+      // The host's reason: a read-only or full temporary folder, or a file.
+      const int error = errno;
+      raise(hostErrorCode(error ? error : EIO, temp + QStringLiteral("/halvex-print")),
+            work->errorString().toStdString());
+    }
+  });
+  if (made != Step::Done) return;
+  const QString path = work->filePath(QStringLiteral("Work.bmp"));
   host_.refresh3d();
   view_.dx().SaveScene(path);
   if (!QFileInfo::exists(path)) return;
-  host_.printDialog(path);
+  host_.printDialog(path, st_.DataDir[2] + st_.PlanName + QStringLiteral(".pdf"));
 }
 
 }  // namespace hx

@@ -28,8 +28,9 @@ class OutputHost {
   virtual bool startProgram(const QString& program, const QStringList& args, const QString& workDir) = 0;
   // Repaints the 3D window (events pumped once).
   virtual void refresh3d() = 0;
-  // FormPrint, modal, over the picture file (host path).
-  virtual void printDialog(const QString& pictureFile) = 0;
+  // FormPrint, modal, over the picture file (host path); a print without a
+  // printer proposes the PDF file `pdfProposal` (stored form).
+  virtual void printDialog(const QString& pictureFile, const QString& pdfProposal) = 0;
 };
 
 class SceneOutputs {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
@@ -179,6 +180,39 @@ TEST_F(ViewRender, PrintGoesToPdfThroughATemporaryPicture) {
   const QString images = test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
   EXPECT_EQ(images.count(QStringLiteral("image")), 1) << images.toStdString();
   EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("image\\s+320\\s+240\\s")))) << images.toStdString();
+}
+
+// On a machine without a printer the print asks for a PDF file, proposing
+// the plan's name in the scene folder, and prints the picture into it; the
+// next print asks again. A file that cannot be written says why.
+TEST_F(ViewRender, WithNoPrinterConfiguredThePrintGoesToAPdfFile) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  st.DataDir[2] = out.stored();
+  QPrinter printer(QPrinter::HighResolution);
+  host.onPrint = [&](const QString& file) {
+    FormPrint dlg(printer, frame, ui);
+    dlg.pdfProposal = host.pdfProposal;
+    ASSERT_TRUE(dlg.FilLOAD2(file));
+    dlg.PDdsp();
+    files.files = {out.host(QStringLiteral("scene.pdf"))};
+    dlg.print();
+    files.files = {out.host(QStringLiteral("no/such/folder/scene.pdf"))};
+    dlg.print();
+  };
+  outputs.SePrint();
+  ASSERT_EQ(files.requests.size(), 2u);
+  for (const FileDialogRequest& r : files.requests) {
+    EXPECT_EQ(r.title, QStringLiteral("PDFファイルに印刷"));
+    EXPECT_EQ(r.fileName, out.host(QStringLiteral("TEST.pdf")));
+  }
+  const QString images =
+      test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), out.host(QStringLiteral("scene.pdf"))});
+  EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("image\\s+320\\s+240\\s")))) << images.toStdString();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("ｴﾗｰ: '76' - ") + errMessage(err::PathNotFound) + u'.');
+  EXPECT_EQ(ui.boxes[0].title, QStringLiteral("ｴﾗｰ: 印刷"));
+  EXPECT_FALSE(out.exists(QStringLiteral("no")));
+  EXPECT_EQ(ui.current, Pointer::Default);
 }
 
 // A second print while the first one's window is open (of this program or

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 
+#include "base/errbox.h"
 #include "canvas/plancanvas.h"
 #include "platform/imagepicturebox.h"
 #include "sample_plan.h"
@@ -78,6 +80,46 @@ TEST_F(FormHirosuTest, PrintsThroughTheProgramsPrinter) {
   EXPECT_TRUE(text.contains(test::nfkc(QStringLiteral("玄関ドアＡ")))) << text.toStdString();
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+1")))) << text.toStdString();
   EXPECT_EQ(ui.current, Pointer::Default);
+}
+
+// The program's printer on a machine without a printer: the list goes to
+// the PDF file the user names, and the next print asks again.
+TEST_F(FormHirosuTest, WithNoPrinterConfiguredTheListPrintsToAPdfFile) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  test::ScriptedDialogs dialogs;
+  frame.CommonDialog1.setBackend(&dialogs);
+  QtProgramPrinter& printer = programPrinter();
+  ASSERT_TRUE(printer.needsFile());
+  FormHirosu form(st, frame, ui, printer);
+  dialogs.save = dir.host(QStringLiteral("named.pdf"));
+  ui.answers = {mb::Yes};
+  form.printButton()->click();
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("PDFファイルに印刷"));
+  const QString text = test::pdfText(dir.host(QStringLiteral("named.pdf")), 1, 1);
+  EXPECT_TRUE(text.contains(test::nfkc(QStringLiteral("玄関ドアＡ")))) << text.toStdString();
+  EXPECT_EQ(ui.boxes.size(), 1u);  // the question only
+  EXPECT_TRUE(printer.needsFile());
+  // A file that cannot be written says why, and leaves nothing.
+  dialogs.save = dir.host(QStringLiteral("no/such/folder/x.pdf"));
+  ui.answers = {mb::Yes};
+  form.printButton()->click();
+  ASSERT_EQ(ui.boxes.size(), 3u);
+  EXPECT_EQ(ui.boxes[2].text, errBoxText(err::PathNotFound));
+  EXPECT_FALSE(dir.exists(QStringLiteral("no")));
+  EXPECT_EQ(ui.current, Pointer::Default);
+  // A PDF file chosen in the printer dialog is the printer from then on.
+  dialogs.printer = PrinterChoice{QString(), 1, 1, dir.host(QStringLiteral("chosen.pdf"))};
+  form.printerButton()->click();
+  EXPECT_FALSE(printer.needsFile());
+  ui.answers = {mb::Yes};
+  form.printButton()->click();
+  EXPECT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_TRUE(test::pdfText(dir.host(QStringLiteral("chosen.pdf")), 1, 1).contains(test::nfkc(QStringLiteral("玄関ドアＡ"))));
+  dialogs.printer = PrinterChoice{QString(), 1, 1, QString()};
+  form.printerButton()->click();
+  EXPECT_TRUE(printer.needsFile());
+  frame.CommonDialog1.setBackend(nullptr);
 }
 
 }  // namespace

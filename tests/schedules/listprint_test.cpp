@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "base/errbox.h"
+#include "base/paths.h"
 #include "sample_plan.h"
 #include "schedules/fittingslist.h"
 #include "schedules/listprint.h"
@@ -180,13 +181,18 @@ TEST(ListPrint, PagesBreakAfterRowsPerPageWithTheirRuling) {
 class PdfPrinter : public ProgramPrinter {
  public:
   explicit PdfPrinter(const QString& path) : path_(path) {}
-  std::unique_ptr<PainterPrintSurface> begin() override {
-    pdf_ = std::make_unique<QPdfWriter>(path_);
+  // As the program's printer with no printer of the system and no file.
+  bool noPrinter = false;
+  bool needsFile() override { return noPrinter; }
+  std::unique_ptr<PainterPrintSurface> begin(const QString& toFile = {}) override {
+    begun.push_back(toFile);
+    pdf_ = std::make_unique<QPdfWriter>(toFile.isEmpty() ? path_ : toFile);
     pdf_->setResolution(600);
     return std::make_unique<PainterPrintSurface>(*pdf_, PainterPrintSurface::listFont());
   }
   void apply(const PrinterChoice& c) override { applied.push_back(c); }
   std::vector<PrinterChoice> applied;
+  std::vector<QString> begun;
 
  private:
   QString path_;
@@ -236,14 +242,45 @@ TEST_F(ListPrintJob, NoPrintsNothingAndAFailingPrinterIsReported) {
   PdfPrinter pdf(dir.host(QStringLiteral("none.pdf")));
   list.print(pdf);
   EXPECT_FALSE(dir.exists(QStringLiteral("none.pdf")));
-  // A printer that cannot begin: the error box, then the arrow again.
+  // A printer that cannot begin: the printer's message (never a disk's),
+  // then the arrow again.
   PdfPrinter broken(dir.host(QStringLiteral("no/such/folder/x.pdf")));
   ui.boxes.clear();
-  ui.answers = {mb::Yes, mb::Cancel};
+  ui.answers = {mb::Yes};
   list.print(broken);
   ASSERT_EQ(ui.boxes.size(), 2u);
-  EXPECT_EQ(ui.boxes[1].title, QStringLiteral("エラー確認"));
+  EXPECT_EQ(ui.boxes[1].text, QStringLiteral("ｴﾗｰ: '482' - プリンタを使えません."));
+  EXPECT_EQ(ui.boxes[1].title, QStringLiteral("ｴﾗｰ: 印刷"));
+  EXPECT_EQ(ui.boxes[1].style, mb::OkOnly);
+  EXPECT_EQ(broken.begun.size(), 1u);
   EXPECT_EQ(ui.current, Pointer::Default);
+}
+
+// With no printer the list goes to a PDF file the user names, proposed in
+// the plan folder; a cancel prints nothing and says nothing.
+TEST_F(ListPrintJob, WithoutAPrinterTheListGoesToAPdfFileTheUserNames) {
+  FittingsList list(st, frame, ui);
+  list.load();
+  PdfPrinter printer(dir.host(QStringLiteral("never.pdf")));
+  printer.noPrinter = true;
+  ui.answers = {mb::Yes};
+  list.print(printer);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("PDFファイルに印刷"));
+  EXPECT_EQ(dialogs.asked[0].fileName, hostPath(st.DataDir[1] + st.PlanName + QStringLiteral(".pdf")));
+  EXPECT_TRUE(printer.begun.empty());
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.current, Pointer::Default);
+
+  dialogs.save = dir.host(QStringLiteral("chosen"));
+  ui.answers = {mb::Yes};
+  list.print(printer);
+  ASSERT_EQ(printer.begun.size(), 1u);
+  EXPECT_EQ(printer.begun[0], dir.host(QStringLiteral("chosen.pdf")));
+  EXPECT_FALSE(dir.exists(QStringLiteral("never.pdf")));
+  const QString text = test::pdfText(dir.host(QStringLiteral("chosen.pdf")), 1, 1);
+  EXPECT_TRUE(text.contains(test::nfkc(QStringLiteral("<<< 建具設定リスト >>>")))) << text.toStdString();
+  EXPECT_EQ(ui.boxes.size(), 2u);
 }
 
 TEST_F(ListPrintJob, ThePrinterChoiceHandsCopiesAndOrientationOn) {
@@ -255,13 +292,18 @@ TEST_F(ListPrintJob, ThePrinterChoiceHandsCopiesAndOrientationOn) {
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(frame.CommonDialog1.Flags, 64);
   EXPECT_TRUE(frame.CommonDialog1.PrinterDefault);
-  dialogs.printer = PrinterChoice{QStringLiteral("P2"), 3, 2};
+  dialogs.printer = PrinterChoice{QStringLiteral("P2"), 3, 2, QString()};
   list.choosePrinter(printer);
   ASSERT_EQ(printer.applied.size(), 1u);
   EXPECT_EQ(printer.applied[0].printerName, QStringLiteral("P2"));
   EXPECT_EQ(printer.applied[0].copies, 3);
   EXPECT_EQ(printer.applied[0].orientation, 2);
   EXPECT_TRUE(ui.boxes.empty());
+  // A PDF file chosen instead of a printer reaches the printer too.
+  dialogs.printer = PrinterChoice{QString(), 1, 1, dir.host(QStringLiteral("out.pdf"))};
+  list.choosePrinter(printer);
+  ASSERT_EQ(printer.applied.size(), 2u);
+  EXPECT_EQ(printer.applied[1].outputFile, dir.host(QStringLiteral("out.pdf")));
 }
 
 }  // namespace

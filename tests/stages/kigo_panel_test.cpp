@@ -21,7 +21,11 @@ class FakeDialogs : public DialogBackend {
   std::optional<QString> file;      // host path chosen; none cancels
   std::optional<uint32_t> colour;   // 0xRRGGBB chosen; none cancels
   uint32_t shownColour = 0;
-  std::optional<QString> fileDialog(const FileDialogRequest&) override { return file; }
+  QString title;  // of the last file dialog
+  std::optional<QString> fileDialog(const FileDialogRequest& req) override {
+    title = req.title;
+    return file;
+  }
   std::optional<uint32_t> colorDialog(uint32_t rgb, bool) override {
     shownColour = rgb;
     return colour;
@@ -230,7 +234,7 @@ TEST_F(KigoPanelTest, TransparencyAndPicturesFollowTheType) {
   dialogs.file = dir.host(QStringLiteral("wall.bmp"));
   panel->panelPicPick();
   EXPECT_EQ(st.PanelPicClear, st.AppDir + QStringLiteral("wall.bmp"));
-  EXPECT_EQ(frame.LEADDlg1.DialogTitle, QStringLiteral("テクスチャ画像選択"));
+  EXPECT_EQ(dialogs.title, QStringLiteral("テクスチャ画像選択"));
   // Cancelled: nothing changes, nothing is shown.
   dialogs.file.reset();
   ui.boxes.clear();

@@ -85,8 +85,10 @@ class FakeViewHost : public View3dHost, public OutputHost {
   }
   void refresh3d() override {}
   std::function<void(const QString&)> onPrint;
-  void printDialog(const QString& file) override {
+  QString pdfProposal;
+  void printDialog(const QString& file, const QString& proposal) override {
     printed.push_back(file);
+    pdfProposal = proposal;
     if (onPrint) onPrint(file);
   }
 };

@@ -5,10 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
+
+#include "platform/ui/printers.h"
 
 namespace hx {
 
@@ -48,21 +48,18 @@ std::optional<uint32_t> QtDialogBackend::colorDialog(uint32_t rgb, bool fullOpen
 }
 
 std::optional<PrinterChoice> QtDialogBackend::printerDialog(const PrinterChoice& current, bool setupForm) {
+  // Qt's print dialog for both forms: it lists the system's printers and a
+  // PDF file, where its page set-up dialog takes native printers only.
+  (void)setupForm;
   QPrinter printer;
-  if (!current.printerName.isEmpty()) printer.setPrinterName(current.printerName);
-  printer.setCopyCount(current.copies);
-  printer.setPageOrientation(current.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-  int r = QDialog::Rejected;
-  if (setupForm) {
-    QPageSetupDialog dlg(&printer, owner());
-    r = dlg.exec();
-  } else {
-    QPrintDialog dlg(&printer, owner());
-    r = dlg.exec();
-  }
-  if (r != QDialog::Accepted) return std::nullopt;
+  applyPrinterChoice(printer, current);
+  QPrintDialog dlg(&printer, owner());
+  // The programs print every page; a range would be ignored.
+  dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   PrinterChoice out;
-  out.printerName = printer.printerName();
+  if (printer.outputFormat() == QPrinter::PdfFormat) out.outputFile = printer.outputFileName();
+  else out.printerName = printer.printerName();
   out.copies = printer.copyCount();
   out.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
   return out;

@@ -107,11 +107,21 @@ void fitBoxFont(QLineEdit* box, const QString& widest) {
   box->setFont(f);
 }
 
+QFont pointSizedFont(const QFont& font) {
+  if (font.pointSizeF() > 0) return font;
+  QFont f = font;
+  f.setPointSizeF(QFontInfo(font).pointSizeF());
+  return f;
+}
+
 QStyle* makeFormStyle() { return new FormStyle; }
 
 void applyFormLook(QApplication& app) {
   QApplication::setStyle(makeFormStyle());
-  app.setFont(formFont(9));
+  // The same pixels, told in points: Qt's own dialogs (the print dialog's
+  // page preview) draw at a fraction of the application font's point size,
+  // which a pixel-sized font does not have.
+  app.setFont(pointSizedFont(formFont(9)));
 }
 
 }  // namespace hx

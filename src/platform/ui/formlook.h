@@ -21,6 +21,8 @@ void setFormFontSize(QWidget* w, double points, bool bold = false);
 // Makes the font of a box small enough that `widest`, the widest value it
 // accepts, shows whole inside it; a font that fits already stays.
 void fitBoxFont(QLineEdit* box, const QString& widest);
+// The same font with its size in points (the same pixels on this screen).
+QFont pointSizedFont(const QFont& font);
 // The forms' style (compact frames and arrows over Fusion).
 QStyle* makeFormStyle();
 // Sets the font and the style for the whole program.

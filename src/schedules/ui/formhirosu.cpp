@@ -12,19 +12,43 @@
 #include "base/vb.h"
 #include "platform/filedialogs.h"
 #include "platform/ui/formlook.h"
+#include "platform/ui/printers.h"
 
 namespace hx {
 
-std::unique_ptr<PainterPrintSurface> QtProgramPrinter::begin() {
+bool QtProgramPrinter::needsFile() { return printerNeedsFile(printer_, chosenFile_); }
+
+namespace {
+
+// A job into a PDF file: the pages in memory, the file written when the
+// job ends.
+struct PdfOfJob {
+  PdfOfJob(const QPrinter& p, const QString& file) : pdf(p, file) {}
+  PdfJob pdf;
+};
+class PdfFileJob : private PdfOfJob, public PainterPrintSurface {
+ public:
+  PdfFileJob(const QPrinter& p, const QString& file) : PdfOfJob(p, file), PainterPrintSurface(pdf.device(), listFont()) {}
+  bool finish() override {
+    if (!PainterPrintSurface::finish()) return false;
+    pdf.save();
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PainterPrintSurface> QtProgramPrinter::begin(const QString& toFile) {
+  const QString file = pdfFileOf(printer_, toFile, chosenFile_);
+  if (!file.isEmpty()) return std::make_unique<PdfFileJob>(printer_, file);
   return std::make_unique<PainterPrintSurface>(printer_, PainterPrintSurface::listFont());
 }
 
 void QtProgramPrinter::apply(const PrinterChoice& choice) {
   if (choice.copies < 1 || (choice.orientation != 1 && choice.orientation != 2))
     raise(380, "プロパティの値が不正です");
-  if (!choice.printerName.isEmpty()) printer_.setPrinterName(choice.printerName);
-  printer_.setCopyCount(choice.copies);
-  printer_.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  applyPrinterChoice(printer_, choice);
+  chosenFile_ = choice.outputFile;
 }
 
 QtProgramPrinter& programPrinter() {

@@ -17,12 +17,14 @@ namespace hx {
 // The program's printer, one QPrinter for the whole run.
 class QtProgramPrinter : public ProgramPrinter {
  public:
-  std::unique_ptr<PainterPrintSurface> begin() override;
+  bool needsFile() override;
+  std::unique_ptr<PainterPrintSurface> begin(const QString& toFile = {}) override;
   void apply(const PrinterChoice& choice) override;
   QPrinter& printer() { return printer_; }
 
  private:
   QPrinter printer_{QPrinter::HighResolution};
+  QString chosenFile_;  // a PDF file chosen in the printer dialog
 };
 
 QtProgramPrinter& programPrinter();

@@ -16,10 +16,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <memory>
 
+#include "base/errbox.h"
 #include "base/twips.h"
 #include "base/vb.h"
 #include "platform/ui/formlook.h"
+#include "platform/ui/printers.h"
 #include "view3d/view3d.h"
 
 namespace hx {
@@ -403,28 +406,44 @@ void FormPrint::choosePrinter() {
                  mb::OkOnly, QStringLiteral("ｴﾗｰ: ﾌﾟﾘﾝﾀの設定"));
     return;
   }
-  if (printer_.outputFormat() == QPrinter::NativeFormat && !cd.PrinterName.isEmpty()) printer_.setPrinterName(cd.PrinterName);
-  printer_.setCopyCount(std::max(1, cd.Copies));
-  printer_.setPageOrientation(cd.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  applyPrinterChoice(printer_, PrinterChoice{cd.PrinterName, std::max(1, cd.Copies), cd.Orientation, cd.PrinterFile});
+  chosenFile_ = cd.PrinterFile;
   PsizeSet();
   PDdsp();
 }
 
 void FormPrint::print() {
   if (picture_.isNull()) return;
+  // Without a printer the picture goes to a PDF file the user names.
+  QString toFile;
+  if (printerNeedsFile(printer_, chosenFile_)) {
+    toFile = askPrintPdfFile(frame_.CommonDialog1, pdfProposal);
+    if (toFile.isEmpty()) return;
+  }
+  const QString file = pdfFileOf(printer_, toFile, chosenFile_);
+  std::unique_ptr<PdfJob> pdf;
+  if (!file.isEmpty()) pdf = std::make_unique<PdfJob>(printer_, file);
+  QPagedPaintDevice& device = pdf ? static_cast<QPagedPaintDevice&>(pdf->device()) : printer_;
   const Pointer was = ui_.pointer();
   ui_.setPointer(Pointer::Hourglass);
   QPainter painter;
-  if (!painter.begin(&printer_)) {
+  if (!painter.begin(&device)) {
     ui_.setPointer(was);
-    ui_.msgBox(QStringLiteral("ｴﾗｰ: '482' - プリンタを使えません."), mb::OkOnly, QStringLiteral("ｴﾗｰ: 印刷"));
+    ui_.msgBox(printerErrorText(), mb::OkOnly, printErrorTitle());
     return;
   }
   const QRectF mm = layout_.printRect(picture_.size());
-  const double perMm = printer_.resolution() / 25.4;
+  const double perMm = (pdf ? pdf->device().resolution() : printer_.resolution()) / 25.4;
   painter.drawImage(QRectF(mm.x() * perMm, mm.y() * perMm, mm.width() * perMm, mm.height() * perMm), picture_);
   painter.end();
   ui_.setPointer(was);
+  if (!pdf) return;
+  try {
+    pdf->save();
+  } catch (const VbError& e) {
+    ui_.msgBox(QStringLiteral("ｴﾗｰ: '") + QString::number(e.code()) + QStringLiteral("' - ") + errMessage(e.code()) + u'.',
+               mb::OkOnly, printErrorTitle());
+  }
 }
 
 }  // namespace hx

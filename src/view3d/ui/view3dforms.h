@@ -113,12 +113,15 @@ class FormPrint : public QDialog {
   void print();
   const PrintLayout& layoutState() const { return layout_; }
   QLineEdit* marginBox(int i) const { return text1_[i]; }
+  // The PDF file proposed when there is no printer (stored form).
+  QString pdfProposal;
 
  private:
   void marginChanged(int i);
   void marginLeft(int i);
   void choosePrinter();
   QPrinter& printer_;
+  QString chosenFile_;  // a PDF file chosen in the printer dialog
   MainFrame& frame_;
   UiPort& ui_;
   PrintLayout layout_;

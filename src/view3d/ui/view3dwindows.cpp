@@ -121,13 +121,14 @@ void View3dWindows::refresh3d() {
   QCoreApplication::processEvents();
 }
 
-void View3dWindows::printDialog(const QString& pictureFile) {
+void View3dWindows::printDialog(const QString& pictureFile, const QString& pdfProposal) {
   QPrinter* p = printer ? printer() : nullptr;
   if (!p) {
     if (!systemPrinter_) systemPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     p = systemPrinter_.get();
   }
   FormPrint dlg(*p, frame_, ui_, main_.workArea() ? main_.workArea()->window() : nullptr);
+  dlg.pdfProposal = pdfProposal;
   if (!dlg.FilLOAD2(pictureFile)) return;
   dlg.PDdsp();
   dlg.exec();

@@ -49,7 +49,7 @@ class View3dWindows : public View3dHost, public OutputHost {
   void xProgressHide() override;
   bool startProgram(const QString& program, const QStringList& args, const QString& workDir) override;
   void refresh3d() override;
-  void printDialog(const QString& pictureFile) override;
+  void printDialog(const QString& pictureFile, const QString& pdfProposal) override;
 
  private:
   MainArea& main_;
