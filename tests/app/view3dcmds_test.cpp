@@ -190,7 +190,8 @@ TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
     st.CurStage = 99;
     st.CmdLine = plans.host(QStringLiteral("TEST"));
     // As the start-up leaves the menus for a command-line plan.
-    for (const char* n : {"AA", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"}) frame.menus.setVisible(QString::fromLatin1(n), true);
+    for (const char* n : {"AA", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"})
+      frame.menus.setVisible(QString::fromLatin1(n), true);
     frame.Label5.visible = true;
 
     EXPECT_EQ(cmds.commandLineStart(), readable);

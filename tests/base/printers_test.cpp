@@ -14,7 +14,8 @@ TEST(TestPrinters, QStringPrintsAsQuotedText) {
       {QStringLiteral("和室 6帖"), "\"和室 6帖\""},
       {QStringLiteral("3DFACE\r\n  8\r\n"), "\"3DFACE\\r\\n  8\\r\\n\""},
       {QStringLiteral("\\CG部品\\\"a\".bmp"), "\"\\\\CG部品\\\\\\\"a\\\".bmp\""},
-      {QString::fromUtf16(u"\U0001F3E0\u0001\t"), "\"\U0001F3E0\\x01\\t\""},  // a pair of surrogates stays one character
+      // A pair of surrogates stays one character.
+      {QString::fromUtf16(u"\U0001F3E0\u0001\t"), "\"\U0001F3E0\\x01\\t\""},
       {QString(), "\"\""},
   };
   for (const auto& c : cases) EXPECT_EQ(::testing::PrintToString(c.text), c.shown);
