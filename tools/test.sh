@@ -11,8 +11,10 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
   # An X server for the tests that draw with OpenGL; the others use the
-  # offscreen platform.
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 600)
+  # offscreen platform. -noreset: by default the server resets each time its
+  # last client leaves, and a test program connecting during that reset is
+  # refused ("could not connect to display") and aborts.
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo

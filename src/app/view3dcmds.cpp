@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "app/shell.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
@@ -17,7 +18,8 @@ namespace hx {
 
 namespace {
 
-const char* const kSceneItems[] = {"Fmenu7", "Fmenu6", "Fmenu4", "Fmenu5"};
+// The file menu's items of an open view.
+const char* const kSceneItems[] = {"Fmenu7", "Fmenu6", "Fmenu8", "Fmenu4", "Fmenu5"};
 
 }  // namespace
 
@@ -37,14 +39,30 @@ void View3dCommands::create() {
   MenuModel& m = frame_.menus;
   m.setVisible(QStringLiteral("AA"), true);
   for (const char* n : kSceneItems) m.setVisible(QString::fromLatin1(n), true);
-  m.setVisible(QStringLiteral("Fmenu8"), true);
   frame_.Label5.visible = true;
   frame_.notify();
-  if (CGget()) return;
-  // Settings that cannot be read open no view: the items go again.
-  for (const char* n : {"AA", "Fmenu7", "Fmenu6", "Fmenu8", "Fmenu4", "Fmenu5"}) m.setVisible(QString::fromLatin1(n), false);
+  // Settings that cannot be read open no view.
+  if (!CGget()) hideSceneItems();
+}
+
+void View3dCommands::hideSceneItems() {
+  MenuModel& m = frame_.menus;
+  m.setVisible(QStringLiteral("AA"), false);
+  for (const char* n : kSceneItems) m.setVisible(QString::fromLatin1(n), false);
   frame_.Label5.visible = false;
   frame_.notify();
+}
+
+bool View3dCommands::commandLineStart() {
+  if (!takeCommandLinePlan(st_, frame_, ui_, st_.CmdLine)) {
+    st_.CmdLine.clear();
+    applyNoPlanMenus(frame_, true);
+    return false;
+  }
+  if (CGget()) return true;
+  st_.CmdLine.clear();
+  hideSceneItems();
+  return false;
 }
 
 bool View3dCommands::CGget() {
@@ -60,7 +78,6 @@ bool View3dCommands::CGget() {
     m.setEnabled(QString::fromLatin1(n), false);
   m.setVisible(QStringLiteral("AA"), true);
   for (const char* n : kSceneItems) m.setEnabled(QString::fromLatin1(n), true);
-  m.setEnabled(QStringLiteral("Fmenu8"), true);
   frame_.Label5.text = view3dStatusLine(st_, st_.CgBaseHeight);
   frame_.notify();
   return true;
@@ -74,10 +91,8 @@ void View3dCommands::closeView() {
   for (const char* n : {"Fmenu1", "Fmenu14", "Hmenu3", "Smenu"}) m.setEnabled(QString::fromLatin1(n), true);
   // Without a chosen plan neither editing nor the 3D view has anything to open.
   for (const char* n : {"Fmenu2", "Fmenu3"}) m.setEnabled(QString::fromLatin1(n), !st_.PlanName.isEmpty());
-  for (const char* n : {"AA", "Fmenu7", "Fmenu6", "Fmenu8", "Fmenu4", "Fmenu5"}) m.setVisible(QString::fromLatin1(n), false);
   for (const char* n : {"Emenu", "Vmenu"}) m.setEnabled(QString::fromLatin1(n), false);
-  frame_.Label5.visible = false;
-  frame_.notify();
+  hideSceneItems();
   if (!st_.CmdLine.isEmpty() && closeMainWindow) closeMainWindow();
 }
 

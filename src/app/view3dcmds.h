@@ -27,6 +27,11 @@ class View3dCommands {
   bool CGget();
   // Fmenu7 "閉じる".
   void closeView();
+  // The last step of a start with a plan on the command line: takes the plan
+  // and opens its 3D view. A plan that is not there, or settings that cannot
+  // be read, leave the program as started without a command line (no 3D
+  // items, and closing a later view does not end the program); false then.
+  bool commandLineStart();
   // Binds Fmenu3-Fmenu8 to their control names.
   void bind(const std::function<void(const QString&, std::function<void()>)>& setHandler);
 
@@ -35,6 +40,8 @@ class View3dCommands {
 
  private:
   bool readSettings();
+  // The items of an open view go again when none opened.
+  void hideSceneItems();
   // Fmenu8 "3D-DXF書き出し" of the scene last built.
   void exportDxf();
 

@@ -5,9 +5,13 @@ namespace hx {
 namespace {
 
 void styledLine(PictureBox& pb, DrawStyle style, double x1, double y1, double x2, double y2, int c) {
+  // Solid again even when the drawing fails: the caller may go on drawing.
+  struct Restore {
+    PictureBox& pb;
+    ~Restore() { pb.drawStyle = DrawStyle::Solid; }
+  } restore{pb};
   pb.drawStyle = style;
   pb.line(canvasUnits(x1), canvasUnits(y1), canvasUnits(x2), canvasUnits(y2), paletteColor(c));
-  pb.drawStyle = DrawStyle::Solid;
 }
 
 }  // namespace

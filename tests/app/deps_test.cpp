@@ -1,8 +1,9 @@
 // The layering of the sources, read from their #include lines: logic never
 // pulls in widgets or ui code, the plan store never reaches for the main
 // window, the canvas never for a stage's internals, the 3D outputs' logic
-// never for ui code, and nothing below the application includes app/. A
-// folder is covered by its rule as soon as it exists.
+// never for ui code, the stages never for the schedules above them, and
+// nothing below the application includes app/. A folder is covered by its
+// rule as soon as it exists.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -97,6 +98,11 @@ const std::vector<Rule>& rules() {
          return (under(i.file, "cgbuild") || under(i.file, "dxf") || under(i.file, "schedules")) &&
                 !inUi(i.file) && (widgetHeader(i) || uiTarget(i));
        }},
+      // The schedules read what the stages wrote; a stage reaches their
+      // windows only through the hooks the program's wiring fills in.
+      {"a stage includes the schedules", [](const Include& i) {
+         return under(i.file, "stages") && !i.angle && i.target.startsWith(QStringLiteral("schedules/"));
+       }},
       {"a folder below the application includes app/", [](const Include& i) {
          return !under(i.file, "app") && i.file != u"main.cpp" && !i.angle && i.target.startsWith(QStringLiteral("app/"));
        }},
@@ -129,6 +135,9 @@ TEST(Dependencies, TheRulesCatchWhatTheyName) {
       {"schedules/csv.cpp", "QLabel", true, "a 3D output includes ui code"},
       {"schedules/csv.cpp", "schedules/ui/formhirosu.h", false, "a 3D output includes ui code"},
       {"schedules/ui/formhirosu.cpp", "QPrinter", true, nullptr},
+      {"stages/fittings/ui/fittingswiring.cpp", "schedules/ui/formhirosu.h", false, "a stage includes the schedules"},
+      {"stages/fittings/tategupanel.cpp", "schedules/fittingslist.h", false, "a stage includes the schedules"},
+      {"app/ui/program.cpp", "schedules/ui/formhirosu.h", false, nullptr},
       {"view3d/scenebitmap.cpp", "app/state.h", false, "a folder below the application includes app/"},
       {"app/shell.cpp", "app/state.h", false, nullptr},
       {"main.cpp", "app/ui/mainwindow.h", false, nullptr},

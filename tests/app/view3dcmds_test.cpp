@@ -18,17 +18,27 @@
 namespace hx {
 namespace {
 
+// The file menu's items of an open view.
+const char* const kSceneItems[] = {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"};
+
+// Plan `name` in the index of the folder and its ".M1".
+void addPlan(const QString& folder, const QString& hostFolder, const QString& name) {
+  IdxValues v;
+  v.key = idxKey(name);
+  v.today = QDate(2026, 12, 12);
+  IdxSlots s = IdxCollect(folder);
+  IdxUpdate(folder, s, v);
+  QFile m(QDir(hostFolder).filePath(name + QStringLiteral(".M1")));
+  ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+  m.write("m");
+}
+
 struct CommandLine : test::AppEnv {
   // A plan folder with plan ABC in its index and its ".M1".
   test::TempDir plans;
   CommandLine() {
-    IdxValues v;
-    v.key = idxKey(QStringLiteral("ABC"));
-    v.today = QDate(2026, 12, 12);
-    IdxSlots s = IdxCollect(plans.stored());
-    IdxUpdate(plans.stored(), s, v);
-    plans.write(QStringLiteral("ABC.M1"), "m");
-    for (const char* n : {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7"}) frame.menus.setEnabled(QString::fromLatin1(n), false);
+    addPlan(plans.stored(), plans.host(), QStringLiteral("ABC"));
+    for (const char* n : kSceneItems) frame.menus.setEnabled(QString::fromLatin1(n), false);
   }
   QStringList files() const { return QDir(plans.host()).entryList(QDir::Files); }
 };
@@ -58,12 +68,13 @@ TEST(CommandLinePlan, TakesFolderAndNameOrRefusesBeforeWritingAnything) {
       EXPECT_EQ(env.st.PlanName, QStringLiteral("ABC"));
       EXPECT_EQ(env.frame.Label2[0].text, QStringLiteral("ABC"));
       EXPECT_EQ(env.st.CurFloor, 1);
-      EXPECT_TRUE(env.frame.menus.enabled(QStringLiteral("Fmenu6")));
+      // The view's items, its 3D-DXF export with them, before the view opens.
+      for (const char* n : kSceneItems) EXPECT_TRUE(env.frame.menus.enabled(QString::fromLatin1(n))) << n;
       EXPECT_TRUE(env.ui.boxes.empty());
     } else {
       EXPECT_TRUE(env.st.PlanName.isEmpty());
       EXPECT_EQ(env.ui.boxes.size(), 1u);
-      EXPECT_FALSE(env.frame.menus.enabled(QStringLiteral("Fmenu6")));
+      for (const char* n : kSceneItems) EXPECT_FALSE(env.frame.menus.enabled(QString::fromLatin1(n))) << n;
     }
   }
   // The index entry alone is not enough: the plan's ".M1" must be there.
@@ -159,6 +170,49 @@ TEST_F(Commands, UnreadableSettingsOpenNoView) {
   for (const char* n : {"AA", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"})
     EXPECT_FALSE(frame.menus.visible(QString::fromLatin1(n))) << n;
   EXPECT_FALSE(frame.Label5.visible);
+}
+
+// A start with a plan on the command line opens its view; settings that
+// cannot be read open none and leave the program as started without one:
+// no view's items in the file menu, and no end of the program at a later
+// "閉じる".
+TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
+  for (const bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "readable settings" : "unreadable settings");
+    test::TempDir plans;
+    addPlan(plans.stored(), plans.host(), QStringLiteral("TEST"));
+    if (!readable) {
+      ASSERT_TRUE(QDir(plans.host()).mkdir(QStringLiteral("TEST.CGD")));
+      ui.answers = {mb::Cancel};
+    }
+    ui.boxes.clear();
+    host.opened = 0;
+    st.CurStage = 99;
+    st.CmdLine = plans.host(QStringLiteral("TEST"));
+    // As the start-up leaves the menus for a command-line plan.
+    for (const char* n : {"AA", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"})
+      frame.menus.setVisible(QString::fromLatin1(n), true);
+    frame.Label5.visible = true;
+
+    EXPECT_EQ(cmds.commandLineStart(), readable);
+    EXPECT_EQ(host.opened, readable ? 1 : 0);
+    EXPECT_EQ(st.CurStage, readable ? 7 : 99);
+    EXPECT_EQ(st.PlanName, QStringLiteral("TEST"));
+    for (const char* n : kSceneItems) {
+      EXPECT_EQ(frame.menus.visible(QString::fromLatin1(n)), readable) << n;
+      if (readable) EXPECT_TRUE(frame.menus.enabled(QString::fromLatin1(n))) << n;
+    }
+    EXPECT_EQ(frame.menus.visible(QStringLiteral("AA")), readable);
+    EXPECT_EQ(frame.Label5.visible, readable);
+    EXPECT_EQ(st.CmdLine.isEmpty(), !readable);
+    if (readable) {
+      EXPECT_TRUE(ui.boxes.empty());
+      cmds.closeView();
+    } else {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, errBoxText(err::PermissionDenied));
+    }
+  }
 }
 
 }  // namespace

@@ -28,7 +28,12 @@ class FormHirosuTest : public test::SamplePlan {
 
 TEST_F(FormHirosuTest, OpensFromTheFittingsPanelAndClosesWithItsButton) {
   PlanCanvas canvas(st, frame, ui, std::make_unique<ImagePictureBox>());
-  wireFittingsPanel(canvas, st, frame, ui);
+  // The program hands the list in as it does here.
+  QWidget* shownOver = nullptr;
+  wireFittingsPanel(canvas, st, frame, ui, [&](QWidget* parent) {
+    shownOver = parent;
+    showFittingsList(parent, st, frame, ui);
+  });
   std::unique_ptr<QWidget> panel(canvas.stages.at(2)->panel(nullptr));
   panel->show();
   auto* open = panel->findChild<QPushButton*>(QStringLiteral("Command1"));
@@ -46,6 +51,7 @@ TEST_F(FormHirosuTest, OpensFromTheFittingsPanelAndClosesWithItsButton) {
   });
   open->click();
   EXPECT_EQ(seen, (QStringList{QStringLiteral("建具設定リスト"), QStringLiteral("2枚引違"), QStringLiteral("尺表示")}));
+  EXPECT_EQ(shownOver, panel->window());
   // The load wrote both files before the window was shown.
   EXPECT_FALSE(planFile(".S3").isEmpty());
   EXPECT_FALSE(planFile(".S4").isEmpty());

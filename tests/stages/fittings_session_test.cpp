@@ -96,7 +96,7 @@ TEST(FittingSession, SetSashDoorsAndFittingsThenSave) {
   auto& sakuz = s.sakuz;
   dir.write(QStringLiteral("MUTGDAT.qzk"), test::shippedCatalogue());
   attachFittingsStage(canvas, st, ui, frame);
-  wireFittingsPanel(canvas, st, frame, ui);
+  wireFittingsPanel(canvas, st, frame, ui, {});
 
   shell.stageSwitch(2);
   ASSERT_EQ(st.CurStage, 2);

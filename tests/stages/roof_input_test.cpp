@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
+#include "base/uiport.h"
+#include "base/vb.h"
 #include "canvas/primitives.h"
 #include "canvas/roofglyph.h"
 #include "platform/mainframe.h"
@@ -16,6 +19,26 @@
 
 namespace hx::test {
 namespace {
+
+// A canvas on which one line, the n-th drawn after arming, fails once as a
+// failing device would.
+class FailingCanvas : public RecordingPictureBox {
+ public:
+  void failLine(int n) {
+    failAt_ = n;
+    count_ = 0;
+  }
+  void line(double x1, double y1, double x2, double y2, QRgb c) override {
+    if (failAt_ > 0 && ++count_ == failAt_) {
+      failAt_ = 0;
+      raise(err::DeviceIO);
+    }
+    RecordingPictureBox::line(x1, y1, x2, y2, c);
+  }
+
+ private:
+  int failAt_ = 0, count_ = 0;
+};
 
 class RoofInput : public RoofFixture {
  protected:
@@ -83,7 +106,7 @@ class RoofInput : public RoofFixture {
   }
 
   MainFrame frame;
-  RecordingPictureBox pic;
+  FailingCanvas pic;
 };
 
 TEST_F(RoofInput, PromptsByCommandAndStep) {
@@ -572,6 +595,76 @@ TEST_F(RoofInput, ContentAndDeletionOnEmptyCanvasDoNothing) {
     EXPECT_EQ(ui.beeps, 0);
     EXPECT_EQ(st.RoofCnt(1), 1);
     EXPECT_TRUE(pic.figures.empty());
+  }
+}
+
+}  // namespace
+}  // namespace hx::test
+
+namespace hx::test {
+namespace {
+
+// "再試行" in the error box repeats the step that failed, not the whole
+// command: after a failure in a later step, what the earlier steps stored
+// and drew is there once, as after a run without the failure.
+TEST_F(RoofInput, RetryRepeatsOnlyTheStepThatFailed) {
+  const struct {
+    const char* what;
+    int cmd;
+    int failAt;  // the line drawn by the completing click that fails
+  } cases[] = {
+      {"eave range, its first centre line", 0, 1},
+      {"eave range, its last diagonal", 0, 6},
+      {"roof face, the drawing of its third line", 3, 3},
+      {"roof face, the drawing of a tile line", 3, 9},
+  };
+  using Shown = std::tuple<int, double, double, double, double, QRgb, int>;
+  struct Outcome {
+    std::vector<Shown> figures;
+    std::vector<Pt> snaps;
+    int ranges;
+    std::vector<LineRow> lines;
+    std::vector<TileRow> tiles;
+    int roofs;
+    bool operator==(const Outcome&) const = default;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto act = [&](int failAt) {
+      init();
+      load();
+      ui.boxes.clear();
+      st.FormYane.Text1[1] = QStringLiteral("600");
+      if (c.cmd == 0) {
+        pic.failLine(failAt);
+        drag(0, 0, 1920, 960);
+      } else {
+        choose(3);
+        polygon({{0, 0}, {1920, 0}, {1920, 960}, {0, 960}});
+        pic.failLine(failAt);
+        click(960, 0);
+      }
+      Outcome o{{}, snapPoints(), st.RoofPtCnt(2), lines(), tiles(), st.RoofCnt(3)};
+      for (const Figure& f : pic.figures)
+        o.figures.emplace_back(f.kind, f.x1, f.y1, f.x2, f.y2, f.color, int(f.style));
+      return o;
+    };
+    const Outcome clean = act(0);
+    ASSERT_TRUE(ui.boxes.empty());
+    ui.answers = {mb::Retry};
+    const Outcome retried = act(c.failAt);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].title, QStringLiteral("エラー確認"));
+    EXPECT_TRUE(ui.answers.empty());
+    // The steps before the failed one ran once: one range, one face.
+    EXPECT_EQ(retried.ranges, c.cmd == 0 ? 1 : 0);
+    EXPECT_EQ(retried.lines.size(), c.cmd == 0 ? 0u : 4u);
+    EXPECT_EQ(std::count_if(retried.figures.begin(), retried.figures.end(),
+                            [](const Shown& f) { return std::get<0>(f) == Figure::Box; }),
+              c.cmd == 0 ? 1 : 0);
+    EXPECT_TRUE(retried == clean);
+    EXPECT_EQ(retried.figures, clean.figures);
+    EXPECT_EQ(retried.lines, clean.lines);  // the closing step derived the kinds
   }
 }
 

@@ -18,6 +18,7 @@
 #include "cgsettings/ui/formtxsetdialog.h"
 #include "dxf/ui/formdxf.h"
 #include "plan/planstore.h"
+#include "schedules/ui/formhirosu.h"
 #include "platform/imagepicturebox.h"
 #include "platform/mainframe.h"
 #include "platform/ui/qtuiport.h"
@@ -39,28 +40,17 @@ namespace hx {
 
 class Program::Host : public StartupHost {
  public:
-  Host(MainWindow& w, MainFrame& f, AppState& st, UiPort& ui, View3dCommands& view3d)
-      : window_(w), frame_(f), st_(st), ui_(ui), view3d_(view3d) {}
+  Host(MainWindow& w, MainFrame& f, View3dCommands& view3d) : window_(w), frame_(f), view3d_(view3d) {}
   void showMainWindow() override {
     window_.load();
     window_.show();
   }
   void applyNoPlanMenus(bool hideSceneItems) override { hx::applyNoPlanMenus(frame_, hideSceneItems); }
-  // A plan that is not there starts the program as without a command line.
-  void commandLineStart() override {
-    if (!takeCommandLinePlan(st_, frame_, ui_, st_.CmdLine)) {
-      st_.CmdLine.clear();
-      hx::applyNoPlanMenus(frame_, true);
-      return;
-    }
-    view3d_.CGget();
-  }
+  void commandLineStart() override { view3d_.commandLineStart(); }
 
  private:
   MainWindow& window_;
   MainFrame& frame_;
-  AppState& st_;
-  UiPort& ui_;
   View3dCommands& view3d_;
 };
 
@@ -138,7 +128,8 @@ Program::Program() {
   attachRoomStage(canvas, draw, st, ui, frame);
   wireRoomPanel(canvas, st, frame, ui);
   attachFittingsStage(canvas, st, ui, frame);
-  wireFittingsPanel(canvas, st, frame, ui);
+  wireFittingsPanel(canvas, st, frame, ui,
+                    [&st, &frame, &ui](QWidget* parent) { showFittingsList(parent, st, frame, ui); });
   attachKigoStage(canvas, draw, st, ui, frame);
   hooks.kigoShowHeights = wireKigoPanel(canvas, draw, st, frame, ui,
                                         dxf::makeDxfHooks(st, ui, frame.LEADDlg1, [&ui] { return ui.mainWindow(); }),
@@ -166,7 +157,7 @@ Program::Program() {
     else if (fitStages) fitStages();
   };
 
-  host_ = std::make_unique<Host>(window, frame, st, ui, *view3dCommands_);
+  host_ = std::make_unique<Host>(window, frame, *view3dCommands_);
 }
 
 Program::~Program() = default;

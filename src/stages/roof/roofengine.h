@@ -107,6 +107,12 @@ class RoofEngine {
   // Set when a roof line was appended; YaneKindSet clears it.
   int16_t RoofAdded = 0;
 
+  // Runs one step of storing a face (a line, its drawing, a tile line, ...)
+  // under the executor's failure handling, so that a retry repeats only the
+  // step that failed and stores nothing twice. Empty: the step just runs and
+  // a failure leaves YaneMen.
+  std::function<void(const std::function<void()>&)> step;
+
   // One roof face: the polygon in canvas units (the closing click last) and,
   // for a sloped face, the reference click in canvas units.
   FaceResult YaneMen(const RoofFaceParams& p, const std::vector<QPointF>& polygon, QPointF pick = {});

@@ -321,31 +321,59 @@ FaceResult RoofEngine::YaneMen(const RoofFaceParams& p, const std::vector<QPoint
     fits = fits && fits16(t.x1) && fits16(t.y1) && height(t.h1) && fits16(t.x2) && fits16(t.y2) && height(t.h2);
   if (!fits) return refuse(roofRangeMsg());
 
+  // Each line is stored, then drawn, as steps of their own: a retry after a
+  // failure repeats that step only. A line's count is raised last, so a
+  // repeated store writes the same entry again.
+  auto run = [this](const std::function<void()>& f) {
+    if (step)
+      step(f);
+    else
+      f();
+  };
   for (NewLine l : lines) {
     if (l.x1 > l.x2) {
       std::swap(l.x1, l.x2), std::swap(l.y1, l.y2), std::swap(l.h1, l.h2);
     } else if (l.x1 == l.x2 && l.y1 > l.y2) {
       std::swap(l.y1, l.y2), std::swap(l.h1, l.h2);
     }
-    const int n = st_.RoofCnt(1);
-    RoofAdded = 1;
-    if (n > MaxRoofLines || !st_.RoofLineTbl.has(9, n)) return refuse(roofFullMsg());
-    writeRoofLine(st_, n, l.x1, l.y1, l.h1, l.x2, l.y2, l.h2, roofNo, l.kind, p.overhang, st_.CurFloor,
-                  p.eaveHeight);
-    st_.RoofCnt(1) = to16(n + 1);
-    st_.CurStep = to16(n);
-    if (hooks_.yaneLine) hooks_.yaneLine();
+    bool full = false;
+    int n = 0;
+    run([&] {
+      n = st_.RoofCnt(1);
+      RoofAdded = 1;
+      if (n > MaxRoofLines || !st_.RoofLineTbl.has(9, n)) {
+        full = true;
+        return;
+      }
+      writeRoofLine(st_, n, l.x1, l.y1, l.h1, l.x2, l.y2, l.h2, roofNo, l.kind, p.overhang, st_.CurFloor,
+                    p.eaveHeight);
+      st_.RoofCnt(1) = to16(n + 1);
+    });
+    if (full) return refuse(roofFullMsg());
+    run([&] {
+      st_.CurStep = to16(n);
+      if (hooks_.yaneLine) hooks_.yaneLine();
+    });
     st_.CurStep = 0;
     if (st_.CurPtKind == 7) st_.CurPtKind = 6;
   }
   for (const TilePiece& t : tiles) {
-    const int n = st_.RoofCnt(2);
-    if (n > MaxTileLines - 1 || !st_.RoofAuxTbl.has(9, n)) return refuse(roofFullMsg());
-    writeTileLine(st_, n, t.x1, t.y1, t.h1, t.x2, t.y2, t.h2, roofNo, st_.CurFloor, p.eaveHeight);
-    st_.RoofCnt(2) = to16(n + 1);
-    if (hooks_.tileLine) hooks_.tileLine(t.x1, t.y1, t.x2, t.y2);
+    bool full = false;
+    run([&] {
+      const int n = st_.RoofCnt(2);
+      if (n > MaxTileLines - 1 || !st_.RoofAuxTbl.has(9, n)) {
+        full = true;
+        return;
+      }
+      writeTileLine(st_, n, t.x1, t.y1, t.h1, t.x2, t.y2, t.h2, roofNo, st_.CurFloor, p.eaveHeight);
+      st_.RoofCnt(2) = to16(n + 1);
+    });
+    if (full) return refuse(roofFullMsg());
+    run([&] {
+      if (hooks_.tileLine) hooks_.tileLine(t.x1, t.y1, t.x2, t.y2);
+    });
   }
-  st_.RoofCnt(3) = to16(roofNo + 1);
+  run([&] { st_.RoofCnt(3) = to16(roofNo + 1); });
   return FaceResult::Stored;
 }
 

@@ -194,17 +194,36 @@ YaneInput::YaneInput(RoofScope& st, UiPort& ui, MainFrame& frame, PictureBox& pi
                             [this](int x1, int y1, int x2, int y2) {
                               pic_.drawMode = DrawMode::Copy;
                               PLine(pic_, x1, y1, x2, y2, 0);
-                            }}) {}
+                            }}) {
+  engine_.step = [this](const std::function<void()>& f) { step(f); };
+}
 
 void YaneInput::YaneLine() { hx::YaneLine(st_, pic_); }
+
+namespace {
+// Thrown by a step the user left: ends the input at once.
+struct EndInput {};
+}  // namespace
+
+void YaneInput::step(const std::function<void()>& f) {
+  if (runStep(ui_, f) == Step::Leave) throw EndInput{};
+}
 
 void YaneInput::run() {
   const YaneValues v = YaneRead(st_, frame_, ui_);
   if (!v.ok) return;
   RoofDeleted = 0;
-  bool ended = false;  // a refusal ends the call without the closing step
-  const Step s = runStep(ui_, [&] {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  try {
+    input(v);
+  } catch (const EndInput&) {
+  }
+}
+
+// Each statement group is a step of its own, as the error box's Retry
+// repeats only the step that failed: nothing already stored is stored twice.
+void YaneInput::input(const YaneValues& v) {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  step([&] {
     switch (st_.CurPtKind) {
       case 0: x1 = plan(st_.PickX), y1 = plan(st_.PickY); break;
       case 1:
@@ -214,40 +233,43 @@ void YaneInput::run() {
         break;
       default: break;
     }
-    if (st_.CurPtKind == 1) {
-      if ((y1 == y2 && x1 > x2) || (x1 != x2 && y1 != y2 && x1 > x2)) {
-        std::swap(x1, x2);
-        if (y1 != y2) std::swap(y1, y2);
-      } else if (x1 == x2 && y1 > y2) {
-        std::swap(y1, y2);
-      }
-    } else if (st_.CurPtKind == 2) {
-      if (x1 > x2) std::swap(x1, x2);
-      if (y1 > y2) std::swap(y1, y2);
+  });
+  if (st_.CurPtKind == 1) {
+    if ((y1 == y2 && x1 > x2) || (x1 != x2 && y1 != y2 && x1 > x2)) {
+      std::swap(x1, x2);
+      if (y1 != y2) std::swap(y1, y2);
+    } else if (x1 == x2 && y1 > y2) {
+      std::swap(y1, y2);
     }
-    switch (st_.CurCmd) {
-      case 0: eaveRange(v, x1, y1, x2, y2); break;
-      case 1: eaveLines(v, x1, y1, x2, y2); break;
-      case 2:
+  } else if (st_.CurPtKind == 2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+  }
+  switch (st_.CurCmd) {
+    case 0: eaveRange(v, x1, y1, x2, y2); break;
+    case 1: eaveLines(v, x1, y1, x2, y2); break;
+    case 2:
+      step([&] {
         pic_.drawMode = DrawMode::Copy;
         PLineDot(pic_, x1, y1, x2, y2, 12);
-        RoofPtAdd(x1, y1, 13);
-        RoofPtAdd(x2, y2, 13);
-        break;
-      case 3:
-      case 4:
-      case 5:
-      case 6: face(v); ended = faceEnded_; break;
-      case 7: NaiyoDsp(x1, y1); break;
-      case 8: YaneDel(x1, y1); break;
-      default: break;
-    }
-  });
-  if (s == Step::Leave || ended) return;
-  runStep(ui_, [&] {
-    if (engine_.RoofAdded == 1) engine_.YaneKindSet();
-    if (RoofDeleted == 1) YaneSeiri(st_);
-  });
+      });
+      step([&] { RoofPtAdd(x1, y1, 13); });
+      step([&] { RoofPtAdd(x2, y2, 13); });
+      break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      face(v);
+      // A refusal ends the call without the closing step.
+      if (faceEnded_) return;
+      break;
+    case 7: step([&] { NaiyoDsp(x1, y1); }); break;
+    case 8: step([&] { YaneDel(x1, y1); }); break;
+    default: break;
+  }
+  if (engine_.RoofAdded == 1) step([&] { engine_.YaneKindSet(); });
+  if (RoofDeleted == 1) step([&] { YaneSeiri(st_); });
 }
 
 void YaneInput::RoofPtAdd(int x, int y, int colour) {
@@ -276,38 +298,45 @@ void YaneInput::eaveRange(const YaneValues& v, int x1, int y1, int x2, int y2) {
     ui_.msgBox(roofSegFullMsg(), mb::OkOnly + mb::Exclamation, roofTitle());
     return;
   }
-  const int r = nearest(v.run);
-  const int a = to16(int64_t{x1} - r), b = to16(int64_t{y1} - r), c = to16(int64_t{x2} + r), d = to16(int64_t{y2} + r);
-  pic_.drawMode = DrawMode::Copy;
-  PBox(pic_, a, b, c, d, 6);
-  const int n = st_.RoofPtCnt(2) + 1;
-  st_.RoofSeg(1, n) = static_cast<int16_t>(a);
-  st_.RoofSeg(2, n) = static_cast<int16_t>(b);
-  st_.RoofSeg(3, n) = static_cast<int16_t>(c);
-  st_.RoofSeg(4, n) = static_cast<int16_t>(d);
-  st_.RoofPtCnt(2) = static_cast<int16_t>(n);
-  RoofPtAddPair(a, b, c, b);
-  RoofPtAddPair(a, d, c, d);
+  int r = 0, a = 0, b = 0, c = 0, d = 0;
+  step([&] {
+    r = nearest(v.run);
+    a = to16(int64_t{x1} - r), b = to16(int64_t{y1} - r), c = to16(int64_t{x2} + r), d = to16(int64_t{y2} + r);
+  });
+  step([&] {
+    pic_.drawMode = DrawMode::Copy;
+    PBox(pic_, a, b, c, d, 6);
+  });
+  step([&] {
+    const int n = st_.RoofPtCnt(2) + 1;
+    st_.RoofSeg(1, n) = static_cast<int16_t>(a);
+    st_.RoofSeg(2, n) = static_cast<int16_t>(b);
+    st_.RoofSeg(3, n) = static_cast<int16_t>(c);
+    st_.RoofSeg(4, n) = static_cast<int16_t>(d);
+    st_.RoofPtCnt(2) = static_cast<int16_t>(n);
+  });
+  step([&] { RoofPtAddPair(a, b, c, b); });
+  step([&] { RoofPtAddPair(a, d, c, d); });
   const int my = nearest((y1 + y2) / 2.0), mx = nearest((x1 + x2) / 2.0);
-  PLineDot(pic_, a, my, c, my, 6);
-  RoofPtAddPair(a, my, c, my);
-  PLineDot(pic_, mx, b, mx, d, 6);
-  RoofPtAddPair(mx, b, mx, d);
+  step([&] { PLineDot(pic_, a, my, c, my, 6); });
+  step([&] { RoofPtAddPair(a, my, c, my); });
+  step([&] { PLineDot(pic_, mx, b, mx, d, 6); });
+  step([&] { RoofPtAddPair(mx, b, mx, d); });
   const int W = std::abs(x2 - x1), H = std::abs(y2 - y1);
   const int hw = nearest(W / 2.0), hh = nearest(H / 2.0);
   const int e = W > H ? H + r : W + r;
-  PLineDot(pic_, a, b, x1 + e, y1 + e, 6);
-  PLineDot(pic_, a, d, x1 + e, y2 - e, 6);
-  PLineDot(pic_, c, b, x2 - e, y1 + e, 6);
-  PLineDot(pic_, c, d, x2 - e, y2 - e, 6);
-  RoofPtAddPair(mx, y1 + hw, mx, y2 - hw);
-  RoofPtAddPair(x1 + hh, my, x2 - hh, my);
-  if (st_.RoofPtCnt(2) > 1) EaveCrossGuides();
+  step([&] { PLineDot(pic_, a, b, x1 + e, y1 + e, 6); });
+  step([&] { PLineDot(pic_, a, d, x1 + e, y2 - e, 6); });
+  step([&] { PLineDot(pic_, c, b, x2 - e, y1 + e, 6); });
+  step([&] { PLineDot(pic_, c, d, x2 - e, y2 - e, 6); });
+  step([&] { RoofPtAddPair(mx, y1 + hw, mx, y2 - hw); });
+  step([&] { RoofPtAddPair(x1 + hh, my, x2 - hh, my); });
+  if (st_.RoofPtCnt(2) > 1) step([&] { EaveCrossGuides(); });
 }
 
 void YaneInput::eaveLines(const YaneValues& v, int x1, int y1, int x2, int y2) {
   const float r = static_cast<float>(v.run);
-  float ex, ey, ox, oy;
+  float ex = 0, ey = 0, ox = 0, oy = 0;
   if (x1 == x2) {
     ex = 0, ey = r, ox = r, oy = 0;
   } else if (y1 == y2) {
@@ -320,12 +349,17 @@ void YaneInput::eaveLines(const YaneValues& v, int x1, int y1, int x2, int y2) {
     ex = q;
     ey = m * ex;
   }
-  pic_.drawMode = DrawMode::Copy;
   for (const float side : {-1.0f, 1.0f}) {
-    const int ax = nearest(x1 - ex + side * ox), ay = nearest(y1 - ey + side * oy);
-    const int bx = nearest(x2 + ex + side * ox), by = nearest(y2 + ey + side * oy);
-    PLineDot(pic_, ax, ay, bx, by, 6);
-    RoofPtAddPair(ax, ay, bx, by);
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    step([&] {
+      ax = nearest(x1 - ex + side * ox), ay = nearest(y1 - ey + side * oy);
+      bx = nearest(x2 + ex + side * ox), by = nearest(y2 + ey + side * oy);
+    });
+    step([&] {
+      pic_.drawMode = DrawMode::Copy;
+      PLineDot(pic_, ax, ay, bx, by, 6);
+    });
+    step([&] { RoofPtAddPair(ax, ay, bx, by); });
   }
 }
 
@@ -410,9 +444,11 @@ void YaneInput::face(const YaneValues& v) {
   const auto base = static_cast<RoofBase>(st_.CurCmd);
   if (base != RoofBase::Flat && st_.CurPtKind == 6) {
     // The outline in red; the next click picks its reference edge.
-    pic_.drawMode = DrawMode::Copy;
-    for (int i = 1; i <= st_.CurStep - 1; ++i)
-      PLine(pic_, st_.PtX(i) * 10.0, st_.PtY(i) * 10.0, st_.PtX(i + 1) * 10.0, st_.PtY(i + 1) * 10.0, 4);
+    step([&] {
+      pic_.drawMode = DrawMode::Copy;
+      for (int i = 1; i <= st_.CurStep - 1; ++i)
+        PLine(pic_, st_.PtX(i) * 10.0, st_.PtY(i) * 10.0, st_.PtX(i + 1) * 10.0, st_.PtY(i + 1) * 10.0, 4);
+    });
     st_.CurPtKind = 7;
     return;
   }
@@ -420,7 +456,10 @@ void YaneInput::face(const YaneValues& v) {
   const int n = std::min<int>(st_.CurStep, st_.PtX.hi());
   for (int i = 1; i <= n; ++i) polygon.emplace_back(st_.PtX(i), st_.PtY(i));
   const RoofFaceParams p = roofFaceParams(st_, v.panel, base);
-  const FaceResult r = engine_.YaneMen(p, polygon, QPointF(st_.PickX, st_.PickY));
+  // The conversion stores nothing until the face is whole; its storing runs
+  // in steps of its own (the engine's `step`).
+  FaceResult r = FaceResult::TooFewEdges;
+  step([&] { r = engine_.YaneMen(p, polygon, QPointF(st_.PickX, st_.PickY)); });
   if (base == RoofBase::Flat) {
     st_.CurStep = 0;
     faceEnded_ = r == FaceResult::Refused || r == FaceResult::NoReferenceEdge;

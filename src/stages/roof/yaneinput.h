@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/uiport.h"
@@ -81,6 +82,10 @@ class YaneInput {
   int16_t RoofDeleted = 0;
 
  private:
+  // Runs one step under the error box: Retry runs that step again, Continue
+  // goes on with the next, Leave ends the input (without the closing step).
+  void step(const std::function<void()>& f);
+  void input(const YaneValues& v);
   void eaveRange(const YaneValues& v, int x1, int y1, int x2, int y2);
   void eaveLines(const YaneValues& v, int x1, int y1, int x2, int y2);
   void face(const YaneValues& v);

@@ -2,6 +2,10 @@
 // registered fitting picker behind the panel's button.
 #pragma once
 
+#include <functional>
+
+class QWidget;
+
 namespace hx {
 
 struct FittingsScope;
@@ -9,6 +13,11 @@ class MainFrame;
 class PlanCanvas;
 class UiPort;
 
-void wireFittingsPanel(PlanCanvas& canvas, FittingsScope& st, MainFrame& frame, UiPort& ui);
+// The fittings list 設定リスト is a window of the schedules, which sit above
+// the stages: the program hands it in. It is shown over the panel's window.
+using FittingsListWindow = std::function<void(QWidget* parent)>;
+
+void wireFittingsPanel(PlanCanvas& canvas, FittingsScope& st, MainFrame& frame, UiPort& ui,
+                       FittingsListWindow fittingsList);
 
 }  // namespace hx
