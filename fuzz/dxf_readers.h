@@ -1,14 +1,17 @@
-// The DXF pair tokenizer and the part reader driven with arbitrary bytes:
-// shared by the fuzz target and by the test that replays the kept findings.
+// The DXF pair tokenizer, the part reader and the two readings of
+// "DXFInfo.tmp" driven with arbitrary bytes: shared by the fuzz targets and
+// by the test that replays the kept findings.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "dxf/dxftext.h"
+#include "dxf/partpicker.h"
 #include "dxf/partreader.h"
 
 namespace hx::fuzz {
@@ -34,6 +37,29 @@ inline void dxfPart(const uint8_t* data, size_t size) {
   dxf::PartReader reader(text);
   reader.read(sink);
   if (reader.layerCount() > dxf::PartReader::MaxLayers) std::abort();
+}
+
+// "DXFInfo.tmp" as the picker and as the CG symbol panel read it: whatever
+// they take fits the values it goes into.
+inline void dxfInfo(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  if (const std::optional<dxf::DxfInfo> info = dxf::dxfInfoOf(bytes)) {
+    if (info->DxfFile.isEmpty() || info->FaceCnt < 0) std::abort();
+    if (info->PartBox[0] < 0 || info->PartBox[0] > 3) std::abort();
+    for (double b : info->PartBox)
+      if (!std::isfinite(b)) std::abort();
+    for (size_t a = 0; a < 3; ++a)
+      if (!std::isfinite(info->PartMin[a]) || !std::isfinite(info->PartMax[a]) || !std::isfinite(info->PartSize[a]) ||
+          !std::isfinite(info->PartExt[a]))
+        std::abort();
+  }
+  if (const std::optional<dxf::DxfInfoHead> head = dxf::dxfInfoHead(bytes)) {
+    if (head->PartBox.size() > 7) std::abort();
+    if (!head->PartBox.empty() && (head->PartBox[0] < 0 || head->PartBox[0] > 3)) std::abort();
+    // The panel turns the first into a whole number and the others into singles.
+    for (double b : head->PartBox)
+      if (!(std::fabs(b) <= 3.402823466e38)) std::abort();
+  }
 }
 
 }  // namespace hx::fuzz

@@ -10,7 +10,8 @@ secs=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(plan_index plan_records plan_panels settings_raziviv settings_rorevaza settings_zaduzer settings_placement vb_val dxf_part)
+  targets=(plan_index plan_records plan_panels settings_raziviv settings_rorevaza settings_zaduzer settings_placement vb_val dxf_part dxf_info
+    texture_conversion)
 fi
 
 cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,8 +1,9 @@
 // Writes the sample house the program folder ships, through the program's own
 // executors and plan store, into a plan folder.
 //   halvex_samplegen <program folder> <plan folder> [--keep]
-// With --keep a sample already there is left alone (an install over an
-// older program folder keeps what the user made of it).
+// With --keep a whole sample already there is left alone (an install over an
+// older program folder keeps what the user made of it); a part of one left by
+// a failed install is replaced. The sample's files are written all or none.
 #include <QFileInfo>
 #include <QString>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "samplehouse/samplehouse.h"
+#include "samplehouse/sampleinstall.h"
 
 int main(int argc, char** argv) {
   hx::ignoreFileSizeSignal();
@@ -22,22 +24,9 @@ int main(int argc, char** argv) {
     QString s = hx::storedPath(QFileInfo(QString::fromLocal8Bit(arg)).absoluteFilePath());
     return s.endsWith(u'\\') ? s : s + u'\\';
   };
-  const QString appDir = folder(argv[1]), dataDir = folder(argv[2]);
-  if (keep && QFileInfo::exists(hx::hostPath(dataDir + hx::sample::ShippedName + QStringLiteral(".M1")))) return 0;
-
-  hx::AppState st;
-  st.AppDir = appDir;
-  const QStringList boxes = hx::sample::writeFullSampleHouse(st);
-  if (!boxes.isEmpty()) {
-    // A sample the executors refused in part is not shipped.
-    for (const QString& b : boxes) std::fprintf(stderr, "halvex_samplegen: %s\n", qPrintable(b));
-    return 1;
-  }
-  hx::sample::AnsweringUi ui;
-  if (!hx::sample::saveSampleHouse(st, ui, dataDir, hx::sample::ShippedName) ||
-      !hx::sample::saveSampleScene(st, dataDir, hx::sample::ShippedName)) {
-    for (const QString& b : ui.boxes) std::fprintf(stderr, "halvex_samplegen: %s\n", qPrintable(b));
-    std::fprintf(stderr, "halvex_samplegen: cannot save the sample in %s\n", argv[2]);
+  QStringList errors;
+  if (!hx::sample::installSample(folder(argv[1]), folder(argv[2]), hx::sample::ShippedName, keep, errors)) {
+    for (const QString& e : errors) std::fprintf(stderr, "halvex_samplegen: %s\n", qPrintable(e));
     return 1;
   }
   return 0;

@@ -25,6 +25,7 @@
 
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "cgsettings/texdefault.h"
 
 namespace {
@@ -572,6 +573,8 @@ QByteArray render(const Recipe& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails and is reported, as in the program.
+  hx::ignoreFileSizeSignal();
   if (argc != 4) {
     std::fprintf(stderr, "usage: halvex_texgen <recipes> <library folder> <stamp>\n");
     return 2;
@@ -593,15 +596,15 @@ int main(int argc, char** argv) {
       const QByteArray bytes = render(r);
       try {
         hx::writeFileAtomic(hx::storedPath(host), bytes);
-      } catch (const std::exception&) {
-        r.fail(QStringLiteral("cannot write %1").arg(host));
+      } catch (const std::exception& e) {
+        r.fail(QStringLiteral("cannot write %1 (%2)").arg(host, QString::fromLocal8Bit(e.what())));
       }
     }
     try {
       hx::writeFileAtomic(hx::storedPath(QString::fromLocal8Bit(argv[3])),
                           QByteArray::number(static_cast<qulonglong>(list.size())) + " pictures\n");
-    } catch (const std::exception&) {
-      throw Fail("cannot write the stamp file");
+    } catch (const std::exception& e) {
+      throw Fail(std::string("cannot write the stamp file (") + e.what() + ")");
     }
   } catch (const Fail& e) {
     std::fprintf(stderr, "halvex_texgen: %s\n", e.what());

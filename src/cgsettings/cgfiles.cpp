@@ -1,9 +1,11 @@
 #include "cgsettings/cgfiles.h"
 
+#include "base/cp932.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/seqfile.h"
+#include "base/vb.h"
 #include "cgsettings/cgscope.h"
 #include "cgsettings/texdefault.h"
 
@@ -122,7 +124,15 @@ QString storedTexName(const QString& name, const QString& appDir) {
 }  // namespace
 
 void writeTexSettings(SeqWriter& w, const CgState& cg, const QString& appDirForRelative) {
-  auto name = [&](int i) { w.text(storedTexName(cg.TexName(i), appDirForRelative)).endLine(); };
+  auto name = [&](int i) {
+    const QString stored = storedTexName(cg.TexName(i), appDirForRelative);
+    bool ok = true;
+    const QByteArray bytes = toCp932(stored, &ok);
+    // A name code page 932 cannot hold would come back as another one: the
+    // file is not written rather than lose the texture.
+    if (!ok) raise(err::BadFileName, stored.toStdString());
+    w.textBytes(bytes).endLine();
+  };
   for (int k = 0; k <= 12; ++k) {
     w.integer(cg.TexOn(k)).endLine();
     name(k);

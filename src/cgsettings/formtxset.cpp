@@ -8,6 +8,7 @@
 #include "base/vb.h"
 #include "cgsettings/cgfiles.h"
 #include "cgsettings/texdefault.h"
+#include "plan/cgkfile.h"
 #include "platform/filedialogs.h"
 #include "platform/mainframe.h"
 
@@ -32,9 +33,7 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 
 }  // namespace
 
-bool isStorableTexName(const QString& name) {
-  return !name.contains(u'"') && !name.contains(u'\r') && !name.contains(u'\n');
-}
+bool isStorableTexName(const QString& name) { return name.isEmpty() || isStorablePanelName(name); }
 
 FormTXset::FormTXset(CgSettingsScope& st, UiPort& ui, MainFrame& frame) : st_(st), ui_(ui), frame_(frame) {}
 
@@ -60,6 +59,8 @@ int FormTXset::previewOf(int box) {
   static const int lists[7] = {1, 4, 5, 6, 2, 0, 3};
   return lists[box - 13];
 }
+
+QString FormTXset::shown(int box) const { return box >= 0 && box < Boxes ? hostPath(text[box]) : QString(); }
 
 void FormTXset::setBox(int box, const QString& name) {
   text[box] = name;
@@ -166,7 +167,11 @@ void FormTXset::browse(int box) {
                QStringLiteral("ｴﾗｰ: ﾌｧｲﾙの読み込み"));
     return;
   }
-  if (!d.FileName.isEmpty()) setText(box, d.FileName);
+  if (d.FileName.isEmpty()) return;
+  // A picture the settings file could not name: the box keeps its name.
+  if (!setText(box, d.FileName))
+    ui_.msgBox(QStringLiteral("このﾌｧｲﾙ名は保存できない文字を含んでいます｡別のﾌｧｲﾙを選んで下さい｡"),
+               mb::OkOnly + mb::Exclamation, QStringLiteral("ｴﾗｰ: ﾌｧｲﾙの読み込み"));
 }
 
 void FormTXset::commit() {

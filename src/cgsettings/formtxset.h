@@ -42,8 +42,11 @@ class FormTXset {
   // A click on entry i of list L.
   void select(int list, int i);
   // A change of a path box. A name a settings file cannot hold (a double
-  // quote, a line break) is refused: the box keeps its text. False then.
+  // quote, a line break, a character code page 932 has not) is refused with a
+  // beep: the box keeps its text. False then.
   bool setText(int box, const QString& name);
+  // The text a path box shows: its name in the host's form.
+  QString shown(int box) const;
   // "参照": the picture-open dialog for a path box.
   void browse(int box);
   void commit();           // "設定登録"
@@ -65,7 +68,7 @@ class FormTXset {
   MainFrame& frame_;
 };
 
-// Whether a texture path can be stored in a settings file.
+// Whether a texture path can be stored in a settings file (empty: none).
 bool isStorableTexName(const QString& name);
 
 }  // namespace hx

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTransform>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "base/cp932.h"
@@ -73,6 +74,23 @@ class Pass : public PartSink {
 
 // ---------------------------------------------------------------- DXFInfo.tmp
 
+namespace {
+
+// Number line k of the file (1 the turn, PartBox(1), to 20 the face count):
+// false when it is not one number the value it goes into can hold.
+bool dxfInfoNumber(std::string_view line, int k, double& v) {
+  bool whole = false;
+  v = valBytes(line, &whole);
+  // Every value goes into a single or a whole number: one beyond it would
+  // not convert.
+  if (!whole || !(std::fabs(v) <= double(std::numeric_limits<float>::max()))) return false;
+  if (k == 1) return v == std::trunc(v) && v >= 0 && v <= 3;
+  if (k == 20) return v == std::trunc(v) && v >= 0 && v <= 2147483647.0;
+  return true;
+}
+
+}  // namespace
+
 std::optional<DxfInfo> readDxfInfo(const QString& path) {
   QByteArray bytes;
   try {
@@ -81,6 +99,10 @@ std::optional<DxfInfo> readDxfInfo(const QString& path) {
   } catch (const VbError&) {
     return std::nullopt;
   }
+  return dxfInfoOf(bytes);
+}
+
+std::optional<DxfInfo> dxfInfoOf(const QByteArray& bytes) {
   std::vector<std::string_view> lines;
   {
     const std::string_view all(bytes.constData(), size_t(bytes.size()));
@@ -99,13 +121,8 @@ std::optional<DxfInfo> readDxfInfo(const QString& path) {
   info.DxfFile = fromCp932(QByteArray(lines[0].data(), qsizetype(lines[0].size())));
   if (info.DxfFile.isEmpty()) return std::nullopt;
   double v[21] = {};
-  for (size_t k = 1; k < 21; ++k) {
-    bool whole = false;
-    v[k] = valBytes(lines[k], &whole);
-    if (!whole || std::fabs(v[k]) > 3.4e38) return std::nullopt;
-  }
-  if (v[1] != std::trunc(v[1]) || v[1] < 0 || v[1] > 3) return std::nullopt;
-  if (v[20] != std::trunc(v[20]) || v[20] < 0 || v[20] > 2147483647.0) return std::nullopt;
+  for (size_t k = 1; k < 21; ++k)
+    if (!dxfInfoNumber(lines[k], int(k), v[k])) return std::nullopt;
   for (size_t k = 0; k < 7; ++k) info.PartBox[k] = single(v[k + 1]);
   for (size_t a = 0; a < 3; ++a) {
     info.PartMin[a] = single(v[8 + 2 * a]);
@@ -115,6 +132,29 @@ std::optional<DxfInfo> readDxfInfo(const QString& path) {
   }
   info.FaceCnt = int32_t(v[20]);
   return info;
+}
+
+std::optional<DxfInfoHead> dxfInfoHead(const QByteArray& bytes) {
+  DxfInfoHead head;
+  const qsizetype nl = bytes.indexOf('\n');
+  QByteArray first = nl < 0 ? bytes : bytes.left(nl);
+  if (first.endsWith('\r')) first.chop(1);
+  if (nl >= 0) {
+    QByteArray rest = bytes.mid(nl + 1);
+    rest.replace('\r', '\n');
+    rest.replace(',', '\n');
+    for (const QByteArray& item : rest.split('\n')) {
+      if (head.PartBox.size() == 7) break;
+      const QByteArray t = item.trimmed();
+      if (t.isEmpty()) continue;
+      double v = 0;
+      if (!dxfInfoNumber(std::string_view(t.constData(), size_t(t.size())), int(head.PartBox.size()) + 1, v))
+        return std::nullopt;
+      head.PartBox.push_back(v);
+    }
+  }
+  head.DxfFile = fromCp932(first);
+  return head;
 }
 
 QByteArray dxfInfoText(const DxfInfo& info) {

@@ -4,11 +4,13 @@
 // model and forwards its clicks; nothing here needs a display.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/imagepicturebox.h"
 #include "stages/cgsymbols/kigostate.h"
@@ -44,6 +46,18 @@ struct DxfInfo {
 std::optional<DxfInfo> readDxfInfo(const QString& path);
 // The file's 21 lines in the print form, CR LF, code page 932.
 QByteArray dxfInfoText(const DxfInfo& info);
+// The same from the file's bytes.
+std::optional<DxfInfo> dxfInfoOf(const QByteArray& bytes);
+// The part as the CG symbol panel reads the file: line 1 and up to seven
+// numbers after it (an item ends at a comma or a line end), for PartBox(1)
+// onwards; boxes the file does not reach keep their values. Nothing when a
+// number is damaged: not one number the box can hold (a word, NaN, beyond a
+// single, a turn other than 0 to 3).
+struct DxfInfoHead {
+  QString DxfFile;
+  std::vector<double> PartBox;
+};
+std::optional<DxfInfoHead> dxfInfoHead(const QByteArray& bytes);
 
 // The seven preview boxes, in the order of their bitmap files DUM.BMP,
 // DUM0.BMP to DUM5.BMP.

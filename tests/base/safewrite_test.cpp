@@ -262,3 +262,29 @@ TEST(SafeWrite, NoWriterWritesAroundTheHelper) {
   EXPECT_TRUE(found.isEmpty()) << "write through writeFileAtomic (base/safewrite.h):\n"
                                << found.join(u'\n').toStdString();
 }
+
+// Past a file-size limit the host ends a process that does not ignore the
+// signal, mid-write and with its temporary file left: the program and every
+// tool ignore it first.
+TEST(SafeWrite, EveryProgramIgnoresTheFileSizeSignal) {
+  const QString root = QDir::cleanPath(QStringLiteral(HALVEX_FIXTURES "/../.."));
+  static const QRegularExpression mainFn(QStringLiteral(R"(\bint\s+main\s*\()"));
+  QStringList programs, missing;
+  for (const char* top : {"src", "tools"}) {
+    QDirIterator it(root + u'/' + QLatin1String(top), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const QString text = QString::fromUtf8(f.readAll());
+      const auto m = mainFn.match(text);
+      if (!m.hasMatch()) continue;
+      const QString rel = QDir(root).relativeFilePath(path);
+      programs << rel;
+      const qsizetype call = text.indexOf(QStringLiteral("ignoreFileSizeSignal();"), m.capturedEnd());
+      if (call < 0) missing << rel;
+    }
+  }
+  EXPECT_GE(programs.size(), 5) << programs.join(u' ').toStdString();
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+}

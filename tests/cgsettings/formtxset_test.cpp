@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "base/errbox.h"
 #include "base/paths.h"
+#include "base/vb.h"
 #include "cgsettings/texdefault.h"
 #include "cgsettings/ui/formtxsetdialog.h"
 #include "cgsettings_fixture.h"
@@ -49,7 +51,7 @@ TEST_F(FormTXsetTest, TheListsChooseTheSlotsTheirBoxesStandFor) {
   FormTXsetDialog d(st, env.ui, env.frame);
   EXPECT_TRUE(control<QRadioButton>(&d, QStringLiteral("Option1_9"))->isChecked());
   EXPECT_TRUE(control<QRadioButton>(&d, QStringLiteral("Option1_8"))->isChecked() == false);
-  EXPECT_EQ(box(&d, 0)->text(), st.TexName(0));
+  EXPECT_EQ(box(&d, 0)->text(), hostPath(st.TexName(0)));
   EXPECT_EQ(control<QComboBox>(&d, QStringLiteral("Combo1_1"))->count(), 80);
   EXPECT_EQ(control<QComboBox>(&d, QStringLiteral("Combo1_0"))->count(), 19);
   EXPECT_TRUE(control<QComboBox>(&d, QStringLiteral("Combo1_1"))->itemText(0).startsWith(QStringLiteral("01")));
@@ -65,7 +67,7 @@ TEST_F(FormTXsetTest, TheListsChooseTheSlotsTheirBoxesStandFor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.slot);
     choose(&d, c.list, c.entry);
-    EXPECT_EQ(box(&d, c.box)->text(), st.TexName(c.slot));
+    EXPECT_EQ(box(&d, c.box)->text(), hostPath(st.TexName(c.slot)));
   }
   // Another list leaves the internal fitting box and its outline as they are.
   choose(&d, 1, 5);
@@ -115,15 +117,91 @@ TEST_F(FormTXsetTest, ANameWithAQuoteOrLineBreakIsRefused) {
   choose(&d, 1, 2);
   for (const QString& bad : {QStringLiteral("C:\\a\"b.bmp"), QStringLiteral("C:\\a\nb.bmp"), QStringLiteral("a\r")}) {
     type(&d, 17, bad);
-    EXPECT_EQ(box(&d, 17)->text(), st.TexName(15));
+    EXPECT_EQ(box(&d, 17)->text(), hostPath(st.TexName(15)));
     EXPECT_EQ(st.TexName(15), QStringLiteral("C:\\t\\15.bmp"));
     type(&d, 3, bad);
-    EXPECT_EQ(box(&d, 3)->text(), QStringLiteral("C:\\t\\3.bmp"));
+    EXPECT_EQ(box(&d, 3)->text(), QStringLiteral("C:/t/3.bmp"));
   }
   dialogs.files = {QStringLiteral("/x/a\"b.bmp")};
   click(&d, QStringLiteral("Command1_17"));
   EXPECT_EQ(st.TexName(15), QStringLiteral("C:\\t\\15.bmp"));
   EXPECT_EQ(env.ui.beeps, 7);
+}
+
+// A name code page 932 cannot hold would be stored as "?" and the texture
+// lost: refused where it is typed or chosen, and the settings file written by
+// "設定登録" stays as it was.
+TEST_F(FormTXsetTest, ANameShiftJisCannotHoldIsRefused) {
+  withCatalogue();
+  {
+    FormTXsetDialog d(st, env.ui, env.frame);
+    click(&d, QStringLiteral("Command2"));
+  }
+  const QByteArray before = env.dir.read(QStringLiteral("Rorevaza.isu"));
+  ASSERT_FALSE(before.isEmpty());
+  FormTXsetDialog d(st, env.ui, env.frame);
+  choose(&d, 1, 2);
+  const QString bad = QStringLiteral("C:/prog \u00e9/w.bmp");
+  type(&d, 0, bad);
+  type(&d, 17, bad);
+  EXPECT_EQ(box(&d, 0)->text(), QStringLiteral("C:/t/0.bmp"));
+  EXPECT_EQ(box(&d, 17)->text(), QStringLiteral("C:/t/15.bmp"));
+  EXPECT_EQ(st.TexName(15), QStringLiteral("C:\\t\\15.bmp"));
+  EXPECT_EQ(env.ui.beeps, 2);
+  EXPECT_TRUE(env.ui.boxes.empty());
+  // Chosen with "参照": told why.
+  dialogs.files = {QStringLiteral("/prog \u00e9/w.bmp")};
+  click(&d, QStringLiteral("Command1_4"));
+  EXPECT_EQ(box(&d, 4)->text(), QStringLiteral("C:/t/4.bmp"));
+  ASSERT_EQ(env.ui.boxes.size(), 1u);
+  EXPECT_EQ(env.ui.boxes[0].text, QStringLiteral("このﾌｧｲﾙ名は保存できない文字を含んでいます｡別のﾌｧｲﾙを選んで下さい｡"));
+  // Names it can hold, half-width kana and kanji among them, are taken.
+  type(&d, 1, QStringLiteral("C:/ﾃｸｽﾁｬ/壁.bmp"));
+  EXPECT_EQ(d.form().text[1], QStringLiteral("C:\\ﾃｸｽﾁｬ\\壁.bmp"));
+  type(&d, 1, QStringLiteral("C:\\t\\1.bmp"));
+  click(&d, QStringLiteral("Command2"));
+  EXPECT_EQ(env.dir.read(QStringLiteral("Rorevaza.isu")), before);
+}
+
+// A name that reached the settings another way is never written as "?": the
+// write fails with its box and the old file stays.
+TEST_F(FormTXsetTest, TheWriterNeverStoresALossyName) {
+  {
+    FormTXsetDialog d(st, env.ui, env.frame);
+    click(&d, QStringLiteral("Command2"));
+  }
+  const QByteArray before = env.dir.read(QStringLiteral("Rorevaza.isu"));
+  st.TexName(40) = QStringLiteral("C:\\prog \u00e9\\door.bmp");
+  FormTXsetDialog d(st, env.ui, env.frame);
+  env.ui.answers = {mb::Cancel};
+  click(&d, QStringLiteral("Command2"));
+  ASSERT_EQ(env.ui.boxes.size(), 1u);
+  EXPECT_EQ(env.ui.boxes[0].text, errBoxText(52));
+  EXPECT_EQ(env.dir.read(QStringLiteral("Rorevaza.isu")), before);
+  SeqWriter w;
+  EXPECT_THROW(writeTexSettings(w, st, st.AppDir), VbError);
+}
+
+// The boxes show host paths; what is typed there is kept in the stored form,
+// which is what the file holds.
+TEST_F(FormTXsetTest, BoxesShowHostPathsAndTheFileKeepsTheStoredForm) {
+  withCatalogue();
+  st.TexName(5) = QStringLiteral("C:\\pics\\gl.bmp");
+  FormTXsetDialog d(st, env.ui, env.frame);
+  EXPECT_EQ(box(&d, 5)->text(), QStringLiteral("C:/pics/gl.bmp"));
+  choose(&d, 3, 2);
+  EXPECT_EQ(box(&d, 18)->text(), QStringLiteral("C:/t/138.bmp"));
+  for (int j = 0; j < FormTXset::Boxes; ++j) EXPECT_FALSE(box(&d, j)->text().contains(u'\\')) << j;
+  type(&d, 0, QStringLiteral("C:/new/wall.bmp"));
+  EXPECT_EQ(box(&d, 0)->text(), QStringLiteral("C:/new/wall.bmp"));
+  type(&d, 18, QStringLiteral("C:/new/inner.bmp"));
+  EXPECT_EQ(st.TexName(138), QStringLiteral("C:\\new\\inner.bmp"));
+  click(&d, QStringLiteral("Command2"));
+  EXPECT_EQ(st.TexName(0), QStringLiteral("C:\\new\\wall.bmp"));
+  const auto f = items(QStringLiteral("Rorevaza.isu"));
+  ASSERT_EQ(f.size(), 191u);
+  EXPECT_EQ(f[1], QStringLiteral("C:\\new\\wall.bmp"));
+  EXPECT_EQ(f[11], QStringLiteral("C:\\pics\\gl.bmp"));
 }
 
 // Without the catalogue the fitting lists are empty, and their boxes have no
@@ -155,7 +233,8 @@ TEST_F(FormTXsetTest, BrowsingPicksAPicture) {
   FormTXsetDialog d(st, env.ui, env.frame);
   dialogs.files = {QStringLiteral("/pics/brick.bmp"), std::nullopt};
   click(&d, QStringLiteral("Command1_2"));
-  EXPECT_EQ(box(&d, 2)->text(), QStringLiteral("\\pics\\brick.bmp"));
+  EXPECT_EQ(box(&d, 2)->text(), QStringLiteral("/pics/brick.bmp"));
+  EXPECT_EQ(d.form().text[2], QStringLiteral("\\pics\\brick.bmp"));
   type(&d, 5, QString());
   click(&d, QStringLiteral("Command1_5"));
   EXPECT_TRUE(box(&d, 5)->text().isEmpty());
@@ -180,7 +259,7 @@ TEST_F(FormTXsetTest, TheStandardTexturesComeBackAtOnce) {
   for (int i = 0; i < TexSlots; ++i) EXPECT_EQ(st.TexName(i), st.AppDir + QStringLiteral("CG部品\\")) << "no library here";
   for (int k = 0; k <= 17; ++k) EXPECT_EQ(st.TexOn(k), 1);
   EXPECT_TRUE(control<QRadioButton>(&d, QStringLiteral("Option1_14"))->isChecked());
-  EXPECT_EQ(box(&d, 17)->text(), st.TexName(13));
+  EXPECT_EQ(box(&d, 17)->text(), hostPath(st.TexName(13)));
   EXPECT_EQ(control<QComboBox>(&d, QStringLiteral("Combo1_2"))->currentIndex(), 0);
   click(&d, QStringLiteral("Command3"));
   EXPECT_EQ(st.TexOn(7), 1) << "cancelling does not undo it";

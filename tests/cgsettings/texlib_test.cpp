@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QProcess>
@@ -125,6 +128,38 @@ TEST(TextureLibrary, EveryRunDrawsTheSameBytes) {
     ++compared;
   }
   EXPECT_GT(compared, 140);
+}
+
+// Past a file-size limit the generator reports the picture it could not
+// write and leaves no temporary file in the library, nor a stamp.
+TEST(TextureLibrary, AFileSizeLimitIsReportedWithNoTemporaryFileLeft) {
+  QTemporaryDir dir;
+  QProcess gen;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  gen.setProcessEnvironment(env);
+  // 4 KiB in 512- or 1024-byte blocks: below most pictures of the library.
+  gen.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("ulimit -f 8 && exec \"$0\" \"$@\""),
+             QStringLiteral(HALVEX_BUILD_DIR "/tools/halvex_texgen"),
+             QStringLiteral(HALVEX_FIXTURES "/../../data/textures/texlib.txt"), dir.filePath(QStringLiteral("lib")),
+             dir.filePath(QStringLiteral("stamp"))});
+  ASSERT_TRUE(gen.waitForFinished(120000));
+  EXPECT_EQ(gen.exitStatus(), QProcess::NormalExit) << "not ended by the signal";
+  EXPECT_EQ(gen.exitCode(), 1);
+  const QString err = QString::fromLocal8Bit(gen.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("cannot write"))) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral(".bmp"))) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("stamp"))));
+  int pictures = 0;
+  QDirIterator it(dir.filePath(QStringLiteral("lib")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    EXPECT_TRUE(f.endsWith(QStringLiteral(".bmp"))) << "left behind: " << f.toStdString();
+    EXPECT_FALSE(QImage(f).isNull()) << f.toStdString();
+    ++pictures;
+  }
+  EXPECT_LT(pictures, int(recipes().size()));
 }
 
 // A sash of n leaves, in every shape, shows its outer frame and n - 1 inner

@@ -1,4 +1,5 @@
-// Replays every kept fuzz input (seeds and findings) of the part reader.
+// Replays every kept fuzz input (seeds and findings) of the part reader and
+// of the readings of "DXFInfo.tmp".
 #include <gtest/gtest.h>
 
 #include "../../fuzz/dxf_readers.h"
@@ -8,6 +9,7 @@ namespace hx {
 namespace {
 
 TEST(FuzzFindings, DxfPartReader) { test::replayFuzzInputs("dxf_part", fuzz::dxfPart); }
+TEST(FuzzFindings, DxfInfoReaders) { test::replayFuzzInputs("dxf_info", fuzz::dxfInfo); }
 
 }  // namespace
 }  // namespace hx

@@ -395,6 +395,10 @@ TEST_F(PickerTest, GarbledDxfInfoMeansNoPart) {
       {"word", QByteArray(good).replace(" 910 ", "nine")},
       {"nan", QByteArray(good).replace(" 700 ", " NaN ")},
       {"turn", QByteArray(good).replace("\r\n 0 \r\n 1 \r\n", "\r\n 7 \r\n 1 \r\n")},
+      {"turn 1e30", QByteArray(good).replace("\r\n 0 \r\n 1 \r\n", "\r\n1e30\r\n 1 \r\n")},
+      {"turn -1e30", QByteArray(good).replace("\r\n 0 \r\n 1 \r\n", "\r\n-1e30\r\n 1 \r\n")},
+      {"40 digits", QByteArray(good).replace(" 910 ", "1234567890123456789012345678901234567890")},
+      {"beyond a single", QByteArray(good).replace(" 1820 ", " 1e39 ")},
       {"empty path", good.mid(good.indexOf("\r\n"))},
   };
   for (const Case& c : cases) {

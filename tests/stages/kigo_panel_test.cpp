@@ -342,6 +342,53 @@ TEST_F(KigoPanelTest, PartFileIsCreatedWhenMissingAndOtherwiseLeftAlone) {
   }
 }
 
+// A number in "DXFInfo.tmp" that no box can hold makes the file a damaged
+// one: no part is taken from it (the picker opens) and the boxes keep their
+// values; nothing is converted out of range on the way.
+TEST_F(KigoPanelTest, AnOutOfRangeNumberInThePartFileCommitsNothing) {
+  const QByteArray head = "C:\\parts\\bed.dxf\r\n";
+  struct Case {
+    const char* name;
+    QByteArray numbers;
+  } const cases[] = {
+      {"turn 1e30", "1e30\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"},
+      {"turn -1e30", "-1e30\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"},
+      {"turn NaN", "NaN\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"},
+      {"turn of 40 digits", "1234567890123456789012345678901234567890\r\n2\r\n"},
+      {"turn 7", "7\r\n2\r\n"},
+      {"scale of 40 digits", "1\r\n1234567890123456789012345678901234567890\r\n"},
+      {"offset 1e39", "1\r\n2\r\n3\r\n4\r\n5\r\n1e39\r\n7\r\n"},
+      {"offset -1e39 after a comma", "1,2,3,4,5,6,-1e39\r\n"},
+      {"a word", "1\r\ntwo\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write(QStringLiteral("DXFInfo.tmp"), head + c.numbers);
+    st.DxfFile.clear();
+    for (int i = 1; i <= 7; ++i) st.PartBox(i) = 10 + i;
+    int shown = 0;
+    hooks.dxf.FormDXF = [&] {
+      ++shown;
+      return false;
+    };
+    open(1);
+    ui.boxes.clear();
+    panel->option3Click(kigotype::Dxf);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(st.DxfFile.isEmpty());
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(st.PartBox(i), 10 + i) << i;
+    EXPECT_EQ(st.FormKigo.Option3, kigotype::Upright);
+    EXPECT_TRUE(ui.boxes.empty());
+  }
+  // The largest numbers a box holds are taken.
+  dir.write(QStringLiteral("DXFInfo.tmp"), head + "3\r\n3.4E+38\r\n-3.4E+38\r\n0\r\n0\r\n1\r\n2\r\n");
+  open(1);
+  panel->option3Click(kigotype::Dxf);
+  EXPECT_EQ(st.DxfFile, QStringLiteral("C:\\parts\\bed.dxf"));
+  EXPECT_EQ(st.PartBox(1), 3);
+  EXPECT_EQ(st.PartBox(3), -3.4e38);
+}
+
 TEST_F(KigoPanelTest, PartFileThatCannotBeCreatedIsReported) {
   int shown = 0;
   hooks.dxf.FormDXF = [&] {

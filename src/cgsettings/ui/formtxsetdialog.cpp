@@ -73,8 +73,13 @@ FormTXsetDialog::FormTXsetDialog(CgSettingsScope& st, UiPort& ui, MainFrame& fra
     e->setObjectName(QStringLiteral("Text1_%1").arg(box));
     placeTwips(e, l, t, w, 285);
     boxes_[box] = e;
+    // Typed in the host's form, kept in the stored one; the box being typed
+    // in is not rewritten under the cursor.
     connect(e, &QLineEdit::textEdited, this, [this, box](const QString& s) {
-      if (!form_.setText(box, s)) boxes_[box]->setText(form_.text[box]);
+      editing_ = box;
+      const bool taken = form_.setText(box, storedPath(s));
+      editing_ = -1;
+      if (!taken) boxes_[box]->setText(form_.shown(box));
     });
     auto* b = new QPushButton(QStringLiteral("参照"), g);
     b->setObjectName(QStringLiteral("Command1_%1").arg(box));
@@ -178,7 +183,7 @@ void FormTXsetDialog::showPage(int page) {
 // load leaves the preview empty.
 void FormTXsetDialog::showText(int box) {
   QLineEdit* e = boxes_[box];
-  if (e->text() != form_.text[box]) e->setText(form_.text[box]);
+  if (box != editing_ && e->text() != form_.shown(box)) e->setText(form_.shown(box));
   QLabel* p = previews_[FormTXset::previewOf(box)];
   const QImage img(hostPath(form_.text[box]));
   if (img.isNull())

@@ -29,6 +29,7 @@ class FormTXsetDialog : public QDialog {
   std::array<QWidget*, 8> pages_{};
   std::array<QRadioButton*, 36> options_{};
   std::array<QLineEdit*, FormTXset::Boxes> boxes_{};
+  int editing_ = -1;  // the path box being typed in
   std::array<QLabel*, 20> previews_{};
   std::array<QComboBox*, FormTXset::Lists> lists_{};
   std::array<QLabel*, 2> outlines_{};

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 
 #include "base/cp932.h"
 #include "base/errbox.h"
@@ -11,6 +12,7 @@
 #include "base/seqfile.h"
 #include "base/uiport.h"
 #include "base/vb.h"
+#include "dxf/partpicker.h"
 #include "plan/cgkfile.h"
 #include "platform/mainframe.h"
 #include "stages/cgsymbols/kigoinput.h"
@@ -290,20 +292,12 @@ bool KigoPanel::readDxfInfo() {
     return true;
   }
   if (bytes.isEmpty()) return true;
-  const qsizetype nl = bytes.indexOf('\n');
-  QByteArray first = nl < 0 ? bytes : bytes.left(nl);
-  if (first.endsWith('\r')) first.chop(1);
-  st_.DxfFile = fromCp932(first);
-  if (nl < 0) return true;
-  QByteArray rest = bytes.mid(nl + 1);
-  rest.replace('\r', '\n');
-  rest.replace(',', '\n');
-  int k = 1;
-  for (const QByteArray& item : rest.split('\n')) {
-    if (k > 7) break;
-    if (item.trimmed().isEmpty()) continue;
-    st_.PartBox(k++) = val(fromCp932(item));
-  }
+  // A number no box can hold is a damaged file: no part is taken from it.
+  const std::optional<dxf::DxfInfoHead> head = dxf::dxfInfoHead(bytes);
+  if (!head) return true;
+  st_.DxfFile = head->DxfFile;
+  // Boxes the file does not reach keep their values.
+  for (size_t k = 0; k < head->PartBox.size(); ++k) st_.PartBox(int(k) + 1) = head->PartBox[k];
   return true;
 }
 

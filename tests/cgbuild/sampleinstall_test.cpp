@@ -1,0 +1,100 @@
+// The sample install writes the sample's files all or none, and a later
+// install keeps only a sample that is whole.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+#include "base/paths.h"
+#include "base/safewrite.h"
+#include "plan/planindex.h"
+#include "samplehouse/samplehouse.h"
+#include "samplehouse/sampleinstall.h"
+#include "support/temp_dir.h"
+
+namespace hx::test {
+namespace {
+
+QString appDir() { return storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\'; }
+
+QByteArray shipped(const QString& ext) {
+  QFile f(QStringLiteral(HALVEX_BUILD_APPDIR "/DATA3/") + sample::ShippedName + ext);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file of the sample is there with the bytes the build ships.
+void expectWhole(const TempDir& dir) {
+  for (const QString& ext : sample::sampleExtensions()) {
+    ASSERT_TRUE(dir.exists(sample::ShippedName + ext)) << ext.toStdString();
+    EXPECT_EQ(dir.read(sample::ShippedName + ext), shipped(ext)) << ext.toStdString();
+  }
+  EXPECT_TRUE(dir.exists(IdxFileName));
+}
+
+QStringList entries(const TempDir& dir) {
+  return QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(SampleInstall, AFailedInstallLeavesNoSampleAndTheNextIsWhole) {
+  struct Case {
+    const char* name;
+    FileOp op;
+    const char* file;  // the target whose operation fails
+    int error;
+  } const cases[] = {
+      {"the second file is not renamed", FileOp::Rename, "SAMPLE.M2", ENOSPC},
+      {"the scene settings do not fit", FileOp::Write, "SAMPLE.CGD", ENOSPC},
+      {"the file-size limit on the textures", FileOp::Write, "SAMPLE.CGT", EFBIG},
+      {"the index is not renamed", FileOp::Rename, "MPLNDAT.IDX", EACCES},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const QString target = dir.host(QString::fromLatin1(c.file));
+    int hits = 0;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op != c.op || host != target) return 0;
+      ++hits;
+      return c.error;
+    });
+    QStringList errors;
+    const bool done = sample::installSample(appDir(), dir.stored(), sample::ShippedName, true, errors);
+    setFileFaultHook({});
+    EXPECT_FALSE(done);
+    EXPECT_EQ(hits, 1);
+    EXPECT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(entries(dir).isEmpty()) << entries(dir).join(u' ').toStdString();
+    EXPECT_FALSE(sample::sampleIsWhole(dir.stored(), sample::ShippedName));
+    // Run again, as the next install does.
+    errors.clear();
+    EXPECT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, true, errors))
+        << errors.join(u'\n').toStdString();
+    expectWhole(dir);
+    EXPECT_EQ(entries(dir).size(), 6) << "no staging folder left";
+  }
+}
+
+// A part of a sample left by an older install is replaced; a whole one is
+// the user's and is kept as it is.
+TEST(SampleInstall, OnlyAWholeSampleIsKept) {
+  TempDir half;
+  for (const char* ext : {".M1", ".M2", ".CGK"})
+    half.write(sample::ShippedName + QLatin1String(ext), "left over");
+  QStringList errors;
+  ASSERT_TRUE(sample::installSample(appDir(), half.stored(), sample::ShippedName, true, errors));
+  expectWhole(half);
+
+  TempDir whole;
+  ASSERT_TRUE(sample::installSample(appDir(), whole.stored(), sample::ShippedName, false, errors));
+  whole.write(sample::ShippedName + QStringLiteral(".M2"), "the user's changes");
+  const QByteArray idx = whole.read(IdxFileName);
+  ASSERT_TRUE(sample::installSample(appDir(), whole.stored(), sample::ShippedName, true, errors));
+  EXPECT_EQ(whole.read(sample::ShippedName + QStringLiteral(".M2")), QByteArray("the user's changes"));
+  EXPECT_EQ(whole.read(IdxFileName), idx);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+}  // namespace
+}  // namespace hx::test

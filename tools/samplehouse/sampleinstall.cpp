@@ -1,0 +1,91 @@
+#include "samplehouse/sampleinstall.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <utility>
+#include <vector>
+
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/safewrite.h"
+#include "base/vb.h"
+#include "plan/planindex.h"
+#include "samplehouse/samplehouse.h"
+
+namespace hx::sample {
+
+const QStringList& sampleExtensions() {
+  static const QStringList e{QStringLiteral(".M1"), QStringLiteral(".M2"), QStringLiteral(".CGK"),
+                             QStringLiteral(".CGD"), QStringLiteral(".CGT")};
+  return e;
+}
+
+bool sampleIsWhole(const QString& dataDir, const QString& name) {
+  for (const QString& ext : sampleExtensions())
+    if (!QFileInfo(hostPath(dataDir + name + ext)).isFile()) return false;
+  return true;
+}
+
+bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors) {
+  if (keep && sampleIsWhole(dataDir, name)) return true;
+
+  AppState st;
+  st.AppDir = appDir;
+  const QStringList refused = writeFullSampleHouse(st);
+  if (!refused.isEmpty()) {
+    // A sample the executors refused in part is not shipped.
+    errors << refused;
+    return false;
+  }
+
+  // Saved through the plan store into a folder of its own beside the
+  // targets, with a copy of the folder's index, so that the index gains the
+  // sample's entry and keeps the user's.
+  QTemporaryDir stage(hostPath(dataDir) + QStringLiteral(".sample-XXXXXX"));
+  if (!stage.isValid()) {
+    errors << QStringLiteral("cannot make a folder in %1: %2").arg(hostPath(dataDir), stage.errorString());
+    return false;
+  }
+  const QString staged = storedPath(stage.path()) + u'\\';
+  std::vector<std::pair<QString, QByteArray>> files;
+  try {
+    const QString idx = idxPath(dataDir);
+    if (QFileInfo(hostPath(idx)).isFile()) writeFileAtomic(idxPath(staged), readFileBytes(idx));
+    AnsweringUi ui;
+    if (!saveSampleHouse(st, ui, staged, name) || !saveSampleScene(st, staged, name)) {
+      errors << ui.boxes;
+      errors << QStringLiteral("cannot save the sample in %1").arg(hostPath(dataDir));
+      return false;
+    }
+    // The plan's files first, the index last: an index never names a sample
+    // whose files are not all there.
+    for (const QString& ext : sampleExtensions())
+      files.emplace_back(dataDir + name + ext, readFileBytes(staged + name + ext));
+    files.emplace_back(idx, readFileBytes(idxPath(staged)));
+  } catch (const VbError& e) {
+    errors << QString::fromStdString(e.what());
+    return false;
+  }
+
+  std::vector<bool> existed;
+  for (const auto& f : files) existed.push_back(QFileInfo::exists(hostPath(f.first)));
+  try {
+    writeFilesAtomic(files);
+  } catch (const VbError& e) {
+    errors << QStringLiteral("cannot write the sample into %1: %2").arg(hostPath(dataDir), QString::fromStdString(e.what()));
+    // Whatever this run added goes again; a part left over from before is
+    // replaced by the next install.
+    for (size_t k = 0; k < files.size(); ++k) {
+      if (existed[k]) continue;
+      try {
+        removeFile(files[k].first);
+      } catch (const VbError&) {
+        errors << QStringLiteral("cannot remove %1").arg(hostPath(files[k].first));
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hx::sample
