@@ -1,5 +1,5 @@
-// The 3D-DXF side at 100,000 faces: the export of a scene and the scene
-// build's reading and placing of one part file.
+// The 3D-DXF side at 100,000 faces: the export of a scene to a file and the
+// scene build's reading and placing of one part file.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -30,9 +30,12 @@ hx::rm::MeshBuilder scene() {
   return mb;
 }
 
+// The export as the menu runs it: into a file, a chunk at a time.
 void BM_ExportScene(benchmark::State& state) {
   const hx::rm::MeshBuilder mb = scene();
-  for (auto _ : state) benchmark::DoNotOptimize(hx::dxf::sceneDxfText(&mb, 1820));
+  QTemporaryDir dir;
+  const QString out = hx::storedPath(dir.filePath(QStringLiteral("out.dxf")));
+  for (auto _ : state) hx::dxf::writeSceneDxf(out, &mb, 1820);
   state.SetItemsProcessed(state.iterations() * Faces);
 }
 BENCHMARK(BM_ExportScene)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <vector>
 #include <string_view>
 
 #include "dxf/dxftext.h"
@@ -15,6 +18,56 @@
 #include "dxf/partreader.h"
 
 namespace hx::fuzz {
+
+// Bytes in memory handed out a few at a time, as a file's reads may come.
+class ChunkedBytes : public ByteSource {
+ public:
+  ChunkedBytes(std::string_view text, size_t step) : t_(text), step_(step) {}
+  size_t read(char* to, size_t max) override {
+    const size_t n = std::min({max, step_, t_.size() - pos_});
+    if (n) std::memcpy(to, t_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  std::string_view t_;
+  size_t step_, pos_ = 0;
+};
+
+// What a reading gave: every face's numbers and the counts.
+struct PartDigest {
+  std::vector<double> faces;
+  int32_t count = 0, skipped = 0, code10 = 0;
+  int layers = 0;
+  bool operator==(const PartDigest&) const = default;
+};
+
+inline PartDigest digest(dxf::PartReader& reader) {
+  struct Keep : dxf::PartSink {
+    std::vector<double>* out;
+    void face(const dxf::PartFace& f) override {
+      for (size_t k = 0; k < 4; ++k) out->insert(out->end(), {f.x[k], f.y[k], f.z[k]});
+      out->insert(out->end(), {double(f.coloured), double(f.ownColour), f.colourNo});
+    }
+  } sink;
+  PartDigest d;
+  sink.out = &d.faces;
+  reader.read(sink);
+  d.count = reader.faces(), d.skipped = reader.skipped(), d.code10 = reader.code10(), d.layers = reader.layerCount();
+  return d;
+}
+
+// The text read whole and read in chunks of `chunk` bytes, `step` bytes a read.
+inline PartDigest readWhole(std::string_view text) {
+  dxf::PartReader r(text);
+  return digest(r);
+}
+inline PartDigest readChunked(std::string_view text, size_t chunk, size_t step) {
+  ChunkedBytes source(text, step);
+  dxf::PartReader r(source, text.size(), chunk);
+  return digest(r);
+}
 
 inline void dxfPart(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -37,6 +90,12 @@ inline void dxfPart(const uint8_t* data, size_t size) {
   dxf::PartReader reader(text);
   reader.read(sink);
   if (reader.layerCount() > dxf::PartReader::MaxLayers) std::abort();
+  // Read as a file is, a chunk at a time, it gives the same: lines and CR LF
+  // pairs split across chunks, lines longer than a chunk, short reads.
+  const PartDigest whole = readWhole(text);
+  const size_t chunk = 1 + (size > 0 ? data[0] % 16 : 0);
+  if (!(readChunked(text, chunk, 1 + size % 5) == whole)) std::abort();
+  if (!(readChunked(text, 4096, 4096) == whole)) std::abort();
 }
 
 // "DXFInfo.tmp" as the picker and as the CG symbol panel read it: whatever

@@ -30,6 +30,10 @@ iconv_t encoder() {
   thread_local Converter c("CP932", "UTF-8");
   return c.get();
 }
+iconv_t wideEncoder() {
+  thread_local Converter c("CP932", "UTF-16LE");
+  return c.get();
+}
 iconv_t decoder() {
   thread_local Converter c("UTF-8", "CP932");
   return c.get();
@@ -83,6 +87,35 @@ QByteArray toCp932(const QString& text, bool* ok) {
     out.append(buf, static_cast<int>(o - buf));
   }
   return out;
+}
+
+void appendCp932(QByteArray& out, const QString& text) {
+  const qsizetype start = out.size();
+  bool plain = true;
+  for (QChar c : text)
+    if (c.unicode() >= 0x80) {
+      plain = false;
+      break;
+    }
+  if (plain) {
+    out.resize(start + text.size());
+    char* o = out.data() + start;
+    for (QChar c : text) *o++ = char(c.unicode());
+    return;
+  }
+  // Straight from the text's UTF-16 into the output; a text with a character
+  // CP932 lacks takes toCp932's way.
+  out.resize(start + text.size() * 2 + 8);
+  char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.constData()));
+  size_t inLeft = static_cast<size_t>(text.size()) * 2;
+  char* o = out.data() + start;
+  size_t outLeft = static_cast<size_t>(text.size()) * 2 + 8;
+  if (iconv(wideEncoder(), &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1) && inLeft == 0) {
+    out.resize(o - out.constData());
+    return;
+  }
+  out.resize(start);
+  out.append(toCp932(text));
 }
 
 QString fromCp932(const QByteArray& bytes, bool* ok) {

@@ -76,6 +76,25 @@ QByteArray readFileBytes(const QString& path) {
   return all;
 }
 
+FileSource::FileSource(const QString& path) {
+  const QString host = hostPath(path);
+  if (QFileInfo(host).isDir()) raise(err::PermissionDenied, host.toStdString());
+  file_ = std::make_unique<QFile>(host);
+  // A FIFO or device is not read: it could wait or never end.
+  if (file_->exists() && !QFileInfo(host).isFile()) raise(err::LoadFromFile, host.toStdString());
+  if (!file_->exists()) raise(QFileInfo(host).dir().exists() ? err::FileNotFound : err::PathNotFound, host.toStdString());
+  if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) raise(fileErrorCode(*file_), host.toStdString());
+  size_ = file_->size();
+}
+
+FileSource::~FileSource() = default;
+
+size_t FileSource::read(char* to, size_t max) {
+  const qint64 n = file_->read(to, qint64(max));
+  if (n < 0) raise(fileErrorCode(*file_), file_->fileName().toStdString());
+  return size_t(n);
+}
+
 int64_t fileLength(const QString& path) {
   const QFileInfo info(hostPath(path));
   return info.isFile() ? info.size() : 0;

@@ -5,11 +5,13 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "base/safewrite.h"
 
+class QFile;
 class QFileDevice;
 
 namespace hx {
@@ -32,6 +34,31 @@ int16_t hostErrorCode(int error, const QString& host);
 QByteArray readFileBytes(const QString& path);
 // Length of the file in bytes, 0 when it does not exist.
 int64_t fileLength(const QString& path);
+
+// Bytes taken a chunk at a time.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `max` bytes into `to`; 0 at the end. Raises the mapped failure.
+  virtual size_t read(char* to, size_t max) = 0;
+};
+
+// A file read a chunk at a time instead of whole; opened with the checks of
+// readFileBytes and raising the same failures.
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(const QString& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  size_t read(char* to, size_t max) override;
+  // The length of the file when it was opened.
+  int64_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<QFile> file_;
+  int64_t size_ = 0;
+};
 
 // Little-endian 16-bit values inside a record buffer.
 inline int16_t getI16(const QByteArray& b, int offset) {

@@ -49,9 +49,7 @@ struct TempFile {
   }
 };
 
-void writeAll(TempFile& t, const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  qsizetype left = bytes.size();
+void writeAll(TempFile& t, const char* p, size_t left) {
   while (left > 0) {
     const int injected = fault(FileOp::Write, t.host);
     const ssize_t n = injected ? -1 : ::write(t.fd, p, static_cast<size_t>(left));
@@ -63,7 +61,43 @@ void writeAll(TempFile& t, const QByteArray& bytes) {
     // A write that takes nothing has met the end of the space.
     if (n == 0) raiseHost(ENOSPC, t.host);
     p += n;
-    left -= n;
+    left -= size_t(n);
+  }
+}
+
+// The temporary file beside `host`, with the old file's permissions (a new
+// one is readable by all).
+void createTemp(TempFile& t, const QString& host) {
+  t.host = host;
+  QByteArray name = QFile::encodeName(t.host) + ".XXXXXX";
+  const int injected = fault(FileOp::Create, t.host);
+  t.fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
+  if (t.fd < 0) raiseHost(injected ? injected : errno, t.host);
+  t.name = name;
+  struct stat old {};
+  const mode_t mode = ::stat(QFile::encodeName(t.host).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  (void)::fchmod(t.fd, mode);
+}
+
+void syncAndClose(TempFile& t) {
+  const int syncFault = fault(FileOp::Sync, t.host);
+  if (syncFault || ::fsync(t.fd) != 0) raiseHost(syncFault ? syncFault : errno, t.host);
+  const int fd = t.fd;
+  t.fd = -1;
+  if (::close(fd) != 0) raiseHost(errno, t.host);
+}
+
+void replaceTarget(TempFile& t) {
+  const int injected = fault(FileOp::Rename, t.host);
+  if (injected || std::rename(t.name.constData(), QFile::encodeName(t.host).constData()) != 0)
+    raiseHost(injected ? injected : errno, t.host);
+  t.done = true;
+  // The rename itself reaches the disk with its folder; a folder that
+  // cannot be synced does not undo a write that is complete.
+  const int dir = ::open(QFile::encodeName(QFileInfo(t.host).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
   }
 }
 
@@ -100,39 +134,52 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) 
   std::vector<TempFile> temps(files.size());
   for (size_t k = 0; k < files.size(); ++k) {
     TempFile& t = temps[k];
-    t.host = hosts[k];
-    QByteArray name = QFile::encodeName(t.host) + ".XXXXXX";
-    const int injected = fault(FileOp::Create, t.host);
-    t.fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
-    if (t.fd < 0) raiseHost(injected ? injected : errno, t.host);
-    t.name = name;
-    // The new file keeps the old one's permissions; a new one is readable by all.
-    struct stat old {};
-    const mode_t mode = ::stat(QFile::encodeName(t.host).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    (void)::fchmod(t.fd, mode);
-    writeAll(t, files[k].second);
-    const int syncFault = fault(FileOp::Sync, t.host);
-    if (syncFault || ::fsync(t.fd) != 0) raiseHost(syncFault ? syncFault : errno, t.host);
-    const int fd = t.fd;
-    t.fd = -1;
-    if (::close(fd) != 0) raiseHost(errno, t.host);
+    createTemp(t, hosts[k]);
+    writeAll(t, files[k].second.constData(), size_t(files[k].second.size()));
+    syncAndClose(t);
   }
-  for (TempFile& t : temps) {
-    const int injected = fault(FileOp::Rename, t.host);
-    if (injected || std::rename(t.name.constData(), QFile::encodeName(t.host).constData()) != 0)
-      raiseHost(injected ? injected : errno, t.host);
-    t.done = true;
-    // The rename itself reaches the disk with its folder; a folder that
-    // cannot be synced does not undo a write that is complete.
-    const int dir = ::open(QFile::encodeName(QFileInfo(t.host).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      (void)::fsync(dir);
-      ::close(dir);
-    }
-  }
+  for (TempFile& t : temps) replaceTarget(t);
 }
 
 void writeFileAtomic(const QString& path, const QByteArray& bytes) { writeFilesAtomic({{path, bytes}}); }
+
+struct StreamedFile::Temp : TempFile {};
+
+StreamedFile::StreamedFile(const QString& path) : temp_(std::make_unique<Temp>()) {
+  const QString host = checkedTarget(path);
+  createTemp(*temp_, host);
+  buf_ = std::make_unique_for_overwrite<char[]>(ChunkBytes);
+}
+
+StreamedFile::~StreamedFile() = default;
+
+void StreamedFile::flush() {
+  writeAll(*temp_, buf_.get(), used_);
+  flushed_ += used_;
+  used_ = 0;
+}
+
+void StreamedFile::appendLong(const char* data, size_t n) {
+  // Fill the buffer, then write what still fills whole chunks straight from
+  // the caller's bytes.
+  const size_t first = ChunkBytes - used_;
+  std::memcpy(buf_.get() + used_, data, first);
+  used_ += first;
+  data += first, n -= first;
+  flush();
+  const size_t whole = n - n % ChunkBytes;
+  writeAll(*temp_, data, whole);
+  flushed_ += whole;
+  std::memcpy(buf_.get(), data + whole, n - whole);
+  used_ = n - whole;
+}
+
+void StreamedFile::commit() {
+  if (temp_->done) return;
+  flush();
+  syncAndClose(*temp_);
+  replaceTarget(*temp_);
+}
 
 void touchFile(const QString& path) {
   const QString host = hostPath(path);

@@ -8,7 +8,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +26,54 @@ namespace hx {
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 // One file, as above.
 void writeFileAtomic(const QString& path, const QByteArray& bytes);
+
+// One file written in pieces as they are made, for outputs too large to hold
+// whole: the pieces gather in a buffer of ChunkBytes that goes to the
+// temporary file whenever it is full. The target is checked and the
+// temporary file made when the writer is made; commit() writes the rest,
+// syncs and renames, with the same checks and failures as writeFileAtomic.
+// A writer left without commit() (a failure, an exception) removes its
+// temporary file and leaves the old file whole.
+class StreamedFile {
+ public:
+  static constexpr size_t ChunkBytes = size_t{256} << 10;
+
+  explicit StreamedFile(const QString& path);
+  ~StreamedFile();
+  StreamedFile(const StreamedFile&) = delete;
+  StreamedFile& operator=(const StreamedFile&) = delete;
+
+  void append(const char* data, size_t n) {
+    if (n <= ChunkBytes - used_) {
+      std::memcpy(buf_.get() + used_, data, n);
+      used_ += n;
+    } else {
+      appendLong(data, n);
+    }
+  }
+  void append(std::string_view s) { append(s.data(), s.size()); }
+  void append(const QByteArray& b) { append(b.constData(), size_t(b.size())); }
+  // Room for `n` bytes (at most ChunkBytes) for a writer that formats in
+  // place; wrote() then says how many it used.
+  char* room(size_t n) {
+    if (ChunkBytes - used_ < n) flush();
+    return buf_.get() + used_;
+  }
+  void wrote(size_t n) { used_ += n; }
+  // Everything appended so far, written or still in the buffer.
+  uint64_t size() const { return flushed_ + used_; }
+
+  void commit();
+
+ private:
+  void flush();
+  void appendLong(const char* data, size_t n);
+  struct Temp;
+  std::unique_ptr<Temp> temp_;
+  std::unique_ptr<char[]> buf_;
+  size_t used_ = 0;
+  uint64_t flushed_ = 0;
+};
 
 // Creates an empty file when there is none, as opening for random access does;
 // raises the mapped failure when it cannot.

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "base/cp932.h"
@@ -198,7 +199,7 @@ void SeqWriter::separator() {
 SeqWriter& SeqWriter::text(const QString& v) {
   separator();
   out_.append('"');
-  out_.append(toCp932(v));
+  appendCp932(out_, v);
   out_.append('"');
   return *this;
 }
@@ -220,7 +221,9 @@ SeqWriter& SeqWriter::number(double v, int digits) {
 
 SeqWriter& SeqWriter::integer(int64_t v) {
   separator();
-  out_.append(QByteArray::number(static_cast<qlonglong>(v)));
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out_.append(buf, static_cast<qsizetype>(r.ptr - buf));
   return *this;
 }
 
@@ -228,6 +231,7 @@ SeqWriter& SeqWriter::endLine() {
   if (out_.capacity() - out_.size() < 2) out_.reserve(std::max<qsizetype>(2 * out_.capacity(), 4096));
   out_.append("\r\n");
   lineOpen_ = false;
+  lineEnded();
   return *this;
 }
 
@@ -235,7 +239,20 @@ SeqWriter& SeqWriter::printLine(const QString& line) {
   if (lineOpen_) endLine();
   out_.append(toCp932(line));
   out_.append("\r\n");
+  lineEnded();
   return *this;
+}
+
+// A writer with a file hands its text over a chunk at a time, keeping the
+// room it had.
+void SeqWriter::lineEnded() {
+  if (file_ && size_t(out_.size()) >= StreamedFile::ChunkBytes / 4) finish();
+}
+
+void SeqWriter::finish() {
+  if (!file_) return;
+  file_->append(out_);
+  out_.truncate(0);
 }
 
 void SeqWriter::save(const QString& path) const { writeFileAtomic(path, out_); }

@@ -54,10 +54,17 @@ class SeqReader {
   qsizetype pos_ = 0;  // 64-bit: a position never wraps
 };
 
+class StreamedFile;
+
 // Builds the text of a sequential file in memory; save() writes it through a
 // temporary file, so a failed write leaves the old file as it was.
 class SeqWriter {
  public:
+  SeqWriter() = default;
+  // A writer that hands its lines to `file` a chunk at a time instead of
+  // keeping them; finish() hands over the rest, and the caller commits the
+  // file. bytes() holds only what is not handed over yet.
+  explicit SeqWriter(StreamedFile& file) : file_(&file) {}
   // Write #: items separated by commas, texts in quotes, CR LF at the end.
   SeqWriter& text(const QString& v);
   // A text already in code page 932.
@@ -73,11 +80,15 @@ class SeqWriter {
   QByteArray bytes() const { return out_; }
   // Raises the mapped failure when the file cannot be written.
   void save(const QString& path) const;
+  // With a file: the lines not handed over yet go to it.
+  void finish();
 
  private:
   void separator();
+  void lineEnded();
   QByteArray out_;
   bool lineOpen_ = false;
+  StreamedFile* file_ = nullptr;
 };
 
 }  // namespace hx

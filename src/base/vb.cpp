@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 
@@ -308,15 +309,23 @@ void appendWriteNum(QByteArray& out, double v, int digits) {
 }
 
 void appendStr(QByteArray& out, double v, int digits) {
+  char buf[StrCharsMax];
+  out.append(buf, static_cast<qsizetype>(strChars(buf, v, digits)));
+}
+
+size_t strChars(char* out, double v, int digits) {
   if (!std::isfinite(v)) {
-    out.append(str(v, digits).toLatin1());
-    return;
+    const QByteArray t = str(v, digits).toLatin1();
+    std::memcpy(out, t.constData(), static_cast<size_t>(t.size()));
+    return static_cast<size_t>(t.size());
   }
   if (digits == SingleDigits) v = static_cast<float>(v);
   char buf[64];
   const size_t n = numChars(buf, v, digits);
-  if (buf[0] != '-') out.append(' ');
-  out.append(buf, static_cast<qsizetype>(n));
+  char* o = out;
+  if (buf[0] != '-') *o++ = ' ';
+  std::memcpy(o, buf, n);
+  return static_cast<size_t>(o - out) + n;
 }
 
 QString str(double v, int digits) {

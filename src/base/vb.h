@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -95,6 +96,9 @@ QString numText(double v, int digits = DoubleDigits);
 QString str(double v, int digits = DoubleDigits);
 // str's text appended to bytes, for writers of large files.
 void appendStr(QByteArray& out, double v, int digits = DoubleDigits);
+// str's text into `out`, which has room for StrCharsMax bytes; its length.
+constexpr size_t StrCharsMax = 64;
+size_t strChars(char* out, double v, int digits = DoubleDigits);
 // The sequential write form (Write #): a number item as numText, but with a
 // leading zero between -1 and 1 ("0.5"); the readers take both forms.
 QString writeNum(double v, int digits = DoubleDigits);

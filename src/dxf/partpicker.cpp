@@ -345,8 +345,7 @@ bool FormDXF::DxfLoad() {
   s_.PartMax = {-BoxStart, -BoxStart, -BoxStart};
   s_.FaceCnt = 0;
   s_.Skipped = 0;
-  const QByteArray bytes = readFileBytes(s_.DxfPath);
-  const std::string_view text(bytes.constData(), size_t(bytes.size()));
+  FileSource file(s_.DxfPath);
 
   struct Measure : Pass {
     using Pass::Pass;
@@ -363,7 +362,7 @@ bool FormDXF::DxfLoad() {
     }
   } measure(*this);
   measure.s = &s_;
-  PartReader reader(text);
+  PartReader reader(file);
   measure.reader = &reader;
   const bool done = reader.read(measure);
   s_.FaceCnt = reader.code10();
@@ -479,7 +478,7 @@ void FormDXF::DxfBmpLoad(const QString& path) {
 
 // The drawing pass: every face's edges in its colour.
 void FormDXF::DXFdsp() {
-  const QByteArray bytes = readFileBytes(s_.DxfPath);
+  FileSource file(s_.DxfPath);
   struct Draw : Pass {
     using Pass::Pass;
     std::array<ImagePictureBox, PreviewCount>* boxes = nullptr;
@@ -517,7 +516,7 @@ void FormDXF::DXFdsp() {
   } draw(*this);
   draw.boxes = &boxes;
   draw.wire = s_.WireOn == 1;
-  PartReader reader(std::string_view(bytes.constData(), size_t(bytes.size())));
+  PartReader reader(file);
   draw.reader = &reader;
   draw.s = &s_;
   reader.read(draw);

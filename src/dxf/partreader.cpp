@@ -47,30 +47,28 @@ bool PartReader::read(PartSink& sink) {
 // A layer entry: its name (code 2) and colour (code 62), whatever else it
 // holds. Entries without both, and those past the 256th, are passed over.
 void PartReader::readLayer() {
-  std::string_view name;
   bool named = false, coloured = false;
   int16_t colour = 0;
   for (; have_ && !p_.is(0); advance()) {
     if (p_.is(2) && !named) {
-      name = p_.value;
+      name_.assign(p_.value);
       named = true;
     } else if (p_.is(62) && !coloured) {
       colour = colourNumber16(number(p_.value));
       coloured = true;
     }
   }
-  if (named && coloured && int(layers_.size()) < MaxLayers) layers_.emplace(std::string(name), colour);
+  if (named && coloured && int(layers_.size()) < MaxLayers) layers_.emplace(name_, colour);
 }
 
 void PartReader::readFace(PartSink& sink) {
   PartFace f;
   bool complete = false, damaged = false;
-  std::string_view layer;
   bool onLayer = false;
   for (; have_ && !p_.is(0); advance()) {
     const double c = p_.code;
     if (c == 8) {
-      layer = p_.value;
+      layer_.assign(p_.value);
       onLayer = true;
       continue;
     }
@@ -95,7 +93,7 @@ void PartReader::readFace(PartSink& sink) {
     return;
   }
   if (!f.ownColour && onLayer && !layers_.empty()) {
-    const auto it = layers_.find(layer);
+    const auto it = layers_.find(std::string_view(layer_));
     if (it != layers_.end() && it->second < 999) {
       f.coloured = true;
       f.colourNo = it->second;

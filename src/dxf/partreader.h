@@ -43,6 +43,10 @@ class PartReader {
   static constexpr int MaxLayers = 256;
 
   explicit PartReader(std::string_view text) : pairs_(text) {}
+  // A part file read as it is parsed, a chunk at a time.
+  explicit PartReader(FileSource& file) : pairs_(file, size_t(file.size())) {}
+  // Any source of `size` bytes, in chunks of `chunkBytes`.
+  PartReader(ByteSource& source, size_t size, size_t chunkBytes) : pairs_(source, size, chunkBytes) {}
   // Reads the whole text; false when the sink stopped it.
   bool read(PartSink& sink);
 
@@ -76,6 +80,8 @@ class PartReader {
   // The first entry of each name, as the lookup takes the first match.
   std::unordered_map<std::string, int16_t, NameHash, std::equal_to<>> layers_;
   int32_t faces_ = 0, skipped_ = 0, code10_ = 0;
+  // Names kept while the pairs after them are read (a value lasts one pair).
+  std::string name_, layer_;
 };
 
 }  // namespace hx::dxf

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "base/bytebuffer.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
@@ -18,23 +19,23 @@ constexpr int32_t ProgressEvery = 4096;
 constexpr qint64 PumpMs = 50;
 
 // Lines of fixed text with their line end, appended by their known length.
-template <size_t N>
-void lines(QByteArray& out, const char (&text)[N]) {
-  out.append(text, qsizetype(N - 1));
+template <class Out, size_t N>
+void lines(Out& out, const char (&text)[N]) {
+  out.append(text, N - 1);
 }
 
-void numberLine(QByteArray& out, double v, int digits) {
-  appendStr(out, v, digits);
-  out.append("\r\n", 2);
+template <class Out>
+void numberLine(Out& out, double v, int digits) {
+  char* p = out.room(StrCharsMax + 2);
+  size_t n = strChars(p, v, digits);
+  p[n++] = '\r', p[n++] = '\n';
+  out.wrote(n);
 }
 
-}  // namespace
-
-QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress) {
-  QByteArray out;
+// The file's text, face by face, into a buffer or a file.
+template <class Out>
+void writeScene(Out& out, const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress) {
   const int32_t n = scene ? scene->GetFaceCount() : 0;
-  // About 26 lines of 8 bytes a face.
-  out.reserve(64 + qsizetype(n) * 220);
   lines(out, "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
   // Scene units to millimetres: × 10 × ModuleLen / 96, in double precision.
   auto mm = [moduleLen](float v) { return double(v) * 10 * moduleLen / 96; };
@@ -65,7 +66,22 @@ QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const Expor
   }
   if (progress) progress(n, n);
   lines(out, "0\r\nENDSEC\r\n0\r\nEOF\r\n");
-  return out;
+}
+
+}  // namespace
+
+QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress) {
+  // About 26 lines of 8 bytes a face.
+  ByteBuffer out(64 + size_t(scene ? scene->GetFaceCount() : 0) * 220);
+  writeScene(out, scene, moduleLen, progress);
+  return out.take();
+}
+
+void writeSceneDxf(const QString& path, const rm::MeshBuilder* scene, int moduleLen,
+                   const ExportProgress& progress) {
+  StreamedFile file(path);
+  writeScene(file, scene, moduleLen, progress);
+  file.commit();
 }
 
 void saveDxfFile(const QString& path, const QByteArray& text) { writeFileAtomic(path, text); }
@@ -92,23 +108,17 @@ bool DXFsave(UiPort& ui, CommonDialog& dialog, const rm::MeshBuilder* scene, con
   QElapsedTimer clock;
   clock.start();
   qint64 lastPump = -PumpMs;
-  QByteArray text;
   bool written = false;
-  const Step built = runStep(ui, [&] {
-    text = sceneDxfText(scene, moduleLen, [&](int32_t done, int32_t count) {
+  runStep(ui, [&] {
+    writeSceneDxf(path, scene, moduleLen, [&](int32_t done, int32_t count) {
       if (clock.elapsed() - lastPump < PumpMs) return;
       lastPump = clock.elapsed();
       ui.progressSet(count ? int(int64_t(done) * 100 / count) : 100,
                      path + u' ' + QString::number(done) + u'/' + QString::number(count));
       ui.processEvents();
     });
+    written = true;
   });
-  if (built == Step::Done &&
-      runStep(ui, [&] {
-        saveDxfFile(path, text);
-        written = true;
-      }) == Step::Leave)
-    written = false;
   ui.progressHide();
   ui.setPointer(saved);
   return written;

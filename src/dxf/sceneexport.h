@@ -28,6 +28,10 @@ QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const Expor
 // only when complete; raises the mapped failure and leaves no file. A target
 // that is no plain file (a device, a folder) is refused (70).
 void saveDxfFile(const QString& path, const QByteArray& text);
+// The same file written as the faces are walked, a chunk at a time, never
+// held whole; failures as saveDxfFile.
+void writeSceneDxf(const QString& path, const rm::MeshBuilder* scene, int moduleLen,
+                   const ExportProgress& progress = {});
 
 // The whole export as the 3D window's menu runs it: the save dialog (a plan
 // ABC proposes ABC3D.dxf), the progress, the file; failures through the error

@@ -1,5 +1,6 @@
 #include "schedules/schedulecsv.h"
 
+#include "base/cp932.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/vb.h"
@@ -18,8 +19,7 @@ float csvSize(float mm, int unit) {
   }
 }
 
-SeqWriter fittingsCsv(const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes, int unit) {
-  SeqWriter w;
+void fittingsCsv(SeqWriter& w, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes, int unit) {
   const QString u = unitWord(unit);
   w.text(QStringLiteral("階")).text(QStringLiteral("No")).text(QStringLiteral("種    類")).text(QStringLiteral("分類"));
   w.text(QStringLiteral("名    称")).text(QStringLiteral("建具巾") + u).text(QStringLiteral("建具高") + u);
@@ -32,14 +32,15 @@ SeqWriter fittingsCsv(const ListGrid& grid, const std::vector<std::array<float, 
     for (float v : s) w.number(csvSize(v, unit), SingleDigits);
     w.text(grid.text(r, 8)).endLine();
   }
-  return w;
 }
 
-SeqWriter roomsCsv(const QByteArray& roomFinishFile) {
-  SeqWriter w;
+void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile) {
   w.text(QStringLiteral("種")).text(QStringLiteral("室名・室番")).text(QStringLiteral("階")).text(QString());
   w.text(QStringLiteral("面積")).text(QStringLiteral("単位")).endLine();
   SeqReader in = SeqReader::fromBytes(roomFinishFile);
+  // Every row names the same unit: its code page text is made once.
+  QString lastUnit;
+  QByteArray lastUnitBytes;
   while (!in.atEnd()) {
     int32_t kind = 0, floor = 0;
     QString label, blank, unit;
@@ -50,9 +51,26 @@ SeqWriter roomsCsv(const QByteArray& roomFinishFile) {
     in.read(blank);
     in.read(area);
     in.read(unit);
-    w.integer(kind).text(label).integer(floor).text(blank).number(area).text(unit).endLine();
+    if (unit != lastUnit || lastUnitBytes.isEmpty()) lastUnit = unit, lastUnitBytes = toCp932(unit);
+    w.integer(kind).text(label).integer(floor).text(blank).number(area).textBytes(lastUnitBytes).endLine();
   }
-  return w;
+}
+
+void writeFittingsCsv(const QString& path, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes,
+                      int unit) {
+  StreamedFile file(path);
+  SeqWriter w(file);
+  fittingsCsv(w, grid, sizes, unit);
+  w.finish();
+  file.commit();
+}
+
+void writeRoomsCsv(const QString& path, const QByteArray& roomFinishFile) {
+  StreamedFile file(path);
+  SeqWriter w(file);
+  roomsCsv(w, roomFinishFile);
+  w.finish();
+  file.commit();
 }
 
 void FittingsList::writeCsv() {
@@ -70,12 +88,11 @@ void FittingsList::writeCsv() {
     return;
   }
   const QString tg = d.FileName;
-  const SeqWriter fittings = fittingsCsv(MSFlexGrid1, SizeTbl, UnitMode);
-  if (runStep(ui_, [&] { fittings.save(tg); }) != Step::Done) return;
+  if (runStep(ui_, [&] { writeFittingsCsv(tg, MSFlexGrid1, SizeTbl, UnitMode); }) != Step::Done) return;
   // The room file goes to the plan folder whatever folder was chosen.
   const QString rooms = d.InitDir + st_.PlanName + QStringLiteral("RM.csv");
   const QString s4 = st_.DataDir[1] + st_.PlanName + QStringLiteral(".S4");
-  runStep(ui_, [&] { roomsCsv(readFileBytes(s4)).save(rooms); });
+  runStep(ui_, [&] { writeRoomsCsv(rooms, readFileBytes(s4)); });
 }
 
 }  // namespace hx

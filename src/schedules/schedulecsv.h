@@ -15,8 +15,13 @@ namespace hx {
 // the grid shows it, metres as the plain quotient.
 float csvSize(float mm, int unit);
 // "TG.csv": the header, then one line per grid data row.
-SeqWriter fittingsCsv(const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes, int unit);
+void fittingsCsv(SeqWriter& w, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes, int unit);
 // "RM.csv": the header, then the room finish file's lines item by item.
-SeqWriter roomsCsv(const QByteArray& roomFinishFile);
+void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile);
+// Each written to its file as its lines are made, through a temporary file
+// that replaces `path` when complete; failures raise the mapped code.
+void writeFittingsCsv(const QString& path, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes,
+                      int unit);
+void writeRoomsCsv(const QString& path, const QByteArray& roomFinishFile);
 
 }  // namespace hx

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <functional>
 #include <sys/mount.h>
@@ -22,10 +23,13 @@
 #include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/vb.h"
+#include "dxf/sceneexport.h"
 #include "plan/fileset.h"
 #include "platform/rm/meshbuilder.h"
+#include "platform/rm/primitives.h"
 #include "platform/rm/xfile.h"
 #include "support/temp_dir.h"
+#include "schedules/schedulecsv.h"
 #include "view3d/scenebitmap.h"
 
 using namespace hx;
@@ -88,6 +92,20 @@ const std::vector<Writer>& writers() {
          w.save(p);
        }},
       {"plan file set", [](const QString& p) { writeFileSet({{p, QByteArray(300, 'p')}}); }},
+      {"X file, binary", [](const QString& p) { rm::saveXFile(rm::MeshBuilder{}, p, rm::xof::Binary, rm::xof::Templates); }},
+      {"3D-DXF export",
+       [](const QString& p) {
+         rm::MeshBuilder mb;
+         rm::AddFace(mb, {mb.AddVertex(0, 0, 0), mb.AddVertex(1, 0, 0), mb.AddVertex(0, 1, 0)});
+         dxf::writeSceneDxf(p, &mb, 1820);
+       }},
+      {"room finish CSV", [](const QString& p) { writeRoomsCsv(p, "1,\"和室（A1）床\",1,\"\",12.5,\"㎡\"\r\n"); }},
+      {"streamed file",
+       [](const QString& p) {
+         StreamedFile f(p);
+         for (int i = 0; i < 20; ++i) f.append(std::string_view("streamed"));
+         f.commit();
+       }},
   };
   return all;
 }
@@ -202,6 +220,56 @@ TEST(SafeWrite, LinkKeepsPointingAtTheNewFile) {
   writeFileAtomic(dir.stored() + QStringLiteral("link.dat"), "new");
   EXPECT_TRUE(QFileInfo(dir.host(QStringLiteral("link.dat"))).isSymLink());
   EXPECT_EQ(dir.read(QStringLiteral("real.dat")), QByteArray("new"));
+}
+
+// A file streamed in chunks: pieces of every size (across the buffer's end,
+// longer than the buffer, formatted in place) arrive whole and in order; a
+// failure after chunks are on the disk, or a writer dropped without
+// commit(), leaves the old file whole and no temporary file.
+TEST(SafeWrite, StreamedFileWritesChunksAndFailsWhole) {
+  const size_t chunk = StreamedFile::ChunkBytes;
+  QByteArray expected;
+  auto fill = [&](StreamedFile& f) {
+    expected.clear();
+    for (size_t n : {size_t(1), chunk - 3, size_t(7), 2 * chunk + 5, size_t(0), chunk, size_t(11)}) {
+      QByteArray piece(qsizetype(n), Qt::Uninitialized);
+      for (qsizetype i = 0; i < piece.size(); ++i) piece[i] = char('a' + (expected.size() + i) % 23);
+      f.append(piece);
+      expected += piece;
+    }
+    char* p = f.room(5);
+    std::memcpy(p, "tail.", 5);
+    f.wrote(5);
+    expected += "tail.";
+  };
+  test::TempDir dir;
+  const QString target = dir.stored() + QStringLiteral("out.dat");
+  {
+    StreamedFile f(target);
+    fill(f);
+    EXPECT_EQ(f.size(), uint64_t(expected.size()));
+    f.commit();
+  }
+  EXPECT_EQ(dir.read(QStringLiteral("out.dat")), expected);
+  EXPECT_EQ(QDir(dir.host()).entryList(QDir::Files), QStringList{"out.dat"});
+
+  dir.write(QStringLiteral("out.dat"), kOld);
+  int writes = 0;
+  setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::Write && ++writes == 3 ? ENOSPC : 0; });
+  const int code = codeOf([&] {
+    StreamedFile f(target);
+    fill(f);
+    f.commit();
+  });
+  setFileFaultHook({});
+  EXPECT_EQ(code, err::DiskFull);
+  EXPECT_EQ(writes, 3);
+  expectOldKept(dir.host(), QStringLiteral("out.dat"));
+  {
+    StreamedFile f(target);
+    fill(f);
+  }
+  expectOldKept(dir.host(), QStringLiteral("out.dat"));
 }
 
 // No writer of the program or its tools opens a file for writing by itself:

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "../../fuzz/dxf_readers.h"
 #include "dxf/partreader.h"
 
 namespace hx::test {
@@ -58,10 +61,16 @@ struct ReadResult {
   int layers = 0;
 };
 
+// Read whole; read as a file is, in chunks of several sizes, it must give
+// the same.
 inline ReadResult readPart(const QByteArray& text) {
   FaceList sink;
-  dxf::PartReader r(std::string_view(text.constData(), size_t(text.size())));
+  const std::string_view all(text.constData(), size_t(text.size()));
+  dxf::PartReader r(all);
   r.read(sink);
+  const fuzz::PartDigest whole = fuzz::readWhole(all);
+  for (const auto& [chunk, step] : {std::pair<size_t, size_t>{1, 1}, {2, 1}, {3, 2}, {7, 5}, {64, 64}, {4096, 999}})
+    EXPECT_TRUE(fuzz::readChunked(all, chunk, step) == whole) << "chunks of " << chunk << ", reads of " << step;
   return {sink.faces, r.skipped(), r.code10(), r.layerCount()};
 }
 

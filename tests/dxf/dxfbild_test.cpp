@@ -99,6 +99,27 @@ TEST_F(DxfBildTest, TrianglesColoursAndSeveralParts) {
   EXPECT_EQ(ctx.CurStep, 5);  // one above the last index visited
 }
 
+// Two rules kept for files of other programs, the scene as the picker's
+// preview shows it: a face holding a code 2 (no 3DFACE of a CAD program has
+// one; its value is passed over like any code not read) is built, and an own
+// colour number that no 16-bit value holds is grey like every number the
+// palette lacks, never the colour of the face before.
+TEST_F(DxfBildTest, AFaceWithCode2IsBuiltAndAColourPast16BitsIsGrey) {
+  QByteArray named = faceEntity("0", 5, test::square(2, 100));
+  named.replace("8\r\n0\r\n", "8\r\n0\r\n2\r\nB1\r\n");
+  QByteArray huge = faceEntity("0", 30, test::square(1, 100));
+  huge.replace("62\r\n30\r\n", "62\r\n40000\r\n");
+  dir.write("p.dxf", entities(faceEntity("0", 30, test::square(0, 100)) + huge + named));
+  addPart("p.dxf", 10);
+  build();
+  const rm::MeshBuilder& g = *ctx.GroupMB;
+  ASSERT_EQ(g.GetFaceCount(), 6);
+  EXPECT_EQ(g.faces()[0].colour, test::rgb(1, 128 / 255.f, 0));                     // 30
+  EXPECT_EQ(g.faces()[2].colour, test::rgb(128 / 255.f, 128 / 255.f, 128 / 255.f));  // 40000
+  EXPECT_EQ(g.faces()[4].colour, test::rgb(0, 0, 1));                               // 5
+  EXPECT_EQ(ctx.skipped.faces, 0);
+}
+
 TEST_F(DxfBildTest, FilesThatGiveNothingAndDamagedFaces) {
   dir.write("empty.dxf", "");
   QByteArray damaged = entities(faceEntity("0", 0, test::square()) + faceEntity("0", 0, test::square(1)));

@@ -2,8 +2,11 @@
 // damaged files.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dxf/dxftext.h"
 #include "dxf_fixture.h"
+#include "support/temp_dir.h"
 
 namespace hx {
 namespace {
@@ -25,6 +28,7 @@ TEST(DxfLines, EveryLineEndAndALastLineWithout) {
       {"a\r\nb", {"a", "b"}},
       {"a\n\nb", {"a", "", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
+      {"long line\r\n\r\r\n\n", {"long line", "", "", ""}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -33,6 +37,17 @@ TEST(DxfLines, EveryLineEndAndALastLineWithout) {
     std::string_view l;
     while (s.next(l)) got.emplace_back(l);
     EXPECT_EQ(got, c.lines) << c.text;
+    EXPECT_EQ(s.position(), std::strlen(c.text));
+    // Read a chunk at a time: a CR LF pair split between chunks is one line
+    // end, a line longer than the chunk widens it.
+    for (size_t chunk : {1, 2, 3}) {
+      fuzz::ChunkedBytes source(c.text, 1);
+      dxf::LineSplitter chunked(source, chunk);
+      got.clear();
+      while (chunked.next(l)) got.emplace_back(l);
+      EXPECT_EQ(got, c.lines) << c.text << " in chunks of " << chunk;
+      EXPECT_EQ(chunked.position(), std::strlen(c.text));
+    }
   }
 }
 
@@ -166,6 +181,31 @@ TEST(PartReader, The257thLayerIsPassedOver) {
   ASSERT_EQ(r.faces.size(), 2u);
   EXPECT_FALSE(r.faces[0].coloured);
   EXPECT_TRUE(r.faces[1].coloured);
+}
+
+// A part file is parsed as it is read, a chunk at a time: faces, layers and
+// lines longer than a chunk come out as from the text read whole.
+TEST(PartReader, AFileIsReadAsItIsParsed) {
+  QByteArray text = dxfLines({"0", "LAYER", "2", "WOOD", "62", "30"});
+  text += "999\r\n" + QByteArray(3 * int(dxf::LineSplitter::ChunkBytes), 'c') + "\r\n";  // a comment
+  for (int i = 0; i < 3000; ++i) text += faceEntity(i % 3 ? "WOOD" : "0", i % 7, square(i * 0.5, 1 + i));
+  text = entities(text);
+  ASSERT_GT(text.size(), qsizetype(8 * dxf::LineSplitter::ChunkBytes));
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(eol);
+    QByteArray file = text;
+    file.replace("\r\n", eol);
+    test::TempDir dir;
+    dir.write("big.dxf", file);
+    FileSource source(dir.stored() + "big.dxf");
+    dxf::PartReader reader(source);
+    const fuzz::PartDigest streamed = fuzz::digest(reader);
+    EXPECT_EQ(streamed.count, 3000);
+    EXPECT_EQ(streamed.layers, 1);
+    EXPECT_TRUE(streamed == fuzz::readWhole(std::string_view(file.constData(), size_t(file.size()))));
+    EXPECT_EQ(reader.position(), size_t(file.size()));
+    EXPECT_EQ(reader.size(), size_t(file.size()));
+  }
 }
 
 TEST(PartReader, TheSinkCanStopTheReading) {

@@ -4,6 +4,7 @@
 // coloured, two-sided, into a new ctx.GroupMB.
 #include <QElapsedTimer>
 #include <cmath>
+#include <optional>
 
 #include "base/fileio.h"
 #include "base/paths.h"
@@ -123,15 +124,15 @@ void buildPart(BuildContext& ctx, const CgPanel& panel) {
   const Placement pl = placementOf(panel, ctx.plan.ModuleLen);
   const QString floor = QString::number(ctx.CurFloor);
   ctx.caption(floor + QStringLiteral("階 ") + PathFile(panel.file) + QStringLiteral(" 取込中"));
-  QByteArray bytes;
+  std::optional<FileSource> file;
   try {
-    bytes = readFileBytes(panel.file);
+    file.emplace(panel.file);
   } catch (const VbError&) {
     ++ctx.skipped.parts;
     return;
   }
   SceneSink sink(ctx, pl);
-  dxf::PartReader reader(std::string_view(bytes.constData(), size_t(bytes.size())));
+  dxf::PartReader reader(*file);
   reader.read(sink);
   ctx.skipped.faces += reader.skipped();
 }

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/bytebuffer.h"
 #include "base/cp932.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -82,18 +83,15 @@ MaterialList collectMaterials(const MeshBuilder& mb, bool textureNames) {
 
 // ---- text ----
 
-// Text built straight into the file's bytes: the files of whole scenes are
-// tens of megabytes.
+// Text formatted straight into the output's buffer, a file or memory: the
+// files of whole scenes are tens of megabytes.
+template <class Out>
 class TextOut {
  public:
-  explicit TextOut(size_t estimate) { buf.resize(qsizetype(estimate)); }
-  QByteArray take() {
-    buf.resize(n);
-    return std::move(buf);
-  }
-  void raw(const char* s) { put(s, std::strlen(s)); }
-  void raw(const QByteArray& s) { put(s.constData(), size_t(s.size())); }
-  void push_back(char c) { *room(1) = c, ++n; }
+  explicit TextOut(Out& out) : out_(out) {}
+  void raw(const char* s) { out_.append(s, std::strlen(s)); }
+  void raw(const QByteArray& s) { out_.append(s); }
+  void push_back(char c) { out_.append(&c, 1); }
   // Fixed with six decimals, rounded half to even like the library's own
   // formatting, written without it.
   void num(float v) {
@@ -101,7 +99,7 @@ class TextOut {
     if (!(std::abs(d) < 9e15)) {
       char tmp[64];
       auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, 6);
-      put(tmp, size_t(r.ptr - tmp));
+      out_.append(tmp, size_t(r.ptr - tmp));
       return;
     }
     const int64_t q = int64_t(std::nearbyint(d));
@@ -115,40 +113,37 @@ class TextOut {
     do *--p = char('0' + u % 10), u /= 10;
     while (u);
     if (neg) *--p = '-';
-    put(p, size_t(end - p));
+    out_.append(p, size_t(end - p));
   }
   void num(uint32_t v) {
     char tmp[16];
     auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-    put(tmp, size_t(r.ptr - tmp));
+    out_.append(tmp, size_t(r.ptr - tmp));
   }
-  // A list of vectors of `n` floats: "a;b;c;," ... ending in ";;".
-  void vectors(const float* data, size_t count, int n) {
+  // A list of `count` vectors of `n` floats, each given by at(i, k):
+  // "a;b;c;," ... ending in ";;".
+  template <class At>
+  void vectors(size_t count, int n, At at) {
     for (size_t i = 0; i < count; ++i) {
       raw("  ");
       for (int k = 0; k < n; ++k) {
-        num(data[i * size_t(n) + size_t(k)]);
+        num(at(i, k));
         push_back(';');
       }
       raw(i + 1 < count ? ",\n" : ";\n");
     }
     if (count == 0) raw("  ;\n");
   }
+  void vectors(const std::vector<Vec3>& v) {
+    vectors(v.size(), 3, [&](size_t i, int k) { return k == 0 ? v[i].x : k == 1 ? v[i].y : v[i].z; });
+  }
 
  private:
-  char* room(size_t k) {
-    if (size_t(n) + k > size_t(buf.size())) buf.resize(std::max<qsizetype>(buf.size() * 2, n + qsizetype(k) + 4096));
-    return buf.data() + n;
-  }
-  void put(const char* s, size_t k) {
-    std::memcpy(room(k), s, k);
-    n += qsizetype(k);
-  }
-  QByteArray buf;
-  qsizetype n = 0;
+  Out& out_;
 };
 
-void textFaces(TextOut& t, const MeshBuilder& mb, bool normals) {
+template <class Out>
+void textFaces(TextOut<Out>& t, const MeshBuilder& mb, bool normals) {
   const auto& faces = mb.faces();
   t.raw("  ");
   t.num(uint32_t(faces.size()));
@@ -172,15 +167,16 @@ const float* firstFloat(const std::vector<V>& v) {
   return v.empty() ? nullptr : &v.front().x;
 }
 
-QByteArray textFile(const MeshBuilder& mb, int flags) {
-  TextOut t(mb.positions().size() * 60 + mb.normals().size() * 36 + mb.faces().size() * 48 + 8192);
+template <class Out>
+void textFile(Out& out, const MeshBuilder& mb, int flags) {
+  TextOut<Out> t(out);
   t.raw("xof 0302txt 0032\n");
   if (flags & xof::Templates) t.raw(kTemplates);
   t.raw("Header {\n 1;\n 0;\n 1;\n}\n\n");
   t.raw("Mesh {\n  ");
   t.num(uint32_t(mb.positions().size()));
   t.raw(";\n");
-  t.vectors(firstFloat(mb.positions()), mb.positions().size(), 3);
+  t.vectors(mb.positions());
   textFaces(t, mb, false);
   if (flags & xof::Materials) {
     MaterialList ml = collectMaterials(mb, flags & xof::TextureNames);
@@ -218,7 +214,7 @@ QByteArray textFile(const MeshBuilder& mb, int flags) {
     t.raw("\n  MeshNormals {\n  ");
     t.num(uint32_t(mb.normals().size()));
     t.raw(";\n");
-    t.vectors(firstFloat(mb.normals()), mb.normals().size(), 3);
+    t.vectors(mb.normals());
     textFaces(t, mb, true);
     t.raw("  }\n");
   }
@@ -227,13 +223,10 @@ QByteArray textFile(const MeshBuilder& mb, int flags) {
     const size_t n = mb.positions().size();
     t.num(uint32_t(n));
     t.raw(";\n");
-    std::vector<float> uv(n * 2);
-    for (size_t i = 0; i < n; ++i) uv[2 * i] = mb.texU()[i], uv[2 * i + 1] = mb.texV()[i];
-    t.vectors(uv.data(), n, 2);
+    t.vectors(n, 2, [&](size_t i, int k) { return k == 0 ? mb.texU()[i] : mb.texV()[i]; });
     t.raw("  }\n");
   }
   t.raw("}\n");
-  return t.take();
 }
 
 // ---- binary ----
@@ -245,43 +238,59 @@ constexpr uint16_t Name = 1, String = 2, Integer = 3, Guid = 5, IntegerList = 6,
                    Lpstr = 49, Array = 52;
 }
 
+template <class Out>
 class BinOut {
  public:
-  QByteArray buf;
-  void word(uint16_t v) { buf.append(reinterpret_cast<const char*>(&v), 2); }  // little-endian host
-  void dword(uint32_t v) { buf.append(reinterpret_cast<const char*>(&v), 4); }
+  explicit BinOut(Out& out) : out_(out) {}
+  void bytes(const void* p, size_t n) {
+    if (n) out_.append(static_cast<const char*>(p), n);
+  }
+  void byte(char c) { out_.append(&c, 1); }
+  void word(uint16_t v) { bytes(&v, 2); }  // little-endian host
+  void dword(uint32_t v) { bytes(&v, 4); }
   void name(const QByteArray& n) {
     word(tok::Name);
     dword(uint32_t(n.size()));
-    buf.append(n);
+    out_.append(n);
   }
   void string(const QByteArray& s) {
     word(tok::String);
     dword(uint32_t(s.size()));
-    buf.append(s);
+    out_.append(s);
     word(tok::Semicolon);
   }
-  void ints(const std::vector<uint32_t>& v) {
+  // The head of a list of `n` integers or floats; the values follow.
+  void intList(size_t n) {
     word(tok::IntegerList);
-    dword(uint32_t(v.size()));
-    buf.append(reinterpret_cast<const char*>(v.data()), int(v.size() * 4));
+    dword(uint32_t(n));
   }
-  void floats(const float* v, size_t n) {
+  void ints(std::initializer_list<uint32_t> v) {
+    intList(v.size());
+    for (uint32_t x : v) dword(x);
+  }
+  void floatList(size_t n) {
     word(tok::FloatList);
     dword(uint32_t(n));
-    buf.append(reinterpret_cast<const char*>(v), int(n * 4));
+  }
+  void floats(const float* v, size_t n) {
+    floatList(n);
+    bytes(v, n * 4);
   }
   void open(const char* type) {
     name(type);
     word(tok::OBrace);
   }
   void close() { word(tok::CBrace); }
+
+ private:
+  Out& out_;
 };
 
 uint32_t hexValue(const QByteArray& s) { return uint32_t(s.toULongLong(nullptr, 16)); }
 
 // The text templates as binary tokens.
-void binaryTemplates(BinOut& b) {
+template <class Out>
+void binaryTemplates(BinOut<Out>& b) {
   static const std::map<QByteArray, uint16_t> keywords = {
       {"template", tok::Template}, {"WORD", tok::Word},   {"DWORD", tok::Dword},   {"FLOAT", tok::Float},
       {"DOUBLE", tok::Double},     {"CHAR", tok::Char},   {"UCHAR", tok::Uchar},   {"SWORD", tok::Sword},
@@ -301,7 +310,7 @@ void binaryTemplates(BinOut& b) {
       b.word(uint16_t(hexValue(parts[1])));
       b.word(uint16_t(hexValue(parts[2])));
       const QByteArray rest = parts[3] + parts[4];
-      for (int k = 0; k < 8; ++k) b.buf.append(char(hexValue(rest.mid(k * 2, 2))));
+      for (int k = 0; k < 8; ++k) b.byte(char(hexValue(rest.mid(k * 2, 2))));
       i = end + 1;
     } else if (c == '{' || c == '}' || c == '[' || c == ']' || c == ';' || c == '.') {
       b.word(c == '{' ? tok::OBrace : c == '}' ? tok::CBrace : c == '[' ? tok::OBracket
@@ -327,20 +336,24 @@ void binaryTemplates(BinOut& b) {
   }
 }
 
-std::vector<uint32_t> faceInts(const MeshBuilder& mb, bool normals) {
-  std::vector<uint32_t> v;
-  v.reserve(1 + mb.faces().size() * 5);
-  v.push_back(uint32_t(mb.faces().size()));
+// The face list as one integer list: the count, then each face's corner
+// count and indices.
+template <class Out>
+void faceInts(BinOut<Out>& b, const MeshBuilder& mb, bool normals) {
+  size_t n = 1;
+  for (const FaceData& f : mb.faces()) n += 1 + f.corners.size();
+  b.intList(n);
+  b.dword(uint32_t(mb.faces().size()));
   for (const FaceData& f : mb.faces()) {
-    v.push_back(uint32_t(f.corners.size()));
-    for (const Corner& c : f.corners) v.push_back(uint32_t(normals ? c.n : c.v));
+    b.dword(uint32_t(f.corners.size()));
+    for (const Corner& c : f.corners) b.dword(uint32_t(normals ? c.n : c.v));
   }
-  return v;
 }
 
-QByteArray binaryFile(const MeshBuilder& mb, int flags) {
-  BinOut b;
-  b.buf.append("xof 0302bin 0032");
+template <class Out>
+void binaryFile(Out& out, const MeshBuilder& mb, int flags) {
+  BinOut<Out> b(out);
+  b.bytes("xof 0302bin 0032", 16);
   if (flags & xof::Templates) binaryTemplates(b);
   b.open("Header");
   b.ints({1, 0, 1});
@@ -348,13 +361,14 @@ QByteArray binaryFile(const MeshBuilder& mb, int flags) {
   b.open("Mesh");
   b.ints({uint32_t(mb.positions().size())});
   b.floats(firstFloat(mb.positions()), mb.positions().size() * 3);
-  b.ints(faceInts(mb, false));
+  faceInts(b, mb, false);
   if (flags & xof::Materials) {
     MaterialList ml = collectMaterials(mb, flags & xof::TextureNames);
-    std::vector<uint32_t> head{uint32_t(ml.entries.size()), uint32_t(ml.faceIndex.size())};
-    head.insert(head.end(), ml.faceIndex.begin(), ml.faceIndex.end());
     b.open("MeshMaterialList");
-    b.ints(head);
+    b.intList(2 + ml.faceIndex.size());
+    b.dword(uint32_t(ml.entries.size()));
+    b.dword(uint32_t(ml.faceIndex.size()));
+    b.bytes(ml.faceIndex.data(), ml.faceIndex.size() * 4);
     for (const MaterialEntry& e : ml.entries) {
       b.open("Material");
       const float v[11] = {e.rgba[0],     e.rgba[1],     e.rgba[2],     e.rgba[3],     e.power,     e.specular.x,
@@ -373,33 +387,44 @@ QByteArray binaryFile(const MeshBuilder& mb, int flags) {
     b.open("MeshNormals");
     b.ints({uint32_t(mb.normals().size())});
     b.floats(firstFloat(mb.normals()), mb.normals().size() * 3);
-    b.ints(faceInts(mb, true));
+    faceInts(b, mb, true);
     b.close();
   }
   if (flags & xof::TextureCoordinates) {
     const size_t n = mb.positions().size();
-    std::vector<float> uv(n * 2);
-    for (size_t i = 0; i < n; ++i) uv[2 * i] = mb.texU()[i], uv[2 * i + 1] = mb.texV()[i];
     b.open("MeshTextureCoords");
     b.ints({uint32_t(n)});
-    b.floats(uv.data(), uv.size());
+    b.floatList(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+      const float uv[2] = {mb.texU()[i], mb.texV()[i]};
+      b.bytes(uv, 8);
+    }
     b.close();
   }
   b.close();
-  return b.buf;
+}
+
+template <class Out>
+void xFile(Out& out, const MeshBuilder& mb, int format, int flags) {
+  if (format == xof::Text) return textFile(out, mb, flags);
+  if (format == xof::Binary) return binaryFile(out, mb, flags);
+  raise(5, "unsupported X file format");
 }
 
 }  // namespace
 
 QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags) {
-  if (format == xof::Text) return textFile(mb, flags);
-  if (format == xof::Binary) return binaryFile(mb, flags);
-  raise(5, "unsupported X file format");
+  ByteBuffer out(mb.positions().size() * 60 + mb.normals().size() * 36 + mb.faces().size() * 48 + 8192);
+  xFile(out, mb, format, flags);
+  return out.take();
 }
 
 void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags) {
-  const QByteArray bytes = xFileBytes(mb, format, flags);
-  writeFileAtomic(file, bytes);
+  // An unknown format is refused before the target is touched.
+  if (format != xof::Text && format != xof::Binary) raise(5, "unsupported X file format");
+  StreamedFile out(file);
+  xFile(out, mb, format, flags);
+  out.commit();
 }
 
 }  // namespace hx::rm
