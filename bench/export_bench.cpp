@@ -15,7 +15,7 @@
 #include "quiet_ui.h"
 #include "schedules/schedulecsv.h"
 #include "schedules/takeoff.h"
-#include "whole_plan.h"
+#include "support/large_plan.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Built {
   hx::bench::QuietUi ui;
   hx::cg::SceneBuilder builder;
   std::shared_ptr<hx::cg::BuildContext> ctx;
-  Built() { hx::bench::wholePlan(st); }
+  Built() { hx::test::largePlan(st); }
   const hx::rm::MeshBuilder& build() {
     hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
     ctx = builder.CGbild(in);

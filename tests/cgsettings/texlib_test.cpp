@@ -107,14 +107,23 @@ TEST(TextureLibrary, EveryPictureIsItsOwnAndNoFlatSquare) {
   }
 }
 
+namespace {
+
+// The generator runs without a display.
+void runOffscreen(QProcess& gen) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  gen.setProcessEnvironment(env);
+}
+
+}  // namespace
+
 // The generator draws the same bytes in every run, so that scenes showing
 // the pictures can be compared with references from another build.
 TEST(TextureLibrary, EveryRunDrawsTheSameBytes) {
   QTemporaryDir dir;
   QProcess gen;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  gen.setProcessEnvironment(env);
+  runOffscreen(gen);
   gen.start(QStringLiteral(HALVEX_BUILD_DIR "/tools/halvex_texgen"),
             {QStringLiteral(HALVEX_FIXTURES "/../../data/textures/texlib.txt"), dir.filePath(QStringLiteral("lib")),
              dir.filePath(QStringLiteral("stamp"))});
@@ -135,9 +144,7 @@ TEST(TextureLibrary, EveryRunDrawsTheSameBytes) {
 TEST(TextureLibrary, AFileSizeLimitIsReportedWithNoTemporaryFileLeft) {
   QTemporaryDir dir;
   QProcess gen;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  gen.setProcessEnvironment(env);
+  runOffscreen(gen);
   // 4 KiB in 512- or 1024-byte blocks: below most pictures of the library.
   gen.start(QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), QStringLiteral("ulimit -f 8 && exec \"$0\" \"$@\""),

@@ -61,6 +61,20 @@ class KigoPanelTest : public KigoFixture {
     return {t[0], t[1], t[2], t[3]};
   }
   std::array<int, 4> opt() const { return {st.KigoOpt(1), st.KigoOpt(2), st.KigoOpt(3), st.KigoOpt(4)}; }
+  // Opens the panel on floor 1 and chooses the 3D-DXF type with a picker
+  // that is cancelled; how often the picker was shown.
+  int chooseDxfType() {
+    pickerShown = 0;
+    hooks.dxf.FormDXF = [this] {
+      ++pickerShown;
+      return false;
+    };
+    open(1);
+    ui.boxes.clear();
+    panel->option3Click(kigotype::Dxf);
+    return pickerShown;
+  }
+  int pickerShown = 0;
   // Types into box i and leaves it; whether the value was taken.
   bool type(int i, const char* text) {
     st.FormKigo.Text1[size_t(i)] = QString::fromUtf8(text);
@@ -324,14 +338,7 @@ TEST_F(KigoPanelTest, PartFileIsCreatedWhenMissingAndOtherwiseLeftAlone) {
     st.AppDir = folder.stored();
     st.DxfFile.clear();
     if (c.before) folder.write(QStringLiteral("DXFInfo.tmp"), *c.before);
-    int shown = 0;
-    hooks.dxf.FormDXF = [&] {
-      ++shown;
-      return false;
-    };
-    open(1);
-    ui.boxes.clear();
-    panel->option3Click(kigotype::Dxf);
+    const int shown = chooseDxfType();
     ASSERT_TRUE(folder.exists(QStringLiteral("DXFInfo.tmp")));
     EXPECT_EQ(folder.read(QStringLiteral("DXFInfo.tmp")), c.before.value_or(QByteArray()));
     EXPECT_EQ(st.DxfFile, QString::fromLatin1(c.part));
@@ -366,14 +373,7 @@ TEST_F(KigoPanelTest, AnOutOfRangeNumberInThePartFileCommitsNothing) {
     dir.write(QStringLiteral("DXFInfo.tmp"), head + c.numbers);
     st.DxfFile.clear();
     for (int i = 1; i <= 7; ++i) st.PartBox(i) = 10 + i;
-    int shown = 0;
-    hooks.dxf.FormDXF = [&] {
-      ++shown;
-      return false;
-    };
-    open(1);
-    ui.boxes.clear();
-    panel->option3Click(kigotype::Dxf);
+    const int shown = chooseDxfType();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(st.DxfFile.isEmpty());
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(st.PartBox(i), 10 + i) << i;
