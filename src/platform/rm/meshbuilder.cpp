@@ -441,18 +441,22 @@ class NormalMemo {
       *k++ = uint32_t(f.corners.size());
       for (const Corner& c : f.corners) *k++ = uint32_t(c.v);
     }
-    // Two words at a time: a collision only costs a working-out.
-    uint64_t h = 0xCBF29CE484222325ull;
-    const size_t words = key_.size();
+    // The hash reads the counts and the positions only, in four independent
+    // lanes (a chain of multiplies over the whole key cost more than the
+    // lookup saves); the whole key is compared on a hit.
+    const size_t words = 4 + 3 * pos.size();
+    uint64_t lane[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                        uint64_t(corners) * 0xFF51AFD7ED558CCDull};
     size_t i = 0;
-    for (; i + 1 < words; i += 2) {
-      uint64_t w;
-      std::memcpy(&w, key_.data() + i, 8);
-      h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-      h ^= h >> 29;
-    }
-    if (i < words) h = (h ^ key_[i]) * 0x9E3779B97F4A7C15ull;
-    hash_ = h;
+    for (; i + 8 <= words; i += 8)
+      for (size_t j = 0; j < 4; ++j) {
+        uint64_t w;
+        std::memcpy(&w, key_.data() + i + 2 * j, 8);
+        lane[j] = (lane[j] ^ w) * 0x100000001B3ull;
+      }
+    for (; i < words; ++i) lane[i & 3] = (lane[i & 3] ^ key_[i]) * 0x100000001B3ull;
+    uint64_t h = lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^ (lane[2] << 2 | lane[2] >> 62) ^ (lane[3] << 3 | lane[3] >> 61);
+    hash_ = h ^ (h >> 31);
     return true;
   }
   // Sets the builder's normals and corner entries from a kept working-out.
