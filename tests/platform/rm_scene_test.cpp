@@ -152,6 +152,56 @@ TEST(MeshBuilder, DoubleSidedFacesKeepTheirOwnNormals) {
   }
 }
 
+TEST(MeshBuilder, RepeatedPartsGetTheNormalsOfTheirOwnGeometry) {
+  // Parts of one shape are common; each must get exactly the normal entries
+  // and corner indices its own geometry gives, whatever came before it.
+  auto box = [](float nudge, bool turned) {
+    MeshBuilder mb;
+    const float x[4] = {0, 2, 2, 0}, z[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) mb.AddVertex(x[i] + (i == 2 ? nudge : 0), 1, z[i]);
+    for (int i = 0; i < 4; ++i) mb.AddVertex(x[i], 0, z[i]);
+    const std::vector<std::vector<int32_t>> quads = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 4, 5, 1},
+                                                     {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    for (const auto& q : quads) {
+      std::vector<int32_t> v = q;
+      if (turned) std::reverse(v.begin(), v.end());
+      face(mb, std::initializer_list<int32_t>{v[0], v[1], v[2], v[3]});
+    }
+    return mb;
+  };
+  auto normalsOf = [](MeshBuilder& mb) {
+    std::vector<float> out;
+    for (const Vec3& n : mb.normals()) out.insert(out.end(), {n.x, n.y, n.z});
+    for (const FaceData& f : mb.faces())
+      for (const Corner& c : f.corners) out.push_back(float(c.n));
+    return out;
+  };
+  // Each differs from the first in one input only, and so in its normals.
+  struct Case {
+    float nudge;
+    bool turned;
+    float crease;
+    int flags;
+  } cases[] = {{0, false, 0, 0}, {0.5f, false, 0, 0}, {0, true, 0, 0}, {0, false, 0.1f, gen::UseCreaseAngle}};
+  std::vector<std::vector<float>> first;
+  for (const Case& k : cases) {
+    MeshBuilder mb = box(k.nudge, k.turned);
+    mb.GenerateNormals(k.crease, k.flags);
+    first.push_back(normalsOf(mb));
+  }
+  for (size_t i = 0; i < first.size(); ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(first[i], first[j]) << i << " " << j;
+  // Again, in the other order, from builders whose normals were edited.
+  for (size_t i = std::size(cases); i-- > 0;) {
+    SCOPED_TRACE(i);
+    const Case& k = cases[i];
+    MeshBuilder mb = box(k.nudge, k.turned);
+    mb.SetNormal(0, 5, 5, 5);
+    mb.GenerateNormals(k.crease, k.flags);
+    EXPECT_EQ(normalsOf(mb), first[i]);
+  }
+}
+
 TEST(MeshBuilder, MergeAndCopyKeepPerFaceAttributesAndOrder) {
   auto tex = std::make_shared<Texture>(QImage(4, 4, QImage::Format_RGB32), QStringLiteral("wall.bmp"));
   auto glass = std::make_shared<Material>(50.0f);

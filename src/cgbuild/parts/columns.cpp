@@ -60,7 +60,7 @@ rm::MeshBuilderRef Hasira(BuildContext& ctx, float X1, float Y1, float TAT, floa
   rm::AddFace2(*cap, {0, 1, 2, 3});
   cap->GenerateNormals(0, 0);
   cap->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
-  mb.AddMeshBuilder(*cap, 0);
+  mb.AddMeshBuilder(std::move(*cap), 0);
   return ctx.PartMB;
 }
 
@@ -81,7 +81,7 @@ rm::MeshBuilderRef HasiraO(BuildContext& ctx, float X1, float Y1, float TAT, flo
   rm::Cylinder(*cap, 24, r, r, kMarkLift);
   cap->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
   cap->Translate(px, ctx.scene(double(h1) + m), pz);
-  mb.AddMeshBuilder(*cap, 0);
+  mb.AddMeshBuilder(std::move(*cap), 0);
   return ctx.PartMB;
 }
 

@@ -220,7 +220,8 @@ rm::MeshBuilderRef buildSlab(BuildContext& ctx, Slab v, const Input& in, float& 
     rm::MeshBuilderRef mb = piece(v, P, ad, h1, h2, h);
     mb->Translate(in.POX, in.POH, in.POY);
     dress(ctx, *mb, in, K, order);
-    out.AddMeshBuilder(*mb, 0);
+    // The piece is this build's alone: its faces move in.
+    out.AddMeshBuilder(std::move(*mb), 0);
   };
   const P2 mAD = mid(f.A, f.D), mBC = mid(f.B, f.C);
   place({f.A, f.B, mBC, mAD}, {true, false, false, true}, kAB);
@@ -235,7 +236,7 @@ rm::MeshBuilderRef buildSlab(BuildContext& ctx, Slab v, const Input& in, float& 
     line->GenerateNormals(0, 0);
     line->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
     line->Translate(in.POX, in.POH, in.POY);
-    out.AddMeshBuilder(*line, 0);
+    out.AddMeshBuilder(std::move(*line), 0);
   }
   if (d.x == 0 && d.z == 0) return ctx.PartMB;
   // Each cap is probed beyond the end it closes: the A–D end lies at the lower

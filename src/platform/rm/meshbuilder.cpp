@@ -93,7 +93,7 @@ void CornerList::grow(size_t cap) {
   s_.heap = q, cap_ = uint32_t(cap);
 }
 
-void CornerList::assign(const Corner* src, uint32_t n) {
+void CornerList::assignLarge(const Corner* src, uint32_t n) {
   if (n > cap_) {
     Corner* q = new Corner[n];
     if (cap_ > kInline) delete[] s_.heap;
@@ -241,11 +241,27 @@ int32_t MeshBuilder::CreateFace(std::span<const int32_t> vertices, int32_t norma
   // As corners added one by one: a bad index fails with the corners before
   // it in place.
   const size_t n = vertices.size();
+  const int32_t nv = GetVertexCount();
+  const bool badNormal = normal < 0 || normal >= GetNormalCount();
+  if (n <= 4 && !badNormal) {
+    // Triangles and quads, nearly every face: corners set at once.
+    Corner c[4];
+    for (size_t i = 0; i < n; ++i) {
+      const int32_t v = vertices[reversed ? n - 1 - i : i];
+      if (v < 0 || v >= nv) {
+        f.corners.assign(c, uint32_t(i));
+        raise(BadCall, "vertex index out of range");
+      }
+      c[i] = {v, normal};
+    }
+    f.corners.assign(c, uint32_t(n));
+    return int32_t(faces_.size() - 1);
+  }
   f.corners.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const int32_t v = vertices[reversed ? n - 1 - i : i];
-    if (v < 0 || v >= GetVertexCount()) raise(BadCall, "vertex index out of range");
-    if (normal < 0 || normal >= GetNormalCount()) raise(BadCall, "normal index out of range");
+    if (v < 0 || v >= nv) raise(BadCall, "vertex index out of range");
+    if (badNormal) raise(BadCall, "normal index out of range");
     f.corners.push_back({v, normal});
   }
   return int32_t(faces_.size() - 1);
@@ -363,10 +379,11 @@ void MeshBuilder::AddMeshBuilder(MeshBuilder&& other, int flags) {
   v_.insert(v_.end(), other.v_.begin(), other.v_.end());
   normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
   roomFor(faces_, other.faces_.size());
-  for (FaceData& f : other.faces_) {
-    faces_.push_back(std::move(f));
-    for (Corner& c : faces_.back().corners) c.v += vOff, c.n += nOff;
-  }
+  if (vOff || nOff)
+    for (FaceData& f : other.faces_)
+      for (Corner& c : f.corners) c.v += vOff, c.n += nOff;
+  faces_.insert(faces_.end(), std::make_move_iterator(other.faces_.begin()),
+                std::make_move_iterator(other.faces_.end()));
   other.Empty();
   touch();
 }
@@ -383,7 +400,7 @@ namespace {
 // Working tables of GenerateNormals, kept between calls: scenes are built from
 // many small parts, each generating its normals once.
 struct NormalScratch {
-  std::vector<Vec3> fn, classSum;
+  std::vector<Vec3> fn, classSum, out;
   std::vector<int32_t> cls, start, around, fill, last, head, chain;
   std::vector<uint8_t> cancels;
   void trim() {
@@ -395,9 +412,98 @@ struct NormalScratch {
 };
 
 bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The normals of small meshes already worked out, by their whole input (the
+// flags, the crease angle, every position's bits and every face's vertex
+// indices). A scene's parts repeat: the panels, boxes and strips of one size
+// differ only by where they are moved afterwards, and their normals are
+// worked out before that. A hit gives the very normals and corner entries a
+// new working-out would.
+class NormalMemo {
+ public:
+  static constexpr size_t kMaxVertices = 64, kMaxCorners = 256;
+  static constexpr size_t kMaxEntries = 1024;
+  // Makes the key of this input; false when the mesh is too large to keep.
+  bool key(const std::vector<Vec3>& pos, const std::vector<FaceData>& faces, float crease, int flags) {
+    if (pos.size() > kMaxVertices || faces.size() > kMaxCorners) return false;
+    size_t corners = 0;
+    for (const FaceData& f : faces) corners += f.corners.size();
+    if (corners > kMaxCorners) return false;
+    key_.resize(4 + 3 * pos.size() + faces.size() + corners);
+    uint32_t* k = key_.data();
+    *k++ = uint32_t(flags);
+    std::memcpy(k++, &crease, 4);
+    *k++ = uint32_t(pos.size());
+    *k++ = uint32_t(faces.size());
+    std::memcpy(k, pos.data(), pos.size() * sizeof(Vec3));
+    k += 3 * pos.size();
+    for (const FaceData& f : faces) {
+      *k++ = uint32_t(f.corners.size());
+      for (const Corner& c : f.corners) *k++ = uint32_t(c.v);
+    }
+    // The hash reads the counts and the positions only, in four independent
+    // lanes (a chain of multiplies over the whole key cost more than the
+    // lookup saves); the whole key is compared on a hit.
+    const size_t words = 4 + 3 * pos.size();
+    uint64_t lane[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                        uint64_t(corners) * 0xFF51AFD7ED558CCDull};
+    size_t i = 0;
+    for (; i + 8 <= words; i += 8)
+      for (size_t j = 0; j < 4; ++j) {
+        uint64_t w;
+        std::memcpy(&w, key_.data() + i + 2 * j, 8);
+        lane[j] = (lane[j] ^ w) * 0x100000001B3ull;
+      }
+    for (; i < words; ++i) lane[i & 3] = (lane[i & 3] ^ key_[i]) * 0x100000001B3ull;
+    uint64_t h = lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^ (lane[2] << 2 | lane[2] >> 62) ^ (lane[3] << 3 | lane[3] >> 61);
+    hash_ = h ^ (h >> 31);
+    return true;
+  }
+  // Sets the builder's normals and corner entries from a kept working-out.
+  bool apply(std::vector<Vec3>& normals, std::vector<FaceData>& faces) const {
+    const auto it = kept_.find(hash_);
+    if (it == kept_.end() || it->second.key != key_) return false;
+    const Entry& e = it->second;
+    normals.assign(e.normals.begin(), e.normals.end());
+    const int32_t* n = e.cornerNormals.data();
+    for (FaceData& f : faces)
+      for (Corner& c : f.corners) c.n = *n++;
+    return true;
+  }
+  void keep(const std::vector<Vec3>& normals, const std::vector<FaceData>& faces) {
+    if (kept_.size() >= kMaxEntries) kept_.clear();
+    Entry& e = kept_[hash_];
+    e.key = key_;
+    e.normals = normals;
+    e.cornerNormals.clear();
+    for (const FaceData& f : faces)
+      for (const Corner& c : f.corners) e.cornerNormals.push_back(c.n);
+  }
+
+ private:
+  struct Entry {
+    std::vector<uint32_t> key;
+    std::vector<Vec3> normals;
+    std::vector<int32_t> cornerNormals;
+  };
+  std::vector<uint32_t> key_;
+  uint64_t hash_ = 0;
+  std::unordered_map<uint64_t, Entry> kept_;
+};
 }  // namespace
 
 void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
+  thread_local NormalMemo memo;
+  const bool keyed = memo.key(pos_, faces_, creaseAngle, flags);
+  if (keyed && memo.apply(normals_, faces_)) {
+    touch();
+    return;
+  }
+  generateNormals(creaseAngle, flags);
+  if (keyed) memo.keep(normals_, faces_);
+}
+
+void MeshBuilder::generateNormals(float creaseAngle, int flags) {
   thread_local NormalScratch s;
   const size_t nf = faces_.size(), nv = pos_.size();
   const Vec3* pos = pos_.data();
@@ -474,42 +580,57 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
   }
   const float limit = crease ? float(std::cos(double(creaseAngle))) - 1e-5f : 0;
 
-  // The old normals are not read: the new ones go straight into their list.
-  // A small part gets room for a normal per corner at once, its most.
-  std::vector<Vec3>& out = normals_;
-  out.clear();
-  out.reserve(corners <= 256 ? corners : nf * 2);
+  // The old normals are not read: the new ones go straight into their list,
+  // at most one per corner. A small part (the most common case by far) gets
+  // that room at once and fills it without growing; a large mesh grows.
+  // A small part's normals are made in the scratch table (which keeps its
+  // room) and copied over once; a large mesh's grow in place.
+  const bool small = corners <= 256;
+  std::vector<Vec3>& out = small ? s.out : normals_;
+  if (small) {
+    if (out.size() < corners) out.resize(corners);
+  } else {
+    out.clear();
+    out.reserve(nf * 2);
+  }
   // Each vertex shares one normal entry among its corners that get the same
   // normal (the same bits); the entries of a vertex are chained.
   s.head.assign(nv, -1);
   int32_t* head = s.head.data();
   std::vector<int32_t>& chain = s.chain;
-  chain.clear();
+  chain.resize(corners);
+  int32_t* next = chain.data();
+  size_t count = 0;
   for (size_t f = 0; f < nf; ++f) {
-    for (Corner& c : faces_[f].corners) {
-      const size_t v = size_t(c.v), k = size_t(cls[v]);
+    const Vec3 own = fn[f];
+    CornerList& cs = faces_[f].corners;
+    Corner* c = cs.data();
+    for (Corner* const end = c + cs.size(); c != end; ++c) {
+      const size_t v = size_t(c->v), k = size_t(cls[v]);
       Vec3 n;
       if (!crease) {
-        n = cancels[k] ? fn[f] : classSum[k];
+        n = cancels[k] ? own : classSum[k];
       } else {
         Vec3 sum;
         for (int32_t a = start[k]; a < fill[k]; ++a) {
           const Vec3& g = fn[size_t(around[size_t(a)])];
-          if (dot(fn[f], g) >= limit) sum += g;
+          if (dot(own, g) >= limit) sum += g;
         }
-        n = length(sum) > kCancelledSum ? normalized(sum) : fn[f];
+        n = length(sum) > kCancelledSum ? normalized(sum) : own;
       }
       int32_t e = head[v];
-      while (e >= 0 && !sameBits(out[size_t(e)], n)) e = chain[size_t(e)];
+      while (e >= 0 && !sameBits(out[size_t(e)], n)) e = next[size_t(e)];
       if (e < 0) {
-        e = int32_t(out.size());
-        out.push_back(n);
-        chain.push_back(head[v]);
+        e = int32_t(count);
+        if (small) out[count] = n;
+        else out.push_back(n);
+        next[count++] = head[v];
         head[v] = e;
       }
-      c.n = e;
+      c->n = e;
     }
   }
+  if (small) normals_.assign(out.begin(), out.begin() + std::ptrdiff_t(count));
   s.trim();
   touch();
 }

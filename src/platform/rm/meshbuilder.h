@@ -99,11 +99,20 @@ class CornerList {
     if (n > cap_) grow(n);
   }
   void clear() { n_ = 0; }
+  // The corners become these n (copied).
+  void assign(const Corner* src, uint32_t n) {
+    if (n <= cap_) {
+      std::memcpy(p(), src, n * sizeof(Corner));
+      n_ = n;
+    } else {
+      assignLarge(src, n);
+    }
+  }
 
  private:
   static constexpr uint32_t kInline = 4;
   void grow(size_t cap);
-  void assign(const Corner* src, uint32_t n);
+  void assignLarge(const Corner* src, uint32_t n);
   void take(CornerList& o) noexcept {
     std::memcpy(&s_, &o.s_, sizeof s_);
     n_ = o.n_, cap_ = o.cap_;
@@ -240,6 +249,7 @@ class MeshBuilder : public Object {
  private:
   friend class Face;
   void checkVertex(int32_t index) const;
+  void generateNormals(float creaseAngle, int flags);
   std::vector<Vec3> pos_;
   std::vector<float> u_, v_;
   std::vector<Vec3> normals_;
