@@ -75,5 +75,8 @@ void BM_ReadPartIntoScene(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Faces);
 }
 BENCHMARK(BM_ReadPartIntoScene)->Unit(benchmark::kMillisecond);
+// The first read of a process alone (run it filtered, in a process of its
+// own): the one that finds no builder of an earlier read to fill again.
+BENCHMARK(BM_ReadPartIntoScene)->Name("BM_ReadPartIntoSceneFirst")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

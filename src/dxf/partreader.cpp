@@ -1,6 +1,9 @@
 #include "dxf/partreader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "base/vb.h"
 
@@ -9,6 +12,24 @@ namespace hx::dxf {
 int16_t colourNumber16(double v) {
   const double r = roundEven(v);
   return r >= -32768 && r <= 32767 ? int16_t(r) : int16_t(0);
+}
+
+size_t faceBound(ByteSource& source) {
+  static constexpr std::string_view Name = "3DFACE";
+  constexpr size_t Chunk = size_t{64} << 10, Keep = Name.size() - 1;
+  std::vector<char> buf(Chunk + Keep);
+  size_t have = 0, count = 0;
+  for (;;) {
+    const size_t got = source.read(buf.data() + have, Chunk);
+    if (got == 0) break;
+    const std::string_view text(buf.data(), have + got);
+    for (size_t at = text.find(Name); at != std::string_view::npos; at = text.find(Name, at + Name.size())) ++count;
+    // A name cut by the chunk's end is whole in the next; the bytes kept are
+    // too few to hold one already counted.
+    have = std::min(Keep, text.size());
+    std::memmove(buf.data(), text.data() + text.size() - have, have);
+  }
+  return count;
 }
 
 // The next pair into p_; counts codes 10 and asks the sink now and then.

@@ -38,6 +38,11 @@ class PartSink {
   virtual bool poll() { return true; }
 };
 
+// The most 3DFACE entities the bytes of `source` can hold (the times the
+// name stands in them), counted without parsing: room for a reading is
+// asked for once, before it.
+size_t faceBound(ByteSource& source);
+
 class PartReader {
  public:
   static constexpr int MaxLayers = 256;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 
 #include "base/vb.h"
 
@@ -77,6 +82,32 @@ TEST(Val, ReadsTheLeadingNumber) {
 
 // Long hex and octal constants: sixteen digits are read without overflow (the
 // sanitizer build aborted on these), more are not read.
+// Short numbers take a quicker way than long ones and exponents: each must be
+// the double the full conversion gives, bit for bit, sign of zero included.
+TEST(Val, EveryNumberTextIsTheCorrectlyRoundedDouble) {
+  const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  auto expectExact = [&](const std::string& t) {
+    const double want = strtod_l(t.c_str(), nullptr, c);
+    const double got = valBytes(t);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " for " << want;
+  };
+  for (const char* t : {"0", "-0", "-0.0", "+0", ".5", "-.25", "5.", "3150.5", "0.1", "0.3", "9007199254740992",
+                        "9007199254740993", "-9007199254740993", "1234567890123456789", "12345678901234567890",
+                        "0.0000000000000000000001", "0.00000000000000000000001", "123456789012.3456789",
+                        "4503599627370497.5", "1e22", "1E-5", "179769313486231570000000000000000"})
+    expectExact(t);
+  std::mt19937_64 rng(36);
+  for (int i = 0; i < 200000; ++i) {
+    std::string t = rng() % 4 == 0 ? "-" : "";
+    const int whole = int(rng() % 12), frac = int(rng() % 14);
+    for (int k = 0; k < whole; ++k) t += char('0' + rng() % 10);
+    if (frac || whole == 0) t += '.';
+    for (int k = 0; k < frac || (whole == 0 && k == 0); ++k) t += char('0' + rng() % 10);
+    expectExact(t);
+  }
+  freelocale(c);
+}
+
 TEST(Val, LongConstantsReadWithoutOverflow) {
   const struct {
     const char* text;

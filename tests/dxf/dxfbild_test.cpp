@@ -7,6 +7,7 @@
 #include "cgbuild/scene/scenebuild.h"
 #include "dxf_fixture.h"
 #include "platform/rm/primitives.h"
+#include "support/scene_digest.h"
 #include "support/temp_dir.h"
 
 namespace hx {
@@ -134,6 +135,48 @@ TEST_F(DxfBildTest, FilesThatGiveNothingAndDamagedFaces) {
   EXPECT_EQ(ctx.skipped.parts, 1);
   EXPECT_EQ(ctx.skipped.faces, 1);
   EXPECT_TRUE(cg::skippedMessage(ctx.skipped).contains(QStringLiteral("3D-DXFの面：1件")));
+}
+
+// The faces of parts read into the scene as they were recorded before the
+// reading placed them straight into the group: every vertex, normal, corner
+// and colour, in order. The part mixes quads and triangles, flat, bent and
+// collapsed faces, corners at -0, own, layer and furniture colours, and is
+// placed in all four turns, twice over.
+TEST_F(DxfBildTest, PartsReadIntoTheSceneAreAsRecorded) {
+  QByteArray body = "0\r\nTABLE\r\n2\r\nLAYER\r\n0\r\nLAYER\r\n2\r\nRED\r\n62\r\n1\r\n0\r\nLAYER\r\n2\r\nFAR\r\n62\r\n"
+                    "1200\r\n0\r\nENDTAB\r\n";
+  const char* layers[] = {"0", "RED", "FAR", "NONE"};
+  for (int i = 0; i < 600; ++i) {
+    const double x = (i % 25) * 10.5, y = (i / 25) * 7.25, z = (i % 7) * 1.5;
+    std::vector<double> c = {x, y, z, x + 10, y, z, x + 10, y + 7, z + 12.5, x, y + 7, z + 12.5};
+    switch (i % 6) {
+      case 1: c[9] = c[6], c[10] = c[7], c[11] = c[8]; break;  // a triangle
+      case 2: c[11] += 3.75; break;                              // a bent quad
+      case 3: for (int k = 3; k < 12; ++k) c[size_t(k)] = c[size_t(k % 3)]; break;  // one point
+      case 4: c[0] = -0.0, c[2] = -0.0, c[5] = -0.0; break;
+      case 5: c[3] = c[0], c[4] = c[1], c[5] = c[2]; break;  // two corners at one place
+      default: break;
+    }
+    body += faceEntity(layers[i % 4], i % 5 == 0 ? 1 + i % 250 : 0, c);
+  }
+  dir.write("mix.dxf", entities(body));
+  for (int round = 0; round < 2; ++round)
+    for (int turn = 0; turn < 4; ++turn)
+      addPart("mix.dxf", float(10 + turn * 10000 + round * 7), {float(turn * 10), 0, 960, 480}, {1, 2, 3},
+              float(turn * 5));
+  build();
+  const rm::MeshBuilder& g = *ctx.GroupMB;
+  EXPECT_EQ(g.GetFaceCount(), 8 * 2 * 600);
+  EXPECT_EQ(g.GetVertexCount(), 8 * (400 * 4 + 200 * 3));
+  EXPECT_EQ(g.GetNormalCount(), 32800);
+  test::SceneDigest d;
+  d.add(g);
+  EXPECT_EQ(d.value(), 8885306365740470836u);
+  // Read again into the same context: the same group.
+  build();
+  test::SceneDigest again;
+  again.add(*ctx.GroupMB);
+  EXPECT_EQ(again.value(), d.value());
 }
 
 TEST_F(DxfBildTest, AFloorWithoutPanelsLeavesAnEmptyGroup) {

@@ -208,6 +208,21 @@ TEST(PartReader, AFileIsReadAsItIsParsed) {
   }
 }
 
+// The room asked for before a reading: never fewer than the faces read,
+// whatever the reads cut, and nothing for text that names no face.
+TEST(PartReader, TheFaceBoundHoldsEveryFace) {
+  QByteArray text = dxfLines({"0", "LAYER", "2", "3DFACE", "62", "30"});  // a layer named like one
+  for (int i = 0; i < 50; ++i) text += faceEntity("0", 0, square(i));
+  text = entities(text);
+  const std::string_view all(text.constData(), size_t(text.size()));
+  for (const size_t step : {size_t{1}, size_t{5}, size_t{6}, size_t{7}, size_t{4096}, size_t{1} << 20}) {
+    fuzz::ChunkedBytes source(all, step);
+    EXPECT_EQ(dxf::faceBound(source), size_t{51}) << "reads of " << step;
+  }
+  fuzz::ChunkedBytes none(std::string_view("0\r\n3DFAC\r\n0\r\nEOF\r\n"), 3);
+  EXPECT_EQ(dxf::faceBound(none), size_t{0});
+}
+
 TEST(PartReader, TheSinkCanStopTheReading) {
   QByteArray text;
   for (int i = 0; i < 200; ++i) text += faceEntity("0", 0, square(i));
