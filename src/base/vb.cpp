@@ -1,5 +1,6 @@
 #include "base/vb.h"
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <locale.h>
 
 #include "base/diag.h"
+#include "base/numchars.h"
 
 namespace hx {
 
@@ -212,11 +214,9 @@ double valBytes(std::string_view text, bool* whole) {
   return v;
 }
 
-namespace {
+namespace numchars {
 
-// The text of numText for a finite value (already a Single's value when
-// `digits` says so) into `buf` (64 bytes); returns its length.
-size_t numChars(char* buf, double v, int digits) {
+size_t general(char* buf, double v, int digits) {
   if (v == 0) {
     buf[0] = '0';
     return 1;
@@ -279,6 +279,140 @@ size_t numChars(char* buf, double v, int digits) {
   return static_cast<size_t>(o - buf);
 }
 
+
+// Seven digits of a Single exactly, in integers: the value is m * 2^e with
+// m below 2^24, so v * 10^s is a 128-bit integer part and a remainder that
+// decide the half-to-even rounding without any conversion in between.
+namespace {
+
+using u128 = unsigned __int128;
+
+// 5^0 .. 5^45: v * 10^s for every Single from 1E-38 up stays below 2^128
+// (5^45 only meets the values below 2^-126, whose m is below 2^23).
+constexpr int MaxPow5 = 45;
+struct Pow5 {
+  u128 p[MaxPow5 + 1];
+  constexpr Pow5() : p{} {
+    p[0] = 1;
+    for (int k = 1; k <= MaxPow5; ++k) p[k] = p[k - 1] * 5;
+  }
+};
+constexpr Pow5 pow5;
+
+constexpr uint64_t pow10u(int k) {
+  uint64_t r = 1;
+  while (k-- > 0) r *= 10;
+  return r;
+}
+
+// floor(v * 10^s) for v = m * 2^e, and how the rest compares with one half
+// (-1 below, 0 equal, 1 above). False when it cannot be held in 128 bits.
+bool scaled(uint32_t m, int e, int s, uint64_t& q, int& half) {
+  if (s >= 0) {
+    if (s > MaxPow5 || (s == MaxPow5 && m >> 23)) return false;
+    const u128 p = u128(m) * pow5.p[s];
+    const int sh = e + s;
+    if (sh >= 0) {
+      if (sh > 63 || (p >> (64 - sh)) != 0) return false;
+      q = uint64_t(p << sh);
+      half = -1;
+      return true;
+    }
+    const int t = -sh;
+    if (t >= 127) return false;
+    const u128 whole = p >> t;
+    if (whole > u128(~uint64_t{0})) return false;
+    q = uint64_t(whole);
+    const u128 rest = p - (whole << t), mid = u128(1) << (t - 1);
+    half = rest < mid ? -1 : rest == mid ? 0 : 1;
+    return true;
+  }
+  // v of ten million and more is a whole number (e >= 0): divide by 10^-s.
+  const int t = -s;
+  if (e < 0 || e > 104 || t > 38) return false;
+  const u128 x = u128(m) << e;  // below 2^128
+  u128 d = 1;
+  for (int k = 0; k < t; ++k) d *= 10;
+  const u128 whole = x / d, rest = x - whole * d;
+  if (whole > u128(~uint64_t{0})) return false;
+  q = uint64_t(whole);
+  const u128 twice = rest << 1;  // rest < 10^38 < 2^127
+  half = twice < d ? -1 : twice == d ? 0 : 1;
+  return true;
+}
+
+}  // namespace
+
+size_t single(char* buf, float v) {
+  if (!std::isfinite(v)) return 0;
+  if (v == 0) {
+    buf[0] = '0';
+    return 1;
+  }
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const bool neg = bits >> 31;
+  const int be = int((bits >> 23) & 0xFF);
+  const uint32_t m = be ? (bits & 0x7FFFFF) | 0x800000 : bits & 0x7FFFFF;
+  const int e = be ? be - 150 : -149;
+  // The decimal exponent from the binary one, corrected below when one off.
+  const int b = int(std::bit_width(m)) - 1 + e;  // 2^b <= v < 2^(b+1)
+  int exp = (b * 1233) >> 12;
+  constexpr uint64_t Lo = pow10u(SingleDigits - 1), Hi = pow10u(SingleDigits);
+  uint64_t q = 0;
+  int half = 0;
+  for (int tries = 0;; ++tries) {
+    if (tries == 3 || !scaled(m, e, SingleDigits - 1 - exp, q, half)) return 0;
+    if (q >= Hi) ++exp;
+    else if (q < Lo) --exp;
+    else break;
+  }
+  if (half > 0 || (half == 0 && (q & 1))) ++q;
+  if (q == Hi) q = Lo, ++exp;
+  // The digits, trailing zeros dropped.
+  char mant[SingleDigits];
+  for (int k = SingleDigits - 1; k >= 0; --k, q /= 10) mant[k] = char('0' + q % 10);
+  int n = SingleDigits;
+  while (n > 1 && mant[n - 1] == '0') --n;
+  char* o = buf;
+  if (neg) *o++ = '-';
+  if (exp >= SingleDigits || exp < -4) {
+    *o++ = mant[0];
+    if (n > 1) {
+      *o++ = '.';
+      for (int k = 1; k < n; ++k) *o++ = mant[k];
+    }
+    const int a = exp < 0 ? -exp : exp;
+    *o++ = 'E';
+    *o++ = exp < 0 ? '-' : '+';
+    *o++ = char('0' + a / 10);
+    *o++ = char('0' + a % 10);
+  } else if (exp >= 0) {
+    for (int k = 0; k <= exp; ++k) *o++ = k < n ? mant[k] : '0';
+    if (n > exp + 1) {
+      *o++ = '.';
+      for (int k = exp + 1; k < n; ++k) *o++ = mant[k];
+    }
+  } else {
+    *o++ = '.';
+    for (int k = 0; k < -exp - 1; ++k) *o++ = '0';
+    for (int k = 0; k < n; ++k) *o++ = mant[k];
+  }
+  return size_t(o - buf);
+}
+
+}  // namespace numchars
+
+namespace {
+
+// numText's text of a finite value (already a Single's value when `digits`
+// says so) into `buf` (32 bytes suffice up to 15 digits); its length.
+size_t numChars(char* buf, double v, int digits) {
+  if (digits == SingleDigits)
+    if (const size_t n = numchars::single(buf, static_cast<float>(v))) return n;
+  return numchars::general(buf, v, digits);
+}
+
 }  // namespace
 
 QString numText(double v, int digits) {
@@ -320,12 +454,14 @@ size_t strChars(char* out, double v, int digits) {
     return static_cast<size_t>(t.size());
   }
   if (digits == SingleDigits) v = static_cast<float>(v);
-  char buf[64];
-  const size_t n = numChars(buf, v, digits);
-  char* o = out;
-  if (buf[0] != '-') *o++ = ' ';
-  std::memcpy(o, buf, n);
-  return static_cast<size_t>(o - out) + n;
+  // Made in place after the blank; a sign takes the blank's place.
+  const size_t n = numChars(out + 1, v, digits);
+  if (out[1] != '-') {
+    out[0] = ' ';
+    return n + 1;
+  }
+  std::memmove(out, out + 1, n);
+  return n;
 }
 
 QString str(double v, int digits) {
