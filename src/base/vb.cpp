@@ -305,9 +305,12 @@ constexpr uint64_t pow10u(int k) {
   return r;
 }
 
-// floor(v * 10^s) for v = m * 2^e, and how the rest compares with one half
-// (-1 below, 0 equal, 1 above). False when it cannot be held in 128 bits.
-bool scaled(uint32_t m, int e, int s, uint64_t& q, int& half) {
+// What is left below the last digit kept, against one half of it.
+enum class Rest { Zero, Below, Half, Above };
+
+// floor(v * 10^s) for v = m * 2^e, and what is left. False when it cannot be
+// held in 128 bits.
+bool scaled(uint32_t m, int e, int s, uint64_t& q, Rest& rest) {
   if (s >= 0) {
     if (s > MaxPow5 || (s == MaxPow5 && m >> 23)) return false;
     const u128 p = u128(m) * pow5.p[s];
@@ -315,7 +318,7 @@ bool scaled(uint32_t m, int e, int s, uint64_t& q, int& half) {
     if (sh >= 0) {
       if (sh > 63 || (p >> (64 - sh)) != 0) return false;
       q = uint64_t(p << sh);
-      half = -1;
+      rest = Rest::Zero;
       return true;
     }
     const int t = -sh;
@@ -323,8 +326,8 @@ bool scaled(uint32_t m, int e, int s, uint64_t& q, int& half) {
     const u128 whole = p >> t;
     if (whole > u128(~uint64_t{0})) return false;
     q = uint64_t(whole);
-    const u128 rest = p - (whole << t), mid = u128(1) << (t - 1);
-    half = rest < mid ? -1 : rest == mid ? 0 : 1;
+    const u128 r = p - (whole << t), mid = u128(1) << (t - 1);
+    rest = r == 0 ? Rest::Zero : r < mid ? Rest::Below : r == mid ? Rest::Half : Rest::Above;
     return true;
   }
   // v of ten million and more is a whole number (e >= 0): divide by 10^-s.
@@ -333,13 +336,18 @@ bool scaled(uint32_t m, int e, int s, uint64_t& q, int& half) {
   const u128 x = u128(m) << e;  // below 2^128
   u128 d = 1;
   for (int k = 0; k < t; ++k) d *= 10;
-  const u128 whole = x / d, rest = x - whole * d;
+  const u128 whole = x / d, r = x - whole * d;
   if (whole > u128(~uint64_t{0})) return false;
   q = uint64_t(whole);
-  const u128 twice = rest << 1;  // rest < 10^38 < 2^127
-  half = twice < d ? -1 : twice == d ? 0 : 1;
+  const u128 twice = r << 1;  // r < 10^38 < 2^127
+  rest = r == 0 ? Rest::Zero : twice < d ? Rest::Below : twice == d ? Rest::Half : Rest::Above;
   return true;
 }
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 }  // namespace
 
@@ -355,48 +363,67 @@ size_t single(char* buf, float v) {
   const int be = int((bits >> 23) & 0xFF);
   const uint32_t m = be ? (bits & 0x7FFFFF) | 0x800000 : bits & 0x7FFFFF;
   const int e = be ? be - 150 : -149;
-  // The decimal exponent from the binary one, corrected below when one off.
+  // The decimal exponent from the binary one: right or one short, when the
+  // scaled value has a digit too many and gives it up to the rest.
   const int b = int(std::bit_width(m)) - 1 + e;  // 2^b <= v < 2^(b+1)
   int exp = (b * 1233) >> 12;
   constexpr uint64_t Lo = pow10u(SingleDigits - 1), Hi = pow10u(SingleDigits);
   uint64_t q = 0;
-  int half = 0;
+  Rest rest = Rest::Zero;
   for (int tries = 0;; ++tries) {
-    if (tries == 3 || !scaled(m, e, SingleDigits - 1 - exp, q, half)) return 0;
+    if (tries == 3 || !scaled(m, e, SingleDigits - 1 - exp, q, rest)) return 0;
+    if (q >= Hi && q < 10 * Hi) {
+      const uint64_t d = q % 10;
+      q /= 10, ++exp;
+      rest = d == 0 ? (rest == Rest::Zero ? Rest::Zero : Rest::Below)
+             : d < 5 ? Rest::Below
+             : d == 5 ? (rest == Rest::Zero ? Rest::Half : Rest::Above)
+                      : Rest::Above;
+    }
     if (q >= Hi) ++exp;
     else if (q < Lo) --exp;
     else break;
   }
-  if (half > 0 || (half == 0 && (q & 1))) ++q;
+  if (rest == Rest::Above || (rest == Rest::Half && (q & 1))) ++q;
   if (q == Hi) q = Lo, ++exp;
-  // The digits, trailing zeros dropped.
-  char mant[SingleDigits];
-  for (int k = SingleDigits - 1; k >= 0; --k, q /= 10) mant[k] = char('0' + q % 10);
+  // The seven digits; n of them up to the last that is not 0.
+  char mant[16] = {};
+  const uint32_t hi = uint32_t(q / 10000), lo = uint32_t(q % 10000);
+  mant[0] = char('0' + hi / 100);
+  std::memcpy(mant + 1, kPairs + 2 * (hi % 100), 2);
+  std::memcpy(mant + 3, kPairs + 2 * (lo / 100), 2);
+  std::memcpy(mant + 5, kPairs + 2 * (lo % 100), 2);
   int n = SingleDigits;
   while (n > 1 && mant[n - 1] == '0') --n;
+  // Whole copies of eight bytes: the buffer has room beyond the text.
   char* o = buf;
   if (neg) *o++ = '-';
   if (exp >= SingleDigits || exp < -4) {
     *o++ = mant[0];
     if (n > 1) {
       *o++ = '.';
-      for (int k = 1; k < n; ++k) *o++ = mant[k];
+      std::memcpy(o, mant + 1, 8);
+      o += n - 1;
     }
     const int a = exp < 0 ? -exp : exp;
     *o++ = 'E';
     *o++ = exp < 0 ? '-' : '+';
-    *o++ = char('0' + a / 10);
-    *o++ = char('0' + a % 10);
+    std::memcpy(o, kPairs + 2 * a, 2);
+    o += 2;
   } else if (exp >= 0) {
-    for (int k = 0; k <= exp; ++k) *o++ = k < n ? mant[k] : '0';
+    std::memcpy(o, mant, 8);
+    o += exp + 1;
     if (n > exp + 1) {
       *o++ = '.';
-      for (int k = exp + 1; k < n; ++k) *o++ = mant[k];
+      std::memcpy(o, mant + exp + 1, 8);
+      o += n - exp - 1;
     }
   } else {
     *o++ = '.';
-    for (int k = 0; k < -exp - 1; ++k) *o++ = '0';
-    for (int k = 0; k < n; ++k) *o++ = mant[k];
+    std::memcpy(o, "0000", 4);
+    o += -exp - 1;
+    std::memcpy(o, mant, 8);
+    o += n;
   }
   return size_t(o - buf);
 }
