@@ -311,6 +311,15 @@ enum class Rest { Zero, Below, Half, Above };
 // floor(v * 10^s) for v = m * 2^e, and what is left. False when it cannot be
 // held in 128 bits.
 bool scaled(uint32_t m, int e, int s, uint64_t& q, Rest& rest) {
+  // Most numbers of a drawing: m * 5^s fits 64 bits and so does the shift.
+  if (s >= 0 && s <= 17 && e + s < 0 && e + s > -64) {
+    const uint64_t p = uint64_t(m) * uint64_t(pow5.p[s]);  // below 2^24 * 5^17 < 2^64
+    const int t = -(e + s);
+    q = p >> t;
+    const uint64_t r = p - (q << t), mid = uint64_t{1} << (t - 1);
+    rest = r == 0 ? Rest::Zero : r < mid ? Rest::Below : r == mid ? Rest::Half : Rest::Above;
+    return true;
+  }
   if (s >= 0) {
     if (s > MaxPow5 || (s == MaxPow5 && m >> 23)) return false;
     const u128 p = u128(m) * pow5.p[s];
@@ -388,11 +397,14 @@ size_t single(char* buf, float v) {
   if (q == Hi) q = Lo, ++exp;
   // The seven digits; n of them up to the last that is not 0.
   char mant[16] = {};
-  const uint32_t hi = uint32_t(q / 10000), lo = uint32_t(q % 10000);
-  mant[0] = char('0' + hi / 100);
-  std::memcpy(mant + 1, kPairs + 2 * (hi % 100), 2);
-  std::memcpy(mant + 3, kPairs + 2 * (lo / 100), 2);
-  std::memcpy(mant + 5, kPairs + 2 * (lo % 100), 2);
+  // Divisions as multiplications, exact in these ranges (q below 10^7).
+  const uint32_t q7 = uint32_t(q);
+  const uint32_t hi = uint32_t((uint64_t(q7) * 0xD1B71759u) >> 45), lo = q7 - hi * 10000;
+  const uint32_t hi1 = (hi * 5243) >> 19, lo1 = (lo * 5243) >> 19;
+  mant[0] = char('0' + hi1);
+  std::memcpy(mant + 1, kPairs + 2 * (hi - hi1 * 100), 2);
+  std::memcpy(mant + 3, kPairs + 2 * lo1, 2);
+  std::memcpy(mant + 5, kPairs + 2 * (lo - lo1 * 100), 2);
   int n = SingleDigits;
   while (n > 1 && mant[n - 1] == '0') --n;
   // Whole copies of eight bytes: the buffer has room beyond the text.
