@@ -395,26 +395,31 @@ size_t single(char* buf, float v) {
   }
   if (rest == Rest::Above || (rest == Rest::Half && (q & 1))) ++q;
   if (q == Hi) q = Lo, ++exp;
-  // The seven digits; n of them up to the last that is not 0.
-  char mant[16] = {};
-  // Divisions as multiplications, exact in these ranges (q below 10^7).
+  // The seven digits as the bytes of one word, first digit lowest: written
+  // whole and shifted, never stored in pieces and read back (which stalls).
+  static_assert(std::endian::native == std::endian::little);
   const uint32_t q7 = uint32_t(q);
+  // Divisions as multiplications, exact in these ranges (q below 10^7).
   const uint32_t hi = uint32_t((uint64_t(q7) * 0xD1B71759u) >> 45), lo = q7 - hi * 10000;
   const uint32_t hi1 = (hi * 5243) >> 19, lo1 = (lo * 5243) >> 19;
-  mant[0] = char('0' + hi1);
-  std::memcpy(mant + 1, kPairs + 2 * (hi - hi1 * 100), 2);
-  std::memcpy(mant + 3, kPairs + 2 * lo1, 2);
-  std::memcpy(mant + 5, kPairs + 2 * (lo - lo1 * 100), 2);
-  int n = SingleDigits;
-  while (n > 1 && mant[n - 1] == '0') --n;
-  // Whole copies of eight bytes: the buffer has room beyond the text.
+  auto pair = [](uint32_t k) {
+    uint16_t w;
+    std::memcpy(&w, kPairs + 2 * k, 2);
+    return uint64_t(w);
+  };
+  const uint64_t mant = uint64_t('0' + hi1) | pair(hi - hi1 * 100) << 8 | pair(lo1) << 24 |
+                        pair(lo - lo1 * 100) << 40;
+  // n digits up to the last that is not 0 (the first never is).
+  const int n = int(std::bit_width(mant ^ 0x0030303030303030u) + 7) / 8;
+  // Words of eight bytes: the buffer has room beyond the text.
+  auto word = [](char* at, uint64_t w) { std::memcpy(at, &w, 8); };
   char* o = buf;
   if (neg) *o++ = '-';
   if (exp >= SingleDigits || exp < -4) {
-    *o++ = mant[0];
+    *o++ = char(mant);
     if (n > 1) {
       *o++ = '.';
-      std::memcpy(o, mant + 1, 8);
+      word(o, mant >> 8);
       o += n - 1;
     }
     const int a = exp < 0 ? -exp : exp;
@@ -423,18 +428,18 @@ size_t single(char* buf, float v) {
     std::memcpy(o, kPairs + 2 * a, 2);
     o += 2;
   } else if (exp >= 0) {
-    std::memcpy(o, mant, 8);
+    word(o, mant);
     o += exp + 1;
     if (n > exp + 1) {
       *o++ = '.';
-      std::memcpy(o, mant + exp + 1, 8);
+      word(o, mant >> (8 * (exp + 1)));
       o += n - exp - 1;
     }
   } else {
     *o++ = '.';
     std::memcpy(o, "0000", 4);
     o += -exp - 1;
-    std::memcpy(o, mant, 8);
+    word(o, mant);
     o += n;
   }
   return size_t(o - buf);
