@@ -1,5 +1,6 @@
 #include "base/vb.h"
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <locale.h>
 
 #include "base/diag.h"
+#include "base/numchars.h"
 
 namespace hx {
 
@@ -266,11 +268,9 @@ double valBytes(std::string_view text, bool* whole) {
   return v;
 }
 
-namespace {
+namespace numchars {
 
-// The text of numText for a finite value (already a Single's value when
-// `digits` says so) into `buf` (64 bytes); returns its length.
-size_t numChars(char* buf, double v, int digits) {
+size_t general(char* buf, double v, int digits) {
   if (v == 0) {
     buf[0] = '0';
     return 1;
@@ -333,6 +333,184 @@ size_t numChars(char* buf, double v, int digits) {
   return static_cast<size_t>(o - buf);
 }
 
+
+// Seven digits of a Single exactly, in integers: the value is m * 2^e with
+// m below 2^24, so v * 10^s is a 128-bit integer part and a remainder that
+// decide the half-to-even rounding without any conversion in between.
+namespace {
+
+using u128 = unsigned __int128;
+
+// 5^0 .. 5^45: v * 10^s for every Single from 1E-38 up stays below 2^128
+// (5^45 only meets the values below 2^-126, whose m is below 2^23).
+constexpr int MaxPow5 = 45;
+struct Pow5 {
+  u128 p[MaxPow5 + 1];
+  constexpr Pow5() : p{} {
+    p[0] = 1;
+    for (int k = 1; k <= MaxPow5; ++k) p[k] = p[k - 1] * 5;
+  }
+};
+constexpr Pow5 pow5;
+
+constexpr uint64_t pow10u(int k) {
+  uint64_t r = 1;
+  while (k-- > 0) r *= 10;
+  return r;
+}
+
+// What is left below the last digit kept, against one half of it.
+enum class Rest { Zero, Below, Half, Above };
+
+// floor(v * 10^s) for v = m * 2^e, and what is left. False when it cannot be
+// held in 128 bits.
+bool scaled(uint32_t m, int e, int s, uint64_t& q, Rest& rest) {
+  // Most numbers of a drawing: m * 5^s fits 64 bits and so does the shift.
+  if (s >= 0 && s <= 17 && e + s < 0 && e + s > -64) {
+    const uint64_t p = uint64_t(m) * uint64_t(pow5.p[s]);  // below 2^24 * 5^17 < 2^64
+    const int t = -(e + s);
+    q = p >> t;
+    const uint64_t r = p - (q << t), mid = uint64_t{1} << (t - 1);
+    rest = r == 0 ? Rest::Zero : r < mid ? Rest::Below : r == mid ? Rest::Half : Rest::Above;
+    return true;
+  }
+  if (s >= 0) {
+    if (s > MaxPow5 || (s == MaxPow5 && m >> 23)) return false;
+    const u128 p = u128(m) * pow5.p[s];
+    const int sh = e + s;
+    if (sh >= 0) {
+      if (sh > 63 || (p >> (64 - sh)) != 0) return false;
+      q = uint64_t(p << sh);
+      rest = Rest::Zero;
+      return true;
+    }
+    const int t = -sh;
+    if (t >= 127) return false;
+    const u128 whole = p >> t;
+    if (whole > u128(~uint64_t{0})) return false;
+    q = uint64_t(whole);
+    const u128 r = p - (whole << t), mid = u128(1) << (t - 1);
+    rest = r == 0 ? Rest::Zero : r < mid ? Rest::Below : r == mid ? Rest::Half : Rest::Above;
+    return true;
+  }
+  // v of ten million and more is a whole number (e >= 0): divide by 10^-s.
+  const int t = -s;
+  if (e < 0 || e > 104 || t > 38) return false;
+  const u128 x = u128(m) << e;  // below 2^128
+  u128 d = 1;
+  for (int k = 0; k < t; ++k) d *= 10;
+  const u128 whole = x / d, r = x - whole * d;
+  if (whole > u128(~uint64_t{0})) return false;
+  q = uint64_t(whole);
+  const u128 twice = r << 1;  // r < 10^38 < 2^127
+  rest = r == 0 ? Rest::Zero : twice < d ? Rest::Below : twice == d ? Rest::Half : Rest::Above;
+  return true;
+}
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
+size_t single(char* buf, float v) {
+  if (!std::isfinite(v)) return 0;
+  if (v == 0) {
+    buf[0] = '0';
+    return 1;
+  }
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const bool neg = bits >> 31;
+  const int be = int((bits >> 23) & 0xFF);
+  const uint32_t m = be ? (bits & 0x7FFFFF) | 0x800000 : bits & 0x7FFFFF;
+  const int e = be ? be - 150 : -149;
+  // The decimal exponent from the binary one: right or one short, when the
+  // scaled value has a digit too many and gives it up to the rest.
+  const int b = int(std::bit_width(m)) - 1 + e;  // 2^b <= v < 2^(b+1)
+  int exp = (b * 1233) >> 12;
+  constexpr uint64_t Lo = pow10u(SingleDigits - 1), Hi = pow10u(SingleDigits);
+  uint64_t q = 0;
+  Rest rest = Rest::Zero;
+  for (int tries = 0;; ++tries) {
+    if (tries == 3 || !scaled(m, e, SingleDigits - 1 - exp, q, rest)) return 0;
+    if (q >= Hi && q < 10 * Hi) {
+      const uint64_t d = q % 10;
+      q /= 10, ++exp;
+      rest = d == 0 ? (rest == Rest::Zero ? Rest::Zero : Rest::Below)
+             : d < 5 ? Rest::Below
+             : d == 5 ? (rest == Rest::Zero ? Rest::Half : Rest::Above)
+                      : Rest::Above;
+    }
+    if (q >= Hi) ++exp;
+    else if (q < Lo) --exp;
+    else break;
+  }
+  if (rest == Rest::Above || (rest == Rest::Half && (q & 1))) ++q;
+  if (q == Hi) q = Lo, ++exp;
+  // The seven digits as the bytes of one word, first digit lowest: written
+  // whole and shifted, never stored in pieces and read back (which stalls).
+  static_assert(std::endian::native == std::endian::little);
+  const uint32_t q7 = uint32_t(q);
+  // Divisions as multiplications, exact in these ranges (q below 10^7).
+  const uint32_t hi = uint32_t((uint64_t(q7) * 0xD1B71759u) >> 45), lo = q7 - hi * 10000;
+  const uint32_t hi1 = (hi * 5243) >> 19, lo1 = (lo * 5243) >> 19;
+  auto pair = [](uint32_t k) {
+    uint16_t w;
+    std::memcpy(&w, kPairs + 2 * k, 2);
+    return uint64_t(w);
+  };
+  const uint64_t mant = uint64_t('0' + hi1) | pair(hi - hi1 * 100) << 8 | pair(lo1) << 24 |
+                        pair(lo - lo1 * 100) << 40;
+  // n digits up to the last that is not 0 (the first never is).
+  const int n = int(std::bit_width(mant ^ 0x0030303030303030u) + 7) / 8;
+  // Words of eight bytes: the buffer has room beyond the text.
+  auto word = [](char* at, uint64_t w) { std::memcpy(at, &w, 8); };
+  char* o = buf;
+  if (neg) *o++ = '-';
+  if (exp >= SingleDigits || exp < -4) {
+    *o++ = char(mant);
+    if (n > 1) {
+      *o++ = '.';
+      word(o, mant >> 8);
+      o += n - 1;
+    }
+    const int a = exp < 0 ? -exp : exp;
+    *o++ = 'E';
+    *o++ = exp < 0 ? '-' : '+';
+    std::memcpy(o, kPairs + 2 * a, 2);
+    o += 2;
+  } else if (exp >= 0) {
+    word(o, mant);
+    o += exp + 1;
+    if (n > exp + 1) {
+      *o++ = '.';
+      word(o, mant >> (8 * (exp + 1)));
+      o += n - exp - 1;
+    }
+  } else {
+    *o++ = '.';
+    std::memcpy(o, "0000", 4);
+    o += -exp - 1;
+    word(o, mant);
+    o += n;
+  }
+  return size_t(o - buf);
+}
+
+}  // namespace numchars
+
+namespace {
+
+// numText's text of a finite value (already a Single's value when `digits`
+// says so) into `buf` (32 bytes suffice up to 15 digits); its length.
+size_t numChars(char* buf, double v, int digits) {
+  if (digits == SingleDigits)
+    if (const size_t n = numchars::single(buf, static_cast<float>(v))) return n;
+  return numchars::general(buf, v, digits);
+}
+
 }  // namespace
 
 QString numText(double v, int digits) {
@@ -374,12 +552,14 @@ size_t strChars(char* out, double v, int digits) {
     return static_cast<size_t>(t.size());
   }
   if (digits == SingleDigits) v = static_cast<float>(v);
-  char buf[64];
-  const size_t n = numChars(buf, v, digits);
-  char* o = out;
-  if (buf[0] != '-') *o++ = ' ';
-  std::memcpy(o, buf, n);
-  return static_cast<size_t>(o - out) + n;
+  // Made in place after the blank; a sign takes the blank's place.
+  const size_t n = numChars(out + 1, v, digits);
+  if (out[1] != '-') {
+    out[0] = ' ';
+    return n + 1;
+  }
+  std::memmove(out, out + 1, n);
+  return n;
 }
 
 QString str(double v, int digits) {

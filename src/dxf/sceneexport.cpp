@@ -1,6 +1,7 @@
 #include "dxf/sceneexport.h"
 
 #include <QElapsedTimer>
+#include <cstring>
 
 #include "base/bytebuffer.h"
 #include "base/errbox.h"
@@ -24,13 +25,38 @@ void lines(Out& out, const char (&text)[N]) {
   out.append(text, N - 1);
 }
 
-template <class Out>
-void numberLine(Out& out, double v, int digits) {
-  char* p = out.room(StrCharsMax + 2);
-  size_t n = strChars(p, v, digits);
-  p[n++] = '\r', p[n++] = '\n';
-  out.wrote(n);
+template <size_t N>
+char* put(char* p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
 }
+
+char* numberLine(char* p, double v, int digits) {
+  p += strChars(p, v, digits);
+  *p++ = '\r', *p++ = '\n';
+  return p;
+}
+
+// The most one face can take: its head, the colour and twelve numbers.
+constexpr size_t FaceMaxBytes = 32 + 5 + StrCharsMax + 2 + 12 * (5 + StrCharsMax + 2);
+
+// The colour lines of the last face colour: faces come in runs of one colour,
+// so the colour number and its text are made once a run.
+struct ColourLines {
+  uint32_t rgb = ~0u;  // none yet: a face colour's top byte is masked off
+  size_t n = 0;
+  char text[5 + StrCharsMax + 2];
+
+  char* put(char* p, uint32_t colour) {
+    if ((colour & 0xFFFFFF) != rgb) {
+      rgb = colour & 0xFFFFFF;
+      const int16_t no = AciMatch(int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF));
+      n = no > 0 ? size_t(numberLine(dxf::put(text, " 62\r\n"), no, DoubleDigits) - text) : 0;
+    }
+    std::memcpy(p, text, n);
+    return p + n;
+  }
+};
 
 // The file's text, face by face, into a buffer or a file.
 template <class Out>
@@ -39,30 +65,30 @@ void writeScene(Out& out, const rm::MeshBuilder* scene, int moduleLen, const Exp
   lines(out, "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
   // Scene units to millimetres: × 10 × ModuleLen / 96, in double precision.
   auto mm = [moduleLen](float v) { return double(v) * 10 * moduleLen / 96; };
+  ColourLines colour;
   for (int32_t i = 0; i < n; ++i) {
     if (progress && i % ProgressEvery == 0) progress(i, n);
     const rm::FaceData& f = scene->faces()[size_t(i)];
     const size_t corners = f.corners.size();
     if (corners != 3 && corners != 4) continue;
-    lines(out, "  0\r\n3DFACE\r\n  8\r\n2\r\n");
-    const int16_t no = AciMatch(int((f.colour >> 16) & 0xFF), int((f.colour >> 8) & 0xFF), int(f.colour & 0xFF));
-    if (no > 0) {
-      lines(out, " 62\r\n");
-      numberLine(out, no, DoubleDigits);
-    }
+    // One face at a time into the output's room.
+    char* const start = out.room(FaceMaxBytes);
+    char* p = put(start, "  0\r\n3DFACE\r\n  8\r\n2\r\n");
+    p = colour.put(p, f.colour);
     for (size_t k = 0; k < 4; ++k) {
       // A triangle repeats its third corner as the fourth.
-      const rm::Vec3 p = scene->positions()[size_t(f.corners[std::min(k, corners - 1)].v)];
+      const rm::Vec3 c = scene->positions()[size_t(f.corners[std::min(k, corners - 1)].v)];
       // The file's Y is the scene's z and its Z the scene's height.
-      const double xyz[3] = {mm(p.x), mm(p.z), mm(p.y)};
+      const double xyz[3] = {mm(c.x), mm(c.z), mm(c.y)};
       static const char kCodes[3][4][6] = {{" 10\r\n", " 11\r\n", " 12\r\n", " 13\r\n"},
                                            {" 20\r\n", " 21\r\n", " 22\r\n", " 23\r\n"},
                                            {" 30\r\n", " 31\r\n", " 32\r\n", " 33\r\n"}};
       for (int a = 0; a < 3; ++a) {
-        out.append(kCodes[a][k], 5);
-        numberLine(out, xyz[a], SingleDigits);
+        std::memcpy(p, kCodes[a][k], 5);
+        p = numberLine(p + 5, xyz[a], SingleDigits);
       }
     }
+    out.wrote(size_t(p - start));
   }
   if (progress) progress(n, n);
   lines(out, "0\r\nENDSEC\r\n0\r\nEOF\r\n");

@@ -12,6 +12,7 @@
 #include "../cgbuild/cgbuild_fixture.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/errbox.h"
 #include "cgbuild/scene/phases.h"
 #include "dxf/sceneexport.h"
@@ -78,6 +79,43 @@ TEST(DxfExport, FaceLinesNumberTextsAndTriangles) {
   EXPECT_EQ(plain.mid(4, 2), (QStringList{" 10", " 0"}));
   EXPECT_EQ(plain.mid(10, 2), (QStringList{" 11", " 2340535"}));  // seven digits
   EXPECT_EQ(plain.mid(18, 2), (QStringList{" 22", " .0001895833"}));
+}
+
+// Faces in runs of one colour, colours that come back, alpha that differs
+// within a run, a colour without a number, written across many chunks of the
+// file: every face's lines are those it has as a scene of its own, and the
+// file holds the same bytes as the text.
+TEST(DxfExport, EachFaceAsAloneWhateverCameBefore) {
+  const uint32_t colours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF140A05u, 0xFF140A05u, 0xFFFF0000u, 0xFF00FF00u, 0xFFFFFFFFu};
+  rm::MeshBuilder mb;
+  const int count = 3000;  // some 700 KB: several chunks of the streamed file
+  for (int i = 0; i < count; ++i) {
+    const float x = float(i % 97) * 0.37f - 12, z = float(i / 97) * -0.41f;
+    const uint32_t c = colours[(i % 5 == 4 ? i + 1 : i / 3) % 7];
+    if (i % 4)
+      face(mb, {{x, 0.5f, z}, {x + 0.3f, 0.5f, z}, {x + 0.3f, 2.75f, z + 1e-3f}, {x, 2.75f, z}}, c);
+    else
+      face(mb, {{x, 0, z}, {x * 1e3f, 0, z}, {x, 1e-4f * float(i), z}}, c);
+  }
+  const QByteArray text = dxf::sceneDxfText(&mb, 1820);
+  test::TempDir dir;
+  dxf::writeSceneDxf(storedPath(dir.host(QStringLiteral("big.dxf"))), &mb, 1820);
+  EXPECT_EQ(dir.read(QStringLiteral("big.dxf")), text);
+  ASSERT_GT(text.size(), qsizetype(2 * StreamedFile::ChunkBytes));
+
+  const QByteArray head = "0\r\nSECTION\r\n2\r\nENTITIES\r\n", tail = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+  qsizetype at = head.size();
+  for (int i = 0; i < count; ++i) {
+    rm::MeshBuilder one;
+    std::vector<rm::Vec3> corners;
+    for (const rm::Corner& k : mb.faces()[size_t(i)].corners) corners.push_back(mb.positions()[size_t(k.v)]);
+    face(one, corners, mb.faces()[size_t(i)].colour);
+    const QByteArray alone = dxf::sceneDxfText(&one, 1820);
+    const QByteArray lines = alone.mid(head.size(), alone.size() - head.size() - tail.size());
+    ASSERT_EQ(text.mid(at, lines.size()), lines) << "face " << i;
+    at += lines.size();
+  }
+  EXPECT_EQ(text.mid(at), tail);
 }
 
 TEST(DxfExport, SmallSceneGolden) {
