@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -111,34 +112,36 @@ namespace {
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Digits with at most one point, from b to e and nothing else, that make an
+// integer of at most 2^53 over a power of ten of at most 10^22: both are
+// exact, so one division rounds as the full conversion does. Nothing for any
+// other text (and for no digits at all when they are asked for).
+std::optional<double> shortPlain(const char* b, const char* e, bool needDigits = false) {
+  uint64_t m = 0;
+  int digits = 0, frac = -1;
+  const char* p = b;
+  for (; p < e && digits < 19; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      m = m * 10 + uint64_t(*p - '0');
+      ++digits;
+      if (frac >= 0) ++frac;
+    } else if (*p == '.' && frac < 0) {
+      frac = 0;
+    } else {
+      break;
+    }
+  }
+  if (p != e || (needDigits && digits == 0) || m > (uint64_t{1} << 53) || frac > 22) return std::nullopt;
+  return frac > 0 ? double(m) / kPow10[frac] : double(m);
+}
+
 // A number text of the form [sign]digits[.digits][e[sign]digits] as a double,
 // whatever the process locale says about decimal points.
 double toDouble(const char* b, const char* e) {
   const bool neg = b < e && *b == '-';
   if (b < e && (*b == '+' || *b == '-')) ++b;
-  // Short plain numbers, nearly all a data file holds: digits that make an
-  // integer of at most 2^53 over a power of ten of at most 10^22 are both
-  // exact, so one division rounds as the full conversion does.
-  {
-    uint64_t m = 0;
-    int digits = 0, frac = -1;
-    const char* p = b;
-    for (; p < e && digits < 19; ++p) {
-      if (*p >= '0' && *p <= '9') {
-        m = m * 10 + uint64_t(*p - '0');
-        ++digits;
-        if (frac >= 0) ++frac;
-      } else if (*p == '.' && frac < 0) {
-        frac = 0;
-      } else {
-        break;
-      }
-    }
-    if (p == e && m <= (uint64_t{1} << 53) && frac <= 22) {
-      const double v = frac > 0 ? double(m) / kPow10[frac] : double(m);
-      return neg ? -v : v;
-    }
-  }
+  // Short plain numbers, nearly all a data file holds.
+  if (const std::optional<double> v = shortPlain(b, e)) return neg ? -*v : *v;
   double v = 0;
   const auto r = std::from_chars(b, e, v);
   if (r.ec == std::errc::result_out_of_range) {
@@ -229,23 +232,9 @@ double valBytes(std::string_view text, bool* whole) {
     const char* const e = p + text.size();
     const bool neg = p < e && *p == '-';
     if (p < e && (*p == '+' || *p == '-')) ++p;
-    uint64_t m = 0;
-    int digits = 0, frac = -1;
-    for (; p < e && digits < 19; ++p) {
-      if (*p >= '0' && *p <= '9') {
-        m = m * 10 + uint64_t(*p - '0');
-        ++digits;
-        if (frac >= 0) ++frac;
-      } else if (*p == '.' && frac < 0) {
-        frac = 0;
-      } else {
-        break;
-      }
-    }
-    if (p == e && digits > 0 && m <= (uint64_t{1} << 53)) {
-      const double v = frac > 0 ? double(m) / kPow10[frac] : double(m);
+    if (const std::optional<double> v = shortPlain(p, e, true)) {
       if (whole) *whole = true;
-      return neg ? -v : v;
+      return neg ? -*v : *v;
     }
   }
   // Lines of a data file are short: no allocation for them.
