@@ -16,7 +16,7 @@
 
 #include "base/uiport.h"
 #include "base/vbarray.h"
-#include "cgbuild/boxgrid.h"
+#include "base/boxgrid.h"
 #include "cgbuild/scenescope.h"
 #include "plan/planviews.h"
 #include "plan/units.h"

@@ -103,11 +103,6 @@ std::vector<PlanElem> wallElements(const PlanTables& t, int floor) {
 
 namespace {
 
-// Cells of 256 plan units; an element over more cells than this is kept
-// aside and met by every room.
-constexpr int CellShift = 8;
-constexpr int MaxCellsPerElem = 64;
-
 // One element's share of a room's wall area: its length, and the opening it
 // cuts out.
 void addElement(const PlanElem& e, int moduleLen, double h, int64_t& length, double& openings) {
@@ -120,81 +115,33 @@ void addElement(const PlanElem& e, int moduleLen, double h, int64_t& length, dou
 }  // namespace
 
 WallElementIndex::WallElementIndex(std::vector<PlanElem> elems) : elems_(std::move(elems)) {
-  const int n = static_cast<int>(elems_.size());
+  std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
+  boxes.reserve(elems_.size());
   reach_.reserve(elems_.size());
-  int minX = 0, minY = 0, maxX = 0, maxY = 0;
-  for (int i = 0; i < n; ++i) {
-    const PlanElem& e = elems_[static_cast<size_t>(i)];
+  for (size_t i = 0; i < elems_.size(); ++i) {
+    const PlanElem& e = elems_[i];
     const TestPoints p = testPoints(e);
-    const Box b{std::min({e.x1, e.x2, p.ax, p.bx}), std::min({e.y1, e.y2, p.ay, p.by}),
-                std::max({e.x1, e.x2, p.ax, p.bx}), std::max({e.y1, e.y2, p.ay, p.by})};
+    const BoxGrid::Box b{double(std::min({e.x1, e.x2, p.ax, p.bx})), double(std::max({e.x1, e.x2, p.ax, p.bx})),
+                         double(std::min({e.y1, e.y2, p.ay, p.by})), double(std::max({e.y1, e.y2, p.ay, p.by}))};
     reach_.push_back(b);
-    if (i == 0) minX = b.x0, minY = b.y0, maxX = b.x1, maxY = b.y1;
-    minX = std::min(minX, b.x0), minY = std::min(minY, b.y0);
-    maxX = std::max(maxX, b.x1), maxY = std::max(maxY, b.y1);
+    boxes.emplace_back(int32_t(i), b);
   }
-  seen_.assign(elems_.size(), 0);
-  if (n == 0) return;
-  originX_ = minX, originY_ = minY;
-  cols_ = ((maxX - minX) >> CellShift) + 1;
-  rows_ = ((maxY - minY) >> CellShift) + 1;
-  // Count, then fill: one list for all cells.
-  std::vector<int> count(static_cast<size_t>(cols_) * static_cast<size_t>(rows_) + 1, 0);
-  auto each = [&](const Box& b, auto&& f) {
-    for (int cy = cellY(b.y0); cy <= cellY(b.y1); ++cy)
-      for (int cx = cellX(b.x0); cx <= cellX(b.x1); ++cx) f(static_cast<size_t>(cy) * cols_ + cx);
-  };
-  auto isWide = [&](const Box& b) {
-    return int64_t{cellX(b.x1) - cellX(b.x0) + 1} * (cellY(b.y1) - cellY(b.y0) + 1) > MaxCellsPerElem;
-  };
-  for (int i = 0; i < n; ++i) {
-    const Box& b = reach_[static_cast<size_t>(i)];
-    if (isWide(b)) wide_.push_back(i);
-    else each(b, [&](size_t c) { ++count[c + 1]; });
-  }
-  for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
-  cellStart_ = count;
-  cellItems_.resize(static_cast<size_t>(count.back()));
-  for (int i = 0; i < n; ++i) {
-    const Box& b = reach_[static_cast<size_t>(i)];
-    if (!isWide(b)) each(b, [&](size_t c) { cellItems_[static_cast<size_t>(count[c]++)] = i; });
-  }
+  grid_.build(boxes);
 }
 
-int WallElementIndex::cellX(int x) const { return std::clamp((x - originX_) >> CellShift, 0, cols_ - 1); }
-int WallElementIndex::cellY(int y) const { return std::clamp((y - originY_) >> CellShift, 0, rows_ - 1); }
-
 void WallElementIndex::candidates(const Room& r, std::vector<int>& out) const {
-  out.clear();
-  if (elems_.empty()) return;
   // What a room can hold lies in the box of its corners.
-  Box q{std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::max(r.x1, r.x2), std::max(r.y1, r.y2)};
+  BoxGrid::Box q{double(std::min(r.x1, r.x2)), double(std::max(r.x1, r.x2)), double(std::min(r.y1, r.y2)),
+                 double(std::max(r.y1, r.y2))};
   if (r.form == RoomForm::Triangle)
-    q = {std::min(q.x0, r.x3), std::min(q.y0, r.y3), std::max(q.x1, r.x3), std::max(q.y1, r.y3)};
-  if (++stamp_ == 0) {
-    std::fill(seen_.begin(), seen_.end(), 0);
-    stamp_ = 1;
-  }
-  auto meets = [&](int i) {
-    const Box& b = reach_[static_cast<size_t>(i)];
-    return b.x0 <= q.x1 && b.x1 >= q.x0 && b.y0 <= q.y1 && b.y1 >= q.y0;
-  };
-  auto take = [&](int i) {
-    unsigned& s = seen_[static_cast<size_t>(i)];
-    if (s == stamp_) return;
-    s = stamp_;
-    if (meets(i)) out.push_back(i);
-  };
-  for (int i : wide_) take(i);
-  const Box all{originX_, originY_, originX_ + (cols_ << CellShift) - 1, originY_ + (rows_ << CellShift) - 1};
-  if (q.x1 >= all.x0 && q.x0 <= all.x1 && q.y1 >= all.y0 && q.y0 <= all.y1) {
-    for (int cy = cellY(q.y0); cy <= cellY(q.y1); ++cy)
-      for (int cx = cellX(q.x0); cx <= cellX(q.x1); ++cx) {
-        const size_t c = static_cast<size_t>(cy) * cols_ + cx;
-        for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) take(cellItems_[static_cast<size_t>(k)]);
-      }
-  }
-  std::sort(out.begin(), out.end());
+    q = {std::min(q.xmin, double(r.x3)), std::max(q.xmax, double(r.x3)), std::min(q.zmin, double(r.y3)),
+         std::max(q.zmax, double(r.y3))};
+  grid_.within(q, out);
+  // The cells hold more than the box: keep the elements whose reach meets it.
+  std::erase_if(out, [&](int i) {
+    const BoxGrid::Box& b = reach_[size_t(i)];
+    return b.xmax < q.xmin || b.xmin > q.xmax || b.zmax < q.zmin || b.zmin > q.zmax;
+  });
 }
 
 double SiageWallArea(const std::vector<PlanElem>& elems, int moduleLen, const Room& r, double h) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/boxgrid.h"
 #include "plan/planviews.h"
 #include "plan/tables.h"
 
@@ -52,22 +53,11 @@ class WallElementIndex {
   void candidates(const Room& r, std::vector<int>& out) const;
 
  private:
-  struct Box {
-    int x0, y0, x1, y1;
-  };
-  int cellX(int x) const;
-  int cellY(int y) const;
-
   std::vector<PlanElem> elems_;
-  std::vector<Box> reach_;
-  int originX_ = 0, originY_ = 0, cols_ = 0, rows_ = 0;
-  // Cell c holds cellItems_[cellStart_[c] .. cellStart_[c + 1]).
-  std::vector<int> cellStart_, cellItems_;
-  // Elements too long to bucket: every room looks at them.
-  std::vector<int> wide_;
-  mutable std::vector<unsigned> seen_;
-  mutable unsigned stamp_ = 0;
+  std::vector<BoxGrid::Box> reach_;
+  BoxGrid grid_;
 };
+
 // The wall area of a room in m² before the cut: the length of the elements
 // in it times the height `h` (metres) less their openings; may be 0 or less.
 // The list form looks at every element; the index gives the same sum.

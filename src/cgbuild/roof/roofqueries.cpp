@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "cgbuild/boxgrid.h"
+#include "base/boxgrid.h"
 #include "cgbuild/roof/roofwork.h"
 #include "plan/planviews.h"
 

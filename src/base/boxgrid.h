@@ -1,9 +1,9 @@
 // Entries of a table by the cells of a square grid that their boxes (edges
-// included) cover: a point query reads only the entries of its own cell, in
-// table order. For the probes of the scene build whose entries can answer
-// only at a point inside their box: the others are left out without
-// changing any answer, and a floor of thousands of entries is not read
-// whole for every point.
+// included) cover: a query reads only the entries of the cells it meets, in
+// table order. For lookups whose entries can answer only inside their box
+// (the scene build's probes, the take-off's walls of a room): the others are
+// left out without changing any answer, and a floor of thousands of entries
+// is not read whole for every query.
 #pragma once
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace hx::cg {
+namespace hx {
 
 class BoxGrid {
  public:
@@ -87,4 +87,4 @@ class BoxGrid {
   std::vector<int32_t> start_, items_;
 };
 
-}  // namespace hx::cg
+}  // namespace hx
