@@ -117,21 +117,19 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 // exact, so one division rounds as the full conversion does. Nothing for any
 // other text (and for no digits at all when they are asked for).
 std::optional<double> shortPlain(const char* b, const char* e, bool needDigits = false) {
+  // Nineteen digits and a point at most: the digits then fit 64 bits.
+  if (e - b > 20) return std::nullopt;
   uint64_t m = 0;
-  int digits = 0, frac = -1;
   const char* p = b;
-  for (; p < e && digits < 19; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      m = m * 10 + uint64_t(*p - '0');
-      ++digits;
-      if (frac >= 0) ++frac;
-    } else if (*p == '.' && frac < 0) {
-      frac = 0;
-    } else {
-      break;
-    }
+  while (p < e && uint8_t(*p - '0') < 10) m = m * 10 + uint64_t(*p++ - '0');
+  int digits = int(p - b), frac = 0;
+  if (p < e && *p == '.') {
+    const char* const f = ++p;
+    while (p < e && uint8_t(*p - '0') < 10) m = m * 10 + uint64_t(*p++ - '0');
+    frac = int(p - f);
+    digits += frac;
   }
-  if (p != e || (needDigits && digits == 0) || m > (uint64_t{1} << 53) || frac > 22) return std::nullopt;
+  if (p != e || digits > 19 || (needDigits && digits == 0) || m > (uint64_t{1} << 53)) return std::nullopt;
   return frac > 0 ? double(m) / kPow10[frac] : double(m);
 }
 
@@ -228,8 +226,13 @@ double valBytes(std::string_view text, bool* whole) {
   // A plain number, as nearly every line of a data file is: [sign]digits
   // [.digits] and nothing else, short enough to be read exactly at once.
   {
+    // Blanks around it are dropped as Val drops them; "  10" is a group
+    // code as most CAD programs write it.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     const char* p = text.data();
-    const char* const e = p + text.size();
+    const char* e = p + text.size();
+    while (p < e && blank(*p)) ++p;
+    while (e > p && blank(e[-1])) --e;
     const bool neg = p < e && *p == '-';
     if (p < e && (*p == '+' || *p == '-')) ++p;
     if (const std::optional<double> v = shortPlain(p, e, true)) {

@@ -1,5 +1,7 @@
 #include "dxf/dxftext.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "base/vb.h"
@@ -25,12 +27,6 @@ bool LineSplitter::refill() {
     std::memmove(buf_.get(), t_.data() + pos_, keep);
   }
   base_ += pos_;
-  // An LF still ahead moves with the bytes; one passed, or not found before,
-  // is looked for again among the new bytes.
-  if (lfKnown_ && lf_ >= pos_ && lf_ - pos_ < keep)
-    lf_ -= pos_;
-  else
-    lfKnown_ = false;
   pos_ = 0;
   const size_t got = src_->read(buf_.get() + keep, cap_ - keep);
   t_ = std::string_view(buf_.get(), keep + got);
@@ -38,34 +34,57 @@ bool LineSplitter::refill() {
   return got > 0;
 }
 
+namespace {
+
+// The first CR or LF from p on (e when none). Lines of DXF text are a few
+// bytes long: a word at a time beats two library searches per line.
+const char* lineEnd(const char* p, const char* const e) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    for (; e - p >= 8; p += 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t cr = w ^ (ones * '\r'), lf = w ^ (ones * '\n');
+      // The lowest flagged byte is exact; a borrow only flags bytes above it.
+      const uint64_t hit = ((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs);
+      if (hit) return p + (std::countr_zero(hit) >> 3);
+    }
+  }
+  while (p < e && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+// A code line's number. Codes are written as a few digits, nearly always
+// without anything else: those are read here, the rest as any number.
+double codeNumber(std::string_view line) {
+  if (line.size() - 1 < 4) {
+    int c = 0;
+    for (const char ch : line) {
+      if (uint8_t(ch - '0') >= 10) return number(line);
+      c = c * 10 + (ch - '0');
+    }
+    return c;
+  }
+  return number(line);
+}
+
+}  // namespace
+
 bool LineSplitter::next(std::string_view& line) {
   for (;;) {
     const size_t n = t_.size();
     const char* base = t_.data();
     if (pos_ < n) {
-      // The next LF is found once and kept, so lines that end at CR alone
-      // do not look for it again each time.
-      if (!lfKnown_ || lf_ < pos_) {
-        const void* lf = std::memchr(base + pos_, '\n', n - pos_);
-        lf_ = lf ? size_t(static_cast<const char*>(lf) - base) : n;
-        lfKnown_ = true;
-      }
-      const void* cr = std::memchr(base + pos_, '\r', lf_ - pos_);
-      if (cr) {
-        const size_t end = size_t(static_cast<const char*>(cr) - base);
+      const size_t end = size_t(lineEnd(base + pos_, base + n) - base);
+      if (end < n) {
         // A CR at the end of the bytes at hand may have its LF in the next chunk.
-        if (end + 1 == n && !ended_) {
+        if (base[end] == '\r' && end + 1 == n && !ended_) {
           refill();
           continue;
         }
         line = t_.substr(pos_, end - pos_);
         pos_ = end + 1;
-        if (pos_ < n && base[pos_] == '\n') ++pos_;
-        return true;
-      }
-      if (lf_ < n) {
-        line = t_.substr(pos_, lf_ - pos_);
-        pos_ = lf_ + 1;
+        if (base[end] == '\r' && pos_ < n && base[pos_] == '\n') ++pos_;
         return true;
       }
     }
@@ -92,7 +111,7 @@ bool PairReader::next(Pair& p) {
   }
   // The code line is used up before the value line is taken: reading on may
   // move the bytes it lay in.
-  const double c = number(code);
+  const double c = codeNumber(code);
   if (!lines_.next(value) || value == "XX") {
     ended_ = true;
     return false;

@@ -30,8 +30,6 @@ class LineSplitter {
   bool refill();
   std::string_view t_;  // the bytes at hand: the whole text, or the buffer's
   size_t pos_ = 0;      // of the next line in t_
-  size_t lf_ = 0;       // the next LF at or after pos_ in t_ (t_.size(): none); valid while lfKnown_
-  bool lfKnown_ = false;
   size_t base_ = 0;  // bytes of the source before t_
   ByteSource* src_ = nullptr;
   bool ended_ = true;  // nothing more to come from the source

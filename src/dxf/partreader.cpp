@@ -23,7 +23,14 @@ size_t faceBound(ByteSource& source) {
     const size_t got = source.read(buf.data() + have, Chunk);
     if (got == 0) break;
     const std::string_view text(buf.data(), have + got);
-    for (size_t at = text.find(Name); at != std::string_view::npos; at = text.find(Name, at + Name.size())) ++count;
+    // Looked for by its D rather than by its 3, which numbers are full of.
+    const char* const end = text.data() + text.size();
+    for (const char* d = text.data() + 1; d < end;) {
+      d = static_cast<const char*>(std::memchr(d, 'D', size_t(end - d)));
+      if (!d) break;
+      if (d[-1] == '3' && size_t(end - d) >= Name.size() - 1 && std::memcmp(d + 1, "FACE", 4) == 0) ++count;
+      ++d;
+    }
     // A name cut by the chunk's end is whole in the next; the bytes kept are
     // too few to hold one already counted.
     have = std::min(Keep, text.size());

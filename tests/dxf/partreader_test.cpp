@@ -51,6 +51,33 @@ TEST(DxfLines, EveryLineEndAndALastLineWithout) {
   }
 }
 
+// Lines of every length up to a few words, with each line end at every
+// place in a word and bytes past 0x7F (code page 932 text) around it, are
+// the lines a byte-by-byte reading finds.
+TEST(DxfLines, LineEndsAtEveryPlaceOfAWord) {
+  const std::string ends[] = {"\r\n", "\n", "\r"};
+  std::string text;
+  std::vector<std::string> want;
+  for (int len = 0; len <= 19; ++len)
+    for (const std::string& eol : ends) {
+      std::string line;
+      for (int k = 0; k < len; ++k) line += k % 3 == 1 ? char(0x8D) : k % 3 == 2 ? char(0x8A) : char('0' + k % 10);
+      want.push_back(line);
+      text += line + eol;
+    }
+  text += "last";
+  want.push_back("last");
+  for (size_t chunk : {size_t{7}, size_t{64} << 10}) {
+    fuzz::ChunkedBytes source(text, 5);
+    dxf::LineSplitter s(source, chunk);
+    std::vector<std::string> got;
+    std::string_view l;
+    while (s.next(l)) got.emplace_back(l);
+    EXPECT_EQ(got, want) << "in chunks of " << chunk;
+    EXPECT_EQ(s.position(), text.size());
+  }
+}
+
 TEST(DxfLines, NumbersOfLines) {
   struct Case {
     const char* line;

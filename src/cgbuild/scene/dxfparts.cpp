@@ -73,8 +73,8 @@ class SceneSink : public dxf::PartSink {
   SceneSink(BuildContext& ctx, const Placement& pl) : ctx_(ctx), pl_(pl), group_(*ctx.GroupMB) { clock_.start(); }
 
   void face(const dxf::PartFace& f) override {
+    // The clock is asked when the reader polls, every few hundred pairs.
     ++count_;
-    if (clock_.elapsed() - lastPump_ >= PumpMs) poll();
     rm::Vec3 v[4];
     for (size_t j = 0; j < 4; ++j) v[j] = vertex(f.x[j], f.y[j], f.z[j]);
     const bool tri = v[3].x == v[2].x && v[3].y == v[2].y && v[3].z == v[2].z;

@@ -27,7 +27,7 @@ void growFirst(V& v, size_t n) {
 // few hundred megabytes otherwise spends a third of its build in page faults.
 // Only a hint; nothing depends on it being taken.
 constexpr size_t kHuge = size_t(2) << 20;
-constexpr size_t kLargeList = 4 * kHuge;
+constexpr size_t kLargeList = kHuge;
 template <class V>
 void largePages(V& v) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
