@@ -7,7 +7,6 @@
 #include <string>
 #include <type_traits>
 #include <cmath>
-#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -116,9 +115,11 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 // integer of at most 2^53 over a power of ten of at most 10^22: both are
 // exact, so one division rounds as the full conversion does. Nothing for any
 // other text (and for no digits at all when they are asked for).
-std::optional<double> shortPlain(const char* b, const char* e, bool needDigits = false) {
+// Kept inline and without an optional: it is on the path of every number
+// of every data file.
+[[gnu::always_inline]] inline bool shortPlain(const char* b, const char* e, double& v, bool needDigits = false) {
   // Nineteen digits and a point at most: the digits then fit 64 bits.
-  if (e - b > 20) return std::nullopt;
+  if (e - b > 20) return false;
   uint64_t m = 0;
   const char* p = b;
   while (p < e && uint8_t(*p - '0') < 10) m = m * 10 + uint64_t(*p++ - '0');
@@ -129,8 +130,9 @@ std::optional<double> shortPlain(const char* b, const char* e, bool needDigits =
     frac = int(p - f);
     digits += frac;
   }
-  if (p != e || digits > 19 || (needDigits && digits == 0) || m > (uint64_t{1} << 53)) return std::nullopt;
-  return frac > 0 ? double(m) / kPow10[frac] : double(m);
+  if (p != e || digits > 19 || (needDigits && digits == 0) || m > (uint64_t{1} << 53)) return false;
+  v = frac > 0 ? double(m) / kPow10[frac] : double(m);
+  return true;
 }
 
 // A number text of the form [sign]digits[.digits][e[sign]digits] as a double,
@@ -139,7 +141,7 @@ double toDouble(const char* b, const char* e) {
   const bool neg = b < e && *b == '-';
   if (b < e && (*b == '+' || *b == '-')) ++b;
   // Short plain numbers, nearly all a data file holds.
-  if (const std::optional<double> v = shortPlain(b, e)) return neg ? -*v : *v;
+  if (double v; shortPlain(b, e, v)) return neg ? -v : v;
   double v = 0;
   const auto r = std::from_chars(b, e, v);
   if (r.ec == std::errc::result_out_of_range) {
@@ -235,9 +237,9 @@ double valBytes(std::string_view text, bool* whole) {
     while (e > p && blank(e[-1])) --e;
     const bool neg = p < e && *p == '-';
     if (p < e && (*p == '+' || *p == '-')) ++p;
-    if (const std::optional<double> v = shortPlain(p, e, true)) {
+    if (double v; shortPlain(p, e, v, true)) {
       if (whole) *whole = true;
-      return neg ? -*v : *v;
+      return neg ? -v : v;
     }
   }
   // Lines of a data file are short: no allocation for them.

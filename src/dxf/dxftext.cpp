@@ -1,7 +1,5 @@
 #include "dxf/dxftext.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 #include "base/vb.h"
@@ -34,43 +32,7 @@ bool LineSplitter::refill() {
   return got > 0;
 }
 
-namespace {
-
-// The first CR or LF from p on (e when none). Lines of DXF text are a few
-// bytes long: a word at a time beats two library searches per line.
-const char* lineEnd(const char* p, const char* const e) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    for (; e - p >= 8; p += 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      const uint64_t cr = w ^ (ones * '\r'), lf = w ^ (ones * '\n');
-      // The lowest flagged byte is exact; a borrow only flags bytes above it.
-      const uint64_t hit = ((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs);
-      if (hit) return p + (std::countr_zero(hit) >> 3);
-    }
-  }
-  while (p < e && *p != '\r' && *p != '\n') ++p;
-  return p;
-}
-
-// A code line's number. Codes are written as a few digits, nearly always
-// without anything else: those are read here, the rest as any number.
-double codeNumber(std::string_view line) {
-  if (line.size() - 1 < 4) {
-    int c = 0;
-    for (const char ch : line) {
-      if (uint8_t(ch - '0') >= 10) return number(line);
-      c = c * 10 + (ch - '0');
-    }
-    return c;
-  }
-  return number(line);
-}
-
-}  // namespace
-
-bool LineSplitter::next(std::string_view& line) {
+bool LineSplitter::nextSlow(std::string_view& line) {
   for (;;) {
     const size_t n = t_.size();
     const char* base = t_.data();
@@ -102,23 +64,6 @@ bool LineSplitter::next(std::string_view& line) {
 
 double number(std::string_view line, bool* whole) { return valBytes(line, whole); }
 
-bool PairReader::next(Pair& p) {
-  if (ended_) return false;
-  std::string_view code, value;
-  if (!lines_.next(code) || code == "XX") {
-    ended_ = true;
-    return false;
-  }
-  // The code line is used up before the value line is taken: reading on may
-  // move the bytes it lay in.
-  const double c = codeNumber(code);
-  if (!lines_.next(value) || value == "XX") {
-    ended_ = true;
-    return false;
-  }
-  p.code = c;
-  p.value = value;
-  return true;
-}
+double codeNumberSlow(std::string_view line) { return number(line); }
 
 }  // namespace hx::dxf

@@ -4,13 +4,34 @@
 // time as the lines are taken, so a large file is never held whole.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "base/fileio.h"
 
 namespace hx::dxf {
+
+// The first CR or LF from p on (e when none). Lines of DXF text are a few
+// bytes long: a word at a time beats two library searches per line.
+inline const char* lineEnd(const char* p, const char* const e) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    for (; e - p >= 8; p += 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t cr = w ^ (ones * '\r'), lf = w ^ (ones * '\n');
+      // The lowest flagged byte is exact; a borrow only flags bytes above it.
+      const uint64_t hit = ((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs);
+      if (hit) return p + (std::countr_zero(hit) >> 3);
+    }
+  }
+  while (p < e && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
 
 // Lines of a text at CR LF, LF or CR alone; a last line without a line end
 // counts as well. A line is valid until the next call.
@@ -22,11 +43,23 @@ class LineSplitter {
   // Reads `source` as the lines are taken, holding a chunk and the line
   // that crosses it (a longer line widens the buffer).
   explicit LineSplitter(ByteSource& source, size_t chunkBytes = ChunkBytes);
-  bool next(std::string_view& line);
+  bool next(std::string_view& line) {
+    // A line whose end, and the byte after it, are at hand; the rest (a line
+    // across chunks, the last line) goes the long way.
+    const char* const b = t_.data();
+    const char* const e = b + t_.size();
+    if (const char* x = lineEnd(b + pos_, e); e - x > 1) {
+      line = std::string_view(b + pos_, size_t(x - (b + pos_)));
+      pos_ = size_t(x - b) + 1 + (x[0] == '\r' && x[1] == '\n');
+      return true;
+    }
+    return nextSlow(line);
+  }
   // Bytes taken so far.
   size_t position() const { return base_ + pos_; }
 
  private:
+  bool nextSlow(std::string_view& line);
   bool refill();
   std::string_view t_;  // the bytes at hand: the whole text, or the buffer's
   size_t pos_ = 0;      // of the next line in t_
@@ -40,6 +73,21 @@ class LineSplitter {
 // The number a line holds, blanks aside; 0 when it holds none. `whole`
 // says whether the line is one finite number and nothing else.
 double number(std::string_view line, bool* whole = nullptr);
+
+double codeNumberSlow(std::string_view line);
+// A code line's number. Codes are written as a few digits, nearly always
+// without anything else: those are read here, the rest as any number.
+inline double codeNumber(std::string_view line) {
+  if (line.size() - 1 < 4) {
+    int c = 0;
+    for (const char ch : line) {
+      if (uint8_t(ch - '0') >= 10) return codeNumberSlow(line);
+      c = c * 10 + (ch - '0');
+    }
+    return c;
+  }
+  return codeNumberSlow(line);
+}
 
 // One group code with its value line, valid until the next pair.
 struct Pair {
@@ -58,7 +106,24 @@ class PairReader {
   // `size`: the source's length, for position().
   PairReader(ByteSource& source, size_t size, size_t chunkBytes = LineSplitter::ChunkBytes)
       : lines_(source, chunkBytes), size_(size) {}
-  bool next(Pair& p);
+  bool next(Pair& p) {
+    if (ended_) return false;
+    std::string_view code, value;
+    if (!lines_.next(code) || code == "XX") {
+      ended_ = true;
+      return false;
+    }
+    // The code line is used up before the value line is taken: reading on
+    // may move the bytes it lay in.
+    const double c = codeNumber(code);
+    if (!lines_.next(value) || value == "XX") {
+      ended_ = true;
+      return false;
+    }
+    p.code = c;
+    p.value = value;
+    return true;
+  }
   // How far the reading is, in bytes, of size().
   size_t position() const { return lines_.position(); }
   size_t size() const { return size_; }
