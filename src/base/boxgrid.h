@@ -21,8 +21,10 @@ class BoxGrid {
     double xmin, xmax, zmin, zmax;
   };
   // Entries with their boxes, in table order; entries without a box are in
-  // no cell.
-  void build(const std::vector<std::pair<int32_t, Box>>& boxes) {
+  // no cell. Cells are at least `minCell` wide: for queries as large as the
+  // entries, so that such a query meets a few cells however many entries
+  // the table holds.
+  void build(const std::vector<std::pair<int32_t, Box>>& boxes, double minCell = 0) {
     start_.clear(), items_.clear();
     if (boxes.empty()) return;
     Box all = boxes[0].second;
@@ -34,6 +36,7 @@ class BoxGrid {
     const double side = std::clamp(std::ceil(2 * std::sqrt(double(boxes.size()))), 1.0, 128.0);
     x0_ = all.xmin, z0_ = all.zmin;
     cell_ = std::max(all.xmax - all.xmin, all.zmax - all.zmin) / side;
+    if (minCell > cell_ && minCell < 1e9) cell_ = minCell;
     if (!(cell_ > 0)) cell_ = 1;
     nx_ = index(all.xmax, x0_) + 1, nz_ = index(all.zmax, z0_) + 1;
     start_.assign(size_t(nx_) * size_t(nz_) + 1, 0);

@@ -91,6 +91,9 @@ std::vector<PlanElem> wallElements(const PlanTables& t, int floor) {
   std::vector<PlanElem> out;
   // The scan ends at the last entry: the free slot after it is no element.
   const int last = std::min(planElemCount(t, floor), t.PlanElemTbl.hi(2));
+  // Room for all at once: a full floor's list is large enough to come from
+  // fresh pages on every growth.
+  out.reserve(size_t(std::max(last, 0)));
   for (int i = 1; i <= last; ++i) {
     const PlanElem e = planElem(t, floor, i);
     if (!e.live()) continue;
@@ -118,6 +121,7 @@ WallElementIndex::WallElementIndex(std::vector<PlanElem> elems) : elems_(std::mo
   std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
   boxes.reserve(elems_.size());
   reach_.reserve(elems_.size());
+  double extents = 0;
   for (size_t i = 0; i < elems_.size(); ++i) {
     const PlanElem& e = elems_[i];
     const TestPoints p = testPoints(e);
@@ -125,8 +129,11 @@ WallElementIndex::WallElementIndex(std::vector<PlanElem> elems) : elems_(std::mo
                          double(std::min({e.y1, e.y2, p.ay, p.by})), double(std::max({e.y1, e.y2, p.ay, p.by}))};
     reach_.push_back(b);
     boxes.emplace_back(int32_t(i), b);
+    extents += std::max(b.xmax - b.xmin, b.zmax - b.zmin);
   }
-  grid_.build(boxes);
+  // A room is about as large as its walls: cells of half a wall keep the
+  // cells it meets few, and the cost of a room the same on any size of plan.
+  grid_.build(boxes, elems_.empty() ? 0 : extents / double(elems_.size()) / 2);
 }
 
 void WallElementIndex::candidates(const Room& r, std::vector<int>& out) const {

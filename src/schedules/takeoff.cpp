@@ -41,6 +41,7 @@ int roomsOn(const PlanTables& t, int floor) { return std::min(roomCount(t, floor
 // The take-off room table of one floor, in the stored order before sorting.
 std::vector<RoomRecord> siageRecords(const PlanTables& t, int floor) {
   std::vector<RoomRecord> recs;
+  recs.reserve(size_t(std::max(roomsOn(t, floor), 0)));
   for (int r = 1; r <= roomsOn(t, floor); ++r) {
     const Room rm = room(t, floor, r);
     // Bay windows have no finishes.
@@ -57,7 +58,12 @@ class TakeoffRun {
   Takeoff run() {
     const int floors = scheduleFloors(t_);
     std::vector<std::vector<RoomRecord>> recs(static_cast<size_t>(floors) + 1);
-    for (int f = 1; f <= floors; ++f) recs[static_cast<size_t>(f)] = siageRecords(t_, f);
+    size_t rows = 1;  // the porch row
+    for (int f = 1; f <= floors; ++f) {
+      recs[static_cast<size_t>(f)] = siageRecords(t_, f);
+      rows += 3 * size_t(std::max(roomsOn(t_, f), 0));  // floor, ceiling and wall at most
+    }
+    out_.rows.reserve(rows);
     HeyaSort(t_);
     for (int f = 1; f <= floors; ++f) {
       elems_.emplace(wallElements(t_, f));
