@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "cgbuild/scene/scenebuild.h"
 #include "dxf/sceneexport.h"
+#include "platform/rm/joinedmesh.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/xfile.h"
 #include "quiet_ui.h"
@@ -25,10 +26,11 @@ struct Built {
   hx::cg::SceneBuilder builder;
   std::shared_ptr<hx::cg::BuildContext> ctx;
   Built() { hx::test::largePlan(st); }
-  const hx::rm::MeshBuilder& build() {
+  // The scene as the exports read it: put together on the first read.
+  const hx::rm::JoinedMesh& build() {
     hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
     ctx = builder.CGbild(in);
-    return *ctx->SceneMB;
+    return ctx->SceneMB;
   }
 };
 
@@ -43,22 +45,37 @@ void exportAll(const hx::rm::MeshBuilder& mb, const QTemporaryDir& dir) {
 
 void BM_WholeSceneBuild(benchmark::State& state) {
   Built s;
-  for (auto _ : state) benchmark::DoNotOptimize(s.build().GetFaceCount());
-  state.counters["faces"] = s.ctx->SceneMB->GetFaceCount();
+  for (auto _ : state) benchmark::DoNotOptimize(s.build().faceCount());
+  state.counters["faces"] = double(s.ctx->SceneMB.faceCount());
 }
 BENCHMARK(BM_WholeSceneBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WholeSceneBuildAndExports(benchmark::State& state) {
   Built s;
   QTemporaryDir dir;
-  for (auto _ : state) exportAll(s.build(), dir);
+  for (auto _ : state) exportAll(*s.build(), dir);
 }
 BENCHMARK(BM_WholeSceneBuildAndExports)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the first export of a build pays before it writes: the scene put
+// together from the build's builders.
+void BM_WholeSceneJoin(benchmark::State& state) {
+  Built s;
+  s.build();
+  const hx::cg::BuildContext& c = *s.ctx;
+  size_t faces = 0;
+  for (auto _ : state) {
+    const auto joined = hx::rm::JoinedMesh::of({c.HouseMB, c.GroundMB, c.RoofMB, c.FittingMB});
+    faces = size_t(joined->GetFaceCount());
+  }
+  state.counters["faces"] = double(faces);
+}
+BENCHMARK(BM_WholeSceneJoin)->Unit(benchmark::kMillisecond);
 
 // Each export of the whole scene alone, the scene built once.
 void exportBench(benchmark::State& state, int kind) {
   Built s;
-  const hx::rm::MeshBuilder& mb = s.build();
+  const hx::rm::MeshBuilder& mb = *s.build();
   QTemporaryDir dir;
   const QString out = hx::storedPath(dir.filePath(QStringLiteral("out")));
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 
 #include "base/vbarray.h"
 #include "platform/rm/frame.h"
+#include "platform/rm/joinedmesh.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/objects.h"
 
@@ -17,7 +18,7 @@ struct SceneHold {
   // paths and their count because the settings dialog and the X file read
   // them too.
   VbArray<rm::TextureRef, 1> TexObj{Range{0, 170}};
-  rm::MeshBuilderRef SceneMB;
+  rm::JoinedMesh SceneMB;
   rm::FrameRef HouseFrame;
 };
 

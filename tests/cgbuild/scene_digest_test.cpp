@@ -61,6 +61,48 @@ TEST(LargeSceneDigest, TheSceneOfEachFillIsAsRecorded) {
   }
 }
 
+// The build leaves the exports' scene to be put together when one reads it;
+// a scene held from one build stays its own while the next build fills again
+// the builders nobody else holds, before and after it is put together.
+TEST(LargeSceneDigest, AHeldSceneStaysItsOwnThroughTheNextBuilds) {
+  const uint64_t quarter = 0xaa13b8f03cf23195ull, half = 0xb6ea062cb01d6ae0ull;
+  AppState small, large;
+  test::largePlan(small, 25);
+  test::largePlan(large, 50);
+  test::ScriptedUi ui;
+  cg::SceneBuilder builder;
+  auto build = [&](AppState& st) {
+    cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
+    return builder.CGbild(in);
+  };
+  auto digest = [](const rm::MeshBuilder& mb) {
+    test::SceneDigest d;
+    d.add(mb);
+    return d.value();
+  };
+  auto a = build(small);
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->SceneMB.joined());
+  EXPECT_EQ(a->SceneMB.faceCount(), 125801u);
+  const rm::JoinedMesh heldA = a->SceneMB;
+  const rm::MeshBuilder* houseA = a->HouseMB.get();
+  a.reset();
+  auto b = build(large);
+  ASSERT_TRUE(b);
+  EXPECT_NE(b->HouseMB.get(), houseA);
+  EXPECT_EQ(digest(*heldA), quarter);
+  const rm::JoinedMesh heldB = b->SceneMB;
+  EXPECT_EQ(digest(*heldB), half);
+  const rm::MeshBuilder* houseB = b->HouseMB.get();
+  b.reset();
+  // B's builders are free now (its scene is a copy of them): this build fills them.
+  auto c = build(small);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->HouseMB.get(), houseB);
+  EXPECT_EQ(digest(*heldB), half);
+  EXPECT_EQ(digest(*c->SceneMB), quarter);
+}
+
 TEST(LargeSceneDigest, TheCgPanelsOfFiveFullFloorsAreAsRecorded) {
   test::TempDir dir;
   QImage img(64, 64, QImage::Format_RGB32);

@@ -141,9 +141,8 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   });
   perFloorPhases(*ctx);
 
-  ctx->SceneMB = reuse(kept_[4]);
   gatherPhase(*ctx, scene, camera);
-  kept_ = {ctx->HouseMB, ctx->FittingMB, ctx->ClearPanelMB, ctx->RoofMB, ctx->SceneMB};
+  kept_ = {ctx->HouseMB, ctx->FittingMB, ctx->ClearPanelMB, ctx->RoofMB};
   if (in.device) in.device->Render(0);
   // The build's ports end with it.
   ctx->progress = nullptr;
