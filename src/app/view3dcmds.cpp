@@ -111,7 +111,10 @@ void View3dCommands::exportDxf() {
                QStringLiteral("3D-DXF書き出し"));
     return;
   }
-  dxf::DXFsave(ui_, frame_.CommonDialog1, view_.hold().SceneMB.get(), st_.PlanName, st_.ModuleLen);
+  // The scene is put together on its first read, which may fail.
+  const rm::MeshBuilder* scene = nullptr;
+  if (runStep(ui_, [&] { scene = view_.hold().SceneMB.get(); }) != Step::Done) return;
+  dxf::DXFsave(ui_, frame_.CommonDialog1, scene, st_.PlanName, st_.ModuleLen);
 }
 
 bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QString& cmdLine) {

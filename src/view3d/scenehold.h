@@ -1,8 +1,9 @@
 // What the 3D window keeps from one scene build to the next: the loaded
-// texture objects, the scene's mesh builder (for the X file and 3D-DXF
-// exports) and the house frame the navigation moves. A build replaces them;
-// closing the window releases none of them. Per-build scratch (part and
-// group builders, offsets, roof edges) belongs to the build alone.
+// texture objects, the scene as the X file and 3D-DXF exports read it (put
+// together on their first read) and the house frame the navigation moves.
+// A build replaces them; closing the window releases none of them.
+// Per-build scratch (part and group builders, offsets, roof edges) belongs
+// to the build alone.
 #pragma once
 
 #include "base/vbarray.h"
