@@ -111,9 +111,11 @@ void View3dCommands::exportDxf() {
                QStringLiteral("3D-DXF書き出し"));
     return;
   }
-  // The scene is put together on its first read, which may fail.
-  const rm::MeshBuilder* scene = nullptr;
-  if (runStep(ui_, [&] { scene = view_.hold().SceneMB.get(); }) != Step::Done) return;
+  // The scene's parts are handed out only as they were built, and kept while
+  // the export runs (it lets the window repaint).
+  const rm::JoinedMesh held = view_.hold().SceneMB;
+  std::vector<const rm::MeshBuilder*> scene;
+  if (runStep(ui_, [&] { scene = held.pieces(); }) != Step::Done) return;
   dxf::DXFsave(ui_, frame_.CommonDialog1, scene, st_.PlanName, st_.ModuleLen);
 }
 

@@ -8,6 +8,8 @@
 
 #include "cgbuild/scene/phases.h"
 #include "cgbuild/scene/scenebuild.h"
+#include "dxf/sceneexport.h"
+#include "platform/rm/xfile.h"
 #include "support/large_plan.h"
 #include "support/scene_digest.h"
 #include "support/scripted_ui.h"
@@ -101,6 +103,36 @@ TEST(LargeSceneDigest, AHeldSceneStaysItsOwnThroughTheNextBuilds) {
   EXPECT_EQ(c->HouseMB.get(), houseB);
   EXPECT_EQ(digest(*heldB), half);
   EXPECT_EQ(digest(*c->SceneMB), quarter);
+}
+
+// The exports walk the scene's parts in order: their bytes are those of the
+// merged scene builder.
+TEST(LargeSceneDigest, TheExportsOfThePartsAreThoseOfTheMergedScene) {
+  AppState st;
+  test::largePlan(st, 25);
+  test::ScriptedUi ui;
+  cg::SceneBuilder builder;
+  cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
+  auto ctx = builder.CGbild(in);
+  ASSERT_TRUE(ctx);
+  const std::vector<const rm::MeshBuilder*> pieces = ctx->SceneMB.pieces();
+  ASSERT_EQ(pieces.size(), 4u);
+  const QByteArray text = rm::xFileBytes(pieces, rm::xof::Text, rm::xof::All);
+  const QByteArray binary = rm::xFileBytes(pieces, rm::xof::Binary, rm::xof::All);
+  using Told = std::vector<std::pair<int32_t, int32_t>>;
+  Told toldParts, toldWhole;
+  const QByteArray dxf =
+      dxf::sceneDxfText(pieces, 1820, [&](int32_t done, int32_t count) { toldParts.emplace_back(done, count); });
+  EXPECT_FALSE(ctx->SceneMB.joined());
+  const rm::MeshBuilder& whole = *ctx->SceneMB;
+  EXPECT_TRUE(text == rm::xFileBytes(whole, rm::xof::Text, rm::xof::All));
+  EXPECT_TRUE(binary == rm::xFileBytes(whole, rm::xof::Binary, rm::xof::All));
+  EXPECT_TRUE(dxf == dxf::sceneDxfText(&whole, 1820, [&](int32_t done, int32_t count) {
+    toldWhole.emplace_back(done, count);
+  }));
+  EXPECT_EQ(toldParts, toldWhole);
+  EXPECT_GT(toldParts.size(), 10u);
+  EXPECT_GT(text.size(), 10'000'000);
 }
 
 TEST(LargeSceneDigest, TheCgPanelsOfFiveFullFloorsAreAsRecorded) {

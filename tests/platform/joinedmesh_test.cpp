@@ -66,6 +66,32 @@ TEST(JoinedMesh, PutTogetherOnTheFirstReadAsMergingIntoANewBuilder) {
   EXPECT_EQ(xText(*j), before);
 }
 
+// The X file written from the parts, walked in order without putting them
+// together, is the merged builder's byte for byte; so it is once joined.
+TEST(JoinedMesh, TheXFileOfThePartsIsTheMergedBuilders) {
+  std::vector<MeshBuilderRef> ps = parts();
+  auto empty = CreateMeshBuilder();
+  ps.insert(ps.begin(), empty);
+  ps.push_back(CreateMeshBuilder());
+  const MeshBuilderRef old = merged(ps);
+  const JoinedMesh j = JoinedMesh::of(ps);
+  const int flagSets[] = {xof::All, 0, xof::Normals, xof::Materials | xof::TextureNames, xof::TextureCoordinates};
+  for (int format : {xof::Text, xof::Binary})
+    for (int flags : flagSets) {
+      SCOPED_TRACE(format * 100 + flags);
+      EXPECT_EQ(xFileBytes(j.pieces(), format, flags), xFileBytes(*old, format, flags));
+    }
+  EXPECT_FALSE(j.joined());
+  EXPECT_EQ(j.pieces().size(), 5u);  // the null part is left out
+  (void)j.whole();
+  ASSERT_EQ(j.pieces().size(), 1u);
+  EXPECT_EQ(j.pieces()[0], j.get());
+  EXPECT_EQ(xFileBytes(j.pieces(), xof::Text, xof::All), xFileBytes(*old, xof::Text, xof::All));
+  const std::vector<const MeshBuilder*> none;
+  EXPECT_EQ(xFileBytes(none, xof::Text, xof::All), xFileBytes(MeshBuilder(), xof::Text, xof::All));
+  EXPECT_EQ(xFileBytes(none, xof::Binary, xof::All), xFileBytes(MeshBuilder(), xof::Binary, xof::All));
+}
+
 TEST(JoinedMesh, APartEditedBeforeTheFirstReadIsAFailureNotAMixedScene) {
   using Edit = void (*)(MeshBuilder&);
   const Edit edits[] = {
@@ -80,11 +106,14 @@ TEST(JoinedMesh, APartEditedBeforeTheFirstReadIsAFailureNotAMixedScene) {
     const JoinedMesh j = JoinedMesh::of(ps);
     (void)j.faceCount();
     edits[i](*ps[i % 2 == 0 ? 0 : 3]);
-    try {
-      (void)j.whole();
-      ADD_FAILURE() << "no failure";
-    } catch (const VbError& e) {
-      EXPECT_EQ(e.code(), 5);
+    for (int way = 0; way < 2; ++way) {
+      try {
+        if (way == 0) (void)j.whole();
+        else (void)j.pieces();
+        ADD_FAILURE() << "no failure " << way;
+      } catch (const VbError& e) {
+        EXPECT_EQ(e.code(), 5);
+      }
     }
     EXPECT_FALSE(j.joined());
   }

@@ -21,12 +21,27 @@ JoinedMesh JoinedMesh::of(std::vector<MeshBuilderRef> parts) {
   return j;
 }
 
+namespace {
+void checkUnedited(const std::vector<MeshBuilderRef>& parts, const std::vector<uint64_t>& revisions) {
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (parts[i]->revision() != revisions[i]) raise(5, "a part of the scene was edited after it was joined");
+}
+}  // namespace
+
+std::vector<const MeshBuilder*> JoinedMesh::pieces() const {
+  if (!s_) return {};
+  if (s_->whole) return {s_->whole.get()};
+  checkUnedited(s_->parts, s_->revisions);
+  std::vector<const MeshBuilder*> out;
+  for (const MeshBuilderRef& p : s_->parts) out.push_back(p.get());
+  return out;
+}
+
 const MeshBuilderRef& JoinedMesh::whole() const {
   static const MeshBuilderRef none;
   if (!s_) return none;
   if (s_->whole) return s_->whole;
-  for (size_t i = 0; i < s_->parts.size(); ++i)
-    if (s_->parts[i]->revision() != s_->revisions[i]) raise(5, "a part of the scene was edited after it was joined");
+  checkUnedited(s_->parts, s_->revisions);
   // The whole room at once: each part is copied in, never moved again.
   MeshBuilderRef w = CreateMeshBuilder();
   w->Reserve(vertexCount(), normalCount(), faceCount());

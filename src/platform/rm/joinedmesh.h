@@ -1,13 +1,15 @@
 // A mesh builder made of other builders, in order, as merging each into a new
-// builder would make it; put together only when someone first reads it. The
-// scene build ends with the house, ground, roof and fittings already built and
-// shown: only the exports read them as one builder, so a build that is never
-// exported writes that copy (as large as the house) never.
+// builder would make it; put together only when someone first reads it as one
+// builder. The scene build ends with the house, ground, roof and fittings
+// already built and shown: only the exports read them as one, and they walk
+// the parts in order instead, so the scene never writes that copy (as large
+// as the house).
 //
 // Copies share one result. The parts must stay as they were when joined: the
 // join keeps them (so a builder's owner that fills again only builders nobody
 // holds leaves them alone) and checks their revisions when it puts them
-// together; a part edited since is failure 5, never a scene that mixes the two.
+// together or hands them out; a part edited since is failure 5, never a scene
+// that mixes the two.
 #pragma once
 
 #include <memory>
@@ -31,6 +33,10 @@ class JoinedMesh {
   MeshBuilder* get() const { return s_ ? whole().get() : nullptr; }
   MeshBuilder& operator*() const { return *whole(); }
   MeshBuilder* operator->() const { return whole().get(); }
+
+  // The builders that make the whole, in order, for writers that walk them
+  // as one without putting them together (the whole alone once it is).
+  std::vector<const MeshBuilder*> pieces() const;
 
   // What the whole will hold, without putting it together.
   size_t vertexCount() const;
