@@ -26,7 +26,7 @@ struct Built {
   hx::cg::SceneBuilder builder;
   std::shared_ptr<hx::cg::BuildContext> ctx;
   Built() { hx::test::largePlan(st); }
-  // The scene as the exports read it: put together on the first read.
+  // The scene as the exports read it: the build's parts, walked as one.
   const hx::rm::JoinedMesh& build() {
     hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
     ctx = builder.CGbild(in);
@@ -34,13 +34,13 @@ struct Built {
   }
 };
 
-void exportAll(const hx::rm::MeshBuilder& mb, const QTemporaryDir& dir) {
+void exportAll(std::span<const hx::rm::MeshBuilder* const> mb, const QTemporaryDir& dir) {
   const QString x = hx::storedPath(dir.filePath(QStringLiteral("scene.x")));
   const QString b = hx::storedPath(dir.filePath(QStringLiteral("scene_bin.x")));
   const QString d = hx::storedPath(dir.filePath(QStringLiteral("scene.dxf")));
   hx::rm::saveXFile(mb, x, hx::rm::xof::Text, hx::rm::xof::All);
   hx::rm::saveXFile(mb, b, hx::rm::xof::Binary, hx::rm::xof::All);
-  hx::dxf::writeSceneDxf(d, &mb, 1820);
+  hx::dxf::writeSceneDxf(d, mb, 1820);
 }
 
 void BM_WholeSceneBuild(benchmark::State& state) {
@@ -53,37 +53,22 @@ BENCHMARK(BM_WholeSceneBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_WholeSceneBuildAndExports(benchmark::State& state) {
   Built s;
   QTemporaryDir dir;
-  for (auto _ : state) exportAll(*s.build(), dir);
+  for (auto _ : state) exportAll(s.build().pieces(), dir);
 }
 BENCHMARK(BM_WholeSceneBuildAndExports)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// What the first export of a build pays before it writes: the scene put
-// together from the build's builders.
-void BM_WholeSceneJoin(benchmark::State& state) {
-  Built s;
-  s.build();
-  const hx::cg::BuildContext& c = *s.ctx;
-  size_t faces = 0;
-  for (auto _ : state) {
-    const auto joined = hx::rm::JoinedMesh::of({c.HouseMB, c.GroundMB, c.RoofMB, c.FittingMB});
-    faces = size_t(joined->GetFaceCount());
-  }
-  state.counters["faces"] = double(faces);
-}
-BENCHMARK(BM_WholeSceneJoin)->Unit(benchmark::kMillisecond);
 
 // Each export of the whole scene alone, the scene built once.
 void exportBench(benchmark::State& state, int kind) {
   Built s;
-  const hx::rm::MeshBuilder& mb = *s.build();
+  const std::vector<const hx::rm::MeshBuilder*> mb = s.build().pieces();
   QTemporaryDir dir;
   const QString out = hx::storedPath(dir.filePath(QStringLiteral("out")));
   for (auto _ : state) {
     if (kind == 0) hx::rm::saveXFile(mb, out, hx::rm::xof::Text, hx::rm::xof::All);
     if (kind == 1) hx::rm::saveXFile(mb, out, hx::rm::xof::Binary, hx::rm::xof::All);
-    if (kind == 2) hx::dxf::writeSceneDxf(out, &mb, 1820);
+    if (kind == 2) hx::dxf::writeSceneDxf(out, mb, 1820);
   }
-  state.counters["faces"] = mb.GetFaceCount();
+  state.counters["faces"] = double(s.ctx->SceneMB.faceCount());
 }
 void BM_WholeSceneXText(benchmark::State& state) { exportBench(state, 0); }
 void BM_WholeSceneXBinary(benchmark::State& state) { exportBench(state, 1); }

@@ -79,23 +79,6 @@ size_t faceTotal(Pieces ps) {
   return n;
 }
 
-// Item i of the pieces' lists taken as one, for rising i.
-template <class List>
-class Walk {
- public:
-  Walk(Pieces ps, List list) : ps_(ps), list_(list) {}
-  // The piece holding item i and the item's index in it.
-  std::pair<const MeshBuilder*, size_t> at(size_t i) {
-    while (i - base_ >= list_(*ps_[piece_]).size()) base_ += list_(*ps_[piece_]).size(), ++piece_;
-    return {ps_[piece_], i - base_};
-  }
-
- private:
-  Pieces ps_;
-  List list_;
-  size_t piece_ = 0, base_ = 0;
-};
-
 const std::vector<Vec3>& positionsOf(const MeshBuilder& m) { return m.positions(); }
 const std::vector<Vec3>& normalsOf(const MeshBuilder& m) { return m.normals(); }
 
@@ -164,30 +147,31 @@ class TextOut {
     auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
     out_.append(tmp, size_t(r.ptr - tmp));
   }
-  // A list of `count` vectors of `n` floats, each given by at(i, k):
-  // "a;b;c;," ... ending in ";;".
-  template <class At>
-  void vectors(size_t count, int n, At at) {
-    for (size_t i = 0; i < count; ++i) {
-      raw("  ");
-      for (int k = 0; k < n; ++k) {
-        num(at(i, k));
-        push_back(';');
-      }
-      raw(i + 1 < count ? ",\n" : ";\n");
-    }
-    if (count == 0) raw("  ;\n");
-  }
-  // The vectors of one list of every piece, as one list.
+  // The vectors of one list of every piece, as one list: "  a;b;c;,\n"
+  // each, the last ending ";;\n"; an empty list is "  ;\n".
   void vectors(Pieces ps, const std::vector<Vec3>& (*list)(const MeshBuilder&)) {
     size_t total = 0;
     for (const MeshBuilder* m : ps) total += list(*m).size();
-    Walk walk(ps, list);
-    vectors(total, 3, [&](size_t i, int k) {
-      const auto [m, j] = walk.at(i);
-      const Vec3& v = list(*m)[j];
-      return k == 0 ? v.x : k == 1 ? v.y : v.z;
-    });
+    size_t i = 0;
+    for (const MeshBuilder* m : ps)
+      for (const Vec3& v : list(*m)) {
+        raw("  ");
+        num(v.x), push_back(';'), num(v.y), push_back(';'), num(v.z), push_back(';');
+        raw(++i < total ? ",\n" : ";\n");
+      }
+    if (total == 0) raw("  ;\n");
+  }
+  // The texture coordinates of every piece, as one list.
+  void coords(Pieces ps) {
+    const size_t total = vertexTotal(ps);
+    size_t i = 0;
+    for (const MeshBuilder* m : ps)
+      for (size_t j = 0; j < m->positions().size(); ++j) {
+        raw("  ");
+        num(m->texU()[j]), push_back(';'), num(m->texV()[j]), push_back(';');
+        raw(++i < total ? ",\n" : ";\n");
+      }
+    if (total == 0) raw("  ;\n");
   }
 
  private:
@@ -280,11 +264,7 @@ void textFile(Out& out, Pieces mb, int flags) {
     const size_t n = vertexTotal(mb);
     t.num(uint32_t(n));
     t.raw(";\n");
-    Walk walk(mb, positionsOf);
-    t.vectors(n, 2, [&](size_t i, int k) {
-      const auto [m, j] = walk.at(i);
-      return k == 0 ? m->texU()[j] : m->texV()[j];
-    });
+    t.coords(mb);
     t.raw("  }\n");
   }
   t.raw("}\n");
