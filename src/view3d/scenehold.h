@@ -1,6 +1,6 @@
 // What the 3D window keeps from one scene build to the next: the loaded
-// texture objects, the scene as the X file and 3D-DXF exports read it (put
-// together on their first read) and the house frame the navigation moves.
+// texture objects, the scene as the X file and 3D-DXF exports read it (the
+// build's parts, written as one) and the house frame the navigation moves.
 // A build replaces them; closing the window releases none of them.
 // Per-build scratch (part and group builders, offsets, roof edges) belongs
 // to the build alone.

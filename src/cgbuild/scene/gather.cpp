@@ -7,8 +7,8 @@
 namespace hx::cg {
 
 void gatherPhase(BuildContext& ctx, const rm::FrameRef& scene, const rm::FrameRef& camera) {
-  // Only the exports read the scene as one builder: it is put together from
-  // these when one first asks, not copied here on every build.
+  // Only the exports read the scene as one mesh, and they walk these parts
+  // in order: no copy of the house is made here.
   ctx.SceneMB = rm::JoinedMesh::of({ctx.HouseMB, ctx.GroundMB, ctx.RoofMB, ctx.FittingMB});
   ctx.HouseFrame = rm::Frame::create(scene);
   ctx.HouseFrame->AddVisual(ctx.GroundMB);
