@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "cgbuild/scene/scenebuild.h"
 #include "dxf/sceneexport.h"
+#include "platform/rm/joinedmesh.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/xfile.h"
 #include "quiet_ui.h"
@@ -25,48 +26,49 @@ struct Built {
   hx::cg::SceneBuilder builder;
   std::shared_ptr<hx::cg::BuildContext> ctx;
   Built() { hx::test::largePlan(st); }
-  const hx::rm::MeshBuilder& build() {
+  // The scene as the exports read it: the build's parts, walked as one.
+  const hx::rm::JoinedMesh& build() {
     hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
     ctx = builder.CGbild(in);
-    return *ctx->SceneMB;
+    return ctx->SceneMB;
   }
 };
 
-void exportAll(const hx::rm::MeshBuilder& mb, const QTemporaryDir& dir) {
+void exportAll(std::span<const hx::rm::MeshBuilder* const> mb, const QTemporaryDir& dir) {
   const QString x = hx::storedPath(dir.filePath(QStringLiteral("scene.x")));
   const QString b = hx::storedPath(dir.filePath(QStringLiteral("scene_bin.x")));
   const QString d = hx::storedPath(dir.filePath(QStringLiteral("scene.dxf")));
   hx::rm::saveXFile(mb, x, hx::rm::xof::Text, hx::rm::xof::All);
   hx::rm::saveXFile(mb, b, hx::rm::xof::Binary, hx::rm::xof::All);
-  hx::dxf::writeSceneDxf(d, &mb, 1820);
+  hx::dxf::writeSceneDxf(d, mb, 1820);
 }
 
 void BM_WholeSceneBuild(benchmark::State& state) {
   Built s;
-  for (auto _ : state) benchmark::DoNotOptimize(s.build().GetFaceCount());
-  state.counters["faces"] = s.ctx->SceneMB->GetFaceCount();
+  for (auto _ : state) benchmark::DoNotOptimize(s.build().faceCount());
+  state.counters["faces"] = double(s.ctx->SceneMB.faceCount());
 }
 BENCHMARK(BM_WholeSceneBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WholeSceneBuildAndExports(benchmark::State& state) {
   Built s;
   QTemporaryDir dir;
-  for (auto _ : state) exportAll(s.build(), dir);
+  for (auto _ : state) exportAll(s.build().pieces(), dir);
 }
 BENCHMARK(BM_WholeSceneBuildAndExports)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Each export of the whole scene alone, the scene built once.
 void exportBench(benchmark::State& state, int kind) {
   Built s;
-  const hx::rm::MeshBuilder& mb = s.build();
+  const std::vector<const hx::rm::MeshBuilder*> mb = s.build().pieces();
   QTemporaryDir dir;
   const QString out = hx::storedPath(dir.filePath(QStringLiteral("out")));
   for (auto _ : state) {
     if (kind == 0) hx::rm::saveXFile(mb, out, hx::rm::xof::Text, hx::rm::xof::All);
     if (kind == 1) hx::rm::saveXFile(mb, out, hx::rm::xof::Binary, hx::rm::xof::All);
-    if (kind == 2) hx::dxf::writeSceneDxf(out, &mb, 1820);
+    if (kind == 2) hx::dxf::writeSceneDxf(out, mb, 1820);
   }
-  state.counters["faces"] = mb.GetFaceCount();
+  state.counters["faces"] = double(s.ctx->SceneMB.faceCount());
 }
 void BM_WholeSceneXText(benchmark::State& state) { exportBench(state, 0); }
 void BM_WholeSceneXBinary(benchmark::State& state) { exportBench(state, 1); }

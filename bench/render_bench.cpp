@@ -243,7 +243,7 @@ void BM_SampleHouseAnimationStep(benchmark::State& state) {
   s.view.press(Motion::Right);
   for (auto _ : state) s.view.Animate();  // one tick: move, draw, picture
   s.view.AnimaKill();
-  state.counters["faces"] = s.view.hold().SceneMB->GetFaceCount();
+  state.counters["faces"] = double(s.view.hold().SceneMB.faceCount());
 }
 BENCHMARK(BM_SampleHouseAnimationStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

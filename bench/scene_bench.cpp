@@ -23,7 +23,7 @@ void BM_SceneBuildFirstPhases(benchmark::State& state) {
   for (auto _ : state) {
     hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
     auto ctx = builder.CGbild(in);
-    vertices = size_t(ctx->SceneMB->GetVertexCount());
+    vertices = ctx->SceneMB.vertexCount();
     benchmark::DoNotOptimize(ctx);
   }
   state.counters["vertices"] = double(vertices);
@@ -41,7 +41,7 @@ void BM_SceneBuildWhole(benchmark::State& state) {
   for (auto _ : state) {
     hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
     auto ctx = builder.CGbild(in);
-    vertices = size_t(ctx->SceneMB->GetVertexCount());
+    vertices = ctx->SceneMB.vertexCount();
     skipped = ctx->skipped.parts;
     benchmark::DoNotOptimize(ctx);
   }

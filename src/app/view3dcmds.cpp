@@ -111,7 +111,12 @@ void View3dCommands::exportDxf() {
                QStringLiteral("3D-DXF書き出し"));
     return;
   }
-  dxf::DXFsave(ui_, frame_.CommonDialog1, view_.hold().SceneMB.get(), st_.PlanName, st_.ModuleLen);
+  // The scene's parts are handed out only as they were built, and kept while
+  // the export runs (it lets the window repaint).
+  const rm::JoinedMesh held = view_.hold().SceneMB;
+  std::vector<const rm::MeshBuilder*> scene;
+  if (runStep(ui_, [&] { scene = held.pieces(); }) != Step::Done) return;
+  dxf::DXFsave(ui_, frame_.CommonDialog1, scene, st_.PlanName, st_.ModuleLen);
 }
 
 bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QString& cmdLine) {

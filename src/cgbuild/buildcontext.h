@@ -21,6 +21,7 @@
 #include "plan/planviews.h"
 #include "plan/units.h"
 #include "platform/rm/frame.h"
+#include "platform/rm/joinedmesh.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/objects.h"
 
@@ -167,7 +168,9 @@ struct BuildContext {
 
   // Scene builders.
   rm::MeshBuilderRef PartMB, GroupMB;
-  rm::MeshBuilderRef GroundMB, HouseMB, FittingMB, ClearPanelMB, RoofMB, SceneMB;
+  rm::MeshBuilderRef GroundMB, HouseMB, FittingMB, ClearPanelMB, RoofMB;
+  // House, ground, roof and fittings as one builder, for the exports.
+  rm::JoinedMesh SceneMB;
   rm::FrameRef SceneFrame, HouseFrame;
 
   // Settings and units as the part builders read them.

@@ -17,6 +17,11 @@ namespace hx::dxf {
 namespace {
 
 constexpr int32_t ProgressEvery = 4096;
+
+// A builder as the one piece of a scene; null as none.
+ScenePieces piecesOf(const rm::MeshBuilder* const& scene) {
+  return scene ? ScenePieces(&scene, 1) : ScenePieces();
+}
 constexpr qint64 PumpMs = 50;
 
 // Lines of fixed text with their line end, appended by their known length.
@@ -58,17 +63,25 @@ struct ColourLines {
   }
 };
 
+int32_t faceCount(ScenePieces scene) {
+  size_t n = 0;
+  for (const rm::MeshBuilder* m : scene) n += size_t(m->GetFaceCount());
+  return int32_t(n);
+}
+
 // The file's text, face by face, into a buffer or a file.
 template <class Out>
-void writeScene(Out& out, const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress) {
-  const int32_t n = scene ? scene->GetFaceCount() : 0;
+void writeScene(Out& out, ScenePieces pieces, int moduleLen, const ExportProgress& progress) {
+  const int32_t n = faceCount(pieces);
   lines(out, "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
   // Scene units to millimetres: × 10 × ModuleLen / 96, in double precision.
   auto mm = [moduleLen](float v) { return double(v) * 10 * moduleLen / 96; };
   ColourLines colour;
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t i = 0;
+  for (const rm::MeshBuilder* scene : pieces)
+  for (const rm::FaceData& f : scene->faces()) {
     if (progress && i % ProgressEvery == 0) progress(i, n);
-    const rm::FaceData& f = scene->faces()[size_t(i)];
+    ++i;
     const size_t corners = f.corners.size();
     if (corners != 3 && corners != 4) continue;
     // One face at a time into the output's room.
@@ -96,24 +109,36 @@ void writeScene(Out& out, const rm::MeshBuilder* scene, int moduleLen, const Exp
 
 }  // namespace
 
-QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress) {
+QByteArray sceneDxfText(ScenePieces scene, int moduleLen, const ExportProgress& progress) {
   // About 26 lines of 8 bytes a face.
-  ByteBuffer out(64 + size_t(scene ? scene->GetFaceCount() : 0) * 220);
+  ByteBuffer out(64 + size_t(faceCount(scene)) * 220);
   writeScene(out, scene, moduleLen, progress);
   return out.take();
 }
 
-void writeSceneDxf(const QString& path, const rm::MeshBuilder* scene, int moduleLen,
-                   const ExportProgress& progress) {
+QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress) {
+  return sceneDxfText(piecesOf(scene), moduleLen, progress);
+}
+
+void writeSceneDxf(const QString& path, ScenePieces scene, int moduleLen, const ExportProgress& progress) {
   StreamedFile file(path);
   writeScene(file, scene, moduleLen, progress);
   file.commit();
+}
+
+void writeSceneDxf(const QString& path, const rm::MeshBuilder* scene, int moduleLen,
+                   const ExportProgress& progress) {
+  writeSceneDxf(path, piecesOf(scene), moduleLen, progress);
 }
 
 void saveDxfFile(const QString& path, const QByteArray& text) { writeFileAtomic(path, text); }
 
 bool DXFsave(UiPort& ui, CommonDialog& dialog, const rm::MeshBuilder* scene, const QString& planName,
              int moduleLen) {
+  return DXFsave(ui, dialog, piecesOf(scene), planName, moduleLen);
+}
+
+bool DXFsave(UiPort& ui, CommonDialog& dialog, ScenePieces scene, const QString& planName, int moduleLen) {
   QString path;
   try {
     dialog.CancelError = true;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "platform/rm/meshbuilder.h"
 
@@ -21,8 +22,12 @@ namespace hx::dxf {
 // thousand faces, so a caller can repaint at its own pace.
 using ExportProgress = std::function<void(int32_t done, int32_t count)>;
 
+// Builders exported as one scene, one after another.
+using ScenePieces = std::span<const rm::MeshBuilder* const>;
+
 // The file's text for the faces of `scene` (null: no faces).
 QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress = {});
+QByteArray sceneDxfText(ScenePieces scene, int moduleLen, const ExportProgress& progress = {});
 
 // Writes the text through a temporary file that replaces `path` (stored form)
 // only when complete; raises the mapped failure and leaves no file. A target
@@ -32,11 +37,13 @@ void saveDxfFile(const QString& path, const QByteArray& text);
 // held whole; failures as saveDxfFile.
 void writeSceneDxf(const QString& path, const rm::MeshBuilder* scene, int moduleLen,
                    const ExportProgress& progress = {});
+void writeSceneDxf(const QString& path, ScenePieces scene, int moduleLen, const ExportProgress& progress = {});
 
 // The whole export as the 3D window's menu runs it: the save dialog (a plan
 // ABC proposes ABC3D.dxf), the progress, the file; failures through the error
 // box. True when a file was written.
 bool DXFsave(UiPort& ui, CommonDialog& dialog, const rm::MeshBuilder* scene, const QString& planName,
              int moduleLen);
+bool DXFsave(UiPort& ui, CommonDialog& dialog, ScenePieces scene, const QString& planName, int moduleLen);
 
 }  // namespace hx::dxf

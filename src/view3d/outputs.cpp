@@ -87,7 +87,7 @@ void SceneOutputs::CGsave() {
     return;
   }
   try {
-    rm::saveXFile(*view_.hold().SceneMB, path, format, rm::xof::All);
+    rm::saveXFile(view_.hold().SceneMB.pieces(), path, format, rm::xof::All);
   } catch (const VbError& e) {
     host_.xProgressHide();
     ui_.msgBox(xSaveErrorText(e.code()), mb::OkOnly, QStringLiteral("Ｘファイル保存"));

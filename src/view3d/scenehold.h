@@ -1,12 +1,14 @@
 // What the 3D window keeps from one scene build to the next: the loaded
-// texture objects, the scene's mesh builder (for the X file and 3D-DXF
-// exports) and the house frame the navigation moves. A build replaces them;
-// closing the window releases none of them. Per-build scratch (part and
-// group builders, offsets, roof edges) belongs to the build alone.
+// texture objects, the scene as the X file and 3D-DXF exports read it (the
+// build's parts, written as one) and the house frame the navigation moves.
+// A build replaces them; closing the window releases none of them.
+// Per-build scratch (part and group builders, offsets, roof edges) belongs
+// to the build alone.
 #pragma once
 
 #include "base/vbarray.h"
 #include "platform/rm/frame.h"
+#include "platform/rm/joinedmesh.h"
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/objects.h"
 
@@ -17,7 +19,7 @@ struct SceneHold {
   // paths and their count because the settings dialog and the X file read
   // them too.
   VbArray<rm::TextureRef, 1> TexObj{Range{0, 170}};
-  rm::MeshBuilderRef SceneMB;
+  rm::JoinedMesh SceneMB;
   rm::FrameRef HouseFrame;
 };
 

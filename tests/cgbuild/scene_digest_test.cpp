@@ -8,6 +8,8 @@
 
 #include "cgbuild/scene/phases.h"
 #include "cgbuild/scene/scenebuild.h"
+#include "dxf/sceneexport.h"
+#include "platform/rm/xfile.h"
 #include "support/large_plan.h"
 #include "support/scene_digest.h"
 #include "support/scripted_ui.h"
@@ -59,6 +61,78 @@ TEST(LargeSceneDigest, TheSceneOfEachFillIsAsRecorded) {
     EXPECT_EQ(d2.value(), first);
     EXPECT_EQ(frameDigest(*again), c.frame);
   }
+}
+
+// The build leaves the exports' scene to be put together when one reads it;
+// a scene held from one build stays its own while the next build fills again
+// the builders nobody else holds, before and after it is put together.
+TEST(LargeSceneDigest, AHeldSceneStaysItsOwnThroughTheNextBuilds) {
+  const uint64_t quarter = 0xaa13b8f03cf23195ull, half = 0xb6ea062cb01d6ae0ull;
+  AppState small, large;
+  test::largePlan(small, 25);
+  test::largePlan(large, 50);
+  test::ScriptedUi ui;
+  cg::SceneBuilder builder;
+  auto build = [&](AppState& st) {
+    cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
+    return builder.CGbild(in);
+  };
+  auto digest = [](const rm::MeshBuilder& mb) {
+    test::SceneDigest d;
+    d.add(mb);
+    return d.value();
+  };
+  auto a = build(small);
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->SceneMB.joined());
+  EXPECT_EQ(a->SceneMB.faceCount(), 125801u);
+  const rm::JoinedMesh heldA = a->SceneMB;
+  const rm::MeshBuilder* houseA = a->HouseMB.get();
+  a.reset();
+  auto b = build(large);
+  ASSERT_TRUE(b);
+  EXPECT_NE(b->HouseMB.get(), houseA);
+  EXPECT_EQ(digest(*heldA), quarter);
+  const rm::JoinedMesh heldB = b->SceneMB;
+  EXPECT_EQ(digest(*heldB), half);
+  const rm::MeshBuilder* houseB = b->HouseMB.get();
+  b.reset();
+  // B's builders are free now (its scene is a copy of them): this build fills them.
+  auto c = build(small);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->HouseMB.get(), houseB);
+  EXPECT_EQ(digest(*heldB), half);
+  EXPECT_EQ(digest(*c->SceneMB), quarter);
+}
+
+// The exports walk the scene's parts in order: their bytes are those of the
+// merged scene builder.
+TEST(LargeSceneDigest, TheExportsOfThePartsAreThoseOfTheMergedScene) {
+  AppState st;
+  test::largePlan(st, 25);
+  test::ScriptedUi ui;
+  cg::SceneBuilder builder;
+  cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
+  auto ctx = builder.CGbild(in);
+  ASSERT_TRUE(ctx);
+  const std::vector<const rm::MeshBuilder*> pieces = ctx->SceneMB.pieces();
+  ASSERT_EQ(pieces.size(), 4u);
+  const QByteArray text = rm::xFileBytes(pieces, rm::xof::Text, rm::xof::All);
+  const QByteArray binary = rm::xFileBytes(pieces, rm::xof::Binary, rm::xof::All);
+  using Told = std::vector<std::pair<int32_t, int32_t>>;
+  Told toldParts, toldWhole;
+  const QByteArray dxf =
+      dxf::sceneDxfText(pieces, 1820, [&](int32_t done, int32_t count) { toldParts.emplace_back(done, count); });
+  EXPECT_FALSE(ctx->SceneMB.joined());
+  const rm::MeshBuilder& whole = *ctx->SceneMB;
+  EXPECT_TRUE(text == rm::xFileBytes(whole, rm::xof::Text, rm::xof::All));
+  EXPECT_TRUE(binary == rm::xFileBytes(whole, rm::xof::Binary, rm::xof::All));
+  EXPECT_TRUE(dxf == dxf::sceneDxfText(&whole, 1820, [&](int32_t done, int32_t count) {
+    toldWhole.emplace_back(done, count);
+  }));
+  EXPECT_EQ(toldParts, toldWhole);
+  EXPECT_GT(toldParts.size(), 10u);
+  EXPECT_GT(text.size(), 10'000'000);
 }
 
 TEST(LargeSceneDigest, TheCgPanelsOfFiveFullFloorsAreAsRecorded) {

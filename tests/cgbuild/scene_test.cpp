@@ -469,8 +469,9 @@ TEST_F(FileSceneTest, BuildsFromThePlansFilesTwiceAlikeAndLeavesTheEditorsPlanAl
   auto b = build();
   ASSERT_TRUE(a && b);
   for (auto mb : {&cg::BuildContext::GroundMB, &cg::BuildContext::HouseMB, &cg::BuildContext::FittingMB,
-                  &cg::BuildContext::ClearPanelMB, &cg::BuildContext::RoofMB, &cg::BuildContext::SceneMB})
+                  &cg::BuildContext::ClearPanelMB, &cg::BuildContext::RoofMB})
     EXPECT_TRUE(sameMesh(*((*a).*mb), *((*b).*mb)));
+  EXPECT_TRUE(sameMesh(*a->SceneMB, *b->SceneMB));
   EXPECT_EQ(roomCount(a->plan, 1), 2 + 18);
   EXPECT_EQ(a->plan.KihonSet(1), 500);
   // The editor's tables are as they were.

@@ -51,7 +51,7 @@ TEST(SceneHold, KeepsItsObjectsWhenTheSessionQuits) {
   dx.Cube(*hold.SceneMB, 1);
   hold.SceneMB->SetTexture(hold.TexObj(170));
   hold.HouseFrame = dx.CreateFrame();
-  hold.HouseFrame->AddVisual(hold.SceneMB);
+  hold.HouseFrame->AddVisual(hold.SceneMB.whole());
   hold.HouseFrame->SetPosition(dx.Scene(), 0, -20, 70);
 
   dx.Quit();
@@ -59,6 +59,6 @@ TEST(SceneHold, KeepsItsObjectsWhenTheSessionQuits) {
   EXPECT_EQ(hold.SceneMB->GetFaceCount(), 6);
   EXPECT_EQ(hold.SceneMB->GetFace(0).GetTexture(), hold.TexObj(170));
   EXPECT_EQ(hold.HouseFrame->GetPosition(nullptr).y, -20.0f);
-  EXPECT_EQ(hold.HouseFrame->visuals().front(), hold.SceneMB);
+  EXPECT_EQ(hold.HouseFrame->visuals().front(), hold.SceneMB.whole());
   EXPECT_EQ(slips.count(), 1);  // nothing after Quit slipped
 }

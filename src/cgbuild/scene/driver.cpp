@@ -56,6 +56,38 @@ void reserveHouse(BuildContext& ctx) {
   }
 }
 
+// Room in the fittings for every opening at once, as for the house: a fitting
+// is at most two boxes (pane and shutter; 8 vertices, 24 normals, 6 faces
+// each), a bay window at most sixteen. Grown piece by piece, the fittings of a
+// full plan would write nearly twice what they keep.
+void reserveFittings(BuildContext& ctx) {
+  size_t boxes = 0;
+  for (int f = 1; f <= ctx.floors(); ++f) {
+    const int n = std::clamp(planElemCount(ctx.plan, f), 0, MaxPlanElems);
+    for (int i = 1; i <= n; ++i) {
+      const PlanElem e = planElem(ctx.plan, f, i);
+      if (e.bayWindow) {
+        if (e.kind == ElemKind::WaistWall) boxes += 16;
+        continue;
+      }
+      switch (e.kind) {
+        case ElemKind::Sash:
+        case ElemKind::Door:
+        case ElemKind::SlidingDoor:
+        case ElemKind::FixedWindow:
+        case ElemKind::Shutter:
+        case ElemKind::FoldingDoor: boxes += 2; break;
+        default: break;
+      }
+    }
+  }
+  try {
+    ctx.FittingMB->Reserve(8 * boxes, 24 * boxes, 6 * boxes);
+  } catch (const std::exception&) {
+    // No room for all of it at once: the parts grow the lists as they come.
+  }
+}
+
 void mergeInto(const rm::MeshBuilderRef& to, const rm::MeshBuilderRef& from) {
   if (to && from) to->AddMeshBuilder(*from, 0);
 }
@@ -130,6 +162,7 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   reserveHouse(*ctx);
   ctx->PartMB = rm::CreateMeshBuilder();
   ctx->FittingMB = reuse(kept_[1]);
+  reserveFittings(*ctx);
   ctx->ClearPanelMB = reuse(kept_[2]);
   floorsPhase(*ctx);
   trapPhase(*ctx, [&] { foundationPhase(*ctx); });
@@ -141,9 +174,8 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   });
   perFloorPhases(*ctx);
 
-  ctx->SceneMB = reuse(kept_[4]);
   gatherPhase(*ctx, scene, camera);
-  kept_ = {ctx->HouseMB, ctx->FittingMB, ctx->ClearPanelMB, ctx->RoofMB, ctx->SceneMB};
+  kept_ = {ctx->HouseMB, ctx->FittingMB, ctx->ClearPanelMB, ctx->RoofMB};
   if (in.device) in.device->Render(0);
   // The build's ports end with it.
   ctx->progress = nullptr;

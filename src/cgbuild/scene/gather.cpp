@@ -6,25 +6,10 @@
 
 namespace hx::cg {
 
-namespace {
-void mergeInto(const rm::MeshBuilderRef& to, const rm::MeshBuilderRef& from) {
-  if (to && from) to->AddMeshBuilder(*from, 0);
-}
-}  // namespace
-
 void gatherPhase(BuildContext& ctx, const rm::FrameRef& scene, const rm::FrameRef& camera) {
-  // The scene gets its whole room at once: the house is copied into it, not
-  // cloned and then moved again by each merge that follows.
-  const rm::MeshBuilderRef parts[] = {ctx.HouseMB, ctx.GroundMB, ctx.RoofMB, ctx.FittingMB};
-  size_t v = 0, n = 0, f = 0;
-  for (const rm::MeshBuilderRef& p : parts)
-    if (p) v += size_t(p->GetVertexCount()), n += size_t(p->GetNormalCount()), f += size_t(p->GetFaceCount());
-  // An empty scene builder that only this build holds (the driver's, with
-  // the room of the last build) is filled; any other is left alone.
-  if (ctx.SceneMB && ctx.SceneMB.use_count() == 1) ctx.SceneMB->reset();
-  else ctx.SceneMB = rm::CreateMeshBuilder();
-  ctx.SceneMB->Reserve(v, n, f);
-  for (const rm::MeshBuilderRef& p : parts) mergeInto(ctx.SceneMB, p);
+  // Only the exports read the scene as one mesh, and they walk these parts
+  // in order: no copy of the house is made here.
+  ctx.SceneMB = rm::JoinedMesh::of({ctx.HouseMB, ctx.GroundMB, ctx.RoofMB, ctx.FittingMB});
   ctx.HouseFrame = rm::Frame::create(scene);
   ctx.HouseFrame->AddVisual(ctx.GroundMB);
   ctx.HouseFrame->AddVisual(ctx.HouseMB);

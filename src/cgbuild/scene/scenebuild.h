@@ -70,8 +70,8 @@ class SceneBuilder {
  private:
   std::shared_ptr<BuildContext> build(const BuildInput& in);
   bool running_ = false;
-  // The house, fittings, clear panels, roof and scene of the last build.
-  std::array<rm::MeshBuilderRef, 5> kept_;
+  // The house, fittings, clear panels and roof of the last build.
+  std::array<rm::MeshBuilderRef, 4> kept_;
 };
 
 // Copies what outlives the build into the shared state: the loaded texture

@@ -6,6 +6,7 @@
 #include <string>
 #include <cstring>
 #include <map>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -57,26 +58,52 @@ struct MaterialList {
   std::vector<uint32_t> faceIndex;
 };
 
-MaterialList collectMaterials(const MeshBuilder& mb, bool textureNames) {
+// The builders written as one mesh: their lists one after another, each
+// builder's corner indices moved past the vertices and normals before it, as
+// merging them into a new builder would number them.
+using Pieces = std::span<const MeshBuilder* const>;
+
+size_t vertexTotal(Pieces ps) {
+  size_t n = 0;
+  for (const MeshBuilder* m : ps) n += m->positions().size();
+  return n;
+}
+size_t normalTotal(Pieces ps) {
+  size_t n = 0;
+  for (const MeshBuilder* m : ps) n += m->normals().size();
+  return n;
+}
+size_t faceTotal(Pieces ps) {
+  size_t n = 0;
+  for (const MeshBuilder* m : ps) n += m->faces().size();
+  return n;
+}
+
+const std::vector<Vec3>& positionsOf(const MeshBuilder& m) { return m.positions(); }
+const std::vector<Vec3>& normalsOf(const MeshBuilder& m) { return m.normals(); }
+
+MaterialList collectMaterials(Pieces ps, bool textureNames) {
   MaterialList out;
   std::map<std::tuple<uint32_t, const Material*, const Texture*>, uint32_t> seen;
-  out.faceIndex.reserve(mb.faces().size());
-  for (const FaceData& f : mb.faces()) {
-    const Texture* tex = textureNames ? f.texture.get() : nullptr;
-    auto key = std::make_tuple(f.colour, f.material.get(), tex);
-    auto it = seen.find(key);
-    if (it == seen.end()) {
-      MaterialEntry e;
-      e.rgba[0] = redOf(f.colour), e.rgba[1] = greenOf(f.colour), e.rgba[2] = blueOf(f.colour);
-      e.rgba[3] = alphaOf(f.colour);
-      e.power = f.material ? f.material->GetPower() : 0;
-      e.specular = f.material ? f.material->specular : Vec3{};
-      e.emissive = f.material ? f.material->emissive : Vec3{};
-      if (tex) e.texture = xTextureName(tex->GetName()).toLatin1();
-      it = seen.emplace(key, uint32_t(out.entries.size())).first;
-      out.entries.push_back(std::move(e));
+  out.faceIndex.reserve(faceTotal(ps));
+  for (const MeshBuilder* mb : ps) {
+    for (const FaceData& f : mb->faces()) {
+      const Texture* tex = textureNames ? f.texture.get() : nullptr;
+      auto key = std::make_tuple(f.colour, f.material.get(), tex);
+      auto it = seen.find(key);
+      if (it == seen.end()) {
+        MaterialEntry e;
+        e.rgba[0] = redOf(f.colour), e.rgba[1] = greenOf(f.colour), e.rgba[2] = blueOf(f.colour);
+        e.rgba[3] = alphaOf(f.colour);
+        e.power = f.material ? f.material->GetPower() : 0;
+        e.specular = f.material ? f.material->specular : Vec3{};
+        e.emissive = f.material ? f.material->emissive : Vec3{};
+        if (tex) e.texture = xTextureName(tex->GetName()).toLatin1();
+        it = seen.emplace(key, uint32_t(out.entries.size())).first;
+        out.entries.push_back(std::move(e));
+      }
+      out.faceIndex.push_back(it->second);
     }
-    out.faceIndex.push_back(it->second);
   }
   return out;
 }
@@ -120,22 +147,31 @@ class TextOut {
     auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
     out_.append(tmp, size_t(r.ptr - tmp));
   }
-  // A list of `count` vectors of `n` floats, each given by at(i, k):
-  // "a;b;c;," ... ending in ";;".
-  template <class At>
-  void vectors(size_t count, int n, At at) {
-    for (size_t i = 0; i < count; ++i) {
-      raw("  ");
-      for (int k = 0; k < n; ++k) {
-        num(at(i, k));
-        push_back(';');
+  // The vectors of one list of every piece, as one list: "  a;b;c;,\n"
+  // each, the last ending ";;\n"; an empty list is "  ;\n".
+  void vectors(Pieces ps, const std::vector<Vec3>& (*list)(const MeshBuilder&)) {
+    size_t total = 0;
+    for (const MeshBuilder* m : ps) total += list(*m).size();
+    size_t i = 0;
+    for (const MeshBuilder* m : ps)
+      for (const Vec3& v : list(*m)) {
+        raw("  ");
+        num(v.x), push_back(';'), num(v.y), push_back(';'), num(v.z), push_back(';');
+        raw(++i < total ? ",\n" : ";\n");
       }
-      raw(i + 1 < count ? ",\n" : ";\n");
-    }
-    if (count == 0) raw("  ;\n");
+    if (total == 0) raw("  ;\n");
   }
-  void vectors(const std::vector<Vec3>& v) {
-    vectors(v.size(), 3, [&](size_t i, int k) { return k == 0 ? v[i].x : k == 1 ? v[i].y : v[i].z; });
+  // The texture coordinates of every piece, as one list.
+  void coords(Pieces ps) {
+    const size_t total = vertexTotal(ps);
+    size_t i = 0;
+    for (const MeshBuilder* m : ps)
+      for (size_t j = 0; j < m->positions().size(); ++j) {
+        raw("  ");
+        num(m->texU()[j]), push_back(';'), num(m->texV()[j]), push_back(';');
+        raw(++i < total ? ",\n" : ";\n");
+      }
+    if (total == 0) raw("  ;\n");
   }
 
  private:
@@ -143,22 +179,27 @@ class TextOut {
 };
 
 template <class Out>
-void textFaces(TextOut<Out>& t, const MeshBuilder& mb, bool normals) {
-  const auto& faces = mb.faces();
+void textFaces(TextOut<Out>& t, Pieces ps, bool normals) {
+  const size_t total = faceTotal(ps);
   t.raw("  ");
-  t.num(uint32_t(faces.size()));
+  t.num(uint32_t(total));
   t.raw(";\n");
-  for (size_t i = 0; i < faces.size(); ++i) {
-    t.raw("  ");
-    t.num(uint32_t(faces[i].corners.size()));
-    t.raw(";");
-    for (size_t k = 0; k < faces[i].corners.size(); ++k) {
-      if (k) t.raw(",");
-      t.num(uint32_t(normals ? faces[i].corners[k].n : faces[i].corners[k].v));
+  size_t i = 0;
+  uint32_t base = 0;
+  for (const MeshBuilder* mb : ps) {
+    for (const FaceData& f : mb->faces()) {
+      t.raw("  ");
+      t.num(uint32_t(f.corners.size()));
+      t.raw(";");
+      for (size_t k = 0; k < f.corners.size(); ++k) {
+        if (k) t.raw(",");
+        t.num(base + uint32_t(normals ? f.corners[k].n : f.corners[k].v));
+      }
+      t.raw(++i < total ? ";,\n" : ";;\n");
     }
-    t.raw(i + 1 < faces.size() ? ";,\n" : ";;\n");
+    base += uint32_t(normals ? mb->normals().size() : mb->positions().size());
   }
-  if (faces.empty()) t.raw("  ;\n");
+  if (total == 0) t.raw("  ;\n");
 }
 
 // The floats of a vector list; an empty list has none (no member access through null).
@@ -168,15 +209,15 @@ const float* firstFloat(const std::vector<V>& v) {
 }
 
 template <class Out>
-void textFile(Out& out, const MeshBuilder& mb, int flags) {
+void textFile(Out& out, Pieces mb, int flags) {
   TextOut<Out> t(out);
   t.raw("xof 0302txt 0032\n");
   if (flags & xof::Templates) t.raw(kTemplates);
   t.raw("Header {\n 1;\n 0;\n 1;\n}\n\n");
   t.raw("Mesh {\n  ");
-  t.num(uint32_t(mb.positions().size()));
+  t.num(uint32_t(vertexTotal(mb)));
   t.raw(";\n");
-  t.vectors(mb.positions());
+  t.vectors(mb, positionsOf);
   textFaces(t, mb, false);
   if (flags & xof::Materials) {
     MaterialList ml = collectMaterials(mb, flags & xof::TextureNames);
@@ -212,18 +253,18 @@ void textFile(Out& out, const MeshBuilder& mb, int flags) {
   }
   if (flags & xof::Normals) {
     t.raw("\n  MeshNormals {\n  ");
-    t.num(uint32_t(mb.normals().size()));
+    t.num(uint32_t(normalTotal(mb)));
     t.raw(";\n");
-    t.vectors(mb.normals());
+    t.vectors(mb, normalsOf);
     textFaces(t, mb, true);
     t.raw("  }\n");
   }
   if (flags & xof::TextureCoordinates) {
     t.raw("\n  MeshTextureCoords {\n  ");
-    const size_t n = mb.positions().size();
+    const size_t n = vertexTotal(mb);
     t.num(uint32_t(n));
     t.raw(";\n");
-    t.vectors(n, 2, [&](size_t i, int k) { return k == 0 ? mb.texU()[i] : mb.texV()[i]; });
+    t.coords(mb);
     t.raw("  }\n");
   }
   t.raw("}\n");
@@ -339,19 +380,34 @@ void binaryTemplates(BinOut<Out>& b) {
 // The face list as one integer list: the count, then each face's corner
 // count and indices.
 template <class Out>
-void faceInts(BinOut<Out>& b, const MeshBuilder& mb, bool normals) {
+void faceInts(BinOut<Out>& b, Pieces ps, bool normals) {
   size_t n = 1;
-  for (const FaceData& f : mb.faces()) n += 1 + f.corners.size();
+  for (const MeshBuilder* mb : ps)
+    for (const FaceData& f : mb->faces()) n += 1 + f.corners.size();
   b.intList(n);
-  b.dword(uint32_t(mb.faces().size()));
-  for (const FaceData& f : mb.faces()) {
-    b.dword(uint32_t(f.corners.size()));
-    for (const Corner& c : f.corners) b.dword(uint32_t(normals ? c.n : c.v));
+  b.dword(uint32_t(faceTotal(ps)));
+  uint32_t base = 0;
+  for (const MeshBuilder* mb : ps) {
+    for (const FaceData& f : mb->faces()) {
+      b.dword(uint32_t(f.corners.size()));
+      for (const Corner& c : f.corners) b.dword(base + uint32_t(normals ? c.n : c.v));
+    }
+    base += uint32_t(normals ? mb->normals().size() : mb->positions().size());
   }
 }
 
+// One list of vectors of every piece as one float list.
 template <class Out>
-void binaryFile(Out& out, const MeshBuilder& mb, int flags) {
+void vectorFloats(BinOut<Out>& b, Pieces ps, const std::vector<Vec3>& (*list)(const MeshBuilder&)) {
+  size_t n = 0;
+  for (const MeshBuilder* m : ps) n += list(*m).size();
+  b.ints({uint32_t(n)});
+  b.floatList(n * 3);
+  for (const MeshBuilder* m : ps) b.bytes(firstFloat(list(*m)), list(*m).size() * 12);
+}
+
+template <class Out>
+void binaryFile(Out& out, Pieces mb, int flags) {
   BinOut<Out> b(out);
   b.bytes("xof 0302bin 0032", 16);
   if (flags & xof::Templates) binaryTemplates(b);
@@ -359,8 +415,7 @@ void binaryFile(Out& out, const MeshBuilder& mb, int flags) {
   b.ints({1, 0, 1});
   b.close();
   b.open("Mesh");
-  b.ints({uint32_t(mb.positions().size())});
-  b.floats(firstFloat(mb.positions()), mb.positions().size() * 3);
+  vectorFloats(b, mb, positionsOf);
   faceInts(b, mb, false);
   if (flags & xof::Materials) {
     MaterialList ml = collectMaterials(mb, flags & xof::TextureNames);
@@ -385,27 +440,27 @@ void binaryFile(Out& out, const MeshBuilder& mb, int flags) {
   }
   if (flags & xof::Normals) {
     b.open("MeshNormals");
-    b.ints({uint32_t(mb.normals().size())});
-    b.floats(firstFloat(mb.normals()), mb.normals().size() * 3);
+    vectorFloats(b, mb, normalsOf);
     faceInts(b, mb, true);
     b.close();
   }
   if (flags & xof::TextureCoordinates) {
-    const size_t n = mb.positions().size();
+    const size_t n = vertexTotal(mb);
     b.open("MeshTextureCoords");
     b.ints({uint32_t(n)});
     b.floatList(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-      const float uv[2] = {mb.texU()[i], mb.texV()[i]};
-      b.bytes(uv, 8);
-    }
+    for (const MeshBuilder* m : mb)
+      for (size_t i = 0; i < m->positions().size(); ++i) {
+        const float uv[2] = {m->texU()[i], m->texV()[i]};
+        b.bytes(uv, 8);
+      }
     b.close();
   }
   b.close();
 }
 
 template <class Out>
-void xFile(Out& out, const MeshBuilder& mb, int format, int flags) {
+void xFile(Out& out, Pieces mb, int format, int flags) {
   if (format == xof::Text) return textFile(out, mb, flags);
   if (format == xof::Binary) return binaryFile(out, mb, flags);
   raise(5, "unsupported X file format");
@@ -413,18 +468,28 @@ void xFile(Out& out, const MeshBuilder& mb, int format, int flags) {
 
 }  // namespace
 
-QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags) {
-  ByteBuffer out(mb.positions().size() * 60 + mb.normals().size() * 36 + mb.faces().size() * 48 + 8192);
-  xFile(out, mb, format, flags);
+QByteArray xFileBytes(std::span<const MeshBuilder* const> pieces, int format, int flags) {
+  ByteBuffer out(vertexTotal(pieces) * 60 + normalTotal(pieces) * 36 + faceTotal(pieces) * 48 + 8192);
+  xFile(out, pieces, format, flags);
   return out.take();
 }
 
-void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags) {
+QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags) {
+  const MeshBuilder* const one[] = {&mb};
+  return xFileBytes(one, format, flags);
+}
+
+void saveXFile(std::span<const MeshBuilder* const> pieces, const QString& file, int format, int flags) {
   // An unknown format is refused before the target is touched.
   if (format != xof::Text && format != xof::Binary) raise(5, "unsupported X file format");
   StreamedFile out(file);
-  xFile(out, mb, format, flags);
+  xFile(out, pieces, format, flags);
   out.commit();
+}
+
+void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags) {
+  const MeshBuilder* const one[] = {&mb};
+  saveXFile(one, file, format, flags);
 }
 
 }  // namespace hx::rm

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <span>
 
 namespace hx::rm {
 
@@ -16,5 +17,9 @@ QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags);
 // Writes through a temporary file, so a failed save leaves an older file
 // as it was. A file that cannot be written is failure 75.
 void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags);
+// The same for builders written as one mesh, one after another, as merging
+// them into a new builder would give it.
+QByteArray xFileBytes(std::span<const MeshBuilder* const> pieces, int format, int flags);
+void saveXFile(std::span<const MeshBuilder* const> pieces, const QString& file, int format, int flags);
 
 }  // namespace hx::rm
