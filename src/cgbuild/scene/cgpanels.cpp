@@ -3,7 +3,10 @@
 // clear-panel builder only, everything else with the fittings.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <unordered_map>
 
 #include "base/vb.h"
 #include "cgbuild/parts/parts.h"
@@ -30,7 +33,15 @@ std::array<float, 3> columnColour(const QString& text) {
   return rgb;
 }
 
-void setUV(rm::MeshBuilder& mb, int corner, float u, float vUpper, float vLower) {
+// A part's vertices where it was placed in a builder.
+struct Placed {
+  rm::MeshBuilder& mb;
+  int32_t first;
+  rm::Vec3 GetVertex(int i) const { return mb.GetVertex(first + i); }
+  void SetTextureCoordinates(int i, float u, float v) { mb.SetTextureCoordinates(first + i, u, v); }
+};
+
+void setUV(Placed& mb, int corner, float u, float vUpper, float vLower) {
   mb.SetTextureCoordinates(corner, u, vUpper);
   mb.SetTextureCoordinates(corner + 4, u, vLower);
 }
@@ -48,7 +59,7 @@ int cornerAt(const PanelGeom& g, int c) {
 }
 
 // The texture coordinates of a panel part already moved into the scene.
-void panelUV(const BuildContext& ctx, rm::MeshBuilder& mb, const PanelGeom& g) {
+void panelUV(const BuildContext& ctx, Placed mb, const PanelGeom& g) {
   const float TS = ctx.TexScale;
   auto V = [&](int i) { return mb.GetVertex(i); };
   switch (g.kind) {
@@ -230,6 +241,23 @@ void reservePanelRoom(BuildContext& ctx) {
   }
 }
 
+// A part's shape: which builder's faces, and the bits of its vertices.
+struct Shape {
+  bool triangle = false;
+  std::array<rm::Vec3, 8> v{};
+  size_t n = 0;
+  uint64_t hash() const {
+    uint64_t h = triangle ? 0x9E3779B97F4A7C15ull : 0xC2B2AE3D27D4EB4Full;
+    uint32_t w[24] = {};
+    std::memcpy(w, v.data(), n * sizeof(rm::Vec3));
+    for (size_t i = 0; i < 3 * n; ++i) h = (h ^ w[i]) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+  }
+  bool operator==(const Shape& o) const {
+    return triangle == o.triangle && n == o.n && std::memcmp(v.data(), o.v.data(), n * sizeof(rm::Vec3)) == 0;
+  }
+};
+
 class PanelBuilder {
  public:
   explicit PanelBuilder(BuildContext& ctx) : ctx_(ctx) {}
@@ -244,55 +272,92 @@ class PanelBuilder {
     for (int i = 5; i <= 8; ++i) H[i] = ctx_.sceneMm(p.f[size_t(i)]);
     float T = plan.T;
     do {
-      makePart(p, g, H, T);
-      // The part is made afresh for the next layer: its faces are moved.
-      (p.clear() ? ctx_.ClearPanelMB : ctx_.FittingMB)->AddMeshBuilder(std::move(*ctx_.PartMB), 0);
+      placePart(p, g, H, T);
       T -= 50;
     } while (plan.layered && T > 0);
   }
 
  private:
-  void makePart(const CgPanel& p, const PanelGeom& g, const float* Hin, float T) {
+  // Builds one part (one layer) of the panel and places it in its builder.
+  void placePart(const CgPanel& p, const PanelGeom& g, const float* Hin, float T) {
     float H[9];
     std::copy(Hin, Hin + 9, H);
     const PanelKind k = p.kind;
     const float t = ctx_.sceneMm(T);
-    if (k == PanelKind::Triangle) {
-      Sankaku2(ctx_, g.x1, g.x2, p.f[7] / 100, g.z1, g.z2, -p.f[8] / 100, H[5], H[6], t);
-    } else if (p.flat()) {
-      Sikaku6(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t);
-    } else {
+    const float x3 = p.f[7] / 100, z3 = -p.f[8] / 100;
+    if (k != PanelKind::Triangle && !p.flat()) {
       const float lift = ctx_.sceneMm(40);
       if (H[5] == H[7]) H[5] += lift;
       if (H[6] == H[8]) H[6] += lift;
-      Sikaku5(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2);
     }
-    rm::MeshBuilder& mb = *ctx_.PartMB;
+    Shape s;
+    if (k == PanelKind::Triangle) {
+      const auto c = sankaku2Corners(g.x1, g.x2, x3, g.z1, g.z2, z3, H[5], H[6]);
+      s.triangle = true, s.n = c.size();
+      std::copy(c.begin(), c.end(), s.v.begin());
+    } else if (p.flat()) {
+      s.v = sikaku6Corners(g.x1, g.x2, g.z1, g.z2, H[5], H[7], H[8], t), s.n = 8;
+    } else {
+      s.v = sikaku5Corners(g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2), s.n = 8;
+    }
+    auto make = [&] {
+      if (k == PanelKind::Triangle) return Sankaku2(ctx_, g.x1, g.x2, x3, g.z1, g.z2, z3, H[5], H[6], t);
+      if (p.flat()) return Sikaku6(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t);
+      return Sikaku5(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2);
+    };
+    rm::MeshBuilderRef built;
+    const rm::MeshBuilder& part = shape(s, make, built);
     const bool column = k == PanelKind::ColumnV || k == PanelKind::ColumnH;
     // Without textures anywhere a picture panel takes the wall colour, as
     // one without a picture does.
     const bool textured = !column && !p.file.isEmpty() && !ctx_.cg().on(CgSlot::NoTextures);
+    // A part is built white, without a texture.
+    uint32_t colour = 0xFFFFFFFFu;
     if (column) {
       const auto c = columnColour(p.file);
-      mb.SetColorRGB(c[0], c[1], c[2]);
+      colour = rm::packRgba(c[0], c[1], c[2], 1);
     } else if (!textured) {
-      mb.SetColorRGB(ctx_.colour(3, 0), ctx_.colour(3, 1), ctx_.colour(3, 2));
+      colour = rm::packRgba(ctx_.colour(3, 0), ctx_.colour(3, 1), ctx_.colour(3, 2), 1);
+    }
+    rm::TextureRef tex;
+    if (textured) {
+      try {
+        const int i = ctx_.tex.txchk(p.file, ctx_.skipped);
+        tex = ctx_.tex.TexObj(i);
+        if (tex && p.clear()) tex = seeThrough(i, tex);
+      } catch (const std::exception&) {
+        // The panel keeps its geometry without its picture.
+        tex.reset();
+      }
     }
     // Boxes and slabs are built about their point (x1, z2); the triangle at
     // its own points.
-    if (k == PanelKind::Triangle) mb.Translate(-ctx_.OffX, 0, -ctx_.OffY);
-    else mb.Translate(g.x1 - ctx_.OffX, 0, g.z2 - ctx_.OffY);
-    if (!textured) return;
-    try {
-      const int i = ctx_.tex.txchk(p.file, ctx_.skipped);
-      rm::TextureRef tex = ctx_.tex.TexObj(i);
-      if (!tex) return;
-      if (p.clear()) tex = seeThrough(i, tex);
-      mb.SetTexture(tex);
-      panelUV(ctx_, mb, g);
-    } catch (const std::exception&) {
-      // The panel keeps its geometry without its picture.
-    }
+    const rm::Vec3 by = k == PanelKind::Triangle ? rm::Vec3(-ctx_.OffX, 0, -ctx_.OffY)
+                                                 : rm::Vec3(g.x1 - ctx_.OffX, 0, g.z2 - ctx_.OffY);
+    rm::MeshBuilder& into = p.clear() ? *ctx_.ClearPanelMB : *ctx_.FittingMB;
+    const int32_t first = into.GetVertexCount();
+    into.AddPlaced(part, by, colour, tex);
+    // The part builder is left empty, as a part moved out of it is.
+    if (built) built->Empty();
+    if (tex) panelUV(ctx_, Placed{into, first}, g);
+  }
+
+  // The part of this shape: kept from an earlier panel, or made now (and
+  // kept). Triangles stand at their own points and seldom repeat: the one
+  // made is used once, and left in `built`.
+  template <class Make>
+  const rm::MeshBuilder& shape(const Shape& s, Make&& make, rm::MeshBuilderRef& built) {
+    const uint64_t h = s.hash();
+    if (s.triangle) return *(built = make());
+    const auto it = kept_.find(h);
+    if (it != kept_.end() && it->second.shape == s) return *it->second.part;
+    const rm::MeshBuilderRef made = make();
+    if (kept_.size() >= kMaxKept) kept_.clear();
+    Kept& k = kept_[h];
+    k.shape = s;
+    k.part = std::make_unique<rm::MeshBuilder>(*made);
+    made->Empty();
+    return *k.part;
   }
 
   // Transparent panels take a copy of the picture whose white is
@@ -306,8 +371,17 @@ class PanelBuilder {
     return clear_[index] = copy;
   }
 
+  struct Kept {
+    Shape shape;
+    std::unique_ptr<rm::MeshBuilder> part;
+  };
+  static constexpr size_t kMaxKept = 1024;
+
   BuildContext& ctx_;
   std::map<int, rm::TextureRef> clear_;
+  // Parts by shape: the layers of a thick clear panel and panels of one size
+  // repeat their parts, which differ only in where they are placed.
+  std::unordered_map<uint64_t, Kept> kept_;
 };
 
 }  // namespace

@@ -388,6 +388,31 @@ void MeshBuilder::AddMeshBuilder(MeshBuilder&& other, int flags) {
   touch();
 }
 
+void MeshBuilder::AddPlaced(const MeshBuilder& part, const Vec3& by, uint32_t colour, const TextureRef& texture) {
+  if (&part == this) {
+    MeshBuilder copy(part);
+    AddPlaced(copy, by, colour, texture);
+    return;
+  }
+  const int32_t vOff = GetVertexCount(), nOff = GetNormalCount();
+  roomFor(pos_, part.pos_.size()), roomFor(u_, part.u_.size()), roomFor(v_, part.v_.size());
+  roomFor(normals_, part.normals_.size());
+  for (const Vec3& p : part.pos_) pos_.push_back({p.x + by.x, p.y + by.y, p.z + by.z});
+  u_.insert(u_.end(), part.u_.begin(), part.u_.end());
+  v_.insert(v_.end(), part.v_.begin(), part.v_.end());
+  normals_.insert(normals_.end(), part.normals_.begin(), part.normals_.end());
+  roomFor(faces_, part.faces_.size());
+  for (const FaceData& f : part.faces_) {
+    FaceData& g = faces_.emplace_back();
+    g.corners = f.corners;
+    for (Corner& c : g.corners) c.v += vOff, c.n += nOff;
+    g.colour = colour;
+    g.material = f.material;
+    g.texture = texture;
+  }
+  touch();
+}
+
 void MeshBuilder::Reserve(size_t vertices, size_t normals, size_t faces) {
   roomFor(pos_, vertices), roomFor(u_, vertices), roomFor(v_, vertices);
   roomFor(normals_, normals);

@@ -215,6 +215,10 @@ class MeshBuilder : public Object {
   // The same, taking the other builder's faces instead of copying them; the
   // other builder is left empty (as by Empty).
   void AddMeshBuilder(MeshBuilder&& other, int flags = 0);
+  // Appends a copy of a part moved by `by` (as Translate moves it), every
+  // copied face taking this colour and texture: a part built once and
+  // placed many times.
+  void AddPlaced(const MeshBuilder& part, const Vec3& by, uint32_t colour, const TextureRef& texture);
   MeshBuilderRef Clone() const;
   // Room for this many more vertices, normals and faces, so that merging
   // many parts moves what is there as seldom as possible. Changes nothing seen.
