@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "base/vb.h"
 #include "cgbuild/parts/parts.h"
@@ -192,6 +192,15 @@ PanelPlan panelPlan(const CgPanel& p, const CgSwitches& sw) {
   return plan;
 }
 
+// The fields of a panel panelPlan reads: the estimate below reads every
+// panel of the floors once more, and needs neither its points nor its picture.
+CgPanel plannedPanel(const PlanTables& t, int floor, int n) {
+  CgPanel p;
+  for (const size_t k : {6, 9, 10}) p.f[k] = t.CgPanelTbl(int(k), floor, n);
+  p.kind = panelKind(p.f[9]);
+  return p;
+}
+
 // The last panel index the phase visits on a floor.
 int lastPanel(const BuildContext& ctx, int floor) { return std::min(cgPanelCount(ctx.plan, floor), MaxCgPanels); }
 
@@ -211,7 +220,7 @@ PanelRoom panelRoom(const BuildContext& ctx, int from, int to) {
   for (int floor = from; floor <= to && t.CgPanelCnt.has(floor); ++floor) {
     const int last = lastPanel(ctx, floor);
     for (int n = 0; n <= last && t.CgPanelTbl.has(14, floor, n) && t.CgPanelFile.has(floor, n); ++n) {
-      const CgPanel p = cgPanel(ctx.plan, floor, n);
+      const CgPanel p = plannedPanel(t, floor, n);
       const size_t parts = size_t(panelPlan(p, sw).parts());
       if (!parts) continue;
       // A triangle has 6 vertices, 10 faces and 36 corners; a box or slab
@@ -246,16 +255,68 @@ struct Shape {
   bool triangle = false;
   std::array<rm::Vec3, 8> v{};
   size_t n = 0;
+  // Four independent lanes over the vertices' bits: a single chain of
+  // multiplies over all of them cost a good part of a placement.
   uint64_t hash() const {
-    uint64_t h = triangle ? 0x9E3779B97F4A7C15ull : 0xC2B2AE3D27D4EB4Full;
-    uint32_t w[24] = {};
+    uint64_t w[12] = {};
     std::memcpy(w, v.data(), n * sizeof(rm::Vec3));
-    for (size_t i = 0; i < 3 * n; ++i) h = (h ^ w[i]) * 0x100000001B3ull;
+    uint64_t lane[4] = {triangle ? 0x9E3779B97F4A7C15ull : 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                        0x27D4EB2F165667C5ull, 0xFF51AFD7ED558CCDull};
+    for (size_t i = 0; i < 12; i += 4)
+      for (size_t j = 0; j < 4; ++j) lane[j] = (lane[j] ^ w[i + j]) * 0x100000001B3ull;
+    const uint64_t h = lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^ (lane[2] << 2 | lane[2] >> 62) ^
+                       (lane[3] << 3 | lane[3] >> 61);
     return h ^ (h >> 29);
   }
   bool operator==(const Shape& o) const {
     return triangle == o.triangle && n == o.n && std::memcmp(v.data(), o.v.data(), n * sizeof(rm::Vec3)) == 0;
   }
+};
+
+// Parts by shape: the layers of a thick clear panel and panels of one size
+// repeat their parts, which differ only in where they are placed. A part
+// depends on its shape alone (built white, without material or texture), so
+// the parts are kept from build to build, as the normals of small meshes
+// are: made and dropped with every phase, their storage went back and forth
+// through the allocator between the large lists and cost more than it saved.
+class KeptParts {
+ public:
+  static KeptParts& here() {
+    thread_local KeptParts kept;
+    return kept;
+  }
+  // The part of this shape: kept, or made now by `make` (in ctx.PartMB,
+  // which is left empty) and kept.
+  template <class Make>
+  const rm::MeshBuilder& part(const Shape& s, Make&& make) {
+    const uint64_t h = s.hash();
+    size_t i = size_t(h) & (kSlots - 1);
+    for (; slot_[i]; i = (i + 1) & (kSlots - 1)) {
+      const Kept& k = kept_[slot_[i] - 1];
+      if (k.hash == h && k.shape == s) return *k.part;
+    }
+    const rm::MeshBuilderRef made = make();
+    if (kept_.size() >= kMaxKept) {
+      kept_.clear();
+      slot_.fill(0);
+      i = size_t(h) & (kSlots - 1);
+    }
+    kept_.push_back({s, h, std::make_unique<rm::MeshBuilder>(*made)});
+    slot_[i] = uint32_t(kept_.size());
+    made->Empty();
+    return *kept_.back().part;
+  }
+
+ private:
+  struct Kept {
+    Shape shape;
+    uint64_t hash;
+    std::unique_ptr<rm::MeshBuilder> part;
+  };
+  // At most a quarter of the slots in use: probes stay short.
+  static constexpr size_t kMaxKept = 1024, kSlots = 4096;
+  std::vector<Kept> kept_;
+  std::array<uint32_t, kSlots> slot_{};  // index in kept_ + 1, 0 free
 };
 
 class PanelBuilder {
@@ -306,7 +367,13 @@ class PanelBuilder {
       return Sikaku5(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2);
     };
     rm::MeshBuilderRef built;
-    const rm::MeshBuilder& part = shape(s, make, built);
+    const rm::MeshBuilder* part = nullptr;
+    if (s.triangle) {
+      // Triangles stand at their own points and seldom repeat: not kept.
+      part = (built = make()).get();
+    } else {
+      part = &KeptParts::here().part(s, make);
+    }
     const bool column = k == PanelKind::ColumnV || k == PanelKind::ColumnH;
     // Without textures anywhere a picture panel takes the wall colour, as
     // one without a picture does.
@@ -336,28 +403,10 @@ class PanelBuilder {
                                                  : rm::Vec3(g.x1 - ctx_.OffX, 0, g.z2 - ctx_.OffY);
     rm::MeshBuilder& into = p.clear() ? *ctx_.ClearPanelMB : *ctx_.FittingMB;
     const int32_t first = into.GetVertexCount();
-    into.AddPlaced(part, by, colour, tex);
+    into.AddPlaced(*part, by, colour, tex);
     // The part builder is left empty, as a part moved out of it is.
     if (built) built->Empty();
     if (tex) panelUV(ctx_, Placed{into, first}, g);
-  }
-
-  // The part of this shape: kept from an earlier panel, or made now (and
-  // kept). Triangles stand at their own points and seldom repeat: the one
-  // made is used once, and left in `built`.
-  template <class Make>
-  const rm::MeshBuilder& shape(const Shape& s, Make&& make, rm::MeshBuilderRef& built) {
-    const uint64_t h = s.hash();
-    if (s.triangle) return *(built = make());
-    const auto it = kept_.find(h);
-    if (it != kept_.end() && it->second.shape == s) return *it->second.part;
-    const rm::MeshBuilderRef made = make();
-    if (kept_.size() >= kMaxKept) kept_.clear();
-    Kept& k = kept_[h];
-    k.shape = s;
-    k.part = std::make_unique<rm::MeshBuilder>(*made);
-    made->Empty();
-    return *k.part;
   }
 
   // Transparent panels take a copy of the picture whose white is
@@ -371,17 +420,8 @@ class PanelBuilder {
     return clear_[index] = copy;
   }
 
-  struct Kept {
-    Shape shape;
-    std::unique_ptr<rm::MeshBuilder> part;
-  };
-  static constexpr size_t kMaxKept = 1024;
-
   BuildContext& ctx_;
   std::map<int, rm::TextureRef> clear_;
-  // Parts by shape: the layers of a thick clear panel and panels of one size
-  // repeat their parts, which differ only in where they are placed.
-  std::unordered_map<uint64_t, Kept> kept_;
 };
 
 }  // namespace

@@ -403,11 +403,9 @@ void MeshBuilder::AddPlaced(const MeshBuilder& part, const Vec3& by, uint32_t co
   normals_.insert(normals_.end(), part.normals_.begin(), part.normals_.end());
   roomFor(faces_, part.faces_.size());
   for (const FaceData& f : part.faces_) {
-    FaceData& g = faces_.emplace_back();
-    g.corners = f.corners;
+    FaceData& g = faces_.emplace_back(f);
     for (Corner& c : g.corners) c.v += vOff, c.n += nOff;
     g.colour = colour;
-    g.material = f.material;
     g.texture = texture;
   }
   touch();
