@@ -297,6 +297,23 @@ TEST(MeshBuilder, BadIndicesFail) {
   EXPECT_THROW(f.GetVertexCount(), VbError);  // the face is gone
 }
 
+// A run of texture coordinates sets those vertices alone; a run that passes
+// the last vertex, or whose lists differ in length, fails and sets none.
+TEST(MeshBuilder, ARunOfTextureCoordinatesSetsThoseVerticesOrNone) {
+  MeshBuilder mb;
+  for (int i = 0; i < 4; ++i) mb.AddVertex(float(i), 0, 0);
+  const float u[3] = {0.5f, 1, 2}, v[3] = {0.25f, -1, 3};
+  mb.SetTextureCoordinates(1, u, v);
+  EXPECT_EQ(mb.texU(), (std::vector<float>{0, 0.5f, 1, 2}));
+  EXPECT_EQ(mb.texV(), (std::vector<float>{0, 0.25f, -1, 3}));
+  const float w[3] = {7, 7, 7};
+  EXPECT_THROW(mb.SetTextureCoordinates(2, w, w), VbError);
+  EXPECT_THROW(mb.SetTextureCoordinates(-1, w, w), VbError);
+  EXPECT_THROW(mb.SetTextureCoordinates(0, std::span<const float>(w, 2), std::span<const float>(w, 3)), VbError);
+  EXPECT_EQ(mb.texU(), (std::vector<float>{0, 0.5f, 1, 2}));
+  EXPECT_EQ(mb.texV(), (std::vector<float>{0, 0.25f, -1, 3}));
+}
+
 // Faces of up to four corners keep them inside the face, longer ones
 // elsewhere: copies, merges and moves must keep both kinds whole and
 // independent of the original.
@@ -478,6 +495,12 @@ TEST(MeshBuilder, EveryEditChangesTheRevisionAndNothingElseDoes) {
       {"move", [](MeshBuilder& mb) { mb.Translate(1, 0, 0); }},
       {"normals", [](MeshBuilder& mb) { mb.GenerateNormals(0, 0); }},
       {"merge", [&](MeshBuilder& mb) { mb.AddMeshBuilder(other, 0); }},
+      {"placed", [&](MeshBuilder& mb) { mb.AddPlaced(other, {1, 0, 0}, 0xFFFFFFFFu, nullptr); }},
+      {"uv run",
+       [](MeshBuilder& mb) {
+         const float u[2] = {0.5f, 1}, v[2] = {0.25f, 0};
+         mb.SetTextureCoordinates(1, u, v);
+       }},
       {"reset", [](MeshBuilder& mb) { mb.reset(); }},
   };
   for (const auto& [name, edit] : edits) {

@@ -33,12 +33,30 @@ std::array<float, 3> columnColour(const QString& text) {
   return rgb;
 }
 
-// A part's vertices where it was placed in a builder.
-struct Placed {
-  rm::MeshBuilder& mb;
-  int32_t first;
-  rm::Vec3 GetVertex(int i) const { return mb.GetVertex(first + i); }
-  void SetTextureCoordinates(int i, float u, float v) { mb.SetTextureCoordinates(first + i, u, v); }
+// A part's vertices where it was placed in a builder. The texture
+// coordinates set are kept here and written at once by `write`.
+class Placed {
+ public:
+  Placed(rm::MeshBuilder& mb, int32_t first) : mb_(mb), first_(first) {
+    n_ = std::min(size_t(mb.GetVertexCount() - first), kMax);
+    std::copy_n(mb.texU().begin() + first, n_, u_);
+    std::copy_n(mb.texV().begin() + first, n_, v_);
+  }
+  rm::Vec3 GetVertex(int i) const {
+    return size_t(i) < n_ ? mb_.positions()[size_t(first_ + i)] : mb_.GetVertex(first_ + i);
+  }
+  void SetTextureCoordinates(int i, float u, float v) {
+    if (size_t(i) < n_) u_[i] = u, v_[i] = v;
+    else mb_.SetTextureCoordinates(first_ + i, u, v);
+  }
+  void write() { mb_.SetTextureCoordinates(first_, {u_, n_}, {v_, n_}); }
+
+ private:
+  static constexpr size_t kMax = 8;  // the vertices of the largest panel part
+  rm::MeshBuilder& mb_;
+  int32_t first_;
+  size_t n_;
+  float u_[kMax], v_[kMax];
 };
 
 void setUV(Placed& mb, int corner, float u, float vUpper, float vLower) {
@@ -59,7 +77,7 @@ int cornerAt(const PanelGeom& g, int c) {
 }
 
 // The texture coordinates of a panel part already moved into the scene.
-void panelUV(const BuildContext& ctx, Placed mb, const PanelGeom& g) {
+void panelUV(const BuildContext& ctx, Placed& mb, const PanelGeom& g) {
   const float TS = ctx.TexScale;
   auto V = [&](int i) { return mb.GetVertex(i); };
   switch (g.kind) {
@@ -323,6 +341,15 @@ class PanelBuilder {
  public:
   explicit PanelBuilder(BuildContext& ctx) : ctx_(ctx) {}
 
+  // The colour and picture of a panel's faces. A panel's layers share them:
+  // the picture is looked up for its first layer (again for the next when
+  // the look-up failed unexpectedly).
+  struct Look {
+    bool known = false;
+    uint32_t colour = 0xFFFFFFFFu;  // a part is built white, without a texture
+    rm::TextureRef tex;
+  };
+
   void build(int n) {
     const CgPanel p = cgPanel(ctx_.plan, ctx_.CurFloor, n);
     const PanelPlan plan = panelPlan(p, ctx_.cg());
@@ -332,15 +359,16 @@ class PanelBuilder {
     float H[9] = {};
     for (int i = 5; i <= 8; ++i) H[i] = ctx_.sceneMm(p.f[size_t(i)]);
     float T = plan.T;
+    Look look;
     do {
-      placePart(p, g, H, T);
+      placePart(p, g, H, T, look);
       T -= 50;
     } while (plan.layered && T > 0);
   }
 
  private:
   // Builds one part (one layer) of the panel and places it in its builder.
-  void placePart(const CgPanel& p, const PanelGeom& g, const float* Hin, float T) {
+  void placePart(const CgPanel& p, const PanelGeom& g, const float* Hin, float T, Look& look) {
     float H[9];
     std::copy(Hin, Hin + 9, H);
     const PanelKind k = p.kind;
@@ -374,39 +402,47 @@ class PanelBuilder {
     } else {
       part = &KeptParts::here().part(s, make);
     }
-    const bool column = k == PanelKind::ColumnV || k == PanelKind::ColumnH;
-    // Without textures anywhere a picture panel takes the wall colour, as
-    // one without a picture does.
-    const bool textured = !column && !p.file.isEmpty() && !ctx_.cg().on(CgSlot::NoTextures);
-    // A part is built white, without a texture.
-    uint32_t colour = 0xFFFFFFFFu;
-    if (column) {
-      const auto c = columnColour(p.file);
-      colour = rm::packRgba(c[0], c[1], c[2], 1);
-    } else if (!textured) {
-      colour = rm::packRgba(ctx_.colour(3, 0), ctx_.colour(3, 1), ctx_.colour(3, 2), 1);
-    }
-    rm::TextureRef tex;
-    if (textured) {
-      try {
-        const int i = ctx_.tex.txchk(p.file, ctx_.skipped);
-        tex = ctx_.tex.TexObj(i);
-        if (tex && p.clear()) tex = seeThrough(i, tex);
-      } catch (const std::exception&) {
-        // The panel keeps its geometry without its picture.
-        tex.reset();
-      }
-    }
+    if (!look.known) look = panelLook(p);
     // Boxes and slabs are built about their point (x1, z2); the triangle at
     // its own points.
     const rm::Vec3 by = k == PanelKind::Triangle ? rm::Vec3(-ctx_.OffX, 0, -ctx_.OffY)
                                                  : rm::Vec3(g.x1 - ctx_.OffX, 0, g.z2 - ctx_.OffY);
     rm::MeshBuilder& into = p.clear() ? *ctx_.ClearPanelMB : *ctx_.FittingMB;
     const int32_t first = into.GetVertexCount();
-    into.AddPlaced(*part, by, colour, tex);
+    into.AddPlaced(*part, by, look.colour, look.tex);
     // The part builder is left empty, as a part moved out of it is.
     if (built) built->Empty();
-    if (tex) panelUV(ctx_, Placed{into, first}, g);
+    if (look.tex) {
+      Placed placed(into, first);
+      panelUV(ctx_, placed, g);
+      placed.write();
+    }
+  }
+
+  Look panelLook(const CgPanel& p) {
+    Look look;
+    const PanelKind k = p.kind;
+    const bool column = k == PanelKind::ColumnV || k == PanelKind::ColumnH;
+    // Without textures anywhere a picture panel takes the wall colour, as
+    // one without a picture does.
+    const bool textured = !column && !p.file.isEmpty() && !ctx_.cg().on(CgSlot::NoTextures);
+    if (column) {
+      const auto c = columnColour(p.file);
+      look.colour = rm::packRgba(c[0], c[1], c[2], 1);
+    } else if (!textured) {
+      look.colour = rm::packRgba(ctx_.colour(3, 0), ctx_.colour(3, 1), ctx_.colour(3, 2), 1);
+    }
+    look.known = true;
+    if (!textured) return look;
+    try {
+      const int i = ctx_.tex.txchk(p.file, ctx_.skipped);
+      look.tex = ctx_.tex.TexObj(i);
+      if (look.tex && p.clear()) look.tex = seeThrough(i, look.tex);
+    } catch (const std::exception&) {
+      // The panel keeps its geometry without its picture.
+      look = Look{false, look.colour, nullptr};
+    }
+    return look;
   }
 
   // Transparent panels take a copy of the picture whose white is

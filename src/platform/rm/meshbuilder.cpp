@@ -309,6 +309,15 @@ void MeshBuilder::SetTextureCoordinates(int32_t index, float u, float v) {
   touch();
 }
 
+void MeshBuilder::SetTextureCoordinates(int32_t first, std::span<const float> u, std::span<const float> v) {
+  if (u.size() != v.size()) raise(BadCall, "texture coordinates without their pair");
+  if (u.empty()) return;
+  checkVertex(first), checkVertex(first + int32_t(u.size()) - 1);
+  std::copy(u.begin(), u.end(), u_.begin() + first);
+  std::copy(v.begin(), v.end(), v_.begin() + first);
+  touch();
+}
+
 void MeshBuilder::GetTextureCoordinates(int32_t index, float& u, float& v) const {
   checkVertex(index);
   u = u_[size_t(index)], v = v_[size_t(index)];

@@ -200,6 +200,8 @@ class MeshBuilder : public Object {
   void SetNormal(int32_t index, float x, float y, float z);
   void SetTextureCoordinates(int32_t index, float u, float v);
   void GetTextureCoordinates(int32_t index, float& u, float& v) const;
+  // The texture coordinates of vertices first, first + 1, ... at once.
+  void SetTextureCoordinates(int32_t first, std::span<const float> u, std::span<const float> v);
 
   // Whole-builder properties: every face gets them, and so do faces made later.
   void SetColor(uint32_t colour);
