@@ -303,38 +303,51 @@ class KeptParts {
     thread_local KeptParts kept;
     return kept;
   }
-  // The part of this shape: kept, or made now by `make` (in ctx.PartMB,
-  // which is left empty) and kept.
+  // The part of this shape, made by `make` (in ctx.PartMB) unless kept. A
+  // shape is kept the second time it is seen: parts that never repeat cost
+  // no more than building them. A part made and not kept is left in
+  // `built`, for the caller to empty after use.
   template <class Make>
-  const rm::MeshBuilder& part(const Shape& s, Make&& make) {
+  const rm::MeshBuilder& part(const Shape& s, Make&& make, rm::MeshBuilderRef& built) {
     const uint64_t h = s.hash();
     size_t i = size_t(h) & (kSlots - 1);
     for (; slot_[i]; i = (i + 1) & (kSlots - 1)) {
-      const Kept& k = kept_[slot_[i] - 1];
-      if (k.hash == h && k.shape == s) return *k.part;
+      Seen& k = seen_[slot_[i] - 1];
+      if (k.hash != h || !(k.shape == s)) continue;
+      if (k.part) return *k.part;
+      // Seen before: keep it now. The builders are used again, keeping
+      // their room.
+      const rm::MeshBuilderRef made = make();
+      if (store_.size() <= used_) store_.push_back(std::make_unique<rm::MeshBuilder>());
+      rm::MeshBuilder& part = *store_[used_++];
+      part.reset();
+      part.AddMeshBuilder(std::move(*made), 0);
+      k.part = &part;
+      return part;
     }
-    const rm::MeshBuilderRef made = make();
-    if (kept_.size() >= kMaxKept) {
-      kept_.clear();
+    if (seen_.size() >= kMaxSeen) {
+      seen_.clear();
       slot_.fill(0);
+      used_ = 0;
       i = size_t(h) & (kSlots - 1);
     }
-    kept_.push_back({s, h, std::make_unique<rm::MeshBuilder>(*made)});
-    slot_[i] = uint32_t(kept_.size());
-    made->Empty();
-    return *kept_.back().part;
+    seen_.push_back({s, h, nullptr});
+    slot_[i] = uint32_t(seen_.size());
+    return *(built = make());
   }
 
  private:
-  struct Kept {
+  struct Seen {
     Shape shape;
     uint64_t hash;
-    std::unique_ptr<rm::MeshBuilder> part;
+    const rm::MeshBuilder* part;  // null until seen twice
   };
   // At most a quarter of the slots in use: probes stay short.
-  static constexpr size_t kMaxKept = 1024, kSlots = 4096;
-  std::vector<Kept> kept_;
-  std::array<uint32_t, kSlots> slot_{};  // index in kept_ + 1, 0 free
+  static constexpr size_t kMaxSeen = 1024, kSlots = 4096;
+  std::vector<Seen> seen_;
+  std::array<uint32_t, kSlots> slot_{};  // index in seen_ + 1, 0 free
+  std::vector<std::unique_ptr<rm::MeshBuilder>> store_;
+  size_t used_ = 0;  // builders of store_ holding kept parts
 };
 
 class PanelBuilder {
@@ -400,7 +413,7 @@ class PanelBuilder {
       // Triangles stand at their own points and seldom repeat: not kept.
       part = (built = make()).get();
     } else {
-      part = &KeptParts::here().part(s, make);
+      part = &KeptParts::here().part(s, make, built);
     }
     if (!look.known) look = panelLook(p);
     // Boxes and slabs are built about their point (x1, z2); the triangle at
