@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <unordered_map>
 
 #if defined(__linux__)
@@ -409,7 +410,11 @@ void MeshBuilder::AddPlaced(const MeshBuilder& part, const Vec3& by, uint32_t co
   for (const Vec3& p : part.pos_) pos_.push_back({p.x + by.x, p.y + by.y, p.z + by.z});
   u_.insert(u_.end(), part.u_.begin(), part.u_.end());
   v_.insert(v_.end(), part.v_.begin(), part.v_.end());
-  normals_.insert(normals_.end(), part.normals_.begin(), part.normals_.end());
+  // As one block: an insert copies normals one by one.
+  static_assert(std::is_trivially_copyable_v<Vec3>);
+  const size_t n0 = normals_.size();
+  normals_.resize(n0 + part.normals_.size());
+  std::memcpy(normals_.data() + n0, part.normals_.data(), part.normals_.size() * sizeof(Vec3));
   roomFor(faces_, part.faces_.size());
   for (const FaceData& f : part.faces_) {
     FaceData& g = faces_.emplace_back(f);
