@@ -412,9 +412,10 @@ void MeshBuilder::AddPlaced(const MeshBuilder& part, const Vec3& by, uint32_t co
   v_.insert(v_.end(), part.v_.begin(), part.v_.end());
   // As one block: an insert copies normals one by one.
   static_assert(std::is_trivially_copyable_v<Vec3>);
-  const size_t n0 = normals_.size();
-  normals_.resize(n0 + part.normals_.size());
-  std::memcpy(normals_.data() + n0, part.normals_.data(), part.normals_.size() * sizeof(Vec3));
+  if (const size_t n0 = normals_.size(), m = part.normals_.size(); m) {
+    normals_.resize(n0 + m);
+    std::memcpy(normals_.data() + n0, part.normals_.data(), m * sizeof(Vec3));
+  }
   roomFor(faces_, part.faces_.size());
   for (const FaceData& f : part.faces_) {
     FaceData& g = faces_.emplace_back(f);
