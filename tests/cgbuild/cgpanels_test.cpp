@@ -222,6 +222,65 @@ TEST_F(PanelsTest, PicturesTileOpaquePanelsAndStretchOverTransparentOnes) {
   EXPECT_EQ(ctx.FittingMB->faces()[0].colour, test::rgb(ctx.colour(3, 0), ctx.colour(3, 1), ctx.colour(3, 2)));
 }
 
+// Panels of one shape share the work of building it: each still gets its
+// own place, colour and picture, build after build, whatever the panel of
+// that shape before it looked like.
+TEST_F(PanelsTest, PanelsOfOneShapeKeepTheirOwnPlaceColourAndPicture) {
+  enum Look { Picture, Column, Plain };
+  const Look looks[] = {Picture, Column, Plain, Picture, Column, Plain, Plain, Picture};
+  for (size_t i = 0; i < std::size(looks); ++i) {
+    // Exact in floats wherever they stand: every panel the same shape.
+    const float x = 25600.0f * float(i);
+    const Look l = looks[i];
+    add({x, 0, x + 6400, 0, 2500, 2500, 500, 500}, l == Column ? 5 : 1, 20,
+        l == Picture ? pic : l == Column ? QStringLiteral(" 255") : QString());
+  }
+  const uint32_t wall = test::rgb(ctx.colour(3, 0), ctx.colour(3, 1), ctx.colour(3, 2));
+  for (const bool textures : {true, false, true}) {
+    SCOPED_TRACE(textures);
+    st().CgSwitch(23) = textures ? 0 : 1;
+    ctx.FittingMB = rm::CreateMeshBuilder();
+    phase();
+    const rm::MeshBuilder& mb = *ctx.FittingMB;
+    ASSERT_EQ(mb.GetVertexCount(), int(8 * std::size(looks)));
+    ASSERT_EQ(mb.GetFaceCount(), int(12 * std::size(looks)));
+    for (size_t i = 0; i < std::size(looks); ++i) {
+      SCOPED_TRACE(i);
+      for (size_t v = 0; v < 8; ++v) {
+        const rm::Vec3 a = mb.positions()[v], b = mb.positions()[8 * i + v];
+        EXPECT_EQ(b.x, a.x + 256.0f * float(i));
+        EXPECT_EQ(b.y, a.y);
+        EXPECT_EQ(b.z, a.z);
+      }
+      for (size_t f = 12 * i; f < 12 * i + 12; ++f) {
+        const rm::FaceData& face = mb.faces()[f];
+        switch (looks[i]) {
+          case Picture:
+            EXPECT_EQ(face.texture != nullptr, textures);
+            EXPECT_EQ(face.colour, textures ? 0xFFFFFFFFu : wall);
+            break;
+          case Column:
+            EXPECT_EQ(face.texture, nullptr);
+            EXPECT_EQ(face.colour, test::rgb(1, 0, 0));
+            break;
+          case Plain:
+            EXPECT_EQ(face.texture, nullptr);
+            EXPECT_EQ(face.colour, wall);
+            break;
+        }
+        EXPECT_EQ(face.material, nullptr);
+        for (const rm::Corner& c : face.corners) {
+          EXPECT_GE(c.v, int(8 * i));
+          EXPECT_LT(c.v, int(8 * i + 8));
+        }
+      }
+    }
+    // The normals of each part are its own entries, and equal to the first's.
+    ASSERT_EQ(mb.normals().size(), 48 * std::size(looks));
+    for (size_t n = 48; n < mb.normals().size(); ++n) EXPECT_EQ(mb.normals()[n], mb.normals()[n % 48]) << n;
+  }
+}
+
 // ---- picture coordinates by kind and direction
 
 // A length along the plan in plan units (1/100 of a scene unit).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -296,6 +297,23 @@ TEST(MeshBuilder, BadIndicesFail) {
   EXPECT_THROW(f.GetVertexCount(), VbError);  // the face is gone
 }
 
+// A run of texture coordinates sets those vertices alone; a run that passes
+// the last vertex, or whose lists differ in length, fails and sets none.
+TEST(MeshBuilder, ARunOfTextureCoordinatesSetsThoseVerticesOrNone) {
+  MeshBuilder mb;
+  for (int i = 0; i < 4; ++i) mb.AddVertex(float(i), 0, 0);
+  const float u[3] = {0.5f, 1, 2}, v[3] = {0.25f, -1, 3};
+  mb.SetTextureCoordinates(1, u, v);
+  EXPECT_EQ(mb.texU(), (std::vector<float>{0, 0.5f, 1, 2}));
+  EXPECT_EQ(mb.texV(), (std::vector<float>{0, 0.25f, -1, 3}));
+  const float w[3] = {7, 7, 7};
+  EXPECT_THROW(mb.SetTextureCoordinates(2, w, w), VbError);
+  EXPECT_THROW(mb.SetTextureCoordinates(-1, w, w), VbError);
+  EXPECT_THROW(mb.SetTextureCoordinates(0, std::span<const float>(w, 2), std::span<const float>(w, 3)), VbError);
+  EXPECT_EQ(mb.texU(), (std::vector<float>{0, 0.5f, 1, 2}));
+  EXPECT_EQ(mb.texV(), (std::vector<float>{0, 0.25f, -1, 3}));
+}
+
 // Faces of up to four corners keep them inside the face, longer ones
 // elsewhere: copies, merges and moves must keep both kinds whole and
 // independent of the original.
@@ -387,6 +405,63 @@ TEST(MeshBuilder, MergeThatTakesTheFacesGivesWhatACopyGives) {
   EXPECT_EQ(tex.use_count(), 1 + 4 + 3 + 3 + 1);
 }
 
+// Placing a kept part gives what moving, dressing and merging a copy of it
+// gives, to the bit (a -0 moved by 0 becomes +0), and leaves the part as it was.
+TEST(MeshBuilder, PlacingAPartGivesWhatMovingAndMergingACopyGives) {
+  auto tex = std::make_shared<Texture>(QImage(4, 4, QImage::Format_RGB32), QStringLiteral("wall.bmp"));
+  auto glass = std::make_shared<Material>(50.0f);
+  MeshBuilder part;
+  for (int i = 0; i < 6; ++i) part.AddVertex(float(i) / 3, -0.0f, float(i * i) * 0.7f);
+  face(part, {0, 1, 2});
+  face(part, {0, 1, 2, 3, 4, 5});
+  part.GetFace(1).SetMaterial(glass);
+  face(part, {5, 4, 3, 2});
+  part.SetTextureCoordinates(4, 0.5f, 2);
+  part.GenerateNormals(0, 0);
+  const MeshBuilder before(part);
+  struct Case {
+    Vec3 by;
+    uint32_t colour;
+    TextureRef texture;
+  };
+  const Case cases[] = {{{1.1f, 0, -7.3f}, 0xFF336699u, tex}, {{-0.1f, 2.5f, 0}, 0xFFFFFFFFu, nullptr}};
+  MeshBuilder placed, merged;
+  placed.AddVertex(9, 9, 9), merged.AddVertex(9, 9, 9);
+  placed.AddNormal(0, 1, 0), merged.AddNormal(0, 1, 0);
+  for (const Case& c : cases) {
+    placed.AddPlaced(part, c.by, c.colour, c.texture);
+    MeshBuilder copy(part);
+    copy.Translate(c.by.x, c.by.y, c.by.z);
+    copy.SetColor(c.colour);
+    copy.SetTexture(c.texture);
+    merged.AddMeshBuilder(std::move(copy), 0);
+  }
+  auto bits = [](const std::vector<Vec3>& v) {
+    std::vector<uint32_t> b(3 * v.size());
+    std::memcpy(b.data(), v.data(), b.size() * 4);
+    return b;
+  };
+  EXPECT_EQ(bits(placed.positions()), bits(merged.positions()));
+  EXPECT_EQ(bits(placed.normals()), bits(merged.normals()));
+  EXPECT_EQ(placed.texU(), merged.texU());
+  EXPECT_EQ(placed.texV(), merged.texV());
+  ASSERT_EQ(placed.GetFaceCount(), merged.GetFaceCount());
+  for (int f = 0; f < placed.GetFaceCount(); ++f) {
+    const FaceData &a = placed.faces()[size_t(f)], &b = merged.faces()[size_t(f)];
+    ASSERT_EQ(a.corners.size(), b.corners.size()) << f;
+    for (size_t k = 0; k < a.corners.size(); ++k) {
+      EXPECT_EQ(a.corners[k].v, b.corners[k].v) << f;
+      EXPECT_EQ(a.corners[k].n, b.corners[k].n) << f;
+    }
+    EXPECT_EQ(a.colour, b.colour) << f;
+    EXPECT_EQ(a.material, b.material) << f;
+    EXPECT_EQ(a.texture, b.texture) << f;
+  }
+  EXPECT_EQ(bits(part.positions()), bits(before.positions()));
+  EXPECT_EQ(part.faces()[0].colour, before.faces()[0].colour);
+  EXPECT_EQ(part.faces()[0].texture, nullptr);
+}
+
 TEST(MeshBuilder, FaceOverIndicesFailsAsCornersAddedOneByOne) {
   MeshBuilder mb;
   for (int i = 0; i < 4; ++i) mb.AddVertex(float(i), 0, float(i * i));
@@ -420,6 +495,12 @@ TEST(MeshBuilder, EveryEditChangesTheRevisionAndNothingElseDoes) {
       {"move", [](MeshBuilder& mb) { mb.Translate(1, 0, 0); }},
       {"normals", [](MeshBuilder& mb) { mb.GenerateNormals(0, 0); }},
       {"merge", [&](MeshBuilder& mb) { mb.AddMeshBuilder(other, 0); }},
+      {"placed", [&](MeshBuilder& mb) { mb.AddPlaced(other, {1, 0, 0}, 0xFFFFFFFFu, nullptr); }},
+      {"uv run",
+       [](MeshBuilder& mb) {
+         const float u[2] = {0.5f, 1}, v[2] = {0.25f, 0};
+         mb.SetTextureCoordinates(1, u, v);
+       }},
       {"reset", [](MeshBuilder& mb) { mb.reset(); }},
   };
   for (const auto& [name, edit] : edits) {

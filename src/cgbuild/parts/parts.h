@@ -6,6 +6,7 @@
 // says canvas units.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "cgbuild/buildcontext.h"
@@ -30,6 +31,15 @@ rm::MeshBuilderRef Sikaku5(BuildContext& ctx, float X1, float X2, float Y1, floa
 // Slab AT wide and CB thick whose underside runs h3 to h4; h2 unused.
 rm::MeshBuilderRef Sikaku6(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float AT, float h2, float h3,
                            float h4, float CB);
+// The vertices Sankaku2, Sikaku5 and Sikaku6 make, in their order. Their
+// faces are fixed and their normals follow from these alone, so a caller
+// placing many parts of one shape may build one and copy it.
+std::array<rm::Vec3, 6> sankaku2Corners(float X1, float X2, float X3, float Y1, float Y2, float Y3, float h1,
+                                        float h2);
+std::array<rm::Vec3, 8> sikaku5Corners(float X1, float X2, float Y1, float Y2, float h1, float h2, float h3, float h4,
+                                       float AT);
+std::array<rm::Vec3, 8> sikaku6Corners(float X1, float X2, float Y1, float Y2, float AT, float h3, float h4,
+                                       float CB);
 
 // ---- columns (canvas units; coloured and placed by the builder) ----
 rm::MeshBuilderRef Hasira(BuildContext& ctx, float X1, float Y1, float TAT, float YAT, float h1, float h2,

@@ -140,42 +140,58 @@ rm::MeshBuilderRef Sankaku(BuildContext& ctx, float X1, float X2, float X3, floa
   return mb;
 }
 
+std::array<rm::Vec3, 6> sankaku2Corners(float X1, float X2, float X3, float Y1, float Y2, float Y3, float h1,
+                                        float h2) {
+  const float t1 = float(double(h1) + 0.1), t2 = float(double(h2) + 0.1);
+  return {rm::Vec3{X1, t1, Y1}, {X2, t1, Y2}, {X3, t2, Y3}, {X1, h1, Y1}, {X2, h1, Y2}, {X3, h2, Y3}};
+}
+
 rm::MeshBuilderRef Sankaku2(BuildContext& ctx, float X1, float X2, float X3, float Y1, float Y2, float Y3, float h1,
                             float h2, float) {
   rm::MeshBuilderRef mb = fresh(ctx);
-  const float t1 = float(double(h1) + 0.1), t2 = float(double(h2) + 0.1);
-  mb->AddVertex(X1, t1, Y1);
-  mb->AddVertex(X2, t1, Y2);
-  mb->AddVertex(X3, t2, Y3);
-  mb->AddVertex(X1, h1, Y1);
-  mb->AddVertex(X2, h1, Y2);
-  mb->AddVertex(X3, h2, Y3);
+  for (const rm::Vec3& c : sankaku2Corners(X1, X2, X3, Y1, Y2, Y3, h1, h2)) mb->AddVertex(c.x, c.y, c.z);
   triangleFaces(*mb);
   mb->GenerateNormals(0, 0);
   return mb;
 }
 
+std::array<rm::Vec3, 8> sikaku5Corners(float X1, float X2, float Y1, float Y2, float h1, float h2, float h3, float h4,
+                                       float AT) {
+  pushTopsApart(X1, X2, Y1, Y2, AT, h1, h2);
+  const PanelOutline p = panelOutline(X1, X2, Y1, Y2, AT);
+  std::array<rm::Vec3, 8> c;
+  for (size_t i = 0; i < 4; ++i) {
+    c[i] = {p.o.x[i], p.first[i] ? h1 : h2, p.o.z[i]};
+    c[i + 4] = {p.o.x[i], p.first[i] ? h3 : h4, p.o.z[i]};
+  }
+  return c;
+}
+
 rm::MeshBuilderRef Sikaku5(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float h1, float h2, float h3,
                            float h4, float AT) {
-  pushTopsApart(X1, X2, Y1, Y2, AT, h1, h2);
   rm::MeshBuilderRef mb = fresh(ctx);
-  const PanelOutline p = panelOutline(X1, X2, Y1, Y2, AT);
-  for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h1 : h2, p.o.z[size_t(i)]);
-  for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h3 : h4, p.o.z[size_t(i)]);
+  for (const rm::Vec3& c : sikaku5Corners(X1, X2, Y1, Y2, h1, h2, h3, h4, AT)) mb->AddVertex(c.x, c.y, c.z);
   rm::AddBlockFaces2(*mb);
   mb->GenerateNormals(0, 0);
   return mb;
 }
 
+std::array<rm::Vec3, 8> sikaku6Corners(float X1, float X2, float Y1, float Y2, float AT, float h3, float h4,
+                                       float CB) {
+  const PanelOutline p = panelOutline(X1, X2, Y1, Y2, AT / 2);
+  std::array<rm::Vec3, 8> c;
+  for (size_t i = 0; i < 4; ++i) {
+    const float b = p.first[i] ? h3 : h4;
+    c[i] = {p.o.x[i], float(double(b) + CB), p.o.z[i]};
+    c[i + 4] = {p.o.x[i], b, p.o.z[i]};
+  }
+  return c;
+}
+
 rm::MeshBuilderRef Sikaku6(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float AT, float, float h3,
                            float h4, float CB) {
   rm::MeshBuilderRef mb = fresh(ctx);
-  const PanelOutline p = panelOutline(X1, X2, Y1, Y2, AT / 2);
-  for (int i = 0; i < 4; ++i) {
-    const float b = p.first[size_t(i)] ? h3 : h4;
-    mb->AddVertex(p.o.x[size_t(i)], float(double(b) + CB), p.o.z[size_t(i)]);
-  }
-  for (int i = 0; i < 4; ++i) mb->AddVertex(p.o.x[size_t(i)], p.first[size_t(i)] ? h3 : h4, p.o.z[size_t(i)]);
+  for (const rm::Vec3& c : sikaku6Corners(X1, X2, Y1, Y2, AT, h3, h4, CB)) mb->AddVertex(c.x, c.y, c.z);
   rm::AddBlockFaces2(*mb);
   mb->GenerateNormals(0, 0);
   return mb;

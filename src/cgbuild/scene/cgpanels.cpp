@@ -3,7 +3,10 @@
 // clear-panel builder only, everything else with the fittings.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "base/vb.h"
 #include "cgbuild/parts/parts.h"
@@ -30,7 +33,33 @@ std::array<float, 3> columnColour(const QString& text) {
   return rgb;
 }
 
-void setUV(rm::MeshBuilder& mb, int corner, float u, float vUpper, float vLower) {
+// A part's vertices where it was placed in a builder. The texture
+// coordinates set are kept here and written at once by `write`.
+class Placed {
+ public:
+  Placed(rm::MeshBuilder& mb, int32_t first) : mb_(mb), first_(first) {
+    n_ = std::min(size_t(mb.GetVertexCount() - first), kMax);
+    std::copy_n(mb.texU().begin() + first, n_, u_);
+    std::copy_n(mb.texV().begin() + first, n_, v_);
+  }
+  rm::Vec3 GetVertex(int i) const {
+    return size_t(i) < n_ ? mb_.positions()[size_t(first_ + i)] : mb_.GetVertex(first_ + i);
+  }
+  void SetTextureCoordinates(int i, float u, float v) {
+    if (size_t(i) < n_) u_[i] = u, v_[i] = v;
+    else mb_.SetTextureCoordinates(first_ + i, u, v);
+  }
+  void write() { mb_.SetTextureCoordinates(first_, {u_, n_}, {v_, n_}); }
+
+ private:
+  static constexpr size_t kMax = 8;  // the vertices of the largest panel part
+  rm::MeshBuilder& mb_;
+  int32_t first_;
+  size_t n_;
+  float u_[kMax], v_[kMax];
+};
+
+void setUV(Placed& mb, int corner, float u, float vUpper, float vLower) {
   mb.SetTextureCoordinates(corner, u, vUpper);
   mb.SetTextureCoordinates(corner + 4, u, vLower);
 }
@@ -48,7 +77,7 @@ int cornerAt(const PanelGeom& g, int c) {
 }
 
 // The texture coordinates of a panel part already moved into the scene.
-void panelUV(const BuildContext& ctx, rm::MeshBuilder& mb, const PanelGeom& g) {
+void panelUV(const BuildContext& ctx, Placed& mb, const PanelGeom& g) {
   const float TS = ctx.TexScale;
   auto V = [&](int i) { return mb.GetVertex(i); };
   switch (g.kind) {
@@ -181,6 +210,15 @@ PanelPlan panelPlan(const CgPanel& p, const CgSwitches& sw) {
   return plan;
 }
 
+// The fields of a panel panelPlan reads: the estimate below reads every
+// panel of the floors once more, and needs neither its points nor its picture.
+CgPanel plannedPanel(const PlanTables& t, int floor, int n) {
+  CgPanel p;
+  for (const size_t k : {6, 9, 10}) p.f[k] = t.CgPanelTbl(int(k), floor, n);
+  p.kind = panelKind(p.f[9]);
+  return p;
+}
+
 // The last panel index the phase visits on a floor.
 int lastPanel(const BuildContext& ctx, int floor) { return std::min(cgPanelCount(ctx.plan, floor), MaxCgPanels); }
 
@@ -200,7 +238,7 @@ PanelRoom panelRoom(const BuildContext& ctx, int from, int to) {
   for (int floor = from; floor <= to && t.CgPanelCnt.has(floor); ++floor) {
     const int last = lastPanel(ctx, floor);
     for (int n = 0; n <= last && t.CgPanelTbl.has(14, floor, n) && t.CgPanelFile.has(floor, n); ++n) {
-      const CgPanel p = cgPanel(ctx.plan, floor, n);
+      const CgPanel p = plannedPanel(t, floor, n);
       const size_t parts = size_t(panelPlan(p, sw).parts());
       if (!parts) continue;
       // A triangle has 6 vertices, 10 faces and 36 corners; a box or slab
@@ -230,9 +268,100 @@ void reservePanelRoom(BuildContext& ctx) {
   }
 }
 
+// A part's shape: which builder's faces, and the bits of its vertices.
+struct Shape {
+  bool triangle = false;
+  std::array<rm::Vec3, 8> v{};
+  size_t n = 0;
+  // Four independent lanes over the vertices' bits: a single chain of
+  // multiplies over all of them cost a good part of a placement.
+  uint64_t hash() const {
+    uint64_t w[12] = {};
+    std::memcpy(w, v.data(), n * sizeof(rm::Vec3));
+    uint64_t lane[4] = {triangle ? 0x9E3779B97F4A7C15ull : 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                        0x27D4EB2F165667C5ull, 0xFF51AFD7ED558CCDull};
+    for (size_t i = 0; i < 12; i += 4)
+      for (size_t j = 0; j < 4; ++j) lane[j] = (lane[j] ^ w[i + j]) * 0x100000001B3ull;
+    const uint64_t h = lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^ (lane[2] << 2 | lane[2] >> 62) ^
+                       (lane[3] << 3 | lane[3] >> 61);
+    return h ^ (h >> 29);
+  }
+  bool operator==(const Shape& o) const {
+    return triangle == o.triangle && n == o.n && std::memcmp(v.data(), o.v.data(), n * sizeof(rm::Vec3)) == 0;
+  }
+};
+
+// Parts by shape: the layers of a thick clear panel and panels of one size
+// repeat their parts, which differ only in where they are placed. A part
+// depends on its shape alone (built white, without material or texture), so
+// the parts are kept from build to build, as the normals of small meshes
+// are: made and dropped with every phase, their storage went back and forth
+// through the allocator between the large lists and cost more than it saved.
+class KeptParts {
+ public:
+  static KeptParts& here() {
+    thread_local KeptParts kept;
+    return kept;
+  }
+  // The part of this shape, made by `make` (in ctx.PartMB) unless kept. A
+  // shape is kept the second time it is seen: parts that never repeat cost
+  // no more than building them. A part made and not kept is left in
+  // `built`, for the caller to empty after use.
+  template <class Make>
+  const rm::MeshBuilder& part(const Shape& s, Make&& make, rm::MeshBuilderRef& built) {
+    const uint64_t h = s.hash();
+    size_t i = size_t(h) & (kSlots - 1);
+    for (; slot_[i]; i = (i + 1) & (kSlots - 1)) {
+      Seen& k = seen_[slot_[i] - 1];
+      if (k.hash != h || !(k.shape == s)) continue;
+      if (k.part) return *k.part;
+      // Seen before: keep it now. The builders are used again, keeping
+      // their room.
+      const rm::MeshBuilderRef made = make();
+      if (store_.size() <= used_) store_.push_back(std::make_unique<rm::MeshBuilder>());
+      rm::MeshBuilder& part = *store_[used_++];
+      part.reset();
+      part.AddMeshBuilder(std::move(*made), 0);
+      k.part = &part;
+      return part;
+    }
+    if (seen_.size() >= kMaxSeen) {
+      seen_.clear();
+      slot_.fill(0);
+      used_ = 0;
+      i = size_t(h) & (kSlots - 1);
+    }
+    seen_.push_back({s, h, nullptr});
+    slot_[i] = uint32_t(seen_.size());
+    return *(built = make());
+  }
+
+ private:
+  struct Seen {
+    Shape shape;
+    uint64_t hash;
+    const rm::MeshBuilder* part;  // null until seen twice
+  };
+  // At most a quarter of the slots in use: probes stay short.
+  static constexpr size_t kMaxSeen = 1024, kSlots = 4096;
+  std::vector<Seen> seen_;
+  std::array<uint32_t, kSlots> slot_{};  // index in seen_ + 1, 0 free
+  std::vector<std::unique_ptr<rm::MeshBuilder>> store_;
+  size_t used_ = 0;  // builders of store_ holding kept parts
+};
+
 class PanelBuilder {
  public:
   explicit PanelBuilder(BuildContext& ctx) : ctx_(ctx) {}
+
+  // The colour and picture of a panel's faces. A panel's layers share them:
+  // the picture is looked up for its first layer (again for the next when
+  // the look-up failed unexpectedly).
+  struct Look {
+    bool known = false;
+    uint32_t colour = 0xFFFFFFFFu;  // a part is built white, without a texture
+    rm::TextureRef tex;
+  };
 
   void build(int n) {
     const CgPanel p = cgPanel(ctx_.plan, ctx_.CurFloor, n);
@@ -243,56 +372,90 @@ class PanelBuilder {
     float H[9] = {};
     for (int i = 5; i <= 8; ++i) H[i] = ctx_.sceneMm(p.f[size_t(i)]);
     float T = plan.T;
+    Look look;
     do {
-      makePart(p, g, H, T);
-      // The part is made afresh for the next layer: its faces are moved.
-      (p.clear() ? ctx_.ClearPanelMB : ctx_.FittingMB)->AddMeshBuilder(std::move(*ctx_.PartMB), 0);
+      placePart(p, g, H, T, look);
       T -= 50;
     } while (plan.layered && T > 0);
   }
 
  private:
-  void makePart(const CgPanel& p, const PanelGeom& g, const float* Hin, float T) {
+  // Builds one part (one layer) of the panel and places it in its builder.
+  void placePart(const CgPanel& p, const PanelGeom& g, const float* Hin, float T, Look& look) {
     float H[9];
     std::copy(Hin, Hin + 9, H);
     const PanelKind k = p.kind;
     const float t = ctx_.sceneMm(T);
-    if (k == PanelKind::Triangle) {
-      Sankaku2(ctx_, g.x1, g.x2, p.f[7] / 100, g.z1, g.z2, -p.f[8] / 100, H[5], H[6], t);
-    } else if (p.flat()) {
-      Sikaku6(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t);
-    } else {
+    const float x3 = p.f[7] / 100, z3 = -p.f[8] / 100;
+    if (k != PanelKind::Triangle && !p.flat()) {
       const float lift = ctx_.sceneMm(40);
       if (H[5] == H[7]) H[5] += lift;
       if (H[6] == H[8]) H[6] += lift;
-      Sikaku5(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2);
     }
-    rm::MeshBuilder& mb = *ctx_.PartMB;
+    Shape s;
+    if (k == PanelKind::Triangle) {
+      const auto c = sankaku2Corners(g.x1, g.x2, x3, g.z1, g.z2, z3, H[5], H[6]);
+      s.triangle = true, s.n = c.size();
+      std::copy(c.begin(), c.end(), s.v.begin());
+    } else if (p.flat()) {
+      s.v = sikaku6Corners(g.x1, g.x2, g.z1, g.z2, H[5], H[7], H[8], t), s.n = 8;
+    } else {
+      s.v = sikaku5Corners(g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2), s.n = 8;
+    }
+    auto make = [&] {
+      if (k == PanelKind::Triangle) return Sankaku2(ctx_, g.x1, g.x2, x3, g.z1, g.z2, z3, H[5], H[6], t);
+      if (p.flat()) return Sikaku6(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t);
+      return Sikaku5(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2);
+    };
+    rm::MeshBuilderRef built;
+    const rm::MeshBuilder* part = nullptr;
+    if (s.triangle) {
+      // Triangles stand at their own points and seldom repeat: not kept.
+      part = (built = make()).get();
+    } else {
+      part = &KeptParts::here().part(s, make, built);
+    }
+    if (!look.known) look = panelLook(p);
+    // Boxes and slabs are built about their point (x1, z2); the triangle at
+    // its own points.
+    const rm::Vec3 by = k == PanelKind::Triangle ? rm::Vec3(-ctx_.OffX, 0, -ctx_.OffY)
+                                                 : rm::Vec3(g.x1 - ctx_.OffX, 0, g.z2 - ctx_.OffY);
+    rm::MeshBuilder& into = p.clear() ? *ctx_.ClearPanelMB : *ctx_.FittingMB;
+    const int32_t first = into.GetVertexCount();
+    into.AddPlaced(*part, by, look.colour, look.tex);
+    // The part builder is left empty, as a part moved out of it is.
+    if (built) built->Empty();
+    if (look.tex) {
+      Placed placed(into, first);
+      panelUV(ctx_, placed, g);
+      placed.write();
+    }
+  }
+
+  Look panelLook(const CgPanel& p) {
+    Look look;
+    const PanelKind k = p.kind;
     const bool column = k == PanelKind::ColumnV || k == PanelKind::ColumnH;
     // Without textures anywhere a picture panel takes the wall colour, as
     // one without a picture does.
     const bool textured = !column && !p.file.isEmpty() && !ctx_.cg().on(CgSlot::NoTextures);
     if (column) {
       const auto c = columnColour(p.file);
-      mb.SetColorRGB(c[0], c[1], c[2]);
+      look.colour = rm::packRgba(c[0], c[1], c[2], 1);
     } else if (!textured) {
-      mb.SetColorRGB(ctx_.colour(3, 0), ctx_.colour(3, 1), ctx_.colour(3, 2));
+      look.colour = rm::packRgba(ctx_.colour(3, 0), ctx_.colour(3, 1), ctx_.colour(3, 2), 1);
     }
-    // Boxes and slabs are built about their point (x1, z2); the triangle at
-    // its own points.
-    if (k == PanelKind::Triangle) mb.Translate(-ctx_.OffX, 0, -ctx_.OffY);
-    else mb.Translate(g.x1 - ctx_.OffX, 0, g.z2 - ctx_.OffY);
-    if (!textured) return;
+    look.known = true;
+    if (!textured) return look;
     try {
       const int i = ctx_.tex.txchk(p.file, ctx_.skipped);
-      rm::TextureRef tex = ctx_.tex.TexObj(i);
-      if (!tex) return;
-      if (p.clear()) tex = seeThrough(i, tex);
-      mb.SetTexture(tex);
-      panelUV(ctx_, mb, g);
+      look.tex = ctx_.tex.TexObj(i);
+      if (look.tex && p.clear()) look.tex = seeThrough(i, look.tex);
     } catch (const std::exception&) {
       // The panel keeps its geometry without its picture.
+      look = Look{false, look.colour, nullptr};
     }
+    return look;
   }
 
   // Transparent panels take a copy of the picture whose white is

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <unordered_map>
 
 #if defined(__linux__)
@@ -309,6 +310,15 @@ void MeshBuilder::SetTextureCoordinates(int32_t index, float u, float v) {
   touch();
 }
 
+void MeshBuilder::SetTextureCoordinates(int32_t first, std::span<const float> u, std::span<const float> v) {
+  if (u.size() != v.size()) raise(BadCall, "texture coordinates without their pair");
+  if (u.empty()) return;
+  checkVertex(first), checkVertex(first + int32_t(u.size()) - 1);
+  std::copy(u.begin(), u.end(), u_.begin() + first);
+  std::copy(v.begin(), v.end(), v_.begin() + first);
+  touch();
+}
+
 void MeshBuilder::GetTextureCoordinates(int32_t index, float& u, float& v) const {
   checkVertex(index);
   u = u_[size_t(index)], v = v_[size_t(index)];
@@ -385,6 +395,34 @@ void MeshBuilder::AddMeshBuilder(MeshBuilder&& other, int flags) {
   faces_.insert(faces_.end(), std::make_move_iterator(other.faces_.begin()),
                 std::make_move_iterator(other.faces_.end()));
   other.Empty();
+  touch();
+}
+
+void MeshBuilder::AddPlaced(const MeshBuilder& part, const Vec3& by, uint32_t colour, const TextureRef& texture) {
+  if (&part == this) {
+    MeshBuilder copy(part);
+    AddPlaced(copy, by, colour, texture);
+    return;
+  }
+  const int32_t vOff = GetVertexCount(), nOff = GetNormalCount();
+  roomFor(pos_, part.pos_.size()), roomFor(u_, part.u_.size()), roomFor(v_, part.v_.size());
+  roomFor(normals_, part.normals_.size());
+  for (const Vec3& p : part.pos_) pos_.push_back({p.x + by.x, p.y + by.y, p.z + by.z});
+  u_.insert(u_.end(), part.u_.begin(), part.u_.end());
+  v_.insert(v_.end(), part.v_.begin(), part.v_.end());
+  // As one block: an insert copies normals one by one.
+  static_assert(std::is_trivially_copyable_v<Vec3>);
+  if (const size_t n0 = normals_.size(), m = part.normals_.size(); m) {
+    normals_.resize(n0 + m);
+    std::memcpy(normals_.data() + n0, part.normals_.data(), m * sizeof(Vec3));
+  }
+  roomFor(faces_, part.faces_.size());
+  for (const FaceData& f : part.faces_) {
+    FaceData& g = faces_.emplace_back(f);
+    for (Corner& c : g.corners) c.v += vOff, c.n += nOff;
+    g.colour = colour;
+    g.texture = texture;
+  }
   touch();
 }
 

@@ -200,6 +200,8 @@ class MeshBuilder : public Object {
   void SetNormal(int32_t index, float x, float y, float z);
   void SetTextureCoordinates(int32_t index, float u, float v);
   void GetTextureCoordinates(int32_t index, float& u, float& v) const;
+  // The texture coordinates of vertices first, first + 1, ... at once.
+  void SetTextureCoordinates(int32_t first, std::span<const float> u, std::span<const float> v);
 
   // Whole-builder properties: every face gets them, and so do faces made later.
   void SetColor(uint32_t colour);
@@ -215,6 +217,10 @@ class MeshBuilder : public Object {
   // The same, taking the other builder's faces instead of copying them; the
   // other builder is left empty (as by Empty).
   void AddMeshBuilder(MeshBuilder&& other, int flags = 0);
+  // Appends a copy of a part moved by `by` (as Translate moves it), every
+  // copied face taking this colour and texture: a part built once and
+  // placed many times.
+  void AddPlaced(const MeshBuilder& part, const Vec3& by, uint32_t colour, const TextureRef& texture);
   MeshBuilderRef Clone() const;
   // Room for this many more vertices, normals and faces, so that merging
   // many parts moves what is there as seldom as possible. Changes nothing seen.
