@@ -36,6 +36,9 @@ void BM_CgPanelsPhase(benchmark::State& state) {
   state.counters["vertices"] = double(vertices);
 }
 BENCHMARK(BM_CgPanelsPhase)->Unit(benchmark::kMillisecond);
+// The first pass of a process alone (run it filtered, in a process of its
+// own): no part kept from an earlier pass, no memory freed by one.
+BENCHMARK(BM_CgPanelsPhase)->Name("BM_CgPanelsPhaseFirst")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same phase filling again the builders of the last pass, emptied, as a
 // rebuild does with the builders nobody holds any more.

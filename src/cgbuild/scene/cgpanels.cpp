@@ -261,8 +261,8 @@ void reservePanelRoom(BuildContext& ctx) {
   // Not room for this floor: make room for the floors above too.
   r = panelRoom(ctx, ctx.CurFloor, ctx.floors());
   try {
-    if (ctx.FittingMB) ctx.FittingMB->Reserve(r.fitV, r.fitN, r.fitF);
-    if (ctx.ClearPanelMB) ctx.ClearPanelMB->Reserve(r.clearV, r.clearN, r.clearF);
+    if (ctx.FittingMB) ctx.FittingMB->Reserve(r.fitV, r.fitN, r.fitF, true);
+    if (ctx.ClearPanelMB) ctx.ClearPanelMB->Reserve(r.clearV, r.clearN, r.clearF, true);
   } catch (const std::exception&) {
     // No room for all of it at once: the parts grow the lists as they come.
   }

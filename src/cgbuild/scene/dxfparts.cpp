@@ -168,7 +168,7 @@ void buildPart(BuildContext& ctx, const CgPanel& panel) {
   try {
     FileSource counting(panel.file);
     const size_t faces = dxf::faceBound(counting);
-    ctx.GroupMB->Reserve(4 * faces, 8 * faces, 2 * faces);
+    ctx.GroupMB->Reserve(4 * faces, 8 * faces, 2 * faces, true);
   } catch (const std::exception&) {
     // No room asked for: the lists grow as the faces come.
   }

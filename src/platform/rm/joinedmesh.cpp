@@ -44,7 +44,7 @@ const MeshBuilderRef& JoinedMesh::whole() const {
   checkUnedited(s_->parts, s_->revisions);
   // The whole room at once: each part is copied in, never moved again.
   MeshBuilderRef w = CreateMeshBuilder();
-  w->Reserve(vertexCount(), normalCount(), faceCount());
+  w->Reserve(vertexCount(), normalCount(), faceCount(), true);
   for (const MeshBuilderRef& p : s_->parts) w->AddMeshBuilder(*p, 0);
   s_->whole = std::move(w);
   // The parts are the whole's now; their owners may fill them again.

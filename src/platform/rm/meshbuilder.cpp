@@ -41,10 +41,26 @@ void largePages(V& v) {
   (void)v;
 #endif
 }
+// The pages of a large list that will be filled, made in one call instead of
+// one fault each: a fault is dear under a hypervisor, and a list of 100 MB
+// takes tens of thousands. Only a hint, like the large pages.
+template <class V>
+void makePages(V& v) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const size_t bytes = v.capacity() * sizeof(typename V::value_type);
+  constexpr uintptr_t page = 4096;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(v.data());
+  const uintptr_t lo = (a + page - 1) & ~(page - 1), hi = (a + bytes) & ~(page - 1);
+  if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE);
+#else
+  (void)v;
+#endif
+}
 // Room for exactly `cap`: a large list moves into storage that has asked for
 // large pages before anything touches it (a reserve would copy into it first).
+// `filled`: the room will be filled, not merely kept in case.
 template <class V>
-void growTo(V& v, size_t cap) {
+void growTo(V& v, size_t cap, bool filled = false) {
   if (cap * sizeof(typename V::value_type) < kLargeList) {
     v.reserve(cap);
     return;
@@ -52,21 +68,26 @@ void growTo(V& v, size_t cap) {
   V fresh;
   fresh.reserve(cap);
   largePages(fresh);
+  if (filled) makePages(fresh);
   fresh.insert(fresh.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
   v.swap(fresh);
 }
 // Room for n more, growing geometrically: an exact reserve on every merge
 // made a scene of thousands of merged parts quadratic.
 template <class V>
-void roomFor(V& v, size_t n) {
+void roomFor(V& v, size_t n, bool filled = false) {
   const size_t need = v.size() + n;
-  if (v.capacity() < need) growTo(v, std::max(need, 2 * v.capacity()));
+  if (v.capacity() < need) {
+    const size_t cap = std::max(need, 2 * v.capacity());
+    // Only room asked for exactly is filled; a doubling's spare half may not be.
+    growTo(v, cap, filled && cap == need);
+  }
 }
 // A copy of a list, in storage of its own size.
 template <class V>
 V copyOf(const V& src) {
   V v;
-  growTo(v, src.size());
+  growTo(v, src.size(), true);
   v.insert(v.end(), src.begin(), src.end());
   return v;
 }
@@ -426,10 +447,10 @@ void MeshBuilder::AddPlaced(const MeshBuilder& part, const Vec3& by, uint32_t co
   touch();
 }
 
-void MeshBuilder::Reserve(size_t vertices, size_t normals, size_t faces) {
-  roomFor(pos_, vertices), roomFor(u_, vertices), roomFor(v_, vertices);
-  roomFor(normals_, normals);
-  roomFor(faces_, faces);
+void MeshBuilder::Reserve(size_t vertices, size_t normals, size_t faces, bool counted) {
+  roomFor(pos_, vertices, counted), roomFor(u_, vertices, counted), roomFor(v_, vertices, counted);
+  roomFor(normals_, normals, counted);
+  roomFor(faces_, faces, counted);
 }
 
 MeshBuilderRef MeshBuilder::Clone() const { return std::make_shared<MeshBuilder>(*this); }
