@@ -357,6 +357,22 @@ TEST(MeshBuilder, FacesOfEveryLengthSurviveCopiesMergesAndGrowth) {
   EXPECT_EQ(corners(a, 4), (std::vector<int32_t>{11, 10, 9, 8, 7, 6, 5, 4, 3, 0}));
 }
 
+// Every face of the two builders alike: corners, colour, material, texture.
+static void expectSameFaces(const MeshBuilder& got, const MeshBuilder& want) {
+  ASSERT_EQ(got.GetFaceCount(), want.GetFaceCount());
+  for (int f = 0; f < got.GetFaceCount(); ++f) {
+    const FaceData &a = got.faces()[size_t(f)], &b = want.faces()[size_t(f)];
+    ASSERT_EQ(a.corners.size(), b.corners.size()) << f;
+    for (size_t k = 0; k < a.corners.size(); ++k) {
+      EXPECT_EQ(a.corners[k].v, b.corners[k].v) << f;
+      EXPECT_EQ(a.corners[k].n, b.corners[k].n) << f;
+    }
+    EXPECT_EQ(a.colour, b.colour) << f;
+    EXPECT_EQ(a.material, b.material) << f;
+    EXPECT_EQ(a.texture, b.texture) << f;
+  }
+}
+
 // A merge that takes the other builder's faces gives what a copying merge
 // gives, and leaves the other builder empty.
 TEST(MeshBuilder, MergeThatTakesTheFacesGivesWhatACopyGives) {
@@ -386,18 +402,7 @@ TEST(MeshBuilder, MergeThatTakesTheFacesGivesWhatACopyGives) {
   EXPECT_EQ(taken.normals(), copied.normals());
   EXPECT_EQ(taken.texU(), copied.texU());
   EXPECT_EQ(taken.texV(), copied.texV());
-  ASSERT_EQ(taken.GetFaceCount(), copied.GetFaceCount());
-  for (int f = 0; f < taken.GetFaceCount(); ++f) {
-    const FaceData &a = taken.faces()[size_t(f)], &b = copied.faces()[size_t(f)];
-    ASSERT_EQ(a.corners.size(), b.corners.size()) << f;
-    for (size_t k = 0; k < a.corners.size(); ++k) {
-      EXPECT_EQ(a.corners[k].v, b.corners[k].v) << f;
-      EXPECT_EQ(a.corners[k].n, b.corners[k].n) << f;
-    }
-    EXPECT_EQ(a.colour, b.colour) << f;
-    EXPECT_EQ(a.material, b.material) << f;
-    EXPECT_EQ(a.texture, b.texture) << f;
-  }
+  expectSameFaces(taken, copied);
   EXPECT_EQ(taken.GetFace(1).GetVertexIndex(5), 6);
   EXPECT_EQ(taken.GetFace(2).GetTexture(), tex);
   // The picture is held by this test, src (its three faces and its own
@@ -445,18 +450,7 @@ TEST(MeshBuilder, PlacingAPartGivesWhatMovingAndMergingACopyGives) {
   EXPECT_EQ(bits(placed.normals()), bits(merged.normals()));
   EXPECT_EQ(placed.texU(), merged.texU());
   EXPECT_EQ(placed.texV(), merged.texV());
-  ASSERT_EQ(placed.GetFaceCount(), merged.GetFaceCount());
-  for (int f = 0; f < placed.GetFaceCount(); ++f) {
-    const FaceData &a = placed.faces()[size_t(f)], &b = merged.faces()[size_t(f)];
-    ASSERT_EQ(a.corners.size(), b.corners.size()) << f;
-    for (size_t k = 0; k < a.corners.size(); ++k) {
-      EXPECT_EQ(a.corners[k].v, b.corners[k].v) << f;
-      EXPECT_EQ(a.corners[k].n, b.corners[k].n) << f;
-    }
-    EXPECT_EQ(a.colour, b.colour) << f;
-    EXPECT_EQ(a.material, b.material) << f;
-    EXPECT_EQ(a.texture, b.texture) << f;
-  }
+  expectSameFaces(placed, merged);
   EXPECT_EQ(bits(part.positions()), bits(before.positions()));
   EXPECT_EQ(part.faces()[0].colour, before.faces()[0].colour);
   EXPECT_EQ(part.faces()[0].texture, nullptr);
