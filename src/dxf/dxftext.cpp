@@ -64,6 +64,4 @@ bool LineSplitter::nextSlow(std::string_view& line) {
 
 double number(std::string_view line, bool* whole) { return valBytes(line, whole); }
 
-double codeNumberSlow(std::string_view line) { return number(line); }
-
 }  // namespace hx::dxf

@@ -74,19 +74,18 @@ class LineSplitter {
 // says whether the line is one finite number and nothing else.
 double number(std::string_view line, bool* whole = nullptr);
 
-double codeNumberSlow(std::string_view line);
 // A code line's number. Codes are written as a few digits, nearly always
 // without anything else: those are read here, the rest as any number.
 inline double codeNumber(std::string_view line) {
   if (line.size() - 1 < 4) {
     int c = 0;
     for (const char ch : line) {
-      if (uint8_t(ch - '0') >= 10) return codeNumberSlow(line);
+      if (uint8_t(ch - '0') >= 10) return number(line);
       c = c * 10 + (ch - '0');
     }
     return c;
   }
-  return codeNumberSlow(line);
+  return number(line);
 }
 
 // One group code with its value line, valid until the next pair.

@@ -53,28 +53,16 @@ const MeshBuilderRef& JoinedMesh::whole() const {
   return s_->whole;
 }
 
-size_t JoinedMesh::vertexCount() const {
+size_t JoinedMesh::total(int32_t (MeshBuilder::*count)() const) const {
   if (!s_) return 0;
-  if (s_->whole) return size_t(s_->whole->GetVertexCount());
+  if (s_->whole) return size_t(((*s_->whole).*count)());
   size_t n = 0;
-  for (const MeshBuilderRef& p : s_->parts) n += size_t(p->GetVertexCount());
+  for (const MeshBuilderRef& p : s_->parts) n += size_t(((*p).*count)());
   return n;
 }
 
-size_t JoinedMesh::normalCount() const {
-  if (!s_) return 0;
-  if (s_->whole) return size_t(s_->whole->GetNormalCount());
-  size_t n = 0;
-  for (const MeshBuilderRef& p : s_->parts) n += size_t(p->GetNormalCount());
-  return n;
-}
-
-size_t JoinedMesh::faceCount() const {
-  if (!s_) return 0;
-  if (s_->whole) return size_t(s_->whole->GetFaceCount());
-  size_t n = 0;
-  for (const MeshBuilderRef& p : s_->parts) n += size_t(p->GetFaceCount());
-  return n;
-}
+size_t JoinedMesh::vertexCount() const { return total(&MeshBuilder::GetVertexCount); }
+size_t JoinedMesh::normalCount() const { return total(&MeshBuilder::GetNormalCount); }
+size_t JoinedMesh::faceCount() const { return total(&MeshBuilder::GetFaceCount); }
 
 }  // namespace hx::rm

@@ -46,6 +46,7 @@ class JoinedMesh {
   bool joined() const { return s_ && s_->whole; }
 
  private:
+  size_t total(int32_t (MeshBuilder::*count)() const) const;
   struct State {
     std::vector<MeshBuilderRef> parts;
     std::vector<uint64_t> revisions;

@@ -29,31 +29,16 @@ void growFirst(V& v, size_t n) {
 // Only a hint; nothing depends on it being taken.
 constexpr size_t kHuge = size_t(2) << 20;
 constexpr size_t kLargeList = kHuge;
+// Advice on the whole units of `unit` bytes that a list's storage holds.
 template <class V>
-void largePages(V& v) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+void advise(V& v, uintptr_t unit, int advice) {
+#if defined(__linux__)
   const size_t bytes = v.capacity() * sizeof(typename V::value_type);
-  if (bytes < kLargeList) return;
   const uintptr_t a = reinterpret_cast<uintptr_t>(v.data());
-  const uintptr_t lo = (a + kHuge - 1) & ~(kHuge - 1), hi = (a + bytes) & ~(kHuge - 1);
-  if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+  const uintptr_t lo = (a + unit - 1) & ~(unit - 1), hi = (a + bytes) & ~(unit - 1);
+  if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, advice);
 #else
-  (void)v;
-#endif
-}
-// The pages of a large list that will be filled, made in one call instead of
-// one fault each: a fault is dear under a hypervisor, and a list of 100 MB
-// takes tens of thousands. Only a hint, like the large pages.
-template <class V>
-void makePages(V& v) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  const size_t bytes = v.capacity() * sizeof(typename V::value_type);
-  constexpr uintptr_t page = 4096;
-  const uintptr_t a = reinterpret_cast<uintptr_t>(v.data());
-  const uintptr_t lo = (a + page - 1) & ~(page - 1), hi = (a + bytes) & ~(page - 1);
-  if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE);
-#else
-  (void)v;
+  (void)v, (void)unit, (void)advice;
 #endif
 }
 // Room for exactly `cap`: a large list moves into storage that has asked for
@@ -67,8 +52,15 @@ void growTo(V& v, size_t cap, bool filled = false) {
   }
   V fresh;
   fresh.reserve(cap);
-  largePages(fresh);
-  if (filled) makePages(fresh);
+#if defined(MADV_HUGEPAGE)
+  advise(fresh, kHuge, MADV_HUGEPAGE);
+#endif
+  // The pages of a list that will be filled are made in one call instead of
+  // one fault each: a fault is dear under a hypervisor, and a list of 100 MB
+  // takes tens of thousands. Only a hint, like the large pages.
+#if defined(MADV_POPULATE_WRITE)
+  if (filled) advise(fresh, 4096, MADV_POPULATE_WRITE);
+#endif
   fresh.insert(fresh.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
   v.swap(fresh);
 }
