@@ -25,6 +25,8 @@ class BoxGrid {
   // entries, so that such a query meets a few cells however many entries
   // the table holds.
   void build(const std::vector<std::pair<int32_t, Box>>& boxes, double minCell = 0) {
+    // A grid built again for fewer entries, or for none, answers for them only.
+    built_ = false;
     start_.clear(), items_.clear();
     if (boxes.empty()) return;
     Box all = boxes[0].second;

@@ -63,14 +63,24 @@ int16_t hostErrorCode(int error, const QString& host) {
   }
 }
 
-QByteArray readFileBytes(const QString& path) {
-  const QString host = hostPath(path);
+namespace {
+
+// Opens a file for reading, or raises what the runtime says of it: a
+// folder, a FIFO or device (it could wait or never end), a missing file or
+// folder, no access.
+void openForReading(QFile& f, const QString& host, QIODevice::OpenMode mode) {
   if (QFileInfo(host).isDir()) raise(err::PermissionDenied, host.toStdString());
-  QFile f(host);
-  // A FIFO or device is not read: it could wait or never end.
   if (f.exists() && !QFileInfo(host).isFile()) raise(err::LoadFromFile, host.toStdString());
   if (!f.exists()) raise(QFileInfo(host).dir().exists() ? err::FileNotFound : err::PathNotFound, host.toStdString());
-  if (!f.open(QIODevice::ReadOnly)) raise(fileErrorCode(f), host.toStdString());
+  if (!f.open(mode)) raise(fileErrorCode(f), host.toStdString());
+}
+
+}  // namespace
+
+QByteArray readFileBytes(const QString& path) {
+  const QString host = hostPath(path);
+  QFile f(host);
+  openForReading(f, host, QIODevice::ReadOnly);
   QByteArray all = f.readAll();
   if (f.error() != QFileDevice::NoError) raise(fileErrorCode(f), host.toStdString());
   return all;
@@ -78,12 +88,8 @@ QByteArray readFileBytes(const QString& path) {
 
 FileSource::FileSource(const QString& path) {
   const QString host = hostPath(path);
-  if (QFileInfo(host).isDir()) raise(err::PermissionDenied, host.toStdString());
   file_ = std::make_unique<QFile>(host);
-  // A FIFO or device is not read: it could wait or never end.
-  if (file_->exists() && !QFileInfo(host).isFile()) raise(err::LoadFromFile, host.toStdString());
-  if (!file_->exists()) raise(QFileInfo(host).dir().exists() ? err::FileNotFound : err::PathNotFound, host.toStdString());
-  if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) raise(fileErrorCode(*file_), host.toStdString());
+  openForReading(*file_, host, QIODevice::ReadOnly | QIODevice::Unbuffered);
   size_ = file_->size();
 }
 

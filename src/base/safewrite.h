@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/vb.h"
+
 namespace hx {
 
 // Writes each file (stored path, bytes). No file is replaced until every
@@ -56,6 +58,7 @@ class StreamedFile {
   // Room for `n` bytes (at most ChunkBytes) for a writer that formats in
   // place; wrote() then says how many it used.
   char* room(size_t n) {
+    if (n > ChunkBytes) raise(5, "more room than a chunk holds");  // an invalid call
     if (ChunkBytes - used_ < n) flush();
     return buf_.get() + used_;
   }

@@ -534,11 +534,6 @@ void appendWriteNum(QByteArray& out, double v, int digits) {
   out.append(buf, static_cast<qsizetype>(n));
 }
 
-void appendStr(QByteArray& out, double v, int digits) {
-  char buf[StrCharsMax];
-  out.append(buf, static_cast<qsizetype>(strChars(buf, v, digits)));
-}
-
 size_t strChars(char* out, double v, int digits) {
   if (!std::isfinite(v)) {
     const QByteArray t = str(v, digits).toLatin1();

@@ -94,8 +94,6 @@ QString numText(double v, int digits = DoubleDigits);
 // Str$: numText with a blank in place of the sign of a value that is not
 // negative.
 QString str(double v, int digits = DoubleDigits);
-// str's text appended to bytes, for writers of large files.
-void appendStr(QByteArray& out, double v, int digits = DoubleDigits);
 // str's text into `out`, which has room for StrCharsMax bytes; its length.
 constexpr size_t StrCharsMax = 64;
 size_t strChars(char* out, double v, int digits = DoubleDigits);

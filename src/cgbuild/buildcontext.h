@@ -125,16 +125,12 @@ struct FloorProbes {
     bool triangle = false;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;  // canvas units, y negated
   };
-  struct WallEnds {
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // canvas units, y negated
-    bool bayWindow = false;
-  };
   int floor = 0;
   std::vector<RoomBox> rooms;     // the rooms a wall can face, in table order
-  std::vector<WallEnds> walls;    // walls (kind 1, bay-window walls too), in table order
   BoxGrid roomCells;              // rooms by index, for the probes at a point
-  // The ends of the walls, and of the walls outside bay windows, in order of
-  // x then y: whether a point is a wall's end is a search, not a pass.
+  // The ends of the walls (kind 1, bay-window walls too), and of the walls
+  // outside bay windows, in canvas units with y negated, in order of x then
+  // y: whether a point is a wall's end is a search, not a pass.
   std::vector<std::pair<float, float>> wallEnds, plainWallEnds;
   static bool hasEnd(const std::vector<std::pair<float, float>>& ends, float x, float y);
 };

@@ -78,30 +78,31 @@ void writeScene(Out& out, ScenePieces pieces, int moduleLen, const ExportProgres
   auto mm = [moduleLen](float v) { return double(v) * 10 * moduleLen / 96; };
   ColourLines colour;
   int32_t i = 0;
-  for (const rm::MeshBuilder* scene : pieces)
-  for (const rm::FaceData& f : scene->faces()) {
-    if (progress && i % ProgressEvery == 0) progress(i, n);
-    ++i;
-    const size_t corners = f.corners.size();
-    if (corners != 3 && corners != 4) continue;
-    // One face at a time into the output's room.
-    char* const start = out.room(FaceMaxBytes);
-    char* p = put(start, "  0\r\n3DFACE\r\n  8\r\n2\r\n");
-    p = colour.put(p, f.colour);
-    for (size_t k = 0; k < 4; ++k) {
-      // A triangle repeats its third corner as the fourth.
-      const rm::Vec3 c = scene->positions()[size_t(f.corners[std::min(k, corners - 1)].v)];
-      // The file's Y is the scene's z and its Z the scene's height.
-      const double xyz[3] = {mm(c.x), mm(c.z), mm(c.y)};
-      static const char kCodes[3][4][6] = {{" 10\r\n", " 11\r\n", " 12\r\n", " 13\r\n"},
-                                           {" 20\r\n", " 21\r\n", " 22\r\n", " 23\r\n"},
-                                           {" 30\r\n", " 31\r\n", " 32\r\n", " 33\r\n"}};
-      for (int a = 0; a < 3; ++a) {
-        std::memcpy(p, kCodes[a][k], 5);
-        p = numberLine(p + 5, xyz[a], SingleDigits);
+  for (const rm::MeshBuilder* scene : pieces) {
+    for (const rm::FaceData& f : scene->faces()) {
+      if (progress && i % ProgressEvery == 0) progress(i, n);
+      ++i;
+      const size_t corners = f.corners.size();
+      if (corners != 3 && corners != 4) continue;
+      // One face at a time into the output's room.
+      char* const start = out.room(FaceMaxBytes);
+      char* p = put(start, "  0\r\n3DFACE\r\n  8\r\n2\r\n");
+      p = colour.put(p, f.colour);
+      for (size_t k = 0; k < 4; ++k) {
+        // A triangle repeats its third corner as the fourth.
+        const rm::Vec3 c = scene->positions()[size_t(f.corners[std::min(k, corners - 1)].v)];
+        // The file's Y is the scene's z and its Z the scene's height.
+        const double xyz[3] = {mm(c.x), mm(c.z), mm(c.y)};
+        static const char kCodes[3][4][6] = {{" 10\r\n", " 11\r\n", " 12\r\n", " 13\r\n"},
+                                             {" 20\r\n", " 21\r\n", " 22\r\n", " 23\r\n"},
+                                             {" 30\r\n", " 31\r\n", " 32\r\n", " 33\r\n"}};
+        for (int a = 0; a < 3; ++a) {
+          std::memcpy(p, kCodes[a][k], 5);
+          p = numberLine(p + 5, xyz[a], SingleDigits);
+        }
       }
+      out.wrote(size_t(p - start));
     }
-    out.wrote(size_t(p - start));
   }
   if (progress) progress(n, n);
   lines(out, "0\r\nENDSEC\r\n0\r\nEOF\r\n");
@@ -131,7 +132,6 @@ void writeSceneDxf(const QString& path, const rm::MeshBuilder* scene, int module
   writeSceneDxf(path, piecesOf(scene), moduleLen, progress);
 }
 
-void saveDxfFile(const QString& path, const QByteArray& text) { writeFileAtomic(path, text); }
 
 bool DXFsave(UiPort& ui, CommonDialog& dialog, const rm::MeshBuilder* scene, const QString& planName,
              int moduleLen) {

@@ -29,12 +29,10 @@ using ScenePieces = std::span<const rm::MeshBuilder* const>;
 QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress = {});
 QByteArray sceneDxfText(ScenePieces scene, int moduleLen, const ExportProgress& progress = {});
 
-// Writes the text through a temporary file that replaces `path` (stored form)
-// only when complete; raises the mapped failure and leaves no file. A target
-// that is no plain file (a device, a folder) is refused (70).
-void saveDxfFile(const QString& path, const QByteArray& text);
-// The same file written as the faces are walked, a chunk at a time, never
-// held whole; failures as saveDxfFile.
+// The file written as the faces are walked, a chunk at a time, never held
+// whole, through a temporary file that replaces `path` (stored form) only
+// when complete; raises the mapped failure and leaves no file. A target that
+// is no plain file (a device, a folder) is refused (70).
 void writeSceneDxf(const QString& path, const rm::MeshBuilder* scene, int moduleLen,
                    const ExportProgress& progress = {});
 void writeSceneDxf(const QString& path, ScenePieces scene, int moduleLen, const ExportProgress& progress = {});

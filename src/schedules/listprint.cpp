@@ -207,21 +207,19 @@ void FittingsList::print(ProgramPrinter& printer) {
   } arrow{ui_};
   // A job that cannot start is the printer's fault, never the disk's; one
   // that fails on its way may be printed again whole.
-  for (;;) {
-    int16_t code = err::DeviceIO;
-    try {
-      const std::unique_ptr<PainterPrintSurface> job = printer.begin(toFile);
-      if (!job || !job->begun()) {
-        ui_.setPointer(Pointer::Default);
-        ui_.msgBox(printerErrorText(), mb::OkOnly, printErrorTitle());
-        return;
-      }
-      printFittingsList(MSFlexGrid1, st_.PlanName, QDate::currentDate(), *job);
-      if (job->finish()) return;
-    } catch (const VbError& e) {
-      code = e.code();
+  bool notBegun = false;
+  runStep(ui_, [&] {
+    const std::unique_ptr<PainterPrintSurface> job = printer.begin(toFile);
+    if (!job || !job->begun()) {
+      notBegun = true;
+      return;
     }
-    if (ErrBox(ui_, code) != errans::Retry) return;
+    printFittingsList(MSFlexGrid1, st_.PlanName, QDate::currentDate(), *job);
+    if (!job->finish()) raise(err::DeviceIO, "print job did not finish");
+  });
+  if (notBegun) {
+    ui_.setPointer(Pointer::Default);
+    ui_.msgBox(printerErrorText(), mb::OkOnly, printErrorTitle());
   }
 }
 

@@ -80,8 +80,6 @@ TEST(Val, ReadsTheLeadingNumber) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(QString::fromLatin1(c.text)), c.v) << c.text;
 }
 
-// Long hex and octal constants: sixteen digits are read without overflow (the
-// sanitizer build aborted on these), more are not read.
 // Short numbers take a quicker way than long ones and exponents: each must be
 // the double the full conversion gives, bit for bit, sign of zero included.
 TEST(Val, EveryNumberTextIsTheCorrectlyRoundedDouble) {
@@ -108,6 +106,8 @@ TEST(Val, EveryNumberTextIsTheCorrectlyRoundedDouble) {
   freelocale(c);
 }
 
+// Long hex and octal constants: sixteen digits are read without overflow (the
+// sanitizer build aborted on these), more are not read.
 TEST(Val, LongConstantsReadWithoutOverflow) {
   const struct {
     const char* text;

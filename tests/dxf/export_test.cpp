@@ -243,7 +243,7 @@ TEST(DxfExportReader, EzdxfReadsAPlacedPart) {
   cg::DXFbild(ctx);
   ASSERT_EQ(ctx.GroupMB->GetFaceCount(), 12);
   const QString out = dir.host(QStringLiteral("scene.dxf"));
-  dxf::saveDxfFile(storedPath(out), dxf::sceneDxfText(ctx.GroupMB.get(), 1820));
+  dxf::writeSceneDxf(storedPath(out), ctx.GroupMB.get(), 1820);
 
   const char* script = R"(
 import sys, ezdxf

@@ -62,8 +62,10 @@ std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx) {
   for (int i = 1; i <= planElemCount(ctx.plan, f); ++i) {
     const PlanElem e = planElem(ctx.plan, f, i);
     if (e.kind != ElemKind::Wall) continue;
-    p->walls.push_back({float(canvasFromPlan(e.x1)), float(-canvasFromPlan(e.y1)), float(canvasFromPlan(e.x2)),
-                        float(-canvasFromPlan(e.y2)), e.bayWindow});
+    const std::pair<float, float> a{float(canvasFromPlan(e.x1)), float(-canvasFromPlan(e.y1))},
+        b{float(canvasFromPlan(e.x2)), float(-canvasFromPlan(e.y2))};
+    p->wallEnds.push_back(a), p->wallEnds.push_back(b);
+    if (!e.bayWindow) p->plainWallEnds.push_back(a), p->plainWallEnds.push_back(b);
   }
   std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
   boxes.reserve(p->rooms.size());
@@ -75,10 +77,6 @@ std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx) {
     boxes.push_back({int32_t(i), {x0, x1, y0, y1}});
   }
   p->roomCells.build(boxes);
-  for (const FloorProbes::WallEnds& w : p->walls) {
-    p->wallEnds.push_back({w.x1, w.y1}), p->wallEnds.push_back({w.x2, w.y2});
-    if (!w.bayWindow) p->plainWallEnds.push_back({w.x1, w.y1}), p->plainWallEnds.push_back({w.x2, w.y2});
-  }
   std::sort(p->wallEnds.begin(), p->wallEnds.end());
   std::sort(p->plainWallEnds.begin(), p->plainWallEnds.end());
   return p;
@@ -97,11 +95,6 @@ int16_t HYchk(const BuildContext& ctx, float xc1, float yc1) {
     // Only the rooms whose box holds the point can hold it; the first of
     // them in table order that does is the one.
     const FloorProbes& p = *ctx.probes;
-    if (!p.roomCells.built()) {
-      for (const FloorProbes::RoomBox& r : p.rooms)
-        if (holds(r, xc1, yc1)) return r.kind;
-      return 0;
-    }
     for (const int32_t i : p.roomCells.at(xc1, yc1))
       if (holds(p.rooms[size_t(i)], xc1, yc1)) return p.rooms[size_t(i)].kind;
     return 0;

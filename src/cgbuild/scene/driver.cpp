@@ -70,15 +70,7 @@ void reserveFittings(BuildContext& ctx) {
         if (e.kind == ElemKind::WaistWall) boxes += 16;
         continue;
       }
-      switch (e.kind) {
-        case ElemKind::Sash:
-        case ElemKind::Door:
-        case ElemKind::SlidingDoor:
-        case ElemKind::FixedWindow:
-        case ElemKind::Shutter:
-        case ElemKind::FoldingDoor: boxes += 2; break;
-        default: break;
-      }
+      if (isOpening(e.kind)) boxes += 2;
     }
   }
   try {

@@ -224,8 +224,9 @@ class MeshBuilder : public Object {
   MeshBuilderRef Clone() const;
   // Room for this many more vertices, normals and faces, so that merging
   // many parts moves what is there as seldom as possible. Changes nothing seen.
-  // `counted`: the numbers are counted, not estimated, so all of the room
-  // will be filled and its memory is made ready at once.
+  // `counted`: the numbers are counted from the data, not estimated (at most
+  // a bound the data itself gives, as a part file's faces), so the room will
+  // be filled and its memory is made ready at once.
   void Reserve(size_t vertices, size_t normals, size_t faces, bool counted = false);
   // Recomputes every corner's normal from the geometry: the average of the
   // faces sharing its vertex, all of them, or with UseCreaseAngle only those

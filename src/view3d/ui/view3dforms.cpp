@@ -433,7 +433,7 @@ void FormPrint::print() {
     return;
   }
   const QRectF mm = layout_.printRect(picture_.size());
-  const double perMm = (pdf ? pdf->device().resolution() : printer_.resolution()) / 25.4;
+  const double perMm = printer_.resolution() / 25.4;  // a PDF job takes the printer's resolution
   painter.drawImage(QRectF(mm.x() * perMm, mm.y() * perMm, mm.width() * perMm, mm.height() * perMm), picture_);
   painter.end();
   ui_.setPointer(was);
