@@ -106,42 +106,13 @@ int64_t imod(double a, double b) { return imod(static_cast<int64_t>(clng(a)), st
 
 namespace {
 
-// Powers of ten a double holds exactly: an integer of at most 2^53 over one
-// of them is rounded once, by the division, as a full conversion rounds it.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Digits with at most one point, from b to e and nothing else, that make an
-// integer of at most 2^53 over a power of ten of at most 10^22: both are
-// exact, so one division rounds as the full conversion does. Nothing for any
-// other text (and for no digits at all when they are asked for).
-// Kept inline and without an optional: it is on the path of every number
-// of every data file.
-[[gnu::always_inline]] inline bool shortPlain(const char* b, const char* e, double& v, bool needDigits = false) {
-  // Nineteen digits and a point at most: the digits then fit 64 bits.
-  if (e - b > 20) return false;
-  uint64_t m = 0;
-  const char* p = b;
-  while (p < e && uint8_t(*p - '0') < 10) m = m * 10 + uint64_t(*p++ - '0');
-  int digits = int(p - b), frac = 0;
-  if (p < e && *p == '.') {
-    const char* const f = ++p;
-    while (p < e && uint8_t(*p - '0') < 10) m = m * 10 + uint64_t(*p++ - '0');
-    frac = int(p - f);
-    digits += frac;
-  }
-  if (p != e || digits > 19 || (needDigits && digits == 0) || m > (uint64_t{1} << 53)) return false;
-  v = frac > 0 ? double(m) / kPow10[frac] : double(m);
-  return true;
-}
-
 // A number text of the form [sign]digits[.digits][e[sign]digits] as a double,
 // whatever the process locale says about decimal points.
 double toDouble(const char* b, const char* e) {
   const bool neg = b < e && *b == '-';
   if (b < e && (*b == '+' || *b == '-')) ++b;
   // Short plain numbers, nearly all a data file holds.
-  if (double v; shortPlain(b, e, v)) return neg ? -v : v;
+  if (double v; plainDecimal(b, e, v)) return neg ? -v : v;
   double v = 0;
   const auto r = std::from_chars(b, e, v);
   if (r.ec == std::errc::result_out_of_range) {
@@ -237,7 +208,7 @@ double valBytes(std::string_view text, bool* whole) {
     while (e > p && blank(e[-1])) --e;
     const bool neg = p < e && *p == '-';
     if (p < e && (*p == '+' || *p == '-')) ++p;
-    if (double v; shortPlain(p, e, v, true)) {
+    if (double v; plainDecimal(p, e, v, true)) {
       if (whole) *whole = true;
       return neg ? -v : v;
     }

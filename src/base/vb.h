@@ -82,6 +82,36 @@ double val(const QString& text);
 // else (blanks aside): a data reader's test for a damaged value.
 double valBytes(std::string_view text, bool* whole = nullptr);
 
+// Powers of ten a double holds exactly: an integer of at most 2^53 over one
+// of them is rounded once, by the division, as a full conversion rounds it.
+inline constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Val's quick way for the short plain numbers nearly every data file holds:
+// the value of digits with at most one point, from b to e and nothing else
+// (no sign), when they make an integer of at most 2^53 over a power of ten of
+// at most 10^22. Both are exact, so one division rounds as the full
+// conversion does. False for any other text (and for no digits at all when
+// they are asked for). Inline and without an optional: it is on the path of
+// every number of every data file.
+[[gnu::always_inline]] inline bool plainDecimal(const char* b, const char* e, double& v, bool needDigits = false) {
+  // Nineteen digits and a point at most: the digits then fit 64 bits.
+  if (e - b > 20) return false;
+  uint64_t m = 0;
+  const char* p = b;
+  while (p < e && uint8_t(*p - '0') < 10) m = m * 10 + uint64_t(*p++ - '0');
+  int digits = int(p - b), frac = 0;
+  if (p < e && *p == '.') {
+    const char* const f = ++p;
+    while (p < e && uint8_t(*p - '0') < 10) m = m * 10 + uint64_t(*p++ - '0');
+    frac = int(p - f);
+    digits += frac;
+  }
+  if (p != e || digits > 19 || (needDigits && digits == 0) || m > (uint64_t{1} << 53)) return false;
+  v = frac > 0 ? double(m) / kPow10[frac] : double(m);
+  return true;
+}
+
 // Number texts. `digits` is the number of significant digits of the type: 7 for
 // Single, 15 for Double.
 constexpr int SingleDigits = 7;

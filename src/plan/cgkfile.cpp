@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -59,48 +58,37 @@ std::optional<PanelLine> parseLine(const QByteArray& line) {
 }
 
 // One number as the list writes it, [-]digits[.digits][E[+-]digits], read
-// from `p` up to the first character that cannot continue it. Up to 15
-// digits without an exponent, the digits and the power of ten are exact
-// doubles and one division rounds as strtod does; any other number goes
-// through from_chars, which rounds correctly too, so both read as val does.
+// from `p` up to the first character that cannot continue it, and valued as
+// val values it. False for any other form, and for a number past a double.
 bool plainNumber(const char*& p, const char* e, double& out) {
-  static constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* const start = p;
+  bool exponent = false;
+  auto digits = [&] {
+    const char* const from = p;
+    while (p < e && *p >= '0' && *p <= '9') ++p;
+    return p > from;
+  };
   const bool negative = p < e && *p == '-';
   if (negative) ++p;
-  uint64_t mant = 0;
-  int digits = 0, scale = 0;
-  const char* const intStart = p;
-  for (; p < e && *p >= '0' && *p <= '9'; ++p) {
-    mant = mant * 10 + static_cast<uint64_t>(*p - '0');
-    digits += mant != 0;
-  }
-  if (p == intStart) return false;
+  const char* const unsignedStart = p;
+  if (!digits()) return false;
   if (p < e && *p == '.') {
-    const char* const frac = ++p;
-    for (; p < e && *p >= '0' && *p <= '9'; ++p) {
-      mant = mant * 10 + static_cast<uint64_t>(*p - '0');
-      digits += mant != 0;
-      ++scale;
-    }
-    if (p == frac) return false;
+    ++p;
+    if (!digits()) return false;
   }
-  bool exact = digits <= 15 && scale <= 15;
   if (p < e && (*p == 'E' || *p == 'e')) {
     ++p;
     if (p < e && (*p == '+' || *p == '-')) ++p;
-    const char* const exp = p;
-    while (p < e && *p >= '0' && *p <= '9') ++p;
-    if (p == exp) return false;
-    exact = false;
+    if (!digits()) return false;
+    exponent = true;
   }
-  if (exact) {
-    const double v = scale == 0 ? static_cast<double>(mant) : static_cast<double>(mant) / pow10[scale];
+  if (double v; !exponent && plainDecimal(unsignedStart, p, v)) {
     out = negative ? -v : v;
     return true;
   }
-  const auto r = std::from_chars(start, p, out);
-  return r.ec == std::errc() && r.ptr == p;
+  bool whole = false;
+  out = valBytes(std::string_view(start, size_t(p - start)), &whole);
+  return whole;
 }
 
 // The common line, `floor,packed,v1,...,v8,"name"` with plain numbers and
