@@ -597,3 +597,45 @@ TEST(Viewport, TransformRoundTripAndCentre) {
   const Vec3 back = vp->InverseTransform({s.x / s.w, s.y / s.w, s.z / s.w, 1});
   expectVec(back, p.x, p.y, p.z, 1e-3f);
 }
+
+// A two-sided face keeps a normal per side (the two sides' normals cancel),
+// its back runs the corners in reverse, and anything but 3 or 4 corners is
+// refused.
+TEST(MeshBuilder, TwoSidedFacesKeepTheirSidesNormals) {
+  const struct {
+    const char* name;
+    std::vector<Vec3> corners;
+    int normals;  // entries added
+  } cases[] = {
+      {"flat quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 8},
+      {"flat triangle", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshBuilder mb;
+    mb.AddVertex(9, 9, 9);  // what is there already is left alone
+    const int32_t first = mb.AddTwoSidedFace(c.corners, 0xFF102030u);
+    const size_t n = c.corners.size();
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(mb.GetFaceCount(), 2);
+    ASSERT_EQ(mb.GetVertexCount(), int32_t(n) + 1);
+    ASSERT_EQ(mb.GetNormalCount(), c.normals);
+    const FaceData &front = mb.faces()[0], &back = mb.faces()[1];
+    EXPECT_EQ(front.colour, 0xFF102030u);
+    EXPECT_EQ(back.colour, 0xFF102030u);
+    ASSERT_EQ(front.corners.size(), n);
+    ASSERT_EQ(back.corners.size(), n);
+    for (size_t j = 0; j < n; ++j) {
+      EXPECT_EQ(front.corners[j].v, int32_t(j) + 1);
+      EXPECT_EQ(back.corners[j].v, front.corners[n - 1 - j].v);
+    }
+    // Each side faces its own way.
+    const Vec3 nf = mb.GetNormal(front.corners[0].n), nb = mb.GetNormal(back.corners[n - 1].n);
+    EXPECT_FLOAT_EQ(nf.z, 1);
+    EXPECT_FLOAT_EQ(nb.z, -1);
+  }
+  MeshBuilder mb;
+  const std::vector<Vec3> five(5);
+  EXPECT_THROW(mb.AddTwoSidedFace(five, 0), VbError);
+  EXPECT_EQ(mb.GetVertexCount() + mb.GetFaceCount(), 0);
+}

@@ -4,7 +4,6 @@
 // coloured, two-sided, into ctx.GroupMB (emptied first).
 #include <QElapsedTimer>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "base/fileio.h"
@@ -22,9 +21,6 @@ namespace {
 
 // Window events and the face count are passed on at this pace, not per face.
 constexpr qint64 PumpMs = 50;
-// As GenerateNormals: a sum of unit face normals shorter than this is the
-// two sides of a face cancelling up to rounding, not a direction.
-constexpr float kCancelledSum = 1e-3f;
 
 // Where a panel puts its part, in canvas units.
 struct Placement {
@@ -53,21 +49,8 @@ Placement placementOf(const CgPanel& p, int moduleLen) {
   return pl;
 }
 
-// The normal of a face from its corners in this order, as GenerateNormals
-// takes it: the sum of the fan's cross products from the first corner.
-rm::Vec3 fanNormal(const rm::Vec3* p, const int* order, size_t n) {
-  rm::Vec3 sum;
-  const rm::Vec3 p0 = p[order[0]];
-  for (size_t i = 1; i + 1 < n; ++i) sum += rm::cross(p[order[i]] - p0, p[order[i + 1]] - p0);
-  return rm::normalized(sum);
-}
-
-bool sameBits(const rm::Vec3& a, const rm::Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Each face goes straight into the group, built in both windings so it is
-// seen from both sides, with the vertices, normals and colour a builder of
-// that face alone would get from GenerateNormals and hand on in a merge.
-// A builder per face merged into the group cost more than the reading.
+// Each face goes straight into the group, seen from both sides. A builder
+// per face merged into the group cost more than the reading.
 class SceneSink : public dxf::PartSink {
  public:
   SceneSink(BuildContext& ctx, const Placement& pl) : ctx_(ctx), pl_(pl), group_(*ctx.GroupMB) { clock_.start(); }
@@ -78,17 +61,6 @@ class SceneSink : public dxf::PartSink {
     rm::Vec3 v[4];
     for (size_t j = 0; j < 4; ++j) v[j] = vertex(f.x[j], f.y[j], f.z[j]);
     const bool tri = v[3].x == v[2].x && v[3].y == v[2].y && v[3].z == v[2].z;
-    const size_t n = tri ? 3 : 4;
-    static constexpr int front[4] = {0, 1, 2, 3}, backTri[3] = {2, 1, 0}, backQuad[4] = {3, 2, 1, 0};
-    const int* back = tri ? backTri : backQuad;
-    // Both faces hold every vertex: a vertex's sum is the two face normals,
-    // which cancel unless the face is bent; then each side keeps its own.
-    const rm::Vec3 fn[2] = {fanNormal(v, front, n), fanNormal(v, back, n)};
-    rm::Vec3 sum;
-    sum += fn[0];
-    sum += fn[1];
-    const bool cancels = !(rm::length(sum) > kCancelledSum);
-    const rm::Vec3 n0 = cancels ? fn[0] : rm::normalized(sum), n1 = cancels ? fn[1] : n0;
     uint32_t colour;
     if (f.coloured) {
       const dxf::Rgb c = dxf::DxfColorLookup(dxf::colourNumber16(f.colourNo));
@@ -97,27 +69,7 @@ class SceneSink : public dxf::PartSink {
       // Faces without a colour number take the furniture colour.
       colour = rm::packRgba(ctx_.colour(5, 0), ctx_.colour(5, 1), ctx_.colour(5, 2), 1);
     }
-
-    rm::MeshBuilder& g = group_;
-    const int32_t vOff = g.GetVertexCount(), nOff = g.GetNormalCount();
-    for (size_t j = 0; j < n; ++j) g.AddVertex(v[j].x, v[j].y, v[j].z);
-    for (size_t j = 0; j < n; ++j) g.AddNormal(n0.x, n0.y, n0.z);
-    // A vertex shares its normal entry with the other side when the two are
-    // the very same bits.
-    const bool shared = sameBits(n0, n1);
-    if (!shared)
-      for (size_t j = 0; j < n; ++j) g.AddNormal(n1.x, n1.y, n1.z);
-    const int32_t first = g.CreateFace().index();
-    g.CreateFace();
-    rm::FaceData& a = g.faceData(first);
-    rm::FaceData& b = g.faceData(first + 1);
-    a.colour = b.colour = colour;
-    a.material.reset(), b.material.reset(), a.texture.reset(), b.texture.reset();
-    for (size_t j = 0; j < n; ++j) a.corners.push_back({vOff + int32_t(j), nOff + int32_t(j)});
-    for (size_t i = 0; i < n; ++i) {
-      const int32_t k = back[i];
-      b.corners.push_back({vOff + k, shared ? nOff + k : nOff + int32_t(n + i)});
-    }
+    group_.AddTwoSidedFace(std::span<const rm::Vec3>(v, tri ? 3 : 4), colour);
   }
 
   bool poll() override {

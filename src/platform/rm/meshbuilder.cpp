@@ -686,6 +686,53 @@ void MeshBuilder::generateNormals(float creaseAngle, int flags) {
   touch();
 }
 
+namespace {
+// The unit normal of the face of these corners in this order, as
+// generateNormals takes it: the sum of the fan's cross products from the
+// first corner.
+Vec3 fanNormal(const Vec3* p, const int* order, size_t n) {
+  Vec3 sum;
+  const Vec3 p0 = p[order[0]];
+  for (size_t i = 1; i + 1 < n; ++i) sum += cross(p[order[i]] - p0, p[order[i + 1]] - p0);
+  return normalized(sum);
+}
+}  // namespace
+
+int32_t MeshBuilder::AddTwoSidedFace(std::span<const Vec3> v, uint32_t colour) {
+  const size_t n = v.size();
+  if (n != 3 && n != 4) raise(BadCall, "a two-sided face has 3 or 4 corners");
+  static constexpr int front[4] = {0, 1, 2, 3}, backTri[3] = {2, 1, 0}, backQuad[4] = {3, 2, 1, 0};
+  const int* back = n == 3 ? backTri : backQuad;
+  // Both faces hold every vertex: a vertex's sum is the two face normals,
+  // which cancel but for rounding; where they do, each side keeps its own.
+  const Vec3 fn[2] = {fanNormal(v.data(), front, n), fanNormal(v.data(), back, n)};
+  Vec3 sum;
+  sum += fn[0];
+  sum += fn[1];
+  const bool cancels = !(length(sum) > kCancelledSum);
+  const Vec3 n0 = cancels ? fn[0] : normalized(sum), n1 = cancels ? fn[1] : n0;
+  const int32_t vOff = GetVertexCount(), nOff = GetNormalCount();
+  for (size_t j = 0; j < n; ++j) AddVertex(v[j].x, v[j].y, v[j].z);
+  for (size_t j = 0; j < n; ++j) AddNormal(n0.x, n0.y, n0.z);
+  // A vertex shares its normal entry with the other side when the two are
+  // the very same bits.
+  const bool shared = sameBits(n0, n1);
+  if (!shared)
+    for (size_t j = 0; j < n; ++j) AddNormal(n1.x, n1.y, n1.z);
+  const int32_t first = CreateFace().index();
+  CreateFace();
+  FaceData& a = faces_[size_t(first)];
+  FaceData& b = faces_[size_t(first) + 1];
+  a.colour = b.colour = colour;
+  a.material.reset(), b.material.reset(), a.texture.reset(), b.texture.reset();
+  for (size_t j = 0; j < n; ++j) a.corners.push_back({vOff + int32_t(j), nOff + int32_t(j)});
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t k = back[i];
+    b.corners.push_back({vOff + k, shared ? nOff + k : nOff + int32_t(n + i)});
+  }
+  return first;
+}
+
 void MeshBuilder::Save(const QString& file, int format, int flags) const { saveXFile(*this, file, format, flags); }
 
 }  // namespace hx::rm

@@ -190,6 +190,11 @@ class MeshBuilder : public Object {
   // Appends a face made on its own, with its corners as new vertices and
   // normals and its colour, material and texture.
   int32_t AddFace(const FreeFace& face);
+  // Appends a polygon of these corners (3 or 4) seen from both sides: a face
+  // in their order and one in reverse, in this colour, with the vertices and
+  // normals a builder of that pair alone would get from GenerateNormals and
+  // hand on in a merge. Returns the index of the first face.
+  int32_t AddTwoSidedFace(std::span<const Vec3> corners, uint32_t colour);
   int32_t GetVertexCount() const { return int32_t(pos_.size()); }
   int32_t GetNormalCount() const { return int32_t(normals_.size()); }
   int32_t GetFaceCount() const { return int32_t(faces_.size()); }
