@@ -2,7 +2,6 @@
 // made of one outline raised into a block.
 #include <array>
 #include <cmath>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/rm/primitives.h"
@@ -49,15 +48,9 @@ void triangleFaces(rm::MeshBuilder& mb) {
   rm::AddFace2(mb, {2, 5, 3, 0});
 }
 
-// A part builder that nobody else holds is emptied and used again: the
-// thousands of small parts of a scene then allocate next to nothing.
-rm::MeshBuilderRef fresh(BuildContext& ctx) {
-  if (ctx.PartMB && ctx.PartMB.use_count() == 1 && typeid(*ctx.PartMB) == typeid(rm::MeshBuilder))
-    ctx.PartMB->reset();
-  else
-    ctx.PartMB = rm::CreateMeshBuilder();
-  return ctx.PartMB;
-}
+// The part builder, refilled: the thousands of small parts of a scene then
+// allocate next to nothing.
+rm::MeshBuilderRef fresh(BuildContext& ctx) { return rm::refill(ctx.PartMB); }
 
 // The corner-height panel outline: corners, and whether each corner lies at
 // the (X1, Y1) end.

@@ -31,14 +31,8 @@ bool takeSnapshot(BuildContext& ctx, const BuildInput& in) {
   return ctx.reloadPlan();
 }
 
-// The builder kept from the last build, emptied, when nobody else holds it;
-// otherwise a new one. The keeper lets go of it either way.
-rm::MeshBuilderRef reuse(rm::MeshBuilderRef& kept) {
-  rm::MeshBuilderRef mb = std::move(kept);
-  if (!mb || mb.use_count() != 1) return rm::CreateMeshBuilder();
-  mb->reset();
-  return mb;
-}
+// The builder kept from the last build, refilled; the keeper lets go of it.
+rm::MeshBuilderRef reuse(rm::MeshBuilderRef& kept) { return std::move(rm::refill(kept)); }
 
 // Room in the house for the parts of every room and element record at once,
 // so that its lists are not moved again and again as they fill: a full plan

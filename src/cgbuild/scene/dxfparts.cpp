@@ -136,12 +136,9 @@ void DXFbild(BuildContext& ctx) {
   const int f = ctx.CurFloor;
   const int count = cgPanelCount(ctx.plan, f);
   // An empty group even for an empty floor: the caller merges whatever is
-  // there. The group of the last phase is filled again when nobody else
-  // holds it, so a large part finds its room already there.
-  if (ctx.GroupMB && ctx.GroupMB.use_count() == 1)
-    ctx.GroupMB->reset();
-  else
-    ctx.GroupMB = rm::CreateMeshBuilder();
+  // there. The group of the last phase is refilled, so a large part finds
+  // its room already there.
+  rm::refill(ctx.GroupMB);
   if (count <= 0) return;
   const QString floor = QString::number(f);
   ctx.caption(floor + QStringLiteral("階3DDXF確認中"));

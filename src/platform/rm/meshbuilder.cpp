@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 #if defined(__linux__)
@@ -731,6 +732,14 @@ int32_t MeshBuilder::AddTwoSidedFace(std::span<const Vec3> v, uint32_t colour) {
     b.corners.push_back({vOff + k, shared ? nOff + k : nOff + int32_t(n + i)});
   }
   return first;
+}
+
+MeshBuilderRef& refill(MeshBuilderRef& mb) {
+  if (mb && mb.use_count() == 1 && typeid(*mb) == typeid(MeshBuilder))
+    mb->reset();
+  else
+    mb = CreateMeshBuilder();
+  return mb;
 }
 
 void MeshBuilder::Save(const QString& file, int format, int flags) const { saveXFile(*this, file, format, flags); }

@@ -319,5 +319,9 @@ class FreeFace : public Object {
 using FreeFaceRef = std::shared_ptr<FreeFace>;
 
 inline MeshBuilderRef CreateMeshBuilder() { return std::make_shared<MeshBuilder>(); }
+// `mb` emptied to the state of a new builder (keeping its room) when nobody
+// else holds it and it is a plain builder; otherwise a new builder in its
+// place. Builders used build after build then allocate next to nothing.
+MeshBuilderRef& refill(MeshBuilderRef& mb);
 
 }  // namespace hx::rm
