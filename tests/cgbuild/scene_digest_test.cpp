@@ -46,8 +46,8 @@ TEST(LargeSceneDigest, TheSceneOfEachFillIsAsRecorded) {
     auto ctx = builder.CGbild(in);
     ASSERT_TRUE(ctx);
     test::SceneDigest d;
-    d.add(*ctx->SceneMB);
-    EXPECT_EQ(ctx->SceneMB->GetFaceCount(), c.faces);
+    d.add(*ctx->SceneMB.whole());
+    EXPECT_EQ(ctx->SceneMB.whole()->GetFaceCount(), c.faces);
     EXPECT_EQ(d.value(), c.scene);
     EXPECT_EQ(frameDigest(*ctx), c.frame);
     if (c.percent != 50) continue;
@@ -57,7 +57,7 @@ TEST(LargeSceneDigest, TheSceneOfEachFillIsAsRecorded) {
     auto again = builder.CGbild(in);
     ASSERT_TRUE(again);
     test::SceneDigest d2;
-    d2.add(*again->SceneMB);
+    d2.add(*again->SceneMB.whole());
     EXPECT_EQ(d2.value(), first);
     EXPECT_EQ(frameDigest(*again), c.frame);
   }
@@ -92,17 +92,17 @@ TEST(LargeSceneDigest, AHeldSceneStaysItsOwnThroughTheNextBuilds) {
   auto b = build(large);
   ASSERT_TRUE(b);
   EXPECT_NE(b->HouseMB.get(), houseA);
-  EXPECT_EQ(digest(*heldA), quarter);
+  EXPECT_EQ(digest(*heldA.whole()), quarter);
   const rm::JoinedMesh heldB = b->SceneMB;
-  EXPECT_EQ(digest(*heldB), half);
+  EXPECT_EQ(digest(*heldB.whole()), half);
   const rm::MeshBuilder* houseB = b->HouseMB.get();
   b.reset();
   // B's builders are free now (its scene is a copy of them): this build fills them.
   auto c = build(small);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->HouseMB.get(), houseB);
-  EXPECT_EQ(digest(*heldB), half);
-  EXPECT_EQ(digest(*c->SceneMB), quarter);
+  EXPECT_EQ(digest(*heldB.whole()), half);
+  EXPECT_EQ(digest(*c->SceneMB.whole()), quarter);
 }
 
 // The exports walk the scene's parts in order: their bytes are those of the
@@ -124,7 +124,7 @@ TEST(LargeSceneDigest, TheExportsOfThePartsAreThoseOfTheMergedScene) {
   const QByteArray dxf =
       dxf::sceneDxfText(pieces, 1820, [&](int32_t done, int32_t count) { toldParts.emplace_back(done, count); });
   EXPECT_FALSE(ctx->SceneMB.joined());
-  const rm::MeshBuilder& whole = *ctx->SceneMB;
+  const rm::MeshBuilder& whole = *ctx->SceneMB.whole();
   EXPECT_TRUE(text == rm::xFileBytes(whole, rm::xof::Text, rm::xof::All));
   EXPECT_TRUE(binary == rm::xFileBytes(whole, rm::xof::Binary, rm::xof::All));
   EXPECT_TRUE(dxf == dxf::sceneDxfText(&whole, 1820, [&](int32_t done, int32_t count) {

@@ -36,7 +36,7 @@ TEST_F(ViewExport, TheBuiltSceneIsReadBackWithItsFaceCount) {
 
   view.CGview();
   ASSERT_TRUE(view.sceneReady());
-  const rm::MeshBuilder& scene = *view.hold().SceneMB;
+  const rm::MeshBuilder& scene = *view.hold().SceneMB.whole();
   int faces = 0;
   for (const rm::FaceData& f : scene.faces()) faces += f.corners.size() == 3 || f.corners.size() == 4;
   const QString file = out.host(QStringLiteral("house.dxf"));

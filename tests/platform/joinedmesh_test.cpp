@@ -53,17 +53,17 @@ TEST(JoinedMesh, PutTogetherOnTheFirstReadAsMergingIntoANewBuilder) {
   EXPECT_FALSE(j.joined());
 
   const JoinedMesh copy = j;
-  EXPECT_EQ(xText(*j), xText(*old));
-  EXPECT_EQ(xFileBytes(*j, xof::Binary, xof::All), xFileBytes(*old, xof::Binary, xof::All));
+  EXPECT_EQ(xText(*j.whole()), xText(*old));
+  EXPECT_EQ(xFileBytes(*j.whole(), xof::Binary, xof::All), xFileBytes(*old, xof::Binary, xof::All));
   EXPECT_TRUE(copy.joined());
-  EXPECT_EQ(copy.get(), j.get());  // one whole for every copy
+  EXPECT_EQ(copy.whole().get(), j.whole().get());  // one whole for every copy
   EXPECT_EQ(j.faceCount(), size_t(old->GetFaceCount()));
   // The parts are unchanged and no longer needed: editing them now leaves
   // the whole as it was.
-  const QByteArray before = xText(*j);
+  const QByteArray before = xText(*j.whole());
   ps[0]->Translate(1, 1, 1);
   ps[3]->Empty();
-  EXPECT_EQ(xText(*j), before);
+  EXPECT_EQ(xText(*j.whole()), before);
 }
 
 // The X file written from the parts, walked in order without putting them
@@ -85,7 +85,7 @@ TEST(JoinedMesh, TheXFileOfThePartsIsTheMergedBuilders) {
   EXPECT_EQ(j.pieces().size(), 5u);  // the null part is left out
   (void)j.whole();
   ASSERT_EQ(j.pieces().size(), 1u);
-  EXPECT_EQ(j.pieces()[0], j.get());
+  EXPECT_EQ(j.pieces()[0], j.whole().get());
   EXPECT_EQ(xFileBytes(j.pieces(), xof::Text, xof::All), xFileBytes(*old, xof::Text, xof::All));
   const std::vector<const MeshBuilder*> none;
   EXPECT_EQ(xFileBytes(none, xof::Text, xof::All), xFileBytes(MeshBuilder(), xof::Text, xof::All));
@@ -122,21 +122,21 @@ TEST(JoinedMesh, APartEditedBeforeTheFirstReadIsAFailureNotAMixedScene) {
 TEST(JoinedMesh, ABuilderStandsForItselfAndNothingIsEmpty) {
   const MeshBuilderRef mb = CreateMeshBuilder();
   Cube(*mb, 1);
-  const JoinedMesh j = mb;
+  const JoinedMesh j(mb);
   EXPECT_TRUE(j.joined());
   EXPECT_EQ(j.whole(), mb);
   EXPECT_EQ(j.faceCount(), 6u);
-  j->Translate(1, 0, 0);  // the builder itself, as a shared reference would give
-  EXPECT_EQ(mb->GetVertex(0).x, j->GetVertex(0).x);
+  j.whole()->Translate(1, 0, 0);  // the builder itself, as a shared reference would give
+  EXPECT_EQ(mb->GetVertex(0).x, j.whole()->GetVertex(0).x);
 
-  const JoinedMesh none, null = MeshBuilderRef();
+  const JoinedMesh none, null{MeshBuilderRef()};
   EXPECT_FALSE(none);
   EXPECT_FALSE(null);
-  EXPECT_EQ(none.get(), nullptr);
+  EXPECT_EQ(none.whole().get(), nullptr);
   EXPECT_EQ(none.faceCount(), 0u);
   const JoinedMesh empty = JoinedMesh::of({});
   ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->GetFaceCount(), 0);
+  EXPECT_EQ(empty.whole()->GetFaceCount(), 0);
 }
 
 }  // namespace

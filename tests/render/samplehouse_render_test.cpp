@@ -49,7 +49,7 @@ struct SampleHouseScene : test::SceneRenderFixture {
 TEST_F(SampleHouseScene, TextXFileReadByAssimp) {
   auto ctx = build(nullptr);
   ASSERT_TRUE(ctx);
-  const rm::MeshBuilder& scene = *ctx->SceneMB;
+  const rm::MeshBuilder& scene = *ctx->SceneMB.whole();
   const int faces = kHouseFaces + kGroundFaces + ctx->RoofMB->GetFaceCount() + kFittingFaces;
   ASSERT_EQ(scene.GetFaceCount(), faces);
   int corners = 0;

@@ -23,16 +23,15 @@ class JoinedMesh {
  public:
   JoinedMesh() = default;
   // A builder that is the whole already (nothing to put together).
-  JoinedMesh(MeshBuilderRef whole);  // NOLINT: stands in for a builder
+  explicit JoinedMesh(MeshBuilderRef whole);
   // The parts in order; empty references are left out.
   static JoinedMesh of(std::vector<MeshBuilderRef> parts);
 
   explicit operator bool() const { return bool(s_); }
-  // The whole builder, put together on the first call.
+  // The whole builder, put together on the first call: a copy as large as
+  // the scene, asked for by name so that no reader makes it unawares (the
+  // writers walk pieces() instead).
   const MeshBuilderRef& whole() const;
-  MeshBuilder* get() const { return s_ ? whole().get() : nullptr; }
-  MeshBuilder& operator*() const { return *whole(); }
-  MeshBuilder* operator->() const { return whole().get(); }
 
   // The builders that make the whole, in order, for writers that walk them
   // as one without putting them together (the whole alone once it is).
