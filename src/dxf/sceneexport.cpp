@@ -63,16 +63,10 @@ struct ColourLines {
   }
 };
 
-int32_t faceCount(ScenePieces scene) {
-  size_t n = 0;
-  for (const rm::MeshBuilder* m : scene) n += size_t(m->GetFaceCount());
-  return int32_t(n);
-}
-
 // The file's text, face by face, into a buffer or a file.
 template <class Out>
 void writeScene(Out& out, ScenePieces pieces, int moduleLen, const ExportProgress& progress) {
-  const int32_t n = faceCount(pieces);
+  const int32_t n = int32_t(rm::faceTotal(pieces));
   lines(out, "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
   // Scene units to millimetres: × 10 × ModuleLen / 96, in double precision.
   auto mm = [moduleLen](float v) { return double(v) * 10 * moduleLen / 96; };
@@ -112,7 +106,7 @@ void writeScene(Out& out, ScenePieces pieces, int moduleLen, const ExportProgres
 
 QByteArray sceneDxfText(ScenePieces scene, int moduleLen, const ExportProgress& progress) {
   // About 26 lines of 8 bytes a face.
-  ByteBuffer out(64 + size_t(faceCount(scene)) * 220);
+  ByteBuffer out(64 + rm::faceTotal(scene) * 220);
   writeScene(out, scene, moduleLen, progress);
   return out.take();
 }

@@ -23,7 +23,7 @@ namespace hx::dxf {
 using ExportProgress = std::function<void(int32_t done, int32_t count)>;
 
 // Builders exported as one scene, one after another.
-using ScenePieces = std::span<const rm::MeshBuilder* const>;
+using ScenePieces = rm::MeshPieces;
 
 // The file's text for the faces of `scene` (null: no faces).
 QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress = {});

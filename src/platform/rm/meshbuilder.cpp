@@ -734,6 +734,22 @@ int32_t MeshBuilder::AddTwoSidedFace(std::span<const Vec3> v, uint32_t colour) {
   return first;
 }
 
+size_t vertexTotal(MeshPieces pieces) {
+  size_t n = 0;
+  for (const MeshBuilder* m : pieces) n += m->positions().size();
+  return n;
+}
+size_t normalTotal(MeshPieces pieces) {
+  size_t n = 0;
+  for (const MeshBuilder* m : pieces) n += m->normals().size();
+  return n;
+}
+size_t faceTotal(MeshPieces pieces) {
+  size_t n = 0;
+  for (const MeshBuilder* m : pieces) n += m->faces().size();
+  return n;
+}
+
 MeshBuilderRef& refill(MeshBuilderRef& mb) {
   if (mb && mb.use_count() == 1 && typeid(*mb) == typeid(MeshBuilder))
     mb->reset();

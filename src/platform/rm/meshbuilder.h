@@ -318,6 +318,13 @@ class FreeFace : public Object {
 };
 using FreeFaceRef = std::shared_ptr<FreeFace>;
 
+// Builders read one after another as one mesh (a scene's parts), and what
+// that mesh holds.
+using MeshPieces = std::span<const MeshBuilder* const>;
+size_t vertexTotal(MeshPieces pieces);
+size_t normalTotal(MeshPieces pieces);
+size_t faceTotal(MeshPieces pieces);
+
 inline MeshBuilderRef CreateMeshBuilder() { return std::make_shared<MeshBuilder>(); }
 // `mb` emptied to the state of a new builder (keeping its room) when nobody
 // else holds it and it is a plain builder; otherwise a new builder in its

@@ -61,23 +61,7 @@ struct MaterialList {
 // The builders written as one mesh: their lists one after another, each
 // builder's corner indices moved past the vertices and normals before it, as
 // merging them into a new builder would number them.
-using Pieces = std::span<const MeshBuilder* const>;
-
-size_t vertexTotal(Pieces ps) {
-  size_t n = 0;
-  for (const MeshBuilder* m : ps) n += m->positions().size();
-  return n;
-}
-size_t normalTotal(Pieces ps) {
-  size_t n = 0;
-  for (const MeshBuilder* m : ps) n += m->normals().size();
-  return n;
-}
-size_t faceTotal(Pieces ps) {
-  size_t n = 0;
-  for (const MeshBuilder* m : ps) n += m->faces().size();
-  return n;
-}
+using Pieces = MeshPieces;
 
 const std::vector<Vec3>& positionsOf(const MeshBuilder& m) { return m.positions(); }
 const std::vector<Vec3>& normalsOf(const MeshBuilder& m) { return m.normals(); }
@@ -468,7 +452,7 @@ void xFile(Out& out, Pieces mb, int format, int flags) {
 
 }  // namespace
 
-QByteArray xFileBytes(std::span<const MeshBuilder* const> pieces, int format, int flags) {
+QByteArray xFileBytes(MeshPieces pieces, int format, int flags) {
   ByteBuffer out(vertexTotal(pieces) * 60 + normalTotal(pieces) * 36 + faceTotal(pieces) * 48 + 8192);
   xFile(out, pieces, format, flags);
   return out.take();
@@ -479,7 +463,7 @@ QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags) {
   return xFileBytes(one, format, flags);
 }
 
-void saveXFile(std::span<const MeshBuilder* const> pieces, const QString& file, int format, int flags) {
+void saveXFile(MeshPieces pieces, const QString& file, int format, int flags) {
   // An unknown format is refused before the target is touched.
   if (format != xof::Text && format != xof::Binary) raise(5, "unsupported X file format");
   StreamedFile out(file);

@@ -5,11 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
-#include <span>
+
+#include "platform/rm/meshbuilder.h"
 
 namespace hx::rm {
-
-class MeshBuilder;
 
 // The whole file as bytes. Format 2 text, 0 binary; other formats are
 // failure 5.
@@ -19,7 +18,7 @@ QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags);
 void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags);
 // The same for builders written as one mesh, one after another, as merging
 // them into a new builder would give it.
-QByteArray xFileBytes(std::span<const MeshBuilder* const> pieces, int format, int flags);
-void saveXFile(std::span<const MeshBuilder* const> pieces, const QString& file, int format, int flags);
+QByteArray xFileBytes(MeshPieces pieces, int format, int flags);
+void saveXFile(MeshPieces pieces, const QString& file, int format, int flags);
 
 }  // namespace hx::rm
