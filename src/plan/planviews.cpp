@@ -265,12 +265,17 @@ int CgPanel::dxfTurn() const {
 
 int cgPanelCount(const PlanTables& t, int floor) { return t.CgPanelCnt(floor); }
 
-CgPanel cgPanel(const PlanTables& t, int floor, int n) {
+CgPanel cgPanelFields(const PlanTables& t, int floor, int n) {
   CgPanel p;
   p.floor = floor;
   p.index = n;
   for (int k = 1; k <= 14; ++k) p.f[static_cast<size_t>(k)] = t.CgPanelTbl(k, floor, n);
   p.kind = panelKind(p.f[9]);
+  return p;
+}
+
+CgPanel cgPanel(const PlanTables& t, int floor, int n) {
+  CgPanel p = cgPanelFields(t, floor, n);
   p.file = t.CgPanelFile(floor, n);
   return p;
 }

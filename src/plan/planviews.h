@@ -417,6 +417,9 @@ struct CgPanel {
 
 int cgPanelCount(const PlanTables& t, int floor);
 CgPanel cgPanel(const PlanTables& t, int floor, int n);
+// The same without the picture or part file name, for a pass over every
+// panel that needs only the numbers.
+CgPanel cgPanelFields(const PlanTables& t, int floor, int n);
 
 // ---------------------------------------------------------------- basic settings
 

@@ -210,15 +210,6 @@ PanelPlan panelPlan(const CgPanel& p, const CgSwitches& sw) {
   return plan;
 }
 
-// The fields of a panel panelPlan reads: the estimate below reads every
-// panel of the floors once more, and needs neither its points nor its picture.
-CgPanel plannedPanel(const PlanTables& t, int floor, int n) {
-  CgPanel p;
-  for (const size_t k : {6, 9, 10}) p.f[k] = t.CgPanelTbl(int(k), floor, n);
-  p.kind = panelKind(p.f[9]);
-  return p;
-}
-
 // The last panel index the phase visits on a floor.
 int lastPanel(const BuildContext& ctx, int floor) { return std::min(cgPanelCount(ctx.plan, floor), MaxCgPanels); }
 
@@ -238,7 +229,8 @@ PanelRoom panelRoom(const BuildContext& ctx, int from, int to) {
   for (int floor = from; floor <= to && t.CgPanelCnt.has(floor); ++floor) {
     const int last = lastPanel(ctx, floor);
     for (int n = 0; n <= last && t.CgPanelTbl.has(14, floor, n) && t.CgPanelFile.has(floor, n); ++n) {
-      const CgPanel p = plannedPanel(t, floor, n);
+      // Read once more for the estimate: the numbers only, not the picture.
+      const CgPanel p = cgPanelFields(t, floor, n);
       const size_t parts = size_t(panelPlan(p, sw).parts());
       if (!parts) continue;
       // A triangle has 6 vertices, 10 faces and 36 corners; a box or slab
