@@ -201,8 +201,10 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
   };
   QHash<QByteArray, NameForms> names;
   const QString appBase = appDir.left(appDir.size() - 1);
-  // One checked access per panel: its fields lie `stride` apart.
+  // One checked access per panel: its fields lie `stride` apart, every one
+  // of the ten written within the panel's record (checked once, loudly).
   const ptrdiff_t stride = &t.CgPanelTbl(2, 1, 1) - &t.CgPanelTbl(1, 1, 1);
+  if (&t.CgPanelTbl(10, 1, 1) - &t.CgPanelTbl(1, 1, 1) != 9 * stride) raise(err::Subscript, "panel fields apart");
   const char* const data = file.constData();
   const qsizetype size = file.size();
   qsizetype pos = 0;
