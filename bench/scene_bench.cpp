@@ -2,8 +2,12 @@
 // records per floor, rooms of every kind, three-point rooms and 200 treads.
 // The first phases alone, then the whole build with 3000 plan elements on
 // every floor and 100 roof lines per floor (and with a quarter and a half of
-// that), and the roof height queries the walls of that build make.
+// that), and the roof height queries the walls of that build make. The
+// builds share one build cache, as the 3D view's do; the program's own path
+// (the 3D view building, holding the scene and building again) is measured
+// with its memory.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "cgbuild/parts/parts.h"
 #include "cgbuild/roof/roofqueries.h"
@@ -11,6 +15,7 @@
 #include "plan/planviews.h"
 #include "quiet_ui.h"
 #include "support/large_plan.h"
+#include "view3d/view3d.h"
 
 namespace {
 
@@ -19,9 +24,10 @@ void BM_SceneBuildFirstPhases(benchmark::State& state) {
   hx::test::largeRooms(st);
   hx::bench::QuietUi ui;
   hx::cg::SceneBuilder builder;
+  const auto cache = std::make_shared<hx::cg::BuildCache>();
   size_t vertices = 0;
   for (auto _ : state) {
-    hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
+    hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }, cache};
     auto ctx = builder.CGbild(in);
     vertices = ctx->SceneMB.vertexCount();
     benchmark::DoNotOptimize(ctx);
@@ -36,10 +42,11 @@ void BM_SceneBuildWhole(benchmark::State& state) {
   hx::test::largePlan(st, int(state.range(0)));
   hx::bench::QuietUi ui;
   hx::cg::SceneBuilder builder;
+  const auto cache = std::make_shared<hx::cg::BuildCache>();
   size_t vertices = 0;
   int skipped = 0;
   for (auto _ : state) {
-    hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
+    hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }, cache};
     auto ctx = builder.CGbild(in);
     vertices = ctx->SceneMB.vertexCount();
     skipped = ctx->skipped.parts;
@@ -53,6 +60,54 @@ BENCHMARK(BM_SceneBuildWhole)->Unit(benchmark::kMillisecond)->Arg(25)->Arg(50)->
 // own): the one that finds no memory freed by an earlier build.
 BENCHMARK(BM_SceneBuildWhole)->Name("BM_SceneBuildFirst")->Unit(benchmark::kMillisecond)->Arg(100)->Iterations(1);
 
+// The 3D view's windows as the build needs them: no surface (the build
+// renders nothing), a silent progress window.
+class BenchViewHost : public hx::View3dHost {
+ public:
+  void openWindows() override {}
+  void closeWindows() override {}
+  hx::rm::Host* surface() override { return nullptr; }
+  void showNavigation(bool) override {}
+  hx::cg::BuildProgress* openProgress() override { return &silent; }
+  void closeProgress() override {}
+  void settingsDialog() override {}
+  void outputsEnabled() override {}
+  int speed() const override { return 5; }
+  bool turnHouse() const override { return true; }
+  hx::cg::SilentProgress silent;
+};
+
+double peakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024;
+}
+
+// The program's rebuild of the full plan: the 3D view builds and holds its
+// scene, then each iteration builds again as a confirmed "3D表示" does. Run
+// it filtered, in a process of its own: the peaks are the process's. The
+// counters give the peak after the first build, the peak after the rebuilds
+// and the ratio of the two above what the process held before building.
+void BM_ProgramRebuild(benchmark::State& state) {
+  hx::AppState st;
+  hx::test::largePlan(st, int(state.range(0)));
+  hx::bench::QuietUi ui;
+  BenchViewHost host;
+  hx::View3d view(st, ui, host);
+  view.reload = [](hx::SceneScope&, hx::UiPort&) { return true; };
+  const double before = peakMb();
+  view.CGSAKU();
+  if (!view.sceneReady()) state.SkipWithError("the first build made nothing");
+  const double first = peakMb();
+  for (auto _ : state) view.CGSAKU();
+  const double rebuilt = peakMb();
+  state.counters["firstPeakMB"] = first;
+  state.counters["rebuildPeakMB"] = rebuilt;
+  state.counters["ratio"] = (rebuilt - before) / (first - before);
+  state.counters["faces"] = double(view.hold().SceneMB.faceCount());
+}
+BENCHMARK(BM_ProgramRebuild)->Unit(benchmark::kMillisecond)->Arg(100);
+
 // The roof heights the walls of that build ask for: both ends of every line
 // element of every floor, probed 6 units inside, on the build's roof tables.
 void BM_WallRoofHeights(benchmark::State& state) {
@@ -62,6 +117,7 @@ void BM_WallRoofHeights(benchmark::State& state) {
   hx::cg::SceneBuilder builder;
   hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }};
   auto ctx = builder.CGbild(in);
+  const hx::cg::roof::RoofIndex roof(ctx->roof);
   for (auto _ : state) {
     float sum = 0;
     for (int f = 1; f <= 5; ++f)
@@ -72,8 +128,8 @@ void BM_WallRoofHeights(benchmark::State& state) {
                     y2 = float(-e.y2 / 10.0);
         float XB1, YB1, XB2, YB2, h = 0;
         hx::cg::Hpxy(x1, y1, x2, y2, XB1, YB1, XB2, YB2);
-        sum += hx::cg::roof::YchkLine(ctx->roof, f, 500, x1, y1, h, XB1, YB1);
-        sum += hx::cg::roof::YchkLine(ctx->roof, f, 500, x2, y2, h, XB2, YB2);
+        sum += hx::cg::roof::YchkLine(roof, f, 500, x1, y1, h, XB1, YB1);
+        sum += hx::cg::roof::YchkLine(roof, f, 500, x2, y2, h, XB2, YB2);
       }
     benchmark::DoNotOptimize(sum);
   }

@@ -14,8 +14,9 @@ float RoofHeights::YchkLine(float, float, float& h, float, float) const {
 
 float RoofHeights::YchkMen2(float, float, float&) const { return 0; }
 
+int RoofHeights::YchkLineTo(bool, float, float, float, float, float&, float&, float&, float&) const { return 0; }
+
 void RoofWorkTables::reset(int floors) {
-  ++edits;
   const Range fl{1, floors};
   RoofCgLine.redim(fl, Range{1, 7}, Range{1, 50});
   RoofCgLineCnt.redim(fl);

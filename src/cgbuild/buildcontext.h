@@ -17,6 +17,7 @@
 #include "base/uiport.h"
 #include "base/vbarray.h"
 #include "base/boxgrid.h"
+#include "cgbuild/buildcache.h"
 #include "cgbuild/scenescope.h"
 #include "plan/planviews.h"
 #include "plan/units.h"
@@ -49,7 +50,7 @@ class SilentProgress : public BuildProgress {
 };
 
 // The roof heights the wall and column builders ask for. Until the roof CG
-// fills the build's roof work tables every answer is "no roof" (0).
+// has filled the build's roof work tables every answer is "no roof" (0).
 class RoofHeights {
  public:
   virtual ~RoofHeights() = default;
@@ -58,9 +59,12 @@ class RoofHeights {
   virtual float YchkLine(float x, float y, float& h, float xb, float yb) const;
   // Height of a roof face over (x, y); faces lower than h are ignored; 0 = none.
   virtual float YchkMen2(float x, float y, float& h) const;
+  // Whether the wall segment (x1, y1)-(x2, y2) crosses a roof line of the
+  // floor being built (sloping lines too with `slopes`), and where (see
+  // roof::YchkLineTo); 0 = none.
+  virtual int YchkLineTo(bool slopes, float x1, float y1, float x2, float y2, float& X3, float& Y3, float& X4,
+                         float& Y4) const;
 };
-
-struct RoofGrid;  // the height queries' own (roofqueries.cpp)
 
 // The roof work storage of one build (filled by the roof CG; empty until then).
 struct RoofWorkTables {
@@ -74,13 +78,6 @@ struct RoofWorkTables {
   // Sized and cleared as the set-up leaves them for `floors` floors.
   void reset(int floors);
   void clearEdges();
-
-  // The lines and pieces change only through reset and the roof work's
-  // sizing and appending, which count here; the height queries keep a
-  // grid of each floor's entries, made again when this count or a floor's
-  // counts have moved on.
-  uint64_t edits = 0;
-  mutable std::map<int, std::shared_ptr<const RoofGrid>> grids;
 };
 
 // What a build could not make, by kind; shown once when the build ends.
@@ -136,7 +133,12 @@ struct FloorProbes {
 };
 
 struct BuildContext {
-  explicit BuildContext(QString programFolder = {}) : tex(std::move(programFolder)) {}
+  explicit BuildContext(QString programFolder = {}, std::shared_ptr<BuildCache> kept = {})
+      : cache(kept ? std::move(kept) : std::make_shared<BuildCache>()), tex(std::move(programFolder)) {}
+
+  // What builds keep from one to the next (never null).
+  std::shared_ptr<BuildCache> cache;
+  rm::NormalsMemo* normals() const { return &cache->normals; }
 
   // The build's own plan and settings: edits made during the build (the roof
   // step's) stay here.

@@ -1,12 +1,17 @@
 // What the 3D window keeps from one scene build to the next: the loaded
 // texture objects, the scene as the X file and 3D-DXF exports read it (the
-// build's parts, written as one) and the house frame the navigation moves.
-// A build replaces them; closing the window releases none of them.
+// build's parts, written as one), the house frame the navigation moves, and
+// the build cache the builds share. A confirmed build lets go of the scene
+// before it starts (so it fills again the builders of the last one and never
+// holds two scenes); closing the window lets go of all of it.
 // Per-build scratch (part and group builders, offsets, roof edges) belongs
 // to the build alone.
 #pragma once
 
+#include <memory>
+
 #include "base/vbarray.h"
+#include "cgbuild/buildcache.h"
 #include "platform/rm/frame.h"
 #include "platform/rm/joinedmesh.h"
 #include "platform/rm/meshbuilder.h"
@@ -21,6 +26,7 @@ struct SceneHold {
   VbArray<rm::TextureRef, 1> TexObj{Range{0, 170}};
   rm::JoinedMesh SceneMB;
   rm::FrameRef HouseFrame;
+  std::shared_ptr<cg::BuildCache> cache;
 };
 
 }  // namespace hx

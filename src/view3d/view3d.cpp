@@ -92,7 +92,11 @@ void View3d::CGSAKU() {
   ui_.processEvents();
   rm::Host* surface = host_.surface();
   if (!device_ && surface) device_ = std::make_unique<Dx7SceneDevice>(dx_, surface);
-  cg::BuildInput in{st_, ui_, progress, device_.get(), reload};
+  // The scene held goes before the build: it fills again the builders the
+  // last build left, and a rebuild never holds two scenes.
+  releaseScene(false);
+  if (!hold_.cache) hold_.cache = std::make_shared<cg::BuildCache>();
+  cg::BuildInput in{st_, ui_, progress, device_.get(), reload, hold_.cache};
   std::shared_ptr<cg::BuildContext> ctx = builder_.CGbild(in);
   host_.closeProgress();
   if (ctx) {
@@ -121,12 +125,21 @@ void View3d::close() {
   // Nothing may tick a closed window.
   AnimaKill();
   st_.UnloadOk = 1;
+  // The window's scene goes with it.
+  dx_.Quit();
   host_.closeWindows();
   st_.PanelNo = 0;
   st_.SakuzShown = 0;
   open_ = false;
-  builtThisOpening_ = false;
   device_.reset();
+  releaseScene(true);
+}
+
+void View3d::releaseScene(bool andCache) {
+  builtThisOpening_ = false;
+  std::shared_ptr<cg::BuildCache> cache = std::move(hold_.cache);
+  hold_ = SceneHold{};
+  if (!andCache) hold_.cache = std::move(cache);
 }
 
 bool View3d::queryClose(bool panel) {
@@ -140,7 +153,7 @@ bool View3d::queryClose(bool panel) {
     st_.SakuzShown = 0;
     AnimaKill();
     dx_.Quit();
-    builtThisOpening_ = false;
+    releaseScene(true);
   }
   return true;
 }

@@ -68,7 +68,8 @@ class View3d : public AnimateCallback {
   void CGSAKU();
   // "3D表示": keeps the view, the dialog, a build when confirmed.
   void rebuild();
-  // "閉じる": stops the motion, closes both windows without asking.
+  // "閉じる": stops the motion, closes both windows without asking and lets
+  // go of the scene and the build cache.
   void close();
 
   // The windows' loads and the 3D window's paint and resize.
@@ -108,6 +109,9 @@ class View3d : public AnimateCallback {
  private:
   void motion(Motion m);
   void startTimer();
+  // Lets go of the scene held (outputs then act on nothing), and of the
+  // build cache too when `andCache`.
+  void releaseScene(bool andCache);
 
   View3dScope& st_;
   UiPort& ui_;

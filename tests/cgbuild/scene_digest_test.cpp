@@ -43,6 +43,7 @@ TEST(LargeSceneDigest, TheSceneOfEachFillIsAsRecorded) {
     test::ScriptedUi ui;
     cg::SceneBuilder builder;
     cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
+    in.cache = std::make_shared<cg::BuildCache>();
     auto ctx = builder.CGbild(in);
     ASSERT_TRUE(ctx);
     test::SceneDigest d;
@@ -73,8 +74,9 @@ TEST(LargeSceneDigest, AHeldSceneStaysItsOwnThroughTheNextBuilds) {
   test::largePlan(large, 50);
   test::ScriptedUi ui;
   cg::SceneBuilder builder;
+  const auto cache = std::make_shared<cg::BuildCache>();
   auto build = [&](AppState& st) {
-    cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
+    cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }, cache};
     return builder.CGbild(in);
   };
   auto digest = [](const rm::MeshBuilder& mb) {

@@ -53,12 +53,12 @@ rm::MeshBuilderRef Hasira(BuildContext& ctx, float X1, float Y1, float TAT, floa
   for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), ctx.scene(double(h1) + t[k]), sz(k));
   for (size_t k = 0; k < 4; ++k) mb.AddVertex(sx(k), ctx.scene(h1), sz(k));
   rm::AddBlockFaces2(mb);
-  mb.GenerateNormals(0, 0);
+  mb.GenerateNormals(0, 0, ctx.normals());
   const int row = hflg == 0 ? 3 : 4;
   mb.SetColorRGB(ctx.colour(row, 0), ctx.colour(row, 1), ctx.colour(row, 2));
   for (size_t k = 0; k < 4; ++k) cap->AddVertex(sx(k), float((double(h1) + t[k]) / 10.0 + kMarkLift), sz(k));
   rm::AddFace2(*cap, {0, 1, 2, 3});
-  cap->GenerateNormals(0, 0);
+  cap->GenerateNormals(0, 0, ctx.normals());
   cap->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
   mb.AddMeshBuilder(std::move(*cap), 0);
   return ctx.PartMB;
@@ -74,11 +74,11 @@ rm::MeshBuilderRef HasiraO(BuildContext& ctx, float X1, float Y1, float TAT, flo
   for (size_t k = 1; k < 4; ++k) m = std::min(m, cornerTop(ctx, c.x[k], c.y[k], h2));
   if (m == 0) m = h2;
   const float r = ctx.scene(TAT);
-  rm::Cylinder(mb, 24, r, r, ctx.scene(m));
+  rm::Cylinder(mb, 24, r, r, ctx.scene(m), ctx.normals());
   mb.SetColorRGB(ctx.colour(3, 0), ctx.colour(3, 1), ctx.colour(3, 2));
   const float px = ctx.sx(X1), pz = ctx.sz(Y1);
   mb.Translate(px, float(m / 20.0 + h1 / 10.0), pz);
-  rm::Cylinder(*cap, 24, r, r, kMarkLift);
+  rm::Cylinder(*cap, 24, r, r, kMarkLift, ctx.normals());
   cap->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
   cap->Translate(px, ctx.scene(double(h1) + m), pz);
   mb.AddMeshBuilder(std::move(*cap), 0);

@@ -33,7 +33,10 @@ rm::MeshBuilderRef Sikaku6(BuildContext& ctx, float X1, float X2, float Y1, floa
                            float h4, float CB);
 // The vertices Sankaku2, Sikaku5 and Sikaku6 make, in their order. Their
 // faces are fixed and their normals follow from these alone, so a caller
-// placing many parts of one shape may build one and copy it.
+// placing many parts of one shape may build one and copy it: the CG panels
+// keep the parts of Sikaku5 and Sikaku6 in the build cache by these corners
+// alone (BuildCache::panelParts). A part that came to depend on anything
+// else (a colour, a texture, the context) would need that in the key.
 std::array<rm::Vec3, 6> sankaku2Corners(float X1, float X2, float X3, float Y1, float Y2, float Y3, float h1,
                                         float h2);
 std::array<rm::Vec3, 8> sikaku5Corners(float X1, float X2, float Y1, float Y2, float h1, float h2, float h3, float h4,

@@ -96,7 +96,7 @@ rm::MeshBuilderRef Sikaku(BuildContext& ctx, float X1, float X2, float Y1, float
   const Outline o = stripOutline(X1, X2, Y1, Y2, AT);
   std::vector<float> xz;
   for (int i = 0; i < 4; ++i) xz.push_back(o.x[size_t(i)]), xz.push_back(o.z[size_t(i)]);
-  rm::FreeColumn(*mb, &xz, &xz, h, 0);
+  rm::FreeColumn(*mb, &xz, &xz, h, 0, ctx.normals());
   return mb;
 }
 
@@ -115,7 +115,7 @@ rm::MeshBuilderRef Sikaku2(BuildContext& ctx, float X1, float X2, float Y1, floa
   rm::AddFace2(*mb, {1, 5, 6, 2});
   rm::AddFace2(*mb, {3, 7, 6, 2});
   rm::AddFace2(*mb, {3, 7, 4, 0});
-  mb->GenerateNormals(0, 0);
+  mb->GenerateNormals(0, 0, ctx.normals());
   return mb;
 }
 
@@ -129,7 +129,7 @@ rm::MeshBuilderRef Sankaku(BuildContext& ctx, float X1, float X2, float X3, floa
   mb->AddVertex(X2, AT, Y2);
   mb->AddVertex(X3, AT, Y3);
   triangleFaces(*mb);
-  mb->GenerateNormals(0, 0);
+  mb->GenerateNormals(0, 0, ctx.normals());
   return mb;
 }
 
@@ -144,7 +144,7 @@ rm::MeshBuilderRef Sankaku2(BuildContext& ctx, float X1, float X2, float X3, flo
   rm::MeshBuilderRef mb = fresh(ctx);
   for (const rm::Vec3& c : sankaku2Corners(X1, X2, X3, Y1, Y2, Y3, h1, h2)) mb->AddVertex(c.x, c.y, c.z);
   triangleFaces(*mb);
-  mb->GenerateNormals(0, 0);
+  mb->GenerateNormals(0, 0, ctx.normals());
   return mb;
 }
 
@@ -165,7 +165,7 @@ rm::MeshBuilderRef Sikaku5(BuildContext& ctx, float X1, float X2, float Y1, floa
   rm::MeshBuilderRef mb = fresh(ctx);
   for (const rm::Vec3& c : sikaku5Corners(X1, X2, Y1, Y2, h1, h2, h3, h4, AT)) mb->AddVertex(c.x, c.y, c.z);
   rm::AddBlockFaces2(*mb);
-  mb->GenerateNormals(0, 0);
+  mb->GenerateNormals(0, 0, ctx.normals());
   return mb;
 }
 
@@ -186,7 +186,7 @@ rm::MeshBuilderRef Sikaku6(BuildContext& ctx, float X1, float X2, float Y1, floa
   rm::MeshBuilderRef mb = fresh(ctx);
   for (const rm::Vec3& c : sikaku6Corners(X1, X2, Y1, Y2, AT, h3, h4, CB)) mb->AddVertex(c.x, c.y, c.z);
   rm::AddBlockFaces2(*mb);
-  mb->GenerateNormals(0, 0);
+  mb->GenerateNormals(0, 0, ctx.normals());
   return mb;
 }
 

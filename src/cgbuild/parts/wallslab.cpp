@@ -171,12 +171,12 @@ constexpr std::array<int, 8> kColumnOrder = {7, 6, 4, 5, 1, 0, 2, 3};
 // One piece: the outline raised to the slab's heights (tops at the A–D end
 // at h1, at the B–C end at h2), or centred on its height for the level slab.
 rm::MeshBuilderRef piece(Slab v, const std::array<P2, 4>& P, const std::array<bool, 4>& adEnd, float h1, float h2,
-                         float h) {
+                         float h, rm::NormalsMemo* memo) {
   rm::MeshBuilderRef mb = rm::CreateMeshBuilder();
   if (v == Slab::Level) {
     std::vector<float> xz;
     for (const P2& p : P) xz.push_back(p.x), xz.push_back(p.z);
-    rm::FreeColumn(*mb, &xz, &xz, h, 0);
+    rm::FreeColumn(*mb, &xz, &xz, h, 0, memo);
     return mb;
   }
   for (size_t i = 0; i < 4; ++i) mb->AddVertex(P[i].x, adEnd[i] ? h1 : h2, P[i].z);
@@ -187,7 +187,7 @@ rm::MeshBuilderRef piece(Slab v, const std::array<P2, 4>& P, const std::array<bo
   rm::AddFace2(*mb, {1, 5, 6, 2});
   rm::AddFace2(*mb, {2, 6, 7, 3});
   rm::AddFace2(*mb, {3, 7, 4, 0});
-  mb->GenerateNormals(0, 0);
+  mb->GenerateNormals(0, 0, memo);
   return mb;
 }
 
@@ -217,7 +217,7 @@ rm::MeshBuilderRef buildSlab(BuildContext& ctx, Slab v, const Input& in, float& 
   }
   const std::array<int, 8>& order = v == Slab::Level ? kColumnOrder : kSlabOrder;
   auto place = [&](const std::array<P2, 4>& P, const std::array<bool, 4>& ad, int16_t K) {
-    rm::MeshBuilderRef mb = piece(v, P, ad, h1, h2, h);
+    rm::MeshBuilderRef mb = piece(v, P, ad, h1, h2, h, ctx.normals());
     mb->Translate(in.POX, in.POH, in.POY);
     dress(ctx, *mb, in, K, order);
     // The piece is this build's alone: its faces move in.
@@ -233,7 +233,7 @@ rm::MeshBuilderRef buildSlab(BuildContext& ctx, Slab v, const Input& in, float& 
     line->AddVertex(f.C.x, h2 + kMarkLift, f.C.z);
     line->AddVertex(f.D.x, h1 + kMarkLift, f.D.z);
     rm::AddFace2(*line, {0, 1, 2, 3});
-    line->GenerateNormals(0, 0);
+    line->GenerateNormals(0, 0, ctx.normals());
     line->SetColorRGB(kMarkGrey, kMarkGrey, kMarkGrey);
     line->Translate(in.POX, in.POH, in.POY);
     out.AddMeshBuilder(std::move(*line), 0);

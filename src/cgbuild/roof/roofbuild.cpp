@@ -290,7 +290,7 @@ void RoofBuilder::buildPiece(const std::vector<Corner>& pc) {
     rm::AddFace2(mb, {0, 1, 2});
     rm::AddFace2(mb, {5, 4, 3});
   }
-  mb.GenerateNormals(0, 0);
+  mb.GenerateNormals(0, 0, ctx_.normals());
   RoofPieceTexture(pc);
   for (int k = 2; k < 4; ++k) mb.GetFace(k).SetColorRGB(ctx_.colour(2, 0), ctx_.colour(2, 1), ctx_.colour(2, 2));
   ctx_.GroupMB->AddMeshBuilder(mb, 0);
@@ -366,7 +366,7 @@ void RoofBuilder::RoofRim(const std::vector<Corner>& o) {
     if (t > n) t = 0;
     rm::AddFace(mb, {k, n + 1 + k, b, t});
   }
-  mb.GenerateNormals(0, 0);
+  mb.GenerateNormals(0, 0, ctx_.normals());
   mb.SetColorRGB(ctx_.colour(1, 0), ctx_.colour(1, 1), ctx_.colour(1, 2));
   ctx_.GroupMB->AddMeshBuilder(mb, 0);
 }
@@ -399,7 +399,9 @@ int toward(int v, int target, int by) { return v < target ? v + by : v - by; }
 void RoofBuilder::caps() {
   const int f = ctx_.CurFloor;
   if (ctx_.cg()(roofSlot(f)) != 1 || ctx_.cg()(CgSlot::Ridges) != 1) return;
-  const RoofWorkTables& t = ctx_.roof;
+  // The floor's pieces are all in: the caps ask their heights through one index.
+  const RoofIndex pieces(ctx_.roof);
+  const RoofWorkTables& t = pieces.tables();
   const int cnt = t.RoofEdgeCnt(f);
   // The entries as whole numbers, read once.
   std::vector<std::array<int, 7>> ent(size_t(cnt) + 1);
@@ -425,8 +427,8 @@ void RoofBuilder::caps() {
         const double mx = (x1 + x2) / 2.0, mz = (z1 + z2) / 2.0;
         p1x = (x1 + mx) / 2, p1z = (z1 + mz) / 2, p2x = (x2 + mx) / 2, p2z = (z2 + mz) / 2;
       }
-      if (YchkMen(t, f, float(p1x), float(p1z), float(h1)) != 0 ||
-          YchkMen(t, f, float(p2x), float(p2z), float(h1)) != 0)
+      if (YchkMen(pieces, f, float(p1x), float(p1z), float(h1)) != 0 ||
+          YchkMen(pieces, f, float(p2x), float(p2z), float(h1)) != 0)
         continue;
     }
     auto meets = [&](int x, int z, int h, bool secondFirst) {
@@ -494,7 +496,7 @@ void RoofBuilder::caps() {
     }
     // Clearance: roof faces over the bottom corners of the long piece.
     float a[4];
-    for (int k = 0; k < 4; ++k) a[k] = YchkMen(t, f, float(PX[k]), float(PZ[k]), float(k % 2 == 0 ? h1 : h2));
+    for (int k = 0; k < 4; ++k) a[k] = YchkMen(pieces, f, float(PX[k]), float(PZ[k]), float(k % 2 == 0 ? h1 : h2));
     const bool clear = kind == 4 ? (a[0] == 0 && a[1] == 0 && a[2] == 0 && a[3] == 0)
                                  : ((a[0] == 0 || a[1] == 0) && (a[2] == 0 || a[3] == 0));
     if (!clear) continue;
@@ -511,7 +513,7 @@ void RoofBuilder::caps() {
       rm::AddFace2(mb, {0, 4, 6, 2});
       if (plate) rm::AddFace2(mb, {7, 5, 1, 3});
       else rm::AddFace2(mb, {1, 3, 7, 5});
-      mb.GenerateNormals(0, 0);
+      mb.GenerateNormals(0, 0, ctx_.normals());
       mb.SetColorRGB(ctx_.colour(0, 0), ctx_.colour(0, 1), ctx_.colour(0, 2));
       ctx_.GroupMB->AddMeshBuilder(mb, 0);
     };
@@ -529,20 +531,27 @@ bool RoofBuilder::run() {
   // The work tables were sized for the floors the set-up admitted.
   p.KihonSet(9) = int16_t(std::clamp(int(p.KihonSet(9)), 1, int(ctx_.roof.RoofEdgeCnt.hi(0))));
   adjustElements(p);
-  ctx_.roofHeights = std::make_shared<TableRoofHeights>(ctx_);
   const int n = roofLineCount(p);
   if (n < 2) return false;
   ctx_.skipped.parts += RoofLineCopy(p, ctx_.roof);
   const int floors = floorCount(p);
   for (int f = 1; f <= floors; ++f) ctx_.roof.RoofCgFaceCnt(f) = 0;
   ctx_.GroupMB = rm::CreateMeshBuilder();
-  for (ctx_.CurFloor = 1; ctx_.CurFloor <= floors; ++ctx_.CurFloor) {
-    ctx_.caption(QString::number(ctx_.CurFloor) + QStringLiteral("階の屋根整理中"));
-    if (ctx_.progress) ctx_.progress->range(1, n, 1);
-    ctx_.pump();
-    linkFloor();
-    caps();
+  try {
+    for (ctx_.CurFloor = 1; ctx_.CurFloor <= floors; ++ctx_.CurFloor) {
+      ctx_.caption(QString::number(ctx_.CurFloor) + QStringLiteral("階の屋根整理中"));
+      if (ctx_.progress) ctx_.progress->range(1, n, 1);
+      ctx_.pump();
+      linkFloor();
+      caps();
+    }
+  } catch (...) {
+    // What was made stands over the walls all the same.
+    ctx_.roofHeights = std::make_shared<TableRoofHeights>(ctx_);
+    throw;
   }
+  // The tables are final: the walls' height queries read them from here on.
+  ctx_.roofHeights = std::make_shared<TableRoofHeights>(ctx_);
   return madePiece_;
 }
 

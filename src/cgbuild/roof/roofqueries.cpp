@@ -6,20 +6,9 @@
 #include <vector>
 
 #include "base/boxgrid.h"
+#include "base/vb.h"
 #include "cgbuild/roof/roofwork.h"
 #include "plan/planviews.h"
-
-namespace hx::cg {
-
-// A floor's lines and pieces by the grid cells their boxes cover (ends and
-// corners included): an entry answers only at a point inside its box.
-struct RoofGrid {
-  uint64_t edits = 0;
-  int lineCnt = 0, faceCnt = 0;
-  BoxGrid lines, faces;
-};
-
-}  // namespace hx::cg
 
 namespace hx::cg::roof {
 
@@ -32,35 +21,6 @@ struct Line {
 Line lineAt(const RoofWorkTables& t, int f, int i) {
   return Line{t.RoofCgLine(f, 1, i), t.RoofCgLine(f, 2, i), t.RoofCgLine(f, 3, i), t.RoofCgLine(f, 4, i),
               t.RoofCgLine(f, 5, i), t.RoofCgLine(f, 6, i), t.RoofCgLine(f, 7, i)};
-}
-
-// The grid of the floor's entries as the tables hold them now.
-const RoofGrid& gridOf(const RoofWorkTables& t, int f) {
-  const int lines = t.RoofCgLineCnt(f), faces = t.RoofCgFaceCnt(f);
-  std::shared_ptr<const RoofGrid>& g = t.grids[f];
-  if (g && g->edits == t.edits && g->lineCnt == lines && g->faceCnt == faces) return *g;
-  auto n = std::make_shared<RoofGrid>();
-  n->edits = t.edits, n->lineCnt = lines, n->faceCnt = faces;
-  std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
-  for (int i = 1; i <= lines; ++i) {
-    const Line L = lineAt(t, f, i);
-    boxes.push_back({i, {double(std::min(L.x1, L.x2)), double(std::max(L.x1, L.x2)), double(std::min(L.z1, L.z2)),
-                         double(std::max(L.z1, L.z2))}});
-  }
-  n->lines.build(boxes);
-  boxes.clear();
-  for (int i = 1; i <= faces; ++i) {
-    Corner c[4];
-    const int k = faceCorners(t, f, i, c);
-    if (k == 0) continue;
-    int x0 = c[0].x, x1 = c[0].x, z0 = c[0].z, z1 = c[0].z;
-    for (int j = 1; j < k; ++j)
-      x0 = std::min(x0, c[j].x), x1 = std::max(x1, c[j].x), z0 = std::min(z0, c[j].z), z1 = std::max(z1, c[j].z);
-    boxes.push_back({i, {double(x0), double(x1), double(z0), double(z1)}});
-  }
-  n->faces.build(boxes);
-  g = std::move(n);
-  return *g;
 }
 
 bool between(float v, int a, int b, bool ends) {
@@ -227,9 +187,10 @@ float pieceHeight(const Corner* c, int n, float X1, float Y1, float h, bool tole
 
 // A piece gives 0 at a point outside its box (a tolerant test too: no edge
 // crosses the point's z there), which leaves the answer as it is.
-float faceQuery(const RoofWorkTables& t, int floor, float X1, float Y1, float h, bool tolerant) {
+float faceQuery(const RoofIndex& r, int floor, float X1, float Y1, float h, bool tolerant) {
+  const RoofWorkTables& t = r.tables();
   float best = 0;
-  for (const int i : gridOf(t, floor).faces.at(X1, Y1)) {
+  for (const int i : r.grid(floor).faces.at(X1, Y1)) {
     Corner c[4];
     const int k = faceCorners(t, floor, i, c);
     if (k == 0) continue;
@@ -241,21 +202,64 @@ float faceQuery(const RoofWorkTables& t, int floor, float X1, float Y1, float h,
 
 }  // namespace
 
-float YchkMen(const RoofWorkTables& t, int floor, float X1, float Y1, float h) {
-  return faceQuery(t, floor, X1, Y1, h, false);
+RoofIndex::RoofIndex(const RoofWorkTables& t) : t_(t) {
+  lo_ = t_.RoofCgLineCnt.lo();
+  grids_.resize(size_t(t_.RoofCgLineCnt.range().size()));
+  std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
+  for (int f = lo_; f <= t_.RoofCgLineCnt.hi(); ++f) {
+    RoofGrid& g = grids_[size_t(f - lo_)];
+    try {
+      const int lines = t_.RoofCgLineCnt(f), faces = t_.RoofCgFaceCnt(f);
+      boxes.clear();
+      for (int i = 1; i <= lines; ++i) {
+        const Line L = lineAt(t_, f, i);
+        boxes.push_back({i, {double(std::min(L.x1, L.x2)), double(std::max(L.x1, L.x2)),
+                             double(std::min(L.z1, L.z2)), double(std::max(L.z1, L.z2))}});
+      }
+      g.lines.build(boxes);
+      boxes.clear();
+      for (int i = 1; i <= faces; ++i) {
+        Corner c[4];
+        const int k = faceCorners(t_, f, i, c);
+        if (k == 0) continue;
+        int x0 = c[0].x, x1 = c[0].x, z0 = c[0].z, z1 = c[0].z;
+        for (int j = 1; j < k; ++j)
+          x0 = std::min(x0, c[j].x), x1 = std::max(x1, c[j].x), z0 = std::min(z0, c[j].z), z1 = std::max(z1, c[j].z);
+        boxes.push_back({i, {double(x0), double(x1), double(z0), double(z1)}});
+      }
+      g.faces.build(boxes);
+    } catch (const VbError& e) {
+      // A damaged floor fails each query on it, as reading it would.
+      g = RoofGrid{};
+      g.error = e.code();
+    }
+  }
 }
 
-float YchkMen2(const RoofWorkTables& t, int floor, float X1, float Y1, float h) {
-  return faceQuery(t, floor, X1, Y1, h, true);
+const RoofGrid& RoofIndex::grid(int floor) const {
+  // A floor outside the tables fails as reading its counts does.
+  (void)t_.RoofCgLineCnt(floor), (void)t_.RoofCgFaceCnt(floor);
+  const RoofGrid& g = grids_[size_t(floor - lo_)];
+  if (g.error) raise(g.error, "roof entries of the floor could not be read");
+  return g;
+}
+
+float YchkMen(const RoofIndex& r, int floor, float X1, float Y1, float h) {
+  return faceQuery(r, floor, X1, Y1, h, false);
+}
+
+float YchkMen2(const RoofIndex& r, int floor, float X1, float Y1, float h) {
+  return faceQuery(r, floor, X1, Y1, h, true);
 }
 
 // A line off the point repeats the last height found, which changes
 // nothing: only the lines whose box holds the point are read.
-float YchkLineNO(const RoofWorkTables& t, int floor, float X1, float Y1) {
+float YchkLineNO(const RoofIndex& r, int floor, float X1, float Y1) {
+  const RoofWorkTables& t = r.tables();
   const int n = t.RoofCgLineCnt(floor);
   if (n < 2) return 0;
   float best = 0, cur = 0;
-  for (const int i : gridOf(t, floor).lines.at(X1, Y1)) {
+  for (const int i : r.grid(floor).lines.at(X1, Y1)) {
     const Line L = lineAt(t, floor, i);
     if (L.code != code::Wall) continue;
     float hh;
@@ -265,8 +269,8 @@ float YchkLineNO(const RoofWorkTables& t, int floor, float X1, float Y1) {
   return best;
 }
 
-float YchkLine(const RoofWorkTables& t, int floor, int foundation, float X1, float Y1, float& h, float XB1,
-               float YB1) {
+float YchkLine(const RoofIndex& r, int floor, int foundation, float X1, float Y1, float& h, float XB1, float YB1) {
+  const RoofWorkTables& t = r.tables();
   float best = 0;
   const int n = t.RoofCgLineCnt(floor);
   if (n >= 2) {
@@ -274,20 +278,20 @@ float YchkLine(const RoofWorkTables& t, int floor, int foundation, float X1, flo
     // wall lines' height there is asked for once.
     float cur = 0, wall = 0;
     bool wallAsked = false;
-    for (const int i : gridOf(t, floor).lines.at(X1, Y1)) {
+    for (const int i : r.grid(floor).lines.at(X1, Y1)) {
       const Line L = lineAt(t, floor, i);
       if (L.code != code::Cut && L.code != code::Ridge) continue;
       float hh;
       if (onLine(L, X1, Y1, true, hh)) cur = hh;
-      if (cur > 0 && !wallAsked) wall = YchkLineNO(t, floor, X1, Y1), wallAsked = true;
+      if (cur > 0 && !wallAsked) wall = YchkLineNO(r, floor, X1, Y1), wallAsked = true;
       if (cur > 0 && wall == cur) cur = 0;
       if (best == 0 || best > cur) best = cur;
     }
   }
   h = 0;
-  float m = YchkMen(t, floor, XB1, YB1, h);
+  float m = YchkMen(r, floor, XB1, YB1, h);
   if (m > 0) {
-    const float m2 = YchkMen2(t, floor, X1, Y1, h);
+    const float m2 = YchkMen2(r, floor, X1, Y1, h);
     if (m - 80 < m2 && m2 < m + 80) m = m2;
   }
   if (best == 0) best = m;
@@ -378,8 +382,9 @@ bool slopeCross(const Line& L, float X1, float Y1, float X2, float Y2, Hit& out)
   return false;
 }
 
-int lineTo(const RoofWorkTables& t, int floor, float X1, float Y1, float X2, float Y2, float& X3, float& Y3,
+int lineTo(const RoofIndex& r, int floor, float X1, float Y1, float X2, float Y2, float& X3, float& Y3,
            float& X4, float& Y4, bool slopes) {
+  const RoofWorkTables& t = r.tables();
   bool found = false;
   const int n = t.RoofCgLineCnt(floor);
   if (n >= 2) {
@@ -398,8 +403,8 @@ int lineTo(const RoofWorkTables& t, int floor, float X1, float Y1, float X2, flo
     if (std::isnan(X1) || std::isnan(Y1) || std::isnan(X2) || std::isnan(Y2)) {
       for (int i = 1; i <= n; ++i) test(i);
     } else {
-      thread_local std::vector<int32_t> near;
-      gridOf(t, floor).lines.within({std::min<double>(X1, X2), std::max<double>(X1, X2), std::min<double>(Y1, Y2),
+      std::vector<int32_t> near;
+      r.grid(floor).lines.within({std::min<double>(X1, X2), std::max<double>(X1, X2), std::min<double>(Y1, Y2),
                                      std::max<double>(Y1, Y2)},
                                     near);
       for (const int32_t i : near) test(i);
@@ -428,27 +433,34 @@ int lineTo(const RoofWorkTables& t, int floor, float X1, float Y1, float X2, flo
 
 }  // namespace
 
-int YchkLineTo(const RoofWorkTables& t, int floor, float X1, float Y1, float X2, float Y2, float& X3, float& Y3,
+int YchkLineTo(const RoofIndex& r, int floor, float X1, float Y1, float X2, float Y2, float& X3, float& Y3,
                float& X4, float& Y4) {
-  return lineTo(t, floor, X1, Y1, X2, Y2, X3, Y3, X4, Y4, false);
+  return lineTo(r, floor, X1, Y1, X2, Y2, X3, Y3, X4, Y4, false);
 }
 
-int YchkLineTo2(const RoofWorkTables& t, int floor, float X1, float Y1, float X2, float Y2, float& X3,
-                float& Y3, float& X4, float& Y4) {
-  return lineTo(t, floor, X1, Y1, X2, Y2, X3, Y3, X4, Y4, true);
+int YchkLineTo2(const RoofIndex& r, int floor, float X1, float Y1, float X2, float Y2, float& X3, float& Y3,
+                float& X4, float& Y4) {
+  return lineTo(r, floor, X1, Y1, X2, Y2, X3, Y3, X4, Y4, true);
 }
 
 float TableRoofHeights::YchkLine(float x, float y, float& h, float xb, float yb) const {
-  if (!ctx_.roof.RoofCgLineCnt.has(ctx_.CurFloor)) {
+  if (!index_.tables().RoofCgLineCnt.has(ctx_.CurFloor)) {
     h = 0;
     return 0;
   }
-  return roof::YchkLine(ctx_.roof, ctx_.CurFloor, foundationHeight(ctx_.plan), x, y, h, xb, yb);
+  return roof::YchkLine(index_, ctx_.CurFloor, foundationHeight(ctx_.plan), x, y, h, xb, yb);
 }
 
 float TableRoofHeights::YchkMen2(float x, float y, float& h) const {
-  if (!ctx_.roof.RoofCgFaceCnt.has(ctx_.CurFloor)) return 0;
-  return roof::YchkMen2(ctx_.roof, ctx_.CurFloor, x, y, h);
+  if (!index_.tables().RoofCgFaceCnt.has(ctx_.CurFloor)) return 0;
+  return roof::YchkMen2(index_, ctx_.CurFloor, x, y, h);
+}
+
+// A floor the roof step never sized has no roof lines.
+int TableRoofHeights::YchkLineTo(bool slopes, float x1, float y1, float x2, float y2, float& X3, float& Y3,
+                                 float& X4, float& Y4) const {
+  if (!index_.tables().RoofCgLineCnt.has(ctx_.CurFloor)) return 0;
+  return lineTo(index_, ctx_.CurFloor, x1, y1, x2, y2, X3, Y3, X4, Y4, slopes);
 }
 
 }  // namespace hx::cg::roof

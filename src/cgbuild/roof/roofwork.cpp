@@ -43,7 +43,6 @@ int16_t nextCount(VbArray<int16_t, 1>& cnt, int floor) {
 }  // namespace
 
 void sizeWorkTables(RoofWorkTables& t, int floors) {
-  ++t.edits;
   const Range fl{1, floors};
   t.RoofCgLine.redim(fl, Range{1, 7}, Range{1, TableRoom});
   t.RoofCgLineCnt.redim(fl);
@@ -53,7 +52,6 @@ void sizeWorkTables(RoofWorkTables& t, int floors) {
 }
 
 int addLine(RoofWorkTables& t, int floor, const std::array<int, 7>& v) {
-  ++t.edits;
   const int16_t n = nextCount(t.RoofCgLineCnt, floor);
   growEntries(t.RoofCgLine, n);
   for (int k = 0; k < 7; ++k) t.RoofCgLine(floor, k + 1, n) = to16(v[size_t(k)]);
@@ -62,7 +60,6 @@ int addLine(RoofWorkTables& t, int floor, const std::array<int, 7>& v) {
 }
 
 int addFace(RoofWorkTables& t, int floor, const Corner* c, int corners) {
-  ++t.edits;
   const int16_t n = nextCount(t.RoofCgFaceCnt, floor);
   growEntries(t.RoofCgFace, n);
   if (t.RoofCgFaceCorners.hi(0) < t.RoofCgFace.hi(0) || t.RoofCgFaceCorners.hi(1) < 1)

@@ -3,7 +3,6 @@
 // clear-panel builder only, everything else with the fittings.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,30 +32,12 @@ std::array<float, 3> columnColour(const QString& text) {
   return rgb;
 }
 
-// A part's vertices where it was placed in a builder. The texture
-// coordinates set are kept here and written at once by `write`.
-class Placed {
- public:
-  Placed(rm::MeshBuilder& mb, int32_t first) : mb_(mb), first_(first) {
-    n_ = std::min(size_t(mb.GetVertexCount() - first), kMax);
-    std::copy_n(mb.texU().begin() + first, n_, u_);
-    std::copy_n(mb.texV().begin() + first, n_, v_);
-  }
-  rm::Vec3 GetVertex(int i) const {
-    return size_t(i) < n_ ? mb_.positions()[size_t(first_ + i)] : mb_.GetVertex(first_ + i);
-  }
-  void SetTextureCoordinates(int i, float u, float v) {
-    if (size_t(i) < n_) u_[i] = u, v_[i] = v;
-    else mb_.SetTextureCoordinates(first_ + i, u, v);
-  }
-  void write() { mb_.SetTextureCoordinates(first_, {u_, n_}, {v_, n_}); }
-
- private:
-  static constexpr size_t kMax = 8;  // the vertices of the largest panel part
-  rm::MeshBuilder& mb_;
-  int32_t first_;
-  size_t n_;
-  float u_[kMax], v_[kMax];
+// A part's vertices where it was placed in a builder, numbered from its first.
+struct Placed {
+  rm::MeshBuilder& mb;
+  int32_t first;
+  rm::Vec3 GetVertex(int i) const { return mb.GetVertex(first + i); }
+  void SetTextureCoordinates(int i, float u, float v) { mb.SetTextureCoordinates(first + i, u, v); }
 };
 
 void setUV(Placed& mb, int corner, float u, float vUpper, float vLower) {
@@ -260,88 +241,6 @@ void reservePanelRoom(BuildContext& ctx) {
   }
 }
 
-// A part's shape: which builder's faces, and the bits of its vertices.
-struct Shape {
-  bool triangle = false;
-  std::array<rm::Vec3, 8> v{};
-  size_t n = 0;
-  // Four independent lanes over the vertices' bits: a single chain of
-  // multiplies over all of them cost a good part of a placement.
-  uint64_t hash() const {
-    uint64_t w[12] = {};
-    std::memcpy(w, v.data(), n * sizeof(rm::Vec3));
-    uint64_t lane[4] = {triangle ? 0x9E3779B97F4A7C15ull : 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                        0x27D4EB2F165667C5ull, 0xFF51AFD7ED558CCDull};
-    for (size_t i = 0; i < 12; i += 4)
-      for (size_t j = 0; j < 4; ++j) lane[j] = (lane[j] ^ w[i + j]) * 0x100000001B3ull;
-    const uint64_t h = lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^ (lane[2] << 2 | lane[2] >> 62) ^
-                       (lane[3] << 3 | lane[3] >> 61);
-    return h ^ (h >> 29);
-  }
-  bool operator==(const Shape& o) const {
-    return triangle == o.triangle && n == o.n && std::memcmp(v.data(), o.v.data(), n * sizeof(rm::Vec3)) == 0;
-  }
-};
-
-// Parts by shape: the layers of a thick clear panel and panels of one size
-// repeat their parts, which differ only in where they are placed. A part
-// depends on its shape alone (built white, without material or texture), so
-// the parts are kept from build to build, as the normals of small meshes
-// are: made and dropped with every phase, their storage went back and forth
-// through the allocator between the large lists and cost more than it saved.
-class KeptParts {
- public:
-  static KeptParts& here() {
-    thread_local KeptParts kept;
-    return kept;
-  }
-  // The part of this shape, made by `make` (in ctx.PartMB) unless kept. A
-  // shape is kept the second time it is seen: parts that never repeat cost
-  // no more than building them. A part made and not kept is left in
-  // `built`, for the caller to empty after use.
-  template <class Make>
-  const rm::MeshBuilder& part(const Shape& s, Make&& make, rm::MeshBuilderRef& built) {
-    const uint64_t h = s.hash();
-    size_t i = size_t(h) & (kSlots - 1);
-    for (; slot_[i]; i = (i + 1) & (kSlots - 1)) {
-      Seen& k = seen_[slot_[i] - 1];
-      if (k.hash != h || !(k.shape == s)) continue;
-      if (k.part) return *k.part;
-      // Seen before: keep it now. The builders are used again, keeping
-      // their room.
-      const rm::MeshBuilderRef made = make();
-      if (store_.size() <= used_) store_.push_back(std::make_unique<rm::MeshBuilder>());
-      rm::MeshBuilder& part = *store_[used_++];
-      part.reset();
-      part.AddMeshBuilder(std::move(*made), 0);
-      k.part = &part;
-      return part;
-    }
-    if (seen_.size() >= kMaxSeen) {
-      seen_.clear();
-      slot_.fill(0);
-      used_ = 0;
-      i = size_t(h) & (kSlots - 1);
-    }
-    seen_.push_back({s, h, nullptr});
-    slot_[i] = uint32_t(seen_.size());
-    return *(built = make());
-  }
-
- private:
-  struct Seen {
-    Shape shape;
-    uint64_t hash;
-    const rm::MeshBuilder* part;  // null until seen twice
-  };
-  // At most a quarter of the slots in use: probes stay short.
-  static constexpr size_t kMaxSeen = 1024, kSlots = 4096;
-  std::vector<Seen> seen_;
-  std::array<uint32_t, kSlots> slot_{};  // index in seen_ + 1, 0 free
-  std::vector<std::unique_ptr<rm::MeshBuilder>> store_;
-  size_t used_ = 0;  // builders of store_ holding kept parts
-};
-
 class PanelBuilder {
  public:
   explicit PanelBuilder(BuildContext& ctx) : ctx_(ctx) {}
@@ -384,16 +283,6 @@ class PanelBuilder {
       if (H[5] == H[7]) H[5] += lift;
       if (H[6] == H[8]) H[6] += lift;
     }
-    Shape s;
-    if (k == PanelKind::Triangle) {
-      const auto c = sankaku2Corners(g.x1, g.x2, x3, g.z1, g.z2, z3, H[5], H[6]);
-      s.triangle = true, s.n = c.size();
-      std::copy(c.begin(), c.end(), s.v.begin());
-    } else if (p.flat()) {
-      s.v = sikaku6Corners(g.x1, g.x2, g.z1, g.z2, H[5], H[7], H[8], t), s.n = 8;
-    } else {
-      s.v = sikaku5Corners(g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2), s.n = 8;
-    }
     auto make = [&] {
       if (k == PanelKind::Triangle) return Sankaku2(ctx_, g.x1, g.x2, x3, g.z1, g.z2, z3, H[5], H[6], t);
       if (p.flat()) return Sikaku6(ctx_, g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t);
@@ -401,11 +290,14 @@ class PanelBuilder {
     };
     rm::MeshBuilderRef built;
     const rm::MeshBuilder* part = nullptr;
-    if (s.triangle) {
+    if (k == PanelKind::Triangle) {
       // Triangles stand at their own points and seldom repeat: not kept.
       part = (built = make()).get();
     } else {
-      part = &KeptParts::here().part(s, make, built);
+      PanelCorners c;
+      c.v = p.flat() ? sikaku6Corners(g.x1, g.x2, g.z1, g.z2, H[5], H[7], H[8], t)
+                     : sikaku5Corners(g.x1, g.x2, g.z1, g.z2, H[5], H[6], H[7], H[8], t / 2);
+      part = &keptPart(c, make);
     }
     if (!look.known) look = panelLook(p);
     // Boxes and slabs are built about their point (x1, z2); the triangle at
@@ -418,10 +310,22 @@ class PanelBuilder {
     // The part builder is left empty, as a part moved out of it is.
     if (built) built->Empty();
     if (look.tex) {
-      Placed placed(into, first);
+      Placed placed{into, first};
       panelUV(ctx_, placed, g);
-      placed.write();
     }
+  }
+
+  // The part of these corners: built by `make` (in ctx.PartMB, left empty)
+  // the first time, then kept in the build cache.
+  template <class Make>
+  const rm::MeshBuilder& keptPart(const PanelCorners& c, Make&& make) {
+    auto& kept = ctx_.cache->panelParts;
+    if (const auto it = kept.find(c); it != kept.end()) return it->second;
+    if (kept.size() >= BuildCache::kMaxPanelParts) kept.clear();
+    const rm::MeshBuilderRef made = make();
+    rm::MeshBuilder& part = kept[c];
+    part.AddMeshBuilder(std::move(*made), 0);
+    return part;
   }
 
   Look panelLook(const CgPanel& p) {

@@ -121,7 +121,8 @@ std::shared_ptr<BuildContext> SceneBuilder::CGbild(const BuildInput& in) {
 }
 
 std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
-  auto ctx = std::make_shared<BuildContext>(hostPath(in.shared.AppDir));
+  auto ctx = std::make_shared<BuildContext>(hostPath(in.shared.AppDir), in.cache);
+  std::array<rm::MeshBuilderRef, 4>& kept = ctx->cache->builders;
   SilentProgress silent;
   ctx->progress = in.progress ? in.progress : &silent;
   ctx->ui = &in.ui;
@@ -144,24 +145,24 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   setupPhase(*ctx, scene);
   groundPhase(*ctx);
   ctx->StepDown = StepDown(ctx->plan);
-  ctx->HouseMB = reuse(kept_[0]);
+  ctx->HouseMB = reuse(kept[0]);
   reserveHouse(*ctx);
   ctx->PartMB = rm::CreateMeshBuilder();
-  ctx->FittingMB = reuse(kept_[1]);
+  ctx->FittingMB = reuse(kept[1]);
   reserveFittings(*ctx);
-  ctx->ClearPanelMB = reuse(kept_[2]);
+  ctx->ClearPanelMB = reuse(kept[2]);
   floorsPhase(*ctx);
   trapPhase(*ctx, [&] { foundationPhase(*ctx); });
 
   ctx->roof.clearEdges();
-  ctx->RoofMB = reuse(kept_[3]);
+  ctx->RoofMB = reuse(kept[3]);
   trapPhase(*ctx, [&] {
     if (Yane(*ctx)) mergeInto(ctx->RoofMB, ctx->GroupMB);
   });
   perFloorPhases(*ctx);
 
   gatherPhase(*ctx, scene, camera);
-  kept_ = {ctx->HouseMB, ctx->FittingMB, ctx->ClearPanelMB, ctx->RoofMB};
+  kept = {ctx->HouseMB, ctx->FittingMB, ctx->ClearPanelMB, ctx->RoofMB};
   if (in.device) in.device->Render(0);
   // The build's ports end with it.
   ctx->progress = nullptr;

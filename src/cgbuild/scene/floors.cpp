@@ -162,7 +162,7 @@ void triangleRoom(BuildContext& ctx, const RoomValues& r) {
 // A box of half sizes a, b, c moved to (x, y, z), in PartMB.
 rm::MeshBuilder& box(BuildContext& ctx, float a, float b, float c, float x, float y, float z) {
   ctx.PartMB = rm::CreateMeshBuilder();
-  rm::Cube(*ctx.PartMB, a, b, c);
+  rm::Cube(*ctx.PartMB, a, b, c, ctx.normals());
   ctx.PartMB->Translate(x, y, z);
   return *ctx.PartMB;
 }

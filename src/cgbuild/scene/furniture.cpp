@@ -63,7 +63,7 @@ void Kigo(BuildContext& ctx) {
       }
     }
     rm::AddBlockFaces2(mb);
-    mb.GenerateNormals(0, 0);
+    mb.GenerateNormals(0, 0, ctx.normals());
     mb.SetColorRGB(r, g, b);
     ctx.GroupMB->AddMeshBuilder(mb, 0);
   }

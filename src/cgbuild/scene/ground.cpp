@@ -58,7 +58,7 @@ void groundPhase(BuildContext& ctx) {
   g.AddVertex(maxX, 0, maxZ);
   g.AddVertex(maxX, 0, minZ);
   rm::AddFace(g, {0, 1, 2, 3});
-  g.GenerateNormals(0, 0);
+  g.GenerateNormals(0, 0, ctx.normals());
   const bool textured = ctx.plan.TexOn(5) != 0 && ctx.cg()(CgSlot::NoTextures) != 1;
   const QString& path = ctx.plan.TexName(5);
   const int idx = textured && FileCheck(path) != 0 ? ctx.tex.txchk(path, ctx.skipped) : -1;

@@ -53,13 +53,17 @@ struct BuildInput {
   // Reloads the plan into the build's snapshot (ReqMode 2); the plan store's
   // PlanLoad unless replaced (tests build from the tables as they stand).
   std::function<bool(SceneScope&, UiPort&)> reload;
+  // What builds keep from one to the next (the 3D view's); null: the build
+  // makes a fresh one of its own.
+  std::shared_ptr<BuildCache> cache;
 };
 
 // One builder per 3D window: a build is refused while another runs (the
 // progress port lets window events in), and the window asks running() before
-// it closes. The large mesh builders of a build that nobody holds any more
-// by the next build are emptied and filled again: a rebuild finds their room
-// instead of asking for fresh memory.
+// it closes. The large mesh builders of the last build are kept in the build
+// cache; those nobody holds any more by the next build are emptied and
+// filled again, so a rebuild finds their room instead of asking for fresh
+// memory.
 class SceneBuilder {
  public:
   // The finished build, or null when the device could not be set up, the
@@ -70,8 +74,6 @@ class SceneBuilder {
  private:
   std::shared_ptr<BuildContext> build(const BuildInput& in);
   bool running_ = false;
-  // The house, fittings, clear panels and roof of the last build.
-  std::array<rm::MeshBuilderRef, 4> kept_;
 };
 
 // Copies what outlives the build into the shared state: the loaded texture

@@ -41,7 +41,7 @@ void buildStairStep(BuildContext& ctx) {
     for (size_t k = 0; k < 4; ++k)
       mb.AddVertex(float(ctx.units().x(tr.x[k])), h, float(ctx.units().z(tr.y[k])));
   rm::AddBlockFaces2(mb);
-  mb.GenerateNormals(0, 0);
+  mb.GenerateNormals(0, 0, ctx.normals());
   mb.SetColorRGB(0.8f, 0.6f, 0);
   ctx.HouseMB->AddMeshBuilder(mb, 0);
 }

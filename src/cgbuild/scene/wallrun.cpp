@@ -48,13 +48,10 @@ void beam(BuildContext& ctx, float x1, float y1, float x2, float y2, double Post
 
 namespace {
 
-// The split query on the build's roof tables; a floor the roof step never
-// sized has no roof lines.
+// The split query on the build's roof (over openings sloping lines count too).
 bool splitAt(const BuildContext& ctx, bool openings, float x1, float y1, float x2, float y2, float& X3, float& Y3,
              float& X4, float& Y4) {
-  if (!ctx.roof.RoofCgLineCnt.has(ctx.CurFloor)) return false;
-  const auto query = openings ? roof::YchkLineTo2 : roof::YchkLineTo;
-  return query(ctx.roof, ctx.CurFloor, x1, y1, x2, y2, X3, Y3, X4, Y4) == 1;
+  return ctx.roofHeights->YchkLineTo(openings, x1, y1, x2, y2, X3, Y3, X4, Y4) == 1;
 }
 
 // The column view of one piece: h1 and h2 above the bottom B (mm).

@@ -13,6 +13,7 @@
 #endif
 
 #include "base/vb.h"
+#include "platform/rm/normalsmemo.h"
 #include "platform/rm/xfile.h"
 
 namespace hx::rm {
@@ -449,114 +450,25 @@ void MeshBuilder::Reserve(size_t vertices, size_t normals, size_t faces, bool co
 MeshBuilderRef MeshBuilder::Clone() const { return std::make_shared<MeshBuilder>(*this); }
 
 namespace {
-// Working tables of GenerateNormals, kept between calls: scenes are built from
-// many small parts, each generating its normals once.
-struct NormalScratch {
-  std::vector<Vec3> fn, classSum, out;
-  std::vector<int32_t> cls, start, around, fill, last, head, chain;
-  std::vector<uint8_t> cancels;
-  void trim() {
-    // A very large mesh does not keep its tables alive afterwards.
-    constexpr size_t kKeep = size_t(1) << 16;
-    if (cls.capacity() > kKeep || around.capacity() > kKeep || fn.capacity() > kKeep || chain.capacity() > kKeep)
-      *this = NormalScratch();
-  }
-};
-
 bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// The normals of small meshes already worked out, by their whole input (the
-// flags, the crease angle, every position's bits and every face's vertex
-// indices). A scene's parts repeat: the panels, boxes and strips of one size
-// differ only by where they are moved afterwards, and their normals are
-// worked out before that. A hit gives the very normals and corner entries a
-// new working-out would.
-class NormalMemo {
- public:
-  static constexpr size_t kMaxVertices = 64, kMaxCorners = 256;
-  static constexpr size_t kMaxEntries = 1024;
-  // Makes the key of this input; false when the mesh is too large to keep.
-  bool key(const std::vector<Vec3>& pos, const std::vector<FaceData>& faces, float crease, int flags) {
-    if (pos.size() > kMaxVertices || faces.size() > kMaxCorners) return false;
-    size_t corners = 0;
-    for (const FaceData& f : faces) corners += f.corners.size();
-    if (corners > kMaxCorners) return false;
-    key_.resize(4 + 3 * pos.size() + faces.size() + corners);
-    uint32_t* k = key_.data();
-    *k++ = uint32_t(flags);
-    std::memcpy(k++, &crease, 4);
-    *k++ = uint32_t(pos.size());
-    *k++ = uint32_t(faces.size());
-    std::memcpy(k, pos.data(), pos.size() * sizeof(Vec3));
-    k += 3 * pos.size();
-    for (const FaceData& f : faces) {
-      *k++ = uint32_t(f.corners.size());
-      for (const Corner& c : f.corners) *k++ = uint32_t(c.v);
-    }
-    // The hash reads the counts and the positions only, in four independent
-    // lanes (a chain of multiplies over the whole key cost more than the
-    // lookup saves); the whole key is compared on a hit.
-    const size_t words = 4 + 3 * pos.size();
-    uint64_t lane[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                        uint64_t(corners) * 0xFF51AFD7ED558CCDull};
-    size_t i = 0;
-    for (; i + 8 <= words; i += 8)
-      for (size_t j = 0; j < 4; ++j) {
-        uint64_t w;
-        std::memcpy(&w, key_.data() + i + 2 * j, 8);
-        lane[j] = (lane[j] ^ w) * 0x100000001B3ull;
-      }
-    for (; i < words; ++i) lane[i & 3] = (lane[i & 3] ^ key_[i]) * 0x100000001B3ull;
-    uint64_t h = lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^ (lane[2] << 2 | lane[2] >> 62) ^ (lane[3] << 3 | lane[3] >> 61);
-    hash_ = h ^ (h >> 31);
-    return true;
-  }
-  // Sets the builder's normals and corner entries from a kept working-out.
-  bool apply(std::vector<Vec3>& normals, std::vector<FaceData>& faces) const {
-    const auto it = kept_.find(hash_);
-    if (it == kept_.end() || it->second.key != key_) return false;
-    const Entry& e = it->second;
-    normals.assign(e.normals.begin(), e.normals.end());
-    const int32_t* n = e.cornerNormals.data();
-    for (FaceData& f : faces)
-      for (Corner& c : f.corners) c.n = *n++;
-    return true;
-  }
-  void keep(const std::vector<Vec3>& normals, const std::vector<FaceData>& faces) {
-    if (kept_.size() >= kMaxEntries) kept_.clear();
-    Entry& e = kept_[hash_];
-    e.key = key_;
-    e.normals = normals;
-    e.cornerNormals.clear();
-    for (const FaceData& f : faces)
-      for (const Corner& c : f.corners) e.cornerNormals.push_back(c.n);
-  }
-
- private:
-  struct Entry {
-    std::vector<uint32_t> key;
-    std::vector<Vec3> normals;
-    std::vector<int32_t> cornerNormals;
-  };
-  std::vector<uint32_t> key_;
-  uint64_t hash_ = 0;
-  std::unordered_map<uint64_t, Entry> kept_;
-};
 }  // namespace
 
-void MeshBuilder::GenerateNormals(float creaseAngle, int flags) {
-  thread_local NormalMemo memo;
-  const bool keyed = memo.key(pos_, faces_, creaseAngle, flags);
-  if (keyed && memo.apply(normals_, faces_)) {
+void MeshBuilder::GenerateNormals(float creaseAngle, int flags, NormalsMemo* memo) {
+  if (!memo) {
+    NormalScratch s;
+    generateNormals(creaseAngle, flags, s);
+    return;
+  }
+  const bool keyed = memo->key(pos_, faces_, creaseAngle, flags);
+  if (keyed && memo->apply(normals_, faces_)) {
     touch();
     return;
   }
-  generateNormals(creaseAngle, flags);
-  if (keyed) memo.keep(normals_, faces_);
+  generateNormals(creaseAngle, flags, memo->scratch);
+  if (keyed) memo->keep(normals_, faces_);
 }
 
-void MeshBuilder::generateNormals(float creaseAngle, int flags) {
-  thread_local NormalScratch s;
+void MeshBuilder::generateNormals(float creaseAngle, int flags, NormalScratch& s) {
   const size_t nf = faces_.size(), nv = pos_.size();
   const Vec3* pos = pos_.data();
   s.fn.resize(nf);

@@ -21,6 +21,8 @@
 namespace hx::rm {
 
 class MeshBuilder;
+class NormalsMemo;
+struct NormalScratch;
 using MeshBuilderRef = std::shared_ptr<MeshBuilder>;
 
 // Flags of GenerateNormals.
@@ -237,7 +239,9 @@ class MeshBuilder : public Object {
   // faces sharing its vertex, all of them, or with UseCreaseAngle only those
   // within the crease angle (radians) of the corner's face. Where the faces
   // cancel (the two sides of a double-sided face) the face's own normal stays.
-  void GenerateNormals(float creaseAngle, int flags);
+  // With a memo (normalsmemo.h) a small mesh worked out before takes the kept
+  // result, the same to the bit.
+  void GenerateNormals(float creaseAngle, int flags, NormalsMemo* memo = nullptr);
   // Writes the builder as an X file: format xof::Text or xof::Binary, flags of
   // xof. A failure to write is failure 75 (path or file access).
   void Save(const QString& file, int format, int flags) const;
@@ -263,7 +267,7 @@ class MeshBuilder : public Object {
  private:
   friend class Face;
   void checkVertex(int32_t index) const;
-  void generateNormals(float creaseAngle, int flags);
+  void generateNormals(float creaseAngle, int flags, NormalScratch& s);
   std::vector<Vec3> pos_;
   std::vector<float> u_, v_;
   std::vector<Vec3> normals_;

@@ -84,7 +84,7 @@ void AddBlockFaces2(MeshBuilder& mb) {
 
 // ---- primitives ----
 
-void Cylinder(MeshBuilder& mb, int16_t n, float r1, float r2, float h) {
+void Cylinder(MeshBuilder& mb, int16_t n, float r1, float r2, float h, NormalsMemo* memo) {
   mb.Empty();
   if (r1 == 0 && r2 == 0) return;
   checkIndex16(2 * int64_t(n) + 1);
@@ -105,7 +105,7 @@ void Cylinder(MeshBuilder& mb, int16_t n, float r1, float r2, float h) {
     AddCurvedFace(mb, {2 * i + 1, 2 * i, 2 * j, 2 * j + 1});
   }
   addRingCaps(mb, n, r1 > 0, r2 > 0);
-  mb.GenerateNormals(0, 0);
+  mb.GenerateNormals(0, 0, memo);
 }
 
 void Cube(MeshBuilder& mb, float r1) {
@@ -113,7 +113,7 @@ void Cube(MeshBuilder& mb, float r1) {
   Cube(mb, r1, r2, r3);
 }
 
-void Cube(MeshBuilder& mb, float r1, float& r2, float& r3) {
+void Cube(MeshBuilder& mb, float r1, float& r2, float& r3, NormalsMemo* memo) {
   mb.Empty();
   if (r2 == 0) r2 = r1;
   if (r3 == 0) r3 = r1;
@@ -131,7 +131,7 @@ void Cube(MeshBuilder& mb, float r1, float& r2, float& r3) {
   AddFace(mb, {4, 5, 1, 0});
   AddFace(mb, {0, 3, 7, 4});
   AddFace(mb, {1, 5, 6, 2});
-  mb.GenerateNormals(0, 0);
+  mb.GenerateNormals(0, 0, memo);
 }
 
 void Prism(MeshBuilder& mb, int16_t n, float r1, float r2, float h, const Report& report) {
@@ -267,7 +267,7 @@ void Rotator(MeshBuilder& mb, int16_t n, const std::vector<float>& xyData, float
 }
 
 void FreeColumn(MeshBuilder& mb, const std::vector<float>* xzData1, const std::vector<float>* xzData2, float h,
-                float creaseAngle) {
+                float creaseAngle, NormalsMemo* memo) {
   if (!xzData1 && !xzData2) raise(err::Subscript, "no outline");
   const std::vector<float>& a = xzData1 ? *xzData1 : *xzData2;
   const std::vector<float>& b = xzData2 ? *xzData2 : *xzData1;
@@ -321,7 +321,7 @@ void FreeColumn(MeshBuilder& mb, const std::vector<float>* xzData1, const std::v
     AddFace(mb, cap);
     AddFace(mb, base);
   }
-  mb.GenerateNormals(creaseAngle, 3);
+  mb.GenerateNormals(creaseAngle, 3, memo);
 }
 
 void Plot(MeshBuilder& mb, const std::vector<std::vector<float>>& d, int32_t iXOrg, int32_t iYOrg, bool bCurved,

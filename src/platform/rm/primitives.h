@@ -47,12 +47,15 @@ int32_t AddCurvedFace2(MeshBuilder& mb, const std::vector<int32_t>& v);
 // both in the same turn.
 void AddBlockFaces2(MeshBuilder& mb);
 
+// The solids that work out their normals take the caller's memo (the scene
+// build's), if it has one.
+
 // Top radius r1 at y = h/2, bottom r2 at -h/2; smooth sides, a cap at each
 // end of positive radius.
-void Cylinder(MeshBuilder& mb, int16_t n, float r1, float r2, float h);
+void Cylinder(MeshBuilder& mb, int16_t n, float r1, float r2, float h, NormalsMemo* memo = nullptr);
 // Half-sizes r1 (x), r2 (y), r3 (z); r2 and r3 of 0 become r1, also in the
 // caller's variables.
-void Cube(MeshBuilder& mb, float r1, float& r2, float& r3);
+void Cube(MeshBuilder& mb, float r1, float& r2, float& r3, NormalsMemo* memo = nullptr);
 void Cube(MeshBuilder& mb, float r1);
 // As Cylinder but flat-shaded; a zero radius makes a pyramid.
 void Prism(MeshBuilder& mb, int16_t n, float r1, float r2, float h, const Report& report = {});
@@ -68,7 +71,7 @@ void Rotator(MeshBuilder& mb, int16_t n, const std::vector<float>& xyData, float
 // Outlines of (x, z) pairs, top at y = h/2 and bottom at -h/2; an omitted one
 // (null) is taken from the other.
 void FreeColumn(MeshBuilder& mb, const std::vector<float>* xzData1, const std::vector<float>* xzData2, float h,
-                float creaseAngle);
+                float creaseAngle, NormalsMemo* memo = nullptr);
 // Heights d[i][j]: vertex (i - iXOrg, d, j - iYOrg).
 void Plot(MeshBuilder& mb, const std::vector<std::vector<float>>& d, int32_t iXOrg = 0, int32_t iYOrg = 0,
           bool bCurved = false, bool bOneSide = false);
