@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "dxf/dxftext.h"
-#include "dxf/partpicker.h"
 #include "dxf/partreader.h"
+#include "plan/dxfinfo.h"
 
 namespace hx::fuzz {
 
@@ -69,56 +69,72 @@ inline PartDigest readChunked(std::string_view text, size_t chunk, size_t step) 
   return digest(r);
 }
 
-inline void dxfPart(const uint8_t* data, size_t size) {
+// What a reading of arbitrary bytes got wrong, or nothing: the fuzz targets
+// end on it, the replaying tests name it with the input.
+inline const char* dxfPartFault(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // The pairs never reach past the text and never go backwards.
   dxf::PairReader pairs(text);
   dxf::Pair p;
   size_t last = 0;
   while (pairs.next(p)) {
-    if (pairs.position() < last || pairs.position() > size) std::abort();
-    if (p.value.data() < text.data() || p.value.data() + p.value.size() > text.data() + size) std::abort();
+    if (pairs.position() < last || pairs.position() > size) return "a pair's position runs back or past the text";
+    if (p.value.data() < text.data() || p.value.data() + p.value.size() > text.data() + size)
+      return "a value lies outside the text";
     last = pairs.position();
   }
   // Every face handed on has finite corners.
   struct Check : dxf::PartSink {
+    bool finite = true;
     void face(const dxf::PartFace& f) override {
       for (size_t k = 0; k < 4; ++k)
-        if (!std::isfinite(f.x[k]) || !std::isfinite(f.y[k]) || !std::isfinite(f.z[k])) std::abort();
+        if (!std::isfinite(f.x[k]) || !std::isfinite(f.y[k]) || !std::isfinite(f.z[k])) finite = false;
     }
   } sink;
   dxf::PartReader reader(text);
   reader.read(sink);
-  if (reader.layerCount() > dxf::PartReader::MaxLayers) std::abort();
+  if (!sink.finite) return "a face with a corner not finite was handed on";
+  if (reader.layerCount() > dxf::PartReader::MaxLayers) return "more layers kept than the reader holds";
   // Read as a file is, a chunk at a time, it gives the same: lines and CR LF
   // pairs split across chunks, lines longer than a chunk, short reads.
   const PartDigest whole = readWhole(text);
   const size_t chunk = 1 + (size > 0 ? data[0] % 16 : 0);
-  if (!(readChunked(text, chunk, 1 + size % 5) == whole)) std::abort();
-  if (!(readChunked(text, 4096, 4096) == whole)) std::abort();
+  if (!(readChunked(text, chunk, 1 + size % 5) == whole)) return "read in small chunks it differs from the whole";
+  if (!(readChunked(text, 4096, 4096) == whole)) return "read in chunks of 4096 it differs from the whole";
+  return nullptr;
+}
+
+inline void dxfPart(const uint8_t* data, size_t size) {
+  if (dxfPartFault(data, size)) std::abort();
 }
 
 // "DXFInfo.tmp" as the picker and as the CG symbol panel read it: whatever
 // they take fits the values it goes into.
-inline void dxfInfo(const uint8_t* data, size_t size) {
+inline const char* dxfInfoFault(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-  if (const std::optional<dxf::DxfInfo> info = dxf::dxfInfoOf(bytes)) {
-    if (info->DxfFile.isEmpty() || info->FaceCnt < 0) std::abort();
-    if (info->PartBox[0] < 0 || info->PartBox[0] > 3) std::abort();
+  if (const std::optional<DxfInfo> info = dxfInfoOf(bytes)) {
+    if (info->DxfFile.isEmpty() || info->FaceCnt < 0) return "the whole reading took an empty path or a negative count";
+    if (info->PartBox[0] < 0 || info->PartBox[0] > 3) return "the whole reading took a turn outside 0 to 3";
     for (double b : info->PartBox)
-      if (!std::isfinite(b)) std::abort();
+      if (!std::isfinite(b)) return "the whole reading took a box not finite";
     for (size_t a = 0; a < 3; ++a)
       if (!std::isfinite(info->PartMin[a]) || !std::isfinite(info->PartMax[a]) || !std::isfinite(info->PartSize[a]) ||
           !std::isfinite(info->PartExt[a]))
-        std::abort();
+        return "the whole reading took a range or size not finite";
   }
-  if (const std::optional<dxf::DxfInfoHead> head = dxf::dxfInfoHead(bytes)) {
-    if (head->PartBox.size() > 7) std::abort();
-    if (!head->PartBox.empty() && (head->PartBox[0] < 0 || head->PartBox[0] > 3)) std::abort();
+  if (const std::optional<DxfInfoHead> head = dxfInfoHead(bytes)) {
+    if (head->PartBox.size() > 7) return "the head took more than seven numbers";
+    if (!head->PartBox.empty() && (head->PartBox[0] < 0 || head->PartBox[0] > 3))
+      return "the head took a turn outside 0 to 3";
     // The panel turns the first into a whole number and the others into singles.
     for (double b : head->PartBox)
-      if (!(std::fabs(b) <= 3.402823466e38)) std::abort();
+      if (!(std::fabs(b) <= 3.402823466e38)) return "the head took a number beyond a single";
   }
+  return nullptr;
+}
+
+inline void dxfInfo(const uint8_t* data, size_t size) {
+  if (dxfInfoFault(data, size)) std::abort();
 }
 
 }  // namespace hx::fuzz

@@ -32,12 +32,14 @@ bool LineSplitter::refill() {
   return got > 0;
 }
 
-bool LineSplitter::nextSlow(std::string_view& line) {
+bool LineSplitter::nextSlow(std::string_view& line, size_t scanned) {
   for (;;) {
     const size_t n = t_.size();
     const char* base = t_.data();
     if (pos_ < n) {
-      const size_t end = size_t(lineEnd(base + pos_, base + n) - base);
+      // A refill keeps the line's bytes: the search goes on where it ended.
+      const size_t end = size_t(lineEnd(base + pos_ + scanned, base + n) - base);
+      scanned = end - pos_;
       if (end < n) {
         // A CR at the end of the bytes at hand may have its LF in the next chunk.
         if (base[end] == '\r' && end + 1 == n && !ended_) {

@@ -48,18 +48,20 @@ class LineSplitter {
     // across chunks, the last line) goes the long way.
     const char* const b = t_.data();
     const char* const e = b + t_.size();
-    if (const char* x = lineEnd(b + pos_, e); e - x > 1) {
+    const char* const x = lineEnd(b + pos_, e);
+    if (e - x > 1) {
       line = std::string_view(b + pos_, size_t(x - (b + pos_)));
       pos_ = size_t(x - b) + 1 + (x[0] == '\r' && x[1] == '\n');
       return true;
     }
-    return nextSlow(line);
+    return nextSlow(line, size_t(x - (b + pos_)));
   }
   // Bytes taken so far.
   size_t position() const { return base_ + pos_; }
 
  private:
-  bool nextSlow(std::string_view& line);
+  // `scanned`: the bytes from pos_ on known to hold no line end.
+  bool nextSlow(std::string_view& line, size_t scanned);
   bool refill();
   std::string_view t_;  // the bytes at hand: the whole text, or the buffer's
   size_t pos_ = 0;      // of the next line in t_

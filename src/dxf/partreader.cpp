@@ -18,7 +18,7 @@ size_t faceBound(ByteSource& source) {
   static constexpr std::string_view Name = "3DFACE";
   constexpr size_t Chunk = size_t{64} << 10, Keep = Name.size() - 1;
   std::vector<char> buf(Chunk + Keep);
-  size_t have = 0, count = 0;
+  size_t have = 0, count = 0, bytes = 0;
   for (;;) {
     const size_t got = source.read(buf.data() + have, Chunk);
     if (got == 0) break;
@@ -35,8 +35,13 @@ size_t faceBound(ByteSource& source) {
     // too few to hold one already counted.
     have = std::min(Keep, text.size());
     std::memmove(buf.data(), text.data() + text.size() - have, have);
+    bytes += got;
   }
-  return count;
+  // A face gives its four corners: the name after a code 0 and twelve
+  // codes with a value each, a line apiece. Text with the name and no
+  // corners holds no face; it gets no more room than faces would.
+  constexpr size_t MinFaceBytes = 2 + 7 + 12 * (3 + 2);
+  return std::min(count, (bytes + 1) / MinFaceBytes);
 }
 
 // The next pair into p_; counts codes 10 and asks the sink now and then.

@@ -38,9 +38,12 @@ class PartSink {
   virtual bool poll() { return true; }
 };
 
-// The most 3DFACE entities the bytes of `source` can hold (the times the
-// name stands in them), counted without parsing: room for a reading is
-// asked for once, before it.
+// The faces the bytes of `source` can hold: the times the name 3DFACE stands
+// in them, but no more than faces of four corners fit in their length
+// (counted without parsing). Room for a reading is asked for once, before
+// it, and its pages are made at once: a damaged part must cost no more than
+// a real one of its size. A face that leaves out corners may find the room
+// short; the lists then grow as it comes.
 size_t faceBound(ByteSource& source);
 
 class PartReader {

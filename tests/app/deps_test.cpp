@@ -1,9 +1,11 @@
-// The layering of the sources, read from their #include lines: logic never
-// pulls in widgets or ui code, the plan store never reaches for the main
-// window, the canvas never for a stage's internals, the 3D outputs' logic
-// never for ui code, the stages never for the schedules above them, and
-// nothing below the application includes app/. A folder is covered by its
-// rule as soon as it exists.
+// The layering of the sources, read from their #include lines: no folder
+// includes one above it in the layer order DEVELOPERS.md lists, and no file
+// includes one that includes it back; logic never pulls in widgets or ui
+// code, the plan store never reaches for the main window, the canvas never
+// for a stage's internals, the 3D outputs' logic never for ui code, the
+// stages never for the schedules above them, and nothing below the
+// application includes app/. A folder is covered by its rule as soon as it
+// exists; a new top-level folder must be placed in the order.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QRegularExpression>
+#include <map>
 #include <set>
 
 namespace {
@@ -46,6 +49,29 @@ std::vector<Include> scan() {
   return out;
 }
 
+// The top-level folders of src/, bottom layer first, as DEVELOPERS.md lists
+// them on its one line "Layers, bottom to top: a, b, ...".
+const QStringList& layerOrder() {
+  static const QStringList order = [] {
+    QFile f(QDir::cleanPath(srcDir() + QStringLiteral("/../DEVELOPERS.md")));
+    if (!f.open(QIODevice::ReadOnly)) return QStringList();
+    static const QRegularExpression re(QStringLiteral(R"(^Layers, bottom to top: (.+)\.\s*$)"));
+    while (!f.atEnd()) {
+      const auto m = re.match(QString::fromUtf8(f.readLine()));
+      if (m.hasMatch()) return m.captured(1).split(QStringLiteral(", "));
+    }
+    return QStringList();
+  }();
+  return order;
+}
+
+// The layer of a file or an include's target: its top-level folder's place
+// in the order; -1 for what lies in none (main.cpp, a system header).
+int layerOf(const QString& path) {
+  const qsizetype slash = path.indexOf(u'/');
+  return slash < 0 ? -1 : int(layerOrder().indexOf(path.left(slash)));
+}
+
 // A header of a widget module (QtWidgets, QtOpenGLWidgets, QtPrintSupport).
 bool widgetHeader(const Include& inc) {
   if (!inc.angle) return false;
@@ -78,6 +104,11 @@ struct Rule {
 
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> r{
+      {"an include runs up the layers",
+       [](const Include& i) {
+         const int from = layerOf(i.file), to = i.angle ? -1 : layerOf(i.target);
+         return from >= 0 && to > from;
+       }},
       {"logic includes a widget header or ui code",
        [](const Include& i) { return i.file != u"main.cpp" && !inUi(i.file) && (widgetHeader(i) || uiTarget(i)); }},
       {"the plan store includes the main window",
@@ -141,6 +172,13 @@ TEST(Dependencies, TheRulesCatchWhatTheyName) {
       {"view3d/scenebitmap.cpp", "app/state.h", false, "a folder below the application includes app/"},
       {"app/shell.cpp", "app/state.h", false, nullptr},
       {"main.cpp", "app/ui/mainwindow.h", false, nullptr},
+      {"stages/cgsymbols/kigopanel.cpp", "dxf/partpicker.h", false, "an include runs up the layers"},
+      {"platform/rm/meshbuilder.cpp", "view3d/scenedevice.h", false, "an include runs up the layers"},
+      {"base/vb.cpp", "plan/units.h", false, "an include runs up the layers"},
+      {"cgbuild/scene/dxfparts.cpp", "dxf/partreader.h", false, nullptr},
+      {"dxf/partpicker.h", "stages/cgsymbols/kigostate.h", false, nullptr},
+      {"stages/cgsymbols/kigopanel.cpp", "plan/dxfinfo.h", false, nullptr},
+      {"view3d/view3d.cpp", "view3d/scene.h", false, nullptr},
   };
   for (const Case& c : cases) {
     const Include inc{QString::fromLatin1(c.file), QString::fromLatin1(c.target), c.angle, 1};
@@ -152,6 +190,58 @@ TEST(Dependencies, TheRulesCatchWhatTheyName) {
     else
       EXPECT_TRUE(broken.empty()) << c.file << " " << c.target << ": " << *broken.begin();
   }
+}
+
+// Every top-level folder of src/ has its place in the order, once, and the
+// order names no folder that is not there.
+TEST(Dependencies, EveryFolderHasItsLayer) {
+  const QStringList& order = layerOrder();
+  ASSERT_FALSE(order.isEmpty()) << "no line \"Layers, bottom to top: ...\" in DEVELOPERS.md";
+  const QStringList folders = QDir(srcDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& f : folders) EXPECT_EQ(order.count(f), 1) << f.toStdString();
+  for (const QString& l : order) EXPECT_TRUE(folders.contains(l)) << l.toStdString();
+}
+
+// Pairs of files of which each includes the other, a header and its source
+// counting as one file ("dir/name"). Kept here until they are undone:
+const std::set<std::pair<QString, QString>>& knownLoops() {
+  static const std::set<std::pair<QString, QString>> known{
+      // TEMPORARY: MeshBuilder::Save calls the X writer; it goes on another
+      // branch. Remove this line when that branch is merged.
+      {QStringLiteral("platform/rm/meshbuilder"), QStringLiteral("platform/rm/xfile")},
+      // fileio.h hands on safewrite.h to its includers; safewrite uses the file layer.
+      {QStringLiteral("base/fileio"), QStringLiteral("base/safewrite")},
+      // The fittings list and the take-off call each other.
+      {QStringLiteral("schedules/fittingslist"), QStringLiteral("schedules/takeoff")},
+      // The roof panel's model, its input and the roof scope reach each other.
+      {QStringLiteral("stages/roof/roofwork"), QStringLiteral("stages/roof/yanepanel")},
+      {QStringLiteral("stages/roof/yaneinput"), QStringLiteral("stages/roof/yanepanel")},
+  };
+  return known;
+}
+
+QString unitOf(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(u'.');
+  return dot < 0 ? path : path.left(dot);
+}
+
+TEST(Dependencies, NoFileIncludesOneThatIncludesItBack) {
+  std::map<QString, std::set<QString>> includes;  // unit -> units it includes
+  for (const Include& i : scan())
+    if (!i.angle && QFileInfo::exists(srcDir() + u'/' + i.target) && unitOf(i.file) != unitOf(i.target))
+      includes[unitOf(i.file)].insert(unitOf(i.target));
+  std::set<std::pair<QString, QString>> loops;
+  for (const auto& [a, targets] : includes)
+    for (const QString& b : targets)
+      if (const auto back = includes.find(b); a < b && back != includes.end() && back->second.count(a))
+        loops.insert({a, b});
+  for (const auto& loop : loops)
+    if (!knownLoops().count(loop))
+      ADD_FAILURE() << loop.first.toStdString() << " and " << loop.second.toStdString() << " include each other";
+  // A loop undone leaves the list.
+  for (const auto& known : knownLoops())
+    EXPECT_TRUE(loops.count(known)) << known.first.toStdString() << " and " << known.second.toStdString()
+                                    << " no longer include each other: remove them from the known loops";
 }
 
 TEST(Dependencies, TheSourcesKeepTheRules) {

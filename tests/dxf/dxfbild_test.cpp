@@ -1,6 +1,11 @@
 // 3D-DXF parts in the scene: placement by orientation, scale and height,
 // colours, and the files that cannot be built.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "../cgbuild/cgbuild_fixture.h"
 #include "cgbuild/scene/phases.h"
@@ -135,6 +140,76 @@ TEST_F(DxfBildTest, FilesThatGiveNothingAndDamagedFaces) {
   EXPECT_EQ(ctx.skipped.parts, 1);
   EXPECT_EQ(ctx.skipped.faces, 1);
   EXPECT_TRUE(cg::skippedMessage(ctx.skipped).contains(QStringLiteral("3D-DXFの面：1件")));
+}
+
+// Pages of this process: its address space and what is resident.
+std::pair<long, long> statmPages() {
+  long size = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) size = resident = 0;
+    std::fclose(f);
+  }
+  return {size, resident};
+}
+
+// A part of nothing but entity names holds no face: it may cost no more
+// than a real part of its size, whose faces need their corners' bytes.
+// Read in a child under a memory limit (a runaway room would take the test
+// program with it), the build ends as for a small such part and keeps a
+// small multiple of the file's size.
+TEST_F(DxfBildTest, AJunkPartCostsNoMoreThanItsBytesCanHold) {
+  constexpr qsizetype JunkBytes = qsizetype{32} << 20;
+  {
+    QByteArray junk;
+    junk.reserve(JunkBytes + 9);
+    while (junk.size() < JunkBytes) junk += "0\n3DFACE\n";
+    dir.write("junk.dxf", junk);
+    dir.write("small.dxf", junk.left(900));
+  }
+  addPart("small.dxf", 10);
+  build();
+  const int smallFaces = ctx.GroupMB->GetFaceCount();
+  const cg::SkipCounts small = ctx.skipped;
+  ctx.skipped = {};
+  st().CgPanelCnt(1) = 0;
+  addPart("junk.dxf", 10);
+  ctx.GroupMB.reset();  // no room of the reading before
+
+  struct Outcome {
+    int faces = -1, parts = -1, skippedFaces = -1;
+    long grownKb = -1;
+  } got;
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(out[0]);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const auto [size, before] = statmPages();
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(size * page) + (rlim_t{800} << 20);
+    Outcome o;
+    if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+      build();
+      o.faces = ctx.GroupMB->GetFaceCount();
+      o.parts = ctx.skipped.parts, o.skippedFaces = ctx.skipped.faces;
+      o.grownKb = (statmPages().second - before) * (page / 1024);
+    }
+    [[maybe_unused]] const ssize_t n = ::write(out[1], &o, sizeof o);
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  const ssize_t n = ::read(out[0], &got, sizeof got);
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the reading was ended by signal " << WTERMSIG(status);
+  ASSERT_EQ(n, ssize_t(sizeof got));
+  EXPECT_EQ(got.faces, smallFaces);
+  EXPECT_EQ(got.parts, small.parts);
+  EXPECT_EQ(got.skippedFaces, small.faces);
+  EXPECT_LT(got.grownKb, 8 * (JunkBytes >> 10)) << "kept after reading " << (JunkBytes >> 20) << " MiB";
 }
 
 // The faces of parts read into the scene as they were recorded before the

@@ -8,8 +8,18 @@
 namespace hx {
 namespace {
 
-TEST(FuzzFindings, DxfPartReader) { test::replayFuzzInputs("dxf_part", fuzz::dxfPart); }
-TEST(FuzzFindings, DxfInfoReaders) { test::replayFuzzInputs("dxf_info", fuzz::dxfInfo); }
+// A finding that fails again is a failure of this test naming the input
+// (the replay traces its file) and what went wrong, not an end of the run.
+void expectNoFault(const char* fault) {
+  if (fault) ADD_FAILURE() << fault;
+}
+
+TEST(FuzzFindings, DxfPartReader) {
+  test::replayFuzzInputs("dxf_part", [](const uint8_t* d, size_t n) { expectNoFault(fuzz::dxfPartFault(d, n)); });
+}
+TEST(FuzzFindings, DxfInfoReaders) {
+  test::replayFuzzInputs("dxf_info", [](const uint8_t* d, size_t n) { expectNoFault(fuzz::dxfInfoFault(d, n)); });
+}
 
 }  // namespace
 }  // namespace hx

@@ -248,6 +248,21 @@ TEST(PartReader, TheFaceBoundHoldsEveryFace) {
   }
   fuzz::ChunkedBytes none(std::string_view("0\r\n3DFAC\r\n0\r\nEOF\r\n"), 3);
   EXPECT_EQ(dxf::faceBound(none), size_t{0});
+  // Faces written as tightly as they can be are all held; names without
+  // corners in as many bytes get no more room than those faces.
+  QByteArray tight, junk;
+  for (int i = 0; i < 300; ++i) {
+    tight += "0\n3DFACE\n";
+    for (const char* code : {"10", "20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"})
+      tight += QByteArray(code) + "\n" + QByteArray::number(i % 10) + "\n";
+  }
+  while (junk.size() < tight.size()) junk += "0\n3DFACE\n";
+  junk.truncate(tight.size());
+  EXPECT_EQ(test::readPart(tight).faces.size(), 300u);
+  for (const QByteArray* t : {&tight, &junk}) {
+    fuzz::ChunkedBytes source(std::string_view(t->constData(), size_t(t->size())), 4096);
+    EXPECT_EQ(dxf::faceBound(source), size_t{300}) << (t == &tight ? "faces" : "names");
+  }
 }
 
 TEST(PartReader, TheSinkCanStopTheReading) {

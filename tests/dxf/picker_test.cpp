@@ -8,6 +8,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "dxf/partpicker.h"
+#include "plan/dxfinfo.h"
 #include "dxf_fixture.h"
 #include "platform/filedialogs.h"
 #include "support/scripted_ui.h"
@@ -387,6 +388,10 @@ TEST_F(PickerTest, GarbledDxfInfoMeansNoPart) {
   auto f = choose(boxPart(1820, 910, 700));
   ASSERT_TRUE(f->commit(0));
   const QByteArray good = dir.read(QStringLiteral("DXFInfo.tmp"));
+  // The file with another face count on its last line.
+  const qsizetype countLine = good.lastIndexOf("\r\n", good.size() - 3) + 2;
+  auto count = [&](const char* line) { return good.left(countLine) + line + "\r\n"; };
+  ASSERT_TRUE(dxfInfoOf(count(" 12 ")).has_value());
   struct Case {
     const char* what;
     QByteArray bytes;
@@ -400,6 +405,9 @@ TEST_F(PickerTest, GarbledDxfInfoMeansNoPart) {
       {"40 digits", QByteArray(good).replace(" 910 ", "1234567890123456789012345678901234567890")},
       {"beyond a single", QByteArray(good).replace(" 1820 ", " 1e39 ")},
       {"empty path", good.mid(good.indexOf("\r\n"))},
+      {"count 2.5", count(" 2.5 ")},
+      {"count -1", count("-1 ")},
+      {"count beyond 32 bits", count(" 2147483648 ")},
   };
   for (const Case& c : cases) {
     dir.write(QStringLiteral("DXFInfo.tmp"), c.bytes);

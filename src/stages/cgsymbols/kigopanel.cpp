@@ -12,8 +12,8 @@
 #include "base/seqfile.h"
 #include "base/uiport.h"
 #include "base/vb.h"
-#include "dxf/partpicker.h"
 #include "plan/cgkfile.h"
+#include "plan/dxfinfo.h"
 #include "platform/mainframe.h"
 #include "stages/cgsymbols/kigoinput.h"
 
@@ -293,7 +293,7 @@ bool KigoPanel::readDxfInfo() {
   }
   if (bytes.isEmpty()) return true;
   // A number no box can hold is a damaged file: no part is taken from it.
-  const std::optional<dxf::DxfInfoHead> head = dxf::dxfInfoHead(bytes);
+  const std::optional<DxfInfoHead> head = dxfInfoHead(bytes);
   if (!head) return true;
   st_.DxfFile = head->DxfFile;
   // Boxes the file does not reach keep their values.
