@@ -22,25 +22,15 @@ bool inTakeoff(int kind) {
   return kind != 0 && kind != 6 && kind != 18 && kind != 22 && std::abs(kind) < 100;
 }
 
-// The finish settings of a room (the take-off room table's record).
-struct Finish {
-  int floorFlag = 0, wallFlag = 0, ceilFlag = 0, height = 0;
-};
-
-struct RoomRecord {
-  Room room;
-  Finish finish;
-};
-
 // Every room's settings are the same today; the table keeps them per room.
-constexpr Finish DefaultFinish{1, 1, 1, 2400};
+constexpr SiageFinish DefaultFinish{1, 1, 1, 2400};
 
 // Rooms of a floor, bounded by the table whatever the counter says.
 int roomsOn(const PlanTables& t, int floor) { return std::min(roomCount(t, floor), t.RoomTbl.hi(2)); }
 
 // The take-off room table of one floor, in the stored order before sorting.
-std::vector<RoomRecord> siageRecords(const PlanTables& t, int floor) {
-  std::vector<RoomRecord> recs;
+std::vector<SiageRecord> siageRecords(const PlanTables& t, int floor) {
+  std::vector<SiageRecord> recs;
   recs.reserve(size_t(std::max(roomsOn(t, floor), 0)));
   for (int r = 1; r <= roomsOn(t, floor); ++r) {
     const Room rm = room(t, floor, r);
@@ -57,7 +47,7 @@ class TakeoffRun {
 
   Takeoff run() {
     const int floors = scheduleFloors(t_);
-    std::vector<std::vector<RoomRecord>> recs(static_cast<size_t>(floors) + 1);
+    std::vector<std::vector<SiageRecord>> recs(static_cast<size_t>(floors) + 1);
     size_t rows = 1;  // the porch row
     for (int f = 1; f <= floors; ++f) {
       recs[static_cast<size_t>(f)] = siageRecords(t_, f);
@@ -67,45 +57,21 @@ class TakeoffRun {
     HeyaSort(t_);
     for (int f = 1; f <= floors; ++f) {
       elems_.emplace(wallElements(t_, f));
-      indexRecords(recs[static_cast<size_t>(f)]);
-      floorStep(f, recs[static_cast<size_t>(f)]);
+      recIndex_.build(recs[static_cast<size_t>(f)]);
+      floorStep(f);
     }
     porchRow(floors);
     return std::move(out_);
   }
 
  private:
-  // Where a floor's records are found: the last of each kind, and the first
-  // record of each exact outline.
-  struct RecordIndex {
-    std::array<int, 199> lastOfKind;
-    std::map<std::array<int, 7>, int> firstOutline;
-  };
-  static std::array<int, 7> outlineKey(const Room& r) {
-    return {r.kind, r.raw[0], r.raw[1], r.raw[2], r.raw[3], r.x3, r.y3};
-  }
-  void indexRecords(const std::vector<RoomRecord>& recs) {
-    recIndex_.lastOfKind.fill(-1);
-    recIndex_.firstOutline.clear();
-    for (int i = 0; i < static_cast<int>(recs.size()); ++i) {
-      const Room& r = recs[static_cast<size_t>(i)].room;
-      recIndex_.lastOfKind[static_cast<size_t>(r.kind + 99)] = i;
-      recIndex_.firstOutline.try_emplace(outlineKey(r), i);
-    }
-  }
-
   // The settings of a room from its floor's records: its own record for a
   // three-point room, else the last of its kind; a kind without a record
   // keeps what an earlier floor gave it.
-  Finish lookup(const Room& r, const std::vector<RoomRecord>& recs) {
-    int met = recIndex_.lastOfKind[static_cast<size_t>(r.kind + 99)];
-    if (r.form == RoomForm::Triangle) {
-      const auto own = recIndex_.firstOutline.find(outlineKey(r));
-      if (own != recIndex_.firstOutline.end()) met = own->second;
-    }
-    Finish& kept = kindFinish_[static_cast<size_t>(r.kind + 99)];
-    if (met >= 0) {
-      kept = recs[static_cast<size_t>(met)].finish;
+  SiageFinish lookup(const Room& r) {
+    SiageFinish& kept = kindFinish_[static_cast<size_t>(r.kind + 99)];
+    if (const SiageRecord* met = recIndex_.lookup(r)) {
+      kept = met->finish;
       return kept;
     }
     ++out_.unmatchedRooms;
@@ -113,13 +79,13 @@ class TakeoffRun {
   }
 
   // Enters a room into the group; false when it has no area to take off.
-  bool enter(const Room& r, const std::vector<RoomRecord>& recs, std::vector<SiageEntry>& group) {
+  bool enter(const Room& r, std::vector<SiageEntry>& group) {
     const std::optional<double> area = SiageRoomArea(r, t_.ModuleLen);
     if (!area) {
       ++out_.skippedRooms;
       return false;
     }
-    const Finish f = lookup(r, recs);
+    const SiageFinish f = lookup(r);
     SiageEntry e;
     e.room = r;
     e.floorFlag = f.floorFlag;
@@ -131,7 +97,7 @@ class TakeoffRun {
     return true;
   }
 
-  void floorStep(int f, const std::vector<RoomRecord>& recs) {
+  void floorStep(int f) {
     const int n = roomsOn(t_, f);
     std::vector<char> done(static_cast<size_t>(std::max(n, 1)) + 1, 0);
     // Room 1 is looked at even on a floor without rooms.
@@ -141,7 +107,7 @@ class TakeoffRun {
       if (!inTakeoff(r.kind)) continue;
       done[static_cast<size_t>(i)] = 1;
       std::vector<SiageEntry> group;
-      if (!enter(r, recs, group)) continue;
+      if (!enter(r, group)) continue;
       // Unnumbered closets of a floor make one group; the first unnumbered
       // stair room or corridor gathers every room of its kind.
       const int number = roomNumberCode(r.raw[7]);
@@ -152,7 +118,7 @@ class TakeoffRun {
           if (o.kind != r.kind || !inTakeoff(o.kind)) continue;
           if (r.kind == 1 && roomNumberCode(o.raw[7]) != 0) continue;
           done[static_cast<size_t>(j)] = 1;
-          enter(o, recs, group);
+          enter(o, group);
         }
       }
       groupStep(f, group);
@@ -208,9 +174,9 @@ class TakeoffRun {
   PlanTables& t_;
   Takeoff out_;
   std::optional<WallElementIndex> elems_;  // the wall elements of the floor in hand
-  RecordIndex recIndex_;
+  SiageRecordIndex recIndex_;
   // The settings each kind last met, kinds -99 to 99.
-  std::array<Finish, 199> kindFinish_{};
+  std::array<SiageFinish, 199> kindFinish_{};
 };
 
 }  // namespace
@@ -238,6 +204,31 @@ std::optional<double> SiageRoomArea(const Room& r, int moduleLen) {
   const double base = std::sqrt(lx * lx + ly * ly);
   const double h = takeoffMetres(std::fabs(a * r.x3 + b * r.y3 + c) / std::sqrt(a * a + b * b), moduleLen);
   return base * h / 2;
+}
+
+std::array<int, 7> SiageRecordIndex::outlineKey(const Room& r) {
+  return {r.kind, r.raw[0], r.raw[1], r.raw[2], r.raw[3], r.x3, r.y3};
+}
+
+void SiageRecordIndex::build(const std::vector<SiageRecord>& recs) {
+  recs_ = &recs;
+  lastOfKind_.fill(-1);
+  firstOutline_.clear();
+  for (int i = 0; i < static_cast<int>(recs.size()); ++i) {
+    const Room& r = recs[static_cast<size_t>(i)].room;
+    lastOfKind_[static_cast<size_t>(r.kind + 99)] = i;
+    firstOutline_.try_emplace(outlineKey(r), i);
+  }
+}
+
+const SiageRecord* SiageRecordIndex::lookup(const Room& r) const {
+  if (!recs_) return nullptr;
+  int met = lastOfKind_[static_cast<size_t>(r.kind + 99)];
+  if (r.form == RoomForm::Triangle) {
+    const auto own = firstOutline_.find(outlineKey(r));
+    if (own != firstOutline_.end()) met = own->second;
+  }
+  return met >= 0 ? &(*recs_)[static_cast<size_t>(met)] : nullptr;
 }
 
 Takeoff takeOff(PlanTables& t) { return TakeoffRun(t).run(); }

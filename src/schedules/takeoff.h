@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -40,6 +42,32 @@ QString siageLabel(const Room& r, const QString& surface);
 // The outline area of a room in m², uncut; none for a three-point room whose
 // first two points coincide.
 std::optional<double> SiageRoomArea(const Room& r, int moduleLen);
+
+// The finish settings of a room: a record of a floor's finish table.
+struct SiageFinish {
+  int floorFlag = 0, wallFlag = 0, ceilFlag = 0, height = 0;
+  bool operator==(const SiageFinish&) const = default;
+};
+struct SiageRecord {
+  Room room;
+  SiageFinish finish;
+};
+
+// Where a room finds its finish among its floor's records: a three-point
+// room takes the first record of its exact outline (kind, stored points and
+// third point), every other room, and a three-point room without one, the
+// last record of its kind. Null when its kind has no record.
+class SiageRecordIndex {
+ public:
+  void build(const std::vector<SiageRecord>& recs);
+  const SiageRecord* lookup(const Room& r) const;
+
+ private:
+  static std::array<int, 7> outlineKey(const Room& r);
+  const std::vector<SiageRecord>* recs_ = nullptr;
+  std::array<int, 199> lastOfKind_{};
+  std::map<std::array<int, 7>, int> firstOutline_;
+};
 
 // Sorts the rooms of every floor (HeyaSort, which stays) and takes off every
 // floor; the porch row last.

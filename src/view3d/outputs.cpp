@@ -108,13 +108,21 @@ void SceneOutputs::copyTextures(const QString& folder) {
     if (entry.isEmpty()) continue;
     host_.xProgressText(QStringLiteral("テクスチャファイル保存"), hostPath(storedPath(entry)));
     ui_.processEvents();
-    try {
-      // The name the X file gives it, which every reader finds.
-      copyReplacing(hostPath(storedPath(entry)), hostPath(folder + u'\\' + rm::xTextureName(entry)));
-    } catch (const VbError& e) {
-      if (e.code() == FileMissing || e.code() == FolderMissing) continue;
-      return;
-    }
+    int16_t failed = 0;
+    const Step copied = runStep(ui_, [&] {
+      try {
+        // The name the X file gives it, which every reader finds.
+        copyReplacing(hostPath(storedPath(entry)), hostPath(folder + u'\\' + rm::xTextureName(entry)));
+      } catch (const VbError& e) {
+        // Deleted since the build, or no folder to copy into: nothing to tell.
+        if (e.code() == FileMissing || e.code() == FolderMissing) return;
+        failed = e.code();
+        throw;
+      }
+    });
+    // The X file names every texture: one that failed leaves the others to
+    // be copied, unless the user chose to stop on a box that offered it.
+    if (copied == Step::Leave && errBoxStyle(failed) != (mb::Critical | mb::OkOnly)) return;
   }
 }
 

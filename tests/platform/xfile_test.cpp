@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <set>
@@ -136,6 +137,51 @@ TEST(XFile, TextureNamesArePlainAsciiAndDistinct) {
     for (QChar ch : x) EXPECT_LT(ch.unicode(), 0x7F) << x.toStdString();
   }
   EXPECT_EQ(out.size(), size_t(names.size()));
+}
+
+// A name the file system could not hold once written in ASCII keeps a head,
+// a digest of the whole name and its extension; one that fits stays as it is.
+TEST(XFile, LongTextureNamesFitAndStayDistinct) {
+  auto kanji = [](int n, int from = 0) {
+    QString s;
+    for (int i = 0; i < n; ++i) s += QChar(0x4E00 + (from + i) * 7);
+    return s;
+  };
+  const QRegularExpression escaped(QStringLiteral("^([A-Za-z0-9._-]|~[0-9A-F]{4})*$"));
+  const QRegularExpression shortened(QStringLiteral("^(.*)~-[0-9A-F]{16}(.*)$"));
+  const QString common = kanji(200);
+  struct Case {
+    QString name, ext;
+    bool kept;
+  } const cases[] = {
+      {kanji(47) + QStringLiteral(".bmp"), QStringLiteral(".bmp"), true},  // 239 characters
+      {kanji(47) + QStringLiteral("a.bmp"), QStringLiteral(".bmp"), true},  // 240
+      {kanji(47) + QStringLiteral("ab.bmp"), QStringLiteral(".bmp"), false},
+      {kanji(60) + QStringLiteral(".bmp"), QStringLiteral(".bmp"), false},
+      {kanji(60) + QStringLiteral(".ビットマップ"), QString(), false},  // an extension too long to keep
+      {QString(300, u'a') + QStringLiteral(".BMP"), QStringLiteral(".BMP"), false},
+      {common + QStringLiteral("一.bmp"), QStringLiteral(".bmp"), false},
+      {common + QStringLiteral("二.bmp"), QStringLiteral(".bmp"), false},
+      {common + kanji(10, 300) + QStringLiteral(".bmp"), QStringLiteral(".bmp"), false},
+  };
+  std::set<QString> out;
+  for (const Case& c : cases) {
+    const QString x = xTextureName(QStringLiteral("\\tex\\") + c.name);
+    SCOPED_TRACE(x.toStdString());
+    out.insert(x);
+    EXPECT_LE(x.size(), XTextureNameMax);
+    EXPECT_EQ(xTextureName(QStringLiteral("/other/") + c.name), x) << "the file name alone counts";
+    const QRegularExpressionMatch m = shortened.match(x);
+    EXPECT_EQ(!m.hasMatch(), c.kept);
+    if (c.kept) {
+      EXPECT_TRUE(escaped.match(x).hasMatch());
+      continue;
+    }
+    EXPECT_EQ(m.captured(2), c.ext);
+    EXPECT_TRUE(escaped.match(m.captured(1)).hasMatch()) << "the head ends between characters";
+    EXPECT_GE(m.captured(1).size(), 200);
+  }
+  EXPECT_EQ(out.size(), std::size(cases));
 }
 
 // A texture with a Japanese file name: the file names it in ASCII, and a

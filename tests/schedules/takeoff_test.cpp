@@ -214,6 +214,38 @@ TEST(SiageLabel, NameNumberAndSurface) {
               QString::fromUtf16(c.label));
 }
 
+// A three-point room takes the first record of its own outline, in whichever
+// order two records of that outline come; every other room takes the last of
+// its kind.
+TEST(SiageRecords, AThreePointRoomTakesTheFirstRecordOfItsOutline) {
+  const Room tri = makeRoom(0, 0, 960, 0, 2, 0, 960, 10000);
+  const Room otherTri = makeRoom(0, 0, 960, 0, 2, 0, 480, 10000);
+  const Room rect = makeRoom(0, 0, 960, 960, 2);
+  const SiageFinish a{1, 1, 1, 2400}, b{2, 0, 3, 2100}, c{0, 2, 0, 2700};
+  struct Case {
+    std::vector<SiageRecord> recs;
+    Room room;
+    std::optional<SiageFinish> finish;
+  } const cases[] = {
+      {{{tri, a}, {tri, b}}, tri, a},
+      {{{tri, b}, {tri, a}}, tri, b},
+      {{{tri, a}, {tri, b}, {rect, c}}, tri, a},
+      {{{rect, c}, {tri, b}, {tri, a}}, tri, b},
+      {{{tri, a}, {tri, b}}, rect, b},            // not three-point: the last of its kind
+      {{{tri, a}, {rect, c}}, otherTri, c},       // no record of its outline: likewise
+      {{{tri, a}, {rect, c}}, makeRoom(0, 0, 960, 960, 3), std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SiageRecordIndex index;
+    index.build(k.recs);
+    const SiageRecord* met = index.lookup(k.room);
+    ASSERT_EQ(met != nullptr, k.finish.has_value()) << &k - cases;
+    if (met) {
+      EXPECT_EQ(met->finish, *k.finish) << &k - cases;
+    }
+  }
+}
+
 class Takeoffs : public SchedulePlan {
  protected:
   std::vector<SiageRow> rows() { return takeOff(st).rows; }

@@ -4,19 +4,23 @@
 // with an argument list, and failures that leave no file.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <cerrno>
 #include <clocale>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
 
+#include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/safewrite.h"
 #include "base/paths.h"
 #include "platform/rm/xfile.h"
 #include "platform/rm/xtexname.h"
@@ -109,6 +113,49 @@ TEST_F(XSave, TexturesAreCopiedBesideTheFile) {
   EXPECT_FALSE(out.exists("壁01-3.bmp"));
   EXPECT_TRUE(ui.boxes.empty());  // no viewer in the program folder: nothing asked
   EXPECT_TRUE(host.started.empty());
+}
+
+// A copy that fails is told with the error box; the textures after it are
+// still copied unless the user stops on a box that lets him.
+TEST_F(XSave, AFailedTextureCopyIsToldAndTheOthersAreCopied) {
+  test::TempDir tex;
+  tex.write(QStringLiteral("a.bmp"), "A");
+  tex.write(QStringLiteral("b.bmp"), "B");
+  tex.write(QStringLiteral("c.bmp"), "C");
+  for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i) st.TexLoaded(i).clear();
+  st.TexLoaded(0) = tex.stored() + QStringLiteral("a.bmp");
+  st.TexLoaded(1) = tex.stored() + QStringLiteral("b.bmp");
+  st.TexLoaded(2) = tex.stored() + QStringLiteral("c.bmp");
+  struct Case {
+    int error;                  // the host's error at the copy of b.bmp
+    std::optional<int> answer;  // to the box
+    int16_t code;
+    bool after;  // c.bmp copied
+  } const cases[] = {
+      {ENAMETOOLONG, std::nullopt, err::BadFileName, true},  // OK alone: no choice to stop
+      {EIO, mb::Ignore, err::DeviceIO, true},
+      {EIO, mb::Abort, err::DeviceIO, false},
+      {ENOSPC, mb::Cancel, err::DiskFull, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    test::TempDir target;
+    ui.boxes.clear();
+    if (c.answer) ui.answers.push_back(*c.answer);
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      return op == FileOp::Create && host.endsWith(QStringLiteral("/b.bmp")) ? c.error : 0;
+    });
+    choose(target.host("house.x"));
+    outputs.CGsave();
+    setFileFaultHook({});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, errBoxText(c.code));
+    EXPECT_EQ(ui.boxes[0].style, errBoxStyle(c.code));
+    EXPECT_EQ(target.read("a.bmp"), QByteArray("A"));
+    EXPECT_FALSE(target.exists("b.bmp"));
+    EXPECT_EQ(target.exists("c.bmp"), c.after);
+    EXPECT_TRUE(target.exists("house.x"));
+  }
 }
 
 TEST_F(XSave, ViewerIsCopiedAndStartedWithAnArgumentList) {
@@ -290,6 +337,72 @@ TEST_F(XSaveSample, EveryTextureTheFileNamesIsFoundBesideIt) {
     EXPECT_EQ(faces, texturedFaces);
   }
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Panels whose pictures have file names far longer than a file name can
+// be once written in ASCII: the X file names each by a name that fits, and
+// every picture, the ones after them too, is beside it under that name.
+struct XSaveLongNames : test::View3dFixture {
+  test::TempDir tex;
+  std::vector<QString> names;
+  void SetUp() override {
+    View3dFixture::SetUp();
+    QString kanji;
+    for (int i = 0; i < 60; ++i) kanji += QChar(0x4E00 + i * 7);
+    // Two names alike in all but their last character (as long as a file
+    // name may be), and a short one after.
+    const QString common = kanji + kanji.left(20);
+    names = {kanji + QStringLiteral(".bmp"), common + QStringLiteral("一.bmp"), common + QStringLiteral("二.bmp"),
+             QStringLiteral("wall.bmp")};
+    QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (size_t i = 0; i < names.size(); ++i) {
+      QImage img(4, 4, QImage::Format_RGB32);
+      img.fill(colours[i]);
+      writeFileAtomic(tex.host(names[i]), [&] {
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "BMP");
+        return b;
+      }());
+      const int e = int(i) + 1;
+      const float v[10] = {float(e * 960), 0, float(e * 960 + 900), 0, 2000, 2000, 0, 0, 1, 25};
+      for (int k = 0; k < 10; ++k) st.CgPanelTbl(k + 1, 1, e) = v[k];
+      st.CgPanelFile(1, e) = tex.stored() + names[i];
+      st.CgPanelCnt(1) = int16_t(e);
+    }
+    view.CGview();
+    ASSERT_TRUE(view.sceneReady());
+  }
+};
+
+TEST_F(XSaveLongNames, EveryPictureIsBesideTheFileUnderTheNameItGives) {
+  std::set<QString> used;
+  for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i)
+    if (!st.TexLoaded(i).isEmpty()) used.insert(PathFile(storedPath(st.TexLoaded(i))));
+  ASSERT_EQ(used, std::set<QString>(names.begin(), names.end())) << "every panel's picture taken by the build";
+  test::TempDir out;
+  const QString file = out.host(QStringLiteral("house.x"));
+  files.files.push_back(file);
+  outputs.CGsave();
+  EXPECT_TRUE(ui.boxes.empty());
+  Assimp::Importer importer;
+  const aiScene* sc = importer.ReadFile(file.toStdString(), 0);
+  ASSERT_TRUE(sc) << importer.GetErrorString();
+  std::set<std::string> named;
+  for (unsigned i = 0; i < sc->mNumMaterials; ++i) {
+    aiString name;
+    if (sc->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &name) == AI_SUCCESS) named.insert(name.C_Str());
+  }
+  std::set<std::string> expected;
+  for (const QString& n : names) {
+    const QString x = rm::xTextureName(n);
+    expected.insert(x.toStdString());
+    EXPECT_LE(QFile::encodeName(x).size(), 240) << x.toStdString();
+    EXPECT_EQ(out.read(x), tex.read(n)) << x.toStdString();
+  }
+  EXPECT_EQ(named, expected);
+  EXPECT_EQ(QDir(out.host()).entryList(QDir::Files).size(), names.size() + 1);
 }
 
 TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {

@@ -4,13 +4,18 @@
 // digits, ".", "_" and "-" stand as they are; every other UTF-16 unit
 // (blanks, "~", Japanese, ...) becomes "~" and four upper-case hex digits.
 // The result depends on the file name alone, two different names never
-// share one, and a name that was plain already (with its extension) keeps
-// its form.
+// share one (barring a 64-bit digest collision, below), and a name that was plain already (with its extension) keeps
+// its form. A name longer than XTextureNameMax keeps a head, then "~-" and
+// sixteen hex digits of a digest of the whole name, then its extension.
 #pragma once
 
 #include <QString>
 
 namespace hx::rm {
+
+// The file system's 255 bytes, less room for the temporary name the write
+// path gives a file beside its target (".XXXXXX").
+constexpr qsizetype XTextureNameMax = 240;
 
 // `texturePath` in stored or host form; only its file-name part counts.
 QString xTextureName(const QString& texturePath);
