@@ -63,6 +63,7 @@
 #include "support/app_env.h"
 #include "support/expect_diag.h"
 #include "view3d/ui/view3dforms.h"
+#include "view3d/ui/view3dwindows.h"
 #include "view3d/view3d.h"
 #include "view3d/view3d_fixture.h"
 
@@ -495,4 +496,84 @@ TEST(FormFit, PanelsKeepTheirControlsAtTheirDesignedHeight) {
         EXPECT_GE(canvas->x(), frame->geometry().right() + 1);
     }
   }
+}
+
+namespace {
+
+// The controls of a form that are not whole: outside their parent, cut by
+// an ancestor up to `shown` (the area the form is shown in), or overlapping
+// a sibling control. Controls are the form's widgets and those of its group
+// boxes; the parts a control is made of are its own.
+std::vector<std::string> brokenControls(QWidget* form, QWidget* shown) {
+  std::vector<std::string> out;
+  const auto name = [](const QWidget* w) {
+    return QStringLiteral("%1 %2 \"%3\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), textsOf(const_cast<QWidget*>(w)).value(0))
+        .toStdString();
+  };
+  const auto isControl = [&](const QWidget* w) {
+    const QWidget* p = w->parentWidget();
+    return w->isVisibleTo(shown) && (p == form || (qobject_cast<const QGroupBox*>(p) && p->parentWidget() == form));
+  };
+  std::vector<QWidget*> controls;
+  for (QWidget* w : form->findChildren<QWidget*>())
+    if (isControl(w)) controls.push_back(w);
+  const QRect room = shown->rect();
+  if (!room.contains(QRect(form->mapTo(shown, QPoint()), form->size())))
+    out.push_back("the form is cut by its area");
+  for (size_t i = 0; i < controls.size(); ++i) {
+    QWidget* w = controls[i];
+    if (!w->parentWidget()->rect().contains(w->geometry())) out.push_back(name(w) + " lies outside its parent");
+    if (!room.contains(QRect(w->mapTo(shown, QPoint()), w->size()))) out.push_back(name(w) + " is cut");
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      if (controls[j]->parentWidget() == w->parentWidget() && w->geometry().intersects(controls[j]->geometry()))
+        out.push_back(name(w) + " overlaps " + name(controls[j]));
+  }
+  return out;
+}
+
+}  // namespace
+
+// At the first start (no placement file) the main window's bars, as started
+// and with a plan's fields shown, and the 3D view's navigation panel, placed
+// as the view places it, show every control whole.
+TEST(FormFit, EveryControlIsWholeAtTheFirstStart) {
+  Forms f;
+  f.window.show();
+  QApplication::processEvents();
+  ASSERT_EQ(f.window.size(), QSize(599, 452));
+  const auto bars = [&](const char* state) {
+    QWidget* central = f.window.centralWidget();
+    for (QWidget* bar : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      for (const std::string& m : brokenControls(bar, central)) ADD_FAILURE() << state << ": " << m;
+  };
+  bars("started");
+  f.frame.setLabel2(0, QStringLiteral("ABCDEF"));
+  f.frame.showStageFields(true);
+  for (int i = 1; i <= 4; ++i) f.frame.setLabel2(i, QStringLiteral("-12345"));
+  f.frame.setLabel2(5, floorStatusText(5, 999.99f));
+  f.frame.setMsg(QStringLiteral("始点を指示して下さい。"));
+  QApplication::processEvents();
+  bars("a plan open");
+  test::FakeViewHost viewHost;
+  View3d view(f.st, f.ui, viewHost);
+  viewHost.view = &view;
+  viewHost.st = &f.st;
+  QWidget* area = f.window.workArea();
+  auto* panel = new Form3dmenu(view, f.frame, area);
+  panel->showNavigation(true);
+  View3dWindows::place(f.window, panel, nullptr);
+  panel->show();
+  QApplication::processEvents();
+  for (const std::string& m : brokenControls(panel, area)) ADD_FAILURE() << m;
+  for (const std::string& m : misfits(panel, {})) ADD_FAILURE() << m;
+  const QString shots = qEnvironmentVariable("HALVEX_SHOT_DIR");
+  if (!shots.isEmpty()) f.window.grab().save(QDir(shots).filePath(QStringLiteral("3D navigation at the first start.png")));
+  // Nor can the main window be made too low for it while it is open.
+  f.window.resize(599, 300);
+  QApplication::processEvents();
+  View3dWindows::place(f.window, panel, nullptr);
+  QApplication::processEvents();
+  for (const std::string& m : brokenControls(panel, area)) ADD_FAILURE() << "made lower: " << m;
+  delete panel;
 }

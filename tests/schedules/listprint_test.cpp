@@ -5,6 +5,7 @@
 
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <functional>
 
 #include "base/errbox.h"
 #include "base/paths.h"
@@ -17,7 +18,8 @@ namespace hx {
 namespace {
 
 // A surface of fixed measures: every character one column (10) wide, "あ"
-// two (w = 20), lines 10 high (20 at twice the size).
+// two (w = 20), lines 10 high (20 at twice the size). A font of other
+// widths may be given instead.
 class RecordingSurface : public PrintSurface {
  public:
   struct Text {
@@ -30,10 +32,19 @@ class RecordingSurface : public PrintSurface {
     int page;
     double x1, y1, x2, y2;
   };
-  explicit RecordingSurface(double pageHeight) { m_ = {10, 20, 10, pageHeight}; }
+  // The width of a character at the normal size.
+  using Font = std::function<double(QChar)>;
+  explicit RecordingSurface(double pageHeight, Font font = {}, PrintMetrics m = {10, 20, 10, 0})
+      : font_(std::move(font)), m_(m) {
+    m_.pageHeight = pageHeight;
+  }
   PrintMetrics metrics() override { return m_; }
-  double textWidth(const QString& s, bool doubled) override { return s.size() * 10.0 * (doubled ? 2 : 1); }
-  double lineHeight(bool doubled) override { return doubled ? 20 : 10; }
+  double textWidth(const QString& s, bool doubled) override {
+    double w = 0;
+    for (QChar c : s) w += font_ ? font_(c) : 10.0;
+    return w * (doubled ? 2 : 1);
+  }
+  double lineHeight(bool doubled) override { return m_.lineHeight * (doubled ? 2 : 1); }
   void text(double x, double y, const QString& s, bool doubled) override { texts.push_back({page, x, y, s, doubled}); }
   void line(double x1, double y1, double x2, double y2) override { lines.push_back({page, x1, y1, x2, y2}); }
   void newPage() override { ++page; }
@@ -55,6 +66,7 @@ class RecordingSurface : public PrintSurface {
   }
 
  private:
+  Font font_;
   PrintMetrics m_;
 };
 
@@ -162,19 +174,152 @@ TEST(ListPrint, PagesBreakAfterRowsPerPageWithTheirRuling) {
     EXPECT_EQ(out.page, c.pages);
     for (int p = 1; p <= c.pages; ++p)
       EXPECT_NE(out.find(QStringLiteral("Page ") + QString::number(p).rightJustified(2), p), nullptr) << p;
-    // The last page's ruling: rows + 2 lines across, 10 down.
+    // The last page's ruling: rows + 2 lines across, from the headings' line
+    // to below the last row, and 10 down, the frame's right side last.
     std::vector<RecordingSurface::Line> last;
     for (const auto& l : out.lines)
       if (l.page == c.pages) last.push_back(l);
     ASSERT_EQ(last.size(), static_cast<size_t>(c.lastPageRows + 2 + 10));
-    EXPECT_EQ(last.front().y1, 50);
-    EXPECT_EQ(last.front().x2, 51 * 20);
-    EXPECT_EQ(last[static_cast<size_t>(c.lastPageRows + 1)].y1, (6 + c.lastPageRows) * 10);
+    EXPECT_EQ(last.front().y1, 70);
+    EXPECT_EQ(last[static_cast<size_t>(c.lastPageRows + 1)].y1, (8 + c.lastPageRows) * 10);
     const auto& down = last.back();
-    EXPECT_EQ(down.x1, 51 * 20);
-    EXPECT_EQ(down.y1, 50);
-    EXPECT_EQ(down.y2, (6 + c.lastPageRows) * 10);
+    EXPECT_EQ(down.x1, last.front().x2);
+    EXPECT_EQ(down.y1, 70);
+    EXPECT_EQ(down.y2, (8 + c.lastPageRows) * 10);
   }
+}
+
+// Whether the ruling of each page fits its texts: the table runs from a line
+// above the headings to one below the last row; every text in it lies inside
+// the frame with no line through it (so inside one cell), has a line above
+// and below its row and a line between it and the next text of its line; `rows`
+// gives the rows of each page. A text's
+// box is its characters without the blanks around them, one line high.
+std::vector<std::string> rulingMisfits(RecordingSurface& out, const std::vector<int>& rows) {
+  std::vector<std::string> bad;
+  const double h = out.lineHeight(false);
+  for (int p = 1; p <= out.page; ++p) {
+    std::vector<RecordingSurface::Line> lines;
+    for (const auto& l : out.lines)
+      if (l.page == p) lines.push_back(l);
+    const auto* heading = out.find(QStringLiteral(" 階  No    種    類"), p);
+    if (lines.empty() || !heading) {
+      bad.push_back("page " + std::to_string(p) + ": no table");
+      continue;
+    }
+    double left = lines[0].x1, right = left, top = lines[0].y1, bottom = top;
+    for (const auto& l : lines) {
+      left = std::min({left, l.x1, l.x2});
+      right = std::max({right, l.x1, l.x2});
+      top = std::min({top, l.y1, l.y2});
+      bottom = std::max({bottom, l.y1, l.y2});
+    }
+    const auto say = [&](const QString& what) {
+      bad.push_back(QStringLiteral("page %1: %2").arg(p).arg(what).toStdString());
+    };
+    if (top != heading->y) say(QStringLiteral("the table starts at %1, its headings at %2").arg(top).arg(heading->y));
+    struct Box {
+      QString s;
+      double x0, x1, y0, y1;
+    };
+    std::vector<Box> boxes;
+    double last = top;
+    for (const auto& t : out.on(p)) {
+      if (t.y + out.lineHeight(t.doubled) <= top) continue;  // the page header above the table
+      const QString inked = t.s.trimmed();
+      if (inked.isEmpty()) continue;
+      const double x0 = t.x + out.textWidth(t.s.left(t.s.indexOf(inked)), false);
+      boxes.push_back({t.s, x0, x0 + out.textWidth(inked, false), t.y, t.y + h});
+      last = std::max(last, t.y + h);
+    }
+    if (bottom != last) say(QStringLiteral("the table ends at %1, its last row at %2").arg(bottom).arg(last));
+    const auto across = [](double a0, double a1, double b0, double b1) { return std::max(a0, b0) < std::min(a1, b1); };
+    for (const Box& b : boxes) {
+      const QString name = QStringLiteral("\"%1\" at %2,%3").arg(b.s).arg(b.x0).arg(b.y0);
+      if (b.x0 < left || b.x1 > right || b.y0 < top || b.y1 > bottom) say(name + QStringLiteral(" outside the frame"));
+      for (const auto& l : lines) {
+        const bool crosses = l.y1 == l.y2 ? b.y0 < l.y1 && l.y1 < b.y1 && across(b.x0, b.x1, std::min(l.x1, l.x2), std::max(l.x1, l.x2))
+                                          : b.x0 < l.x1 && l.x1 < b.x1 && across(b.y0, b.y1, std::min(l.y1, l.y2), std::max(l.y1, l.y2));
+        if (crosses) say(name + QStringLiteral(" crossed by the line %1,%2-%3,%4").arg(l.x1).arg(l.y1).arg(l.x2).arg(l.y2));
+      }
+    }
+    // A line above the headings, one below each row, each across the table.
+    int acrossCount = 0;
+    for (const auto& l : lines)
+      if (l.y1 == l.y2) {
+        ++acrossCount;
+        if (std::min(l.x1, l.x2) != left || std::max(l.x1, l.x2) != right) say(QStringLiteral("a short line at %1").arg(l.y1));
+      }
+    const int want = rows.at(static_cast<size_t>(p - 1)) + 2;
+    if (acrossCount != want) say(QStringLiteral("%1 lines across, not %2").arg(acrossCount).arg(want));
+    // The next text of the same line stands beyond a line between them.
+    for (const Box& a : boxes) {
+      const Box* next = nullptr;
+      for (const Box& b : boxes)
+        if (b.y0 == a.y0 && b.x0 >= a.x1 && (!next || b.x0 < next->x0)) next = &b;
+      if (!next) continue;
+      const bool between = std::any_of(lines.begin(), lines.end(), [&](const auto& l) {
+        return l.x1 == l.x2 && a.x1 <= l.x1 && l.x1 <= next->x0 && std::min(l.y1, l.y2) <= a.y0 && a.y1 <= std::max(l.y1, l.y2);
+      });
+      if (!between) say(QStringLiteral("no line between \"%1\" and \"%2\" at %3").arg(a.s, next->s).arg(a.y0));
+    }
+  }
+  return bad;
+}
+
+// Fonts of the printer: every character one column; full-width characters
+// two; a proportional font whose column is its average width.
+const struct PrinterFont {
+  const char* name;
+  RecordingSurface::Font widths;
+  PrintMetrics metrics;
+} kFonts[] = {
+    {"one column a character", {}, {10, 20, 10, 0}},
+    {"full width two columns",
+     [](QChar c) { return c.unicode() >= 0x2E80 && !(c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 20.0 : 10.0; },
+     {12, 20, 10, 0}},
+    {"proportional",
+     [](QChar c) {
+       if (c.isDigit()) return 6.0;
+       if (c == u',' || c == u'.') return 3.0;
+       if (c == u' ') return 4.0;
+       if (c.unicode() < 0x80) return 8.0;
+       if (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) return 6.0;
+       return 17.0;
+     },
+     {15, 17, 7, 0}},
+};
+
+TEST(ListPrint, TheRulingFitsTheTextsInEveryUnitFontAndPage) {
+  // Rows as a list shows them: numbers of one to three digits, kinds and
+  // names of several lengths, sizes from none to the widest, accessories.
+  const int sizes[] = {1820, 0, 32767, 910, 12345, 2000};
+  const char16_t* const kinds[] = {u"ドア", u"引違い窓", u"ＦＩＸ窓", u"片引き戸"};
+  const char16_t* const names[] = {u"玄関ドアＡ", u"", u"和室襖", u"ﾏﾄﾞ1"};
+  const char16_t* const extras[] = {u"網戸 ", u"", u"網戸 ｼｬｯﾀｰ ", u"雨戸 "};
+  for (const PrinterFont& font : kFonts)
+    for (int unit : {UnitMm, UnitShaku, UnitMetre})
+      for (bool longName : {false, true}) {
+        SCOPED_TRACE(testing::Message() << font.name << ", unit " << unit << (longName ? ", a long name" : ""));
+        const int n = 13;
+        ListGrid g(n + 1, 9);
+        for (int r = 1; r <= n; ++r) {
+          const int k = r % 4;
+          const QStringList cells{QString::number(r % 5 + 1), QString::number(r == n ? 104 : r), QString::fromUtf16(kinds[k]),
+                                  k == 1 ? QStringLiteral("内部") : QStringLiteral("外部"), QString::fromUtf16(names[k]),
+                                  sizeText(static_cast<float>(sizes[r % 6]), unit), sizeText(static_cast<float>(sizes[(r + 1) % 6]), unit),
+                                  sizeText(static_cast<float>(sizes[(r + 2) % 6]), unit), QString::fromUtf16(extras[k])};
+          for (int c = 0; c < 9; ++c) g.setText(r, c, cells.at(c));
+        }
+        // A name that runs past the sizes' columns pushes them to a line of
+        // their own.
+        if (longName) g.setText(7, 4, QString(14, u'名'));
+        // Five rows a page: three pages, the last of three rows.
+        RecordingSurface out((9 + 5) * font.metrics.lineHeight, font.widths, font.metrics);
+        printFittingsList(g, QStringLiteral("ABC"), kDay, out);
+        ASSERT_EQ(out.page, 3);
+        for (const std::string& m : rulingMisfits(out, {5, 5, 3})) ADD_FAILURE() << m;
+      }
 }
 
 // The program's printer as a PDF file.
@@ -219,7 +364,10 @@ TEST_F(ListPrintJob, TheListPrintsToAPdfWithItsPages) {
     for (int c = 0; c < 9; ++c) g.setText(r, c, one.text(1, c));
   g.setText(g.rows() - 1, 1, QStringLiteral("99"));
   ui.answers = {mb::Yes};
-  PdfPrinter pdf(dir.host(QStringLiteral("list.pdf")));
+  // With HALVEX_SHOT_DIR set, the PDF is made there for a look.
+  const QString shots = qEnvironmentVariable("HALVEX_SHOT_DIR");
+  const QString file = shots.isEmpty() ? dir.host(QStringLiteral("list.pdf")) : shots + QStringLiteral("/list.pdf");
+  PdfPrinter pdf(file);
   list.print(pdf);
   EXPECT_EQ(ui.beeps, 1);
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -227,9 +375,9 @@ TEST_F(ListPrintJob, TheListPrintsToAPdfWithItsPages) {
   EXPECT_EQ(ui.boxes[0].style, mb::YesNo);
   EXPECT_EQ(ui.boxes[0].title, QStringLiteral("建具設定リストの印刷"));
   EXPECT_EQ(ui.current, Pointer::Default);
-  const QString info = test::runTool(QStringLiteral("pdfinfo"), {dir.host(QStringLiteral("list.pdf"))});
+  const QString info = test::runTool(QStringLiteral("pdfinfo"), {file});
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
-  const QString page2 = test::pdfText(dir.host(QStringLiteral("list.pdf")), 2, 2);
+  const QString page2 = test::pdfText(file, 2, 2);
   for (const char16_t* want : {u"<<< 建具設定リスト >>>", u"ﾌｧｲﾙ名[TEST]", u"建具巾", u"内法高", u" 99 "})
     EXPECT_TRUE(page2.contains(test::nfkc(QString::fromUtf16(want)))) << page2.toStdString();
   EXPECT_TRUE(page2.contains(QRegularExpression(QStringLiteral("Page\\s+2\\n")))) << page2.toStdString();

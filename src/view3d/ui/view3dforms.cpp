@@ -85,6 +85,8 @@ Form3dmenu::Form3dmenu(View3d& view, MainFrame& frame, QWidget* parent) : QWidge
   setObjectName(QStringLiteral("Form3dmenu"));
   setWindowFlags(Qt::Widget);
   resize(px(1590), px(5610));
+  // Shorter, the pads at its bottom would be cut.
+  setMinimumHeight(px(5610));
   background(this, QColor(0xFF, 0xFF, 0xC0));
   setMouseTracking(true);
 
@@ -101,7 +103,8 @@ Form3dmenu::Form3dmenu(View3d& view, MainFrame& frame, QWidget* parent) : QWidge
   for (int i = 0; i < 2; ++i) {
     option1_[i] = new QRadioButton(QString::fromUtf16(options[i]), this);
     option1_[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
-    option1_[i]->setGeometry(px(240), px(760 + 240 * i), px(1230), px(255));
+    // As high as their spacing: taller, the first would run into the second.
+    option1_[i]->setGeometry(px(240), px(760 + 240 * i), px(1230), px(240));
     group->addButton(option1_[i]);
   }
   option1_[0]->setChecked(true);

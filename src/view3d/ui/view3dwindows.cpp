@@ -18,10 +18,20 @@ View3dWindows::~View3dWindows() {
   delete form3d_.data();
 }
 
-void View3dWindows::fit() {
-  const int h = std::max(0, main_.heightTwips() - 1590), w = std::max(0, main_.widthTwips() - 1780);
-  if (panel_) panel_->setGeometry(0, 0, px(1590), px(h));
-  if (form3d_) form3d_->setGeometry(px(1590), 0, px(w), px(h));
+void View3dWindows::fit() { place(main_, panel_, form3d_); }
+
+void View3dWindows::place(MainArea& main, QWidget* panel, QWidget* view) {
+  const int h = std::max(0, main.heightTwips() - 1590), w = std::max(0, main.widthTwips() - 1780);
+  // The panel keeps at least its designed height (its minimum), which the
+  // work area keeps room for while the panel is there; the 3D window stands
+  // beside it as high.
+  int height = px(h);
+  if (panel) {
+    if (QWidget* area = main.workArea()) area->setMinimumHeight(panel->minimumHeight());
+    panel->setGeometry(0, 0, px(1590), height);
+    height = panel->height();
+  }
+  if (view) view->setGeometry(px(1590), 0, px(w), height);
 }
 
 void View3dWindows::openWindows() {
@@ -55,6 +65,7 @@ void View3dWindows::closeWindows() {
   if (panel_) {
     panel_->hide();
     panel_->deleteLater();
+    if (QWidget* area = main_.workArea()) area->setMinimumHeight(0);
   }
   form3d_.clear();
   panel_.clear();

@@ -29,6 +29,7 @@ class View3dWindows : public View3dHost, public OutputHost {
 
   // Places both windows by the main window's size.
   void fit();
+  static void place(MainArea& main, QWidget* panel, QWidget* view);
   Form3d* form3d() const { return form3d_; }
   Form3dmenu* panel() const { return panel_; }
 
