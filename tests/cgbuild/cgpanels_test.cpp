@@ -281,6 +281,25 @@ TEST_F(PanelsTest, PanelsOfOneShapeKeepTheirOwnPlaceColourAndPicture) {
   }
 }
 
+// Slabs of one top and different thickness are parts of different shapes:
+// each is built at its own thickness, whatever came before it in the phase.
+TEST_F(PanelsTest, FlatPanelsOfOneTopKeepTheirOwnThickness) {
+  st().ModuleLen = 960;  // a scene unit is 100 mm: every height exact in floats
+  const float thickness[] = {50, 100, 25, 100, 50, 25, 50};
+  for (const float t : thickness) add({0, 0, 1920, 0, 960, t, 500 - t, 500 - t}, 2, 20);
+  phase();
+  const rm::MeshBuilder& mb = *ctx.FittingMB;
+  ASSERT_EQ(mb.GetVertexCount(), int(8 * std::size(thickness)));
+  for (size_t i = 0; i < std::size(thickness); ++i) {
+    SCOPED_TRACE(i);
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    for (size_t v = 8 * i; v < 8 * i + 8; ++v)
+      lo = std::min(lo, mb.positions()[v].y), hi = std::max(hi, mb.positions()[v].y);
+    EXPECT_FLOAT_EQ(hi, 5.0f);
+    EXPECT_FLOAT_EQ(lo, (500 - thickness[i]) / 100);
+  }
+}
+
 // ---- picture coordinates by kind and direction
 
 // A length along the plan in plan units (1/100 of a scene unit).

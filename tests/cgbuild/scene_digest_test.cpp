@@ -144,6 +144,49 @@ TEST(LargeSceneDigest, TheExportsOfThePartsAreThoseOfTheMergedScene) {
   EXPECT_GT(text.size(), 10'000'000);
 }
 
+// What a build cache keeps changes how fast a build is, never what it makes:
+// a plan built with a fresh cache, with one another plan's build has used,
+// and again with the same one (its builders filled again, its parts and
+// normals kept) gives the same X file.
+TEST(BuildCache, FreshOrSharedTheXFileIsTheSame) {
+  AppState plan, other;
+  test::largePlan(plan, 25);
+  test::largePlan(other, 50);
+  // Panels of a few shapes, repeated: opaque and clear, upright and flat;
+  // the other plan has some of them.
+  auto panels = [](AppState& st, int count) {
+    for (int f = 1; f <= 2; ++f) {
+      for (int n = 1; n <= count; ++n) {
+        const int k = 1 + n % 4;
+        const float x = float((n % 12) * 960), y = float((n / 12) * 960);
+        const float v[10] = {x, y, x + 960, y + (k % 2 == 0 ? 960.0f : 0.0f), k % 2 == 0 ? 900.0f : 2500,
+                             k % 2 == 0 ? float(25 * (1 + n % 3)) : 2600, 500, 600, float(k),
+                             k >= 3 ? 120.0f : 25.0f};
+        for (int i = 0; i < 10; ++i) st.CgPanelTbl(i + 1, f, n) = v[i];
+      }
+      st.CgPanelCnt(f) = int16_t(count);
+    }
+  };
+  panels(plan, 60);
+  panels(other, 30);
+  test::ScriptedUi ui;
+  cg::SceneBuilder builder;
+  auto xText = [&](AppState& st, std::shared_ptr<cg::BuildCache> cache) {
+    cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }, std::move(cache)};
+    auto ctx = builder.CGbild(in);
+    EXPECT_TRUE(ctx);
+    return ctx ? rm::xFileBytes(ctx->SceneMB.pieces(), rm::xof::Text, rm::xof::All) : QByteArray();
+  };
+  const QByteArray fresh = xText(plan, std::make_shared<cg::BuildCache>());
+  EXPECT_GT(fresh.size(), 1'000'000);
+  EXPECT_TRUE(fresh == xText(plan, std::make_shared<cg::BuildCache>()));
+  const auto shared = std::make_shared<cg::BuildCache>();
+  xText(other, shared);
+  EXPECT_GT(shared->panelParts.size(), 0u);
+  EXPECT_TRUE(fresh == xText(plan, shared)) << "after another plan";
+  EXPECT_TRUE(fresh == xText(plan, shared)) << "built again";
+}
+
 TEST(LargeSceneDigest, TheCgPanelsOfFiveFullFloorsAreAsRecorded) {
   test::TempDir dir;
   QImage img(64, 64, QImage::Format_RGB32);
