@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the program and runs every test twice: as
-# released, and with AddressSanitizer and UndefinedBehaviorSanitizer.
+# released, and with AddressSanitizer and UndefinedBehaviorSanitizer. Builds
+# the fuzz targets too, without running them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -18,5 +19,9 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The fuzz targets, built only (tools/fuzz.sh runs them): they are built with
+# clang, which refuses some code GCC takes, so a build here keeps them buildable.
+cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build fuzz-build -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON -DHALVEX_BENCH=OFF

@@ -20,20 +20,25 @@ class BoxGrid {
   struct Box {
     double xmin, xmax, zmin, zmax;
   };
-  // Entries with their boxes, in table order; entries without a box are in
-  // no cell. Cells are at least `minCell` wide: for queries as large as the
-  // entries, so that such a query meets a few cells however many entries
-  // the table holds.
+  // Entries with their boxes, in table order; entries without a box, or
+  // with a side that is not a finite number, are in no cell. Cells are at
+  // least `minCell` wide: for queries as large as the entries, so that such
+  // a query meets a few cells however many entries the table holds.
   void build(const std::vector<std::pair<int32_t, Box>>& boxes, double minCell = 0) {
     // A grid built again for fewer entries, or for none, answers for them only.
     built_ = false;
     start_.clear(), items_.clear();
-    if (boxes.empty()) return;
-    Box all = boxes[0].second;
+    auto finite = [](const Box& b) {
+      return std::isfinite(b.xmin) && std::isfinite(b.xmax) && std::isfinite(b.zmin) && std::isfinite(b.zmax);
+    };
+    const auto first = std::find_if(boxes.begin(), boxes.end(), [&](const auto& e) { return finite(e.second); });
+    if (first == boxes.end()) return;
+    Box all = first->second;
     for (const auto& [i, b] : boxes)
-      all = {std::min(all.xmin, b.xmin), std::max(all.xmax, b.xmax), std::min(all.zmin, b.zmin),
-             std::max(all.zmax, b.zmax)};
-    if (!(all.xmax - all.xmin < 1e9 && all.zmax - all.zmin < 1e9)) return;  // not finite: no grid
+      if (finite(b))
+        all = {std::min(all.xmin, b.xmin), std::max(all.xmax, b.xmax), std::min(all.zmin, b.zmin),
+               std::max(all.zmax, b.zmax)};
+    if (!(all.xmax - all.xmin < 1e9 && all.zmax - all.zmin < 1e9)) return;  // too wide for cells: no grid
     // About four cells per entry, at most 128 along a side.
     const double side = std::clamp(std::ceil(2 * std::sqrt(double(boxes.size()))), 1.0, 128.0);
     x0_ = all.xmin, z0_ = all.zmin;
@@ -42,16 +47,21 @@ class BoxGrid {
     if (!(cell_ > 0)) cell_ = 1;
     nx_ = index(all.xmax, x0_) + 1, nz_ = index(all.zmax, z0_) + 1;
     start_.assign(size_t(nx_) * size_t(nz_) + 1, 0);
-    auto each = [&](const Box& b, auto&& f) {
-      const int cx1 = index(b.xmax, x0_), cz1 = index(b.zmax, z0_);
-      for (int cz = index(b.zmin, z0_); cz <= cz1; ++cz)
-        for (int cx = index(b.xmin, x0_); cx <= cx1; ++cx) f(size_t(cz) * size_t(nx_) + size_t(cx));
+    // The cells of each finite box, entry by entry.
+    auto each = [&](auto&& f) {
+      for (const auto& e : boxes) {
+        const Box& b = e.second;
+        if (!finite(b)) continue;
+        const int cx1 = index(b.xmax, x0_), cz1 = index(b.zmax, z0_);
+        for (int cz = index(b.zmin, z0_); cz <= cz1; ++cz)
+          for (int cx = index(b.xmin, x0_); cx <= cx1; ++cx) f(e.first, size_t(cz) * size_t(nx_) + size_t(cx));
+      }
     };
-    for (const auto& [i, b] : boxes) each(b, [&](size_t c) { ++start_[c + 1]; });
+    each([&](int32_t, size_t c) { ++start_[c + 1]; });
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     items_.resize(size_t(start_.back()));
     std::vector<int32_t> fill(start_.begin(), start_.end() - 1);
-    for (const auto& [i, b] : boxes) each(b, [&](size_t c) { items_[size_t(fill[c]++)] = i; });
+    each([&](int32_t i, size_t c) { items_[size_t(fill[c]++)] = i; });
     built_ = true;
   }
   bool built() const { return built_; }

@@ -119,6 +119,54 @@ QString checkedTarget(const QString& path) {
   return host;
 }
 
+// An old file stepped aside under a name of its own beside it while the new
+// set takes its place.
+struct SideFile {
+  QString host;     // the target
+  QByteArray name;  // empty: the target had no old file
+};
+
+// Renames the old file of `host`, when there is one, to a fresh side name.
+SideFile setAside(const QString& host) {
+  SideFile s{host, {}};
+  const QByteArray target = QFile::encodeName(host);
+  struct stat st {};
+  if (::stat(target.constData(), &st) != 0) return s;
+  // A placeholder reserves the name; the rename replaces it.
+  QByteArray name = target + ".old-XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) raiseHost(errno, host);
+  ::close(fd);
+  const int injected = fault(FileOp::Rename, host);
+  if (injected || std::rename(target.constData(), name.constData()) != 0) {
+    const int e = injected ? injected : errno;
+    ::unlink(name.constData());
+    raiseHost(e, host);
+  }
+  s.name = name;
+  return s;
+}
+
+// Puts back the old files of a set that failed, the last first: a target
+// that had none loses its new file. Returns what could not be put back.
+std::string putBack(const std::vector<SideFile>& sides, const std::vector<bool>& placed) {
+  std::string left;
+  for (size_t k = sides.size(); k-- > 0;) {
+    const SideFile& s = sides[k];
+    const QByteArray target = QFile::encodeName(s.host);
+    if (!s.name.isEmpty()) {
+      const int injected = fault(FileOp::Rename, s.host);
+      if (injected || std::rename(s.name.constData(), target.constData()) != 0)
+        left += "; the old file is kept as " + s.name.toStdString() + ": " + std::strerror(injected ? injected : errno);
+    } else if (placed[k]) {
+      const int injected = fault(FileOp::Remove, s.host);
+      if (injected || (::unlink(target.constData()) != 0 && errno != ENOENT))
+        left += "; the new file " + s.host.toStdString() + " stays: " + std::strerror(injected ? injected : errno);
+    }
+  }
+  return left;
+}
+
 }  // namespace
 
 void setFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
@@ -138,7 +186,30 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) 
     writeAll(t, files[k].second.constData(), size_t(files[k].second.size()));
     syncAndClose(t);
   }
-  for (TempFile& t : temps) replaceTarget(t);
+  if (temps.size() == 1) {
+    // One rename replaces one file whole or not at all.
+    replaceTarget(temps[0]);
+    return;
+  }
+  // A set: each old file steps aside just before its new one takes its
+  // place, and stays aside until every new one is in; a failure on the way
+  // puts the old set back whole.
+  std::vector<SideFile> sides;
+  sides.reserve(temps.size());
+  std::vector<bool> placed(temps.size(), false);
+  try {
+    for (size_t k = 0; k < temps.size(); ++k) {
+      sides.push_back(setAside(hosts[k]));
+      replaceTarget(temps[k]);
+      placed[k] = true;
+    }
+  } catch (const VbError& e) {
+    const std::string left = putBack(sides, placed);
+    if (left.empty()) throw;
+    raise(e.code(), e.what() + left);
+  }
+  for (const SideFile& s : sides)
+    if (!s.name.isEmpty()) ::unlink(s.name.constData());
 }
 
 void writeFileAtomic(const QString& path, const QByteArray& bytes) { writeFilesAtomic({{path, bytes}}); }

@@ -20,11 +20,15 @@
 
 namespace hx {
 
-// Writes each file (stored path, bytes). No file is replaced until every
-// temporary file is complete and on the disk; then they replace the old files
-// by renaming, in the given order. A target that exists and is not a regular
-// file (folder, device, FIFO) is refused with 70 and left as it is; a target
-// that is a link to a file keeps its link and replaces the file it names.
+// Writes each file (stored path, bytes), all or none. No file is replaced
+// until every temporary file is complete and on the disk; then they replace
+// the old files by renaming, in the given order, each old file renamed aside
+// first and removed only once the whole set is in place. A failure at any
+// step puts every old file back and removes the new files that had none, so
+// the folder holds the whole old set or the whole new one. A target that
+// exists and is not a regular file (folder, device, FIFO) is refused with 70
+// and left as it is; a target that is a link to a file keeps its link and
+// replaces the file it names.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 // One file, as above.
 void writeFileAtomic(const QString& path, const QByteArray& bytes);
@@ -56,13 +60,23 @@ class StreamedFile {
   void append(std::string_view s) { append(s.data(), s.size()); }
   void append(const QByteArray& b) { append(b.constData(), size_t(b.size())); }
   // Room for `n` bytes (at most ChunkBytes) for a writer that formats in
-  // place; wrote() then says how many it used.
+  // place; wrote() then says how many it used, at most `n` (debug builds
+  // raise 5 for more, or for a wrote() without room asked).
   char* room(size_t n) {
     if (n > ChunkBytes) raise(5, "more room than a chunk holds");  // an invalid call
     if (ChunkBytes - used_ < n) flush();
+#ifndef NDEBUG
+    asked_ = n;
+#endif
     return buf_.get() + used_;
   }
-  void wrote(size_t n) { used_ += n; }
+  void wrote(size_t n) {
+#ifndef NDEBUG
+    if (n > asked_) raise(5, "wrote more than the room asked for");
+    asked_ = 0;
+#endif
+    used_ += n;
+  }
   // Everything appended so far, written or still in the buffer.
   uint64_t size() const { return flushed_ + used_; }
 
@@ -75,6 +89,7 @@ class StreamedFile {
   std::unique_ptr<Temp> temp_;
   std::unique_ptr<char[]> buf_;
   size_t used_ = 0;
+  size_t asked_ = 0;  // the last room asked for, checked in debug builds
   uint64_t flushed_ = 0;
 };
 

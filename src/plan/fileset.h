@@ -8,12 +8,9 @@
 
 namespace hx {
 
-// Writes each file (stored path, bytes) through a temporary file in its own
-// folder. No file is replaced until every temporary file is complete and on
-// the disk; then they replace the old files by renaming, in the given order.
-// Raises the mapped failure. A failure before the renaming leaves every old
-// file as it was; only a failing rename (which the checks before writing make
-// unlikely) leaves the files before it replaced.
+// Writes each file (stored path, bytes) as one set through writeFilesAtomic:
+// a failure at any step, a rename too, leaves every old file as it was.
+// Raises the mapped failure.
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files);
 
 }  // namespace hx

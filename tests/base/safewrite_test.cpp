@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/bytebuffer.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/seqfile.h"
@@ -270,6 +271,111 @@ TEST(SafeWrite, StreamedFileWritesChunksAndFailsWhole) {
     fill(f);
   }
   expectOldKept(dir.host(), QStringLiteral("out.dat"));
+}
+
+// A set of files is replaced all or none: whichever host operation fails
+// (the nth of a write, each one in turn), the folder holds the whole old set,
+// byte for byte and nothing else; with none failing, the whole new set.
+TEST(SafeWrite, FileSetIsReplacedAllOrNone) {
+  const QStringList names{"a.dat", "b.dat", "c.dat", "d.dat"};  // d is new
+  auto oldBytes = [](const QString& n) { return n == "d.dat" ? QByteArray() : kOld + n.toLatin1(); };
+  auto newBytes = [](const QString& n) { return QByteArray("new ") + n.toLatin1(); };
+  auto folder = [](const test::TempDir& dir) {
+    QStringList left = QDir(dir.host()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return left;
+  };
+  const struct {
+    FileOp op;
+    int error;
+    int16_t code;
+  } faults[] = {{FileOp::Rename, EACCES, err::PermissionDenied},
+                {FileOp::Rename, EIO, err::DeviceIO},
+                {FileOp::Write, ENOSPC, err::DiskFull},
+                {FileOp::Sync, EDQUOT, err::DiskFull},
+                {FileOp::Create, EROFS, err::PermissionDenied}};
+  for (const auto& f : faults) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(testing::Message() << "operation " << int(f.op) << " number " << nth);
+      test::TempDir dir;
+      std::vector<std::pair<QString, QByteArray>> files;
+      for (const QString& n : names) {
+        if (n != "d.dat") dir.write(n, oldBytes(n));
+        files.emplace_back(dir.stored() + n, newBytes(n));
+      }
+      int seen = 0;
+      setFileFaultHook([&](FileOp op, const QString&) { return op == f.op && ++seen == nth ? f.error : 0; });
+      const int code = codeOf([&] { writeFilesAtomic(files); });
+      setFileFaultHook({});
+      if (seen < nth) {
+        // Past the last operation of the kind: nothing failed.
+        EXPECT_EQ(code, 0);
+        for (const QString& n : names) EXPECT_EQ(dir.read(n), newBytes(n)) << n.toStdString();
+        EXPECT_EQ(folder(dir), names);
+        break;
+      }
+      EXPECT_EQ(code, f.code);
+      for (const QString& n : names.mid(0, 3)) EXPECT_EQ(dir.read(n), oldBytes(n)) << n.toStdString();
+      EXPECT_EQ(folder(dir), names.mid(0, 3));
+    }
+  }
+}
+
+// When the old files cannot be put back either, the failure says where the
+// old one is kept, and it is still there.
+TEST(SafeWrite, FileSetNamesAnOldFileItCouldNotPutBack) {
+  test::TempDir dir;
+  dir.write(QStringLiteral("a.dat"), kOld);
+  dir.write(QStringLiteral("b.dat"), kOld);
+  // a steps aside and is replaced, b steps aside; every rename after fails.
+  int renames = 0;
+  setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::Rename && ++renames >= 4 ? EIO : 0; });
+  std::string what;
+  try {
+    writeFilesAtomic({{dir.stored() + QStringLiteral("a.dat"), "new a"}, {dir.stored() + QStringLiteral("b.dat"), "new b"}});
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.code(), err::DeviceIO);
+    what = e.what();
+  }
+  setFileFaultHook({});
+  EXPECT_NE(what.find("old file is kept as"), std::string::npos) << what;
+  const QStringList left = QDir(dir.host()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  ASSERT_EQ(left.size(), 3) << left.join(u' ').toStdString();
+  EXPECT_EQ(dir.read(QStringLiteral("a.dat")), QByteArray("new a"));
+  for (const QString& n : left.mid(1)) {
+    EXPECT_NE(what.find(n.toStdString()), std::string::npos) << what;
+    EXPECT_EQ(dir.read(n), kOld);
+  }
+}
+
+// Room for a writer that formats in place is a chunk at most; debug builds
+// also refuse a writer that says it used more than it asked for.
+TEST(SafeWrite, RoomIsAtMostAChunkAndUsedOnlyAsAsked) {
+  const size_t chunk = StreamedFile::ChunkBytes;
+  test::TempDir dir;
+  {
+    StreamedFile f(dir.stored() + QStringLiteral("out.dat"));
+    f.append(std::string_view("x"));
+    EXPECT_EQ(codeOf([&] { f.room(chunk + 1); }), 5);
+    char* p = f.room(chunk);
+    std::memset(p, 'y', chunk);
+    f.wrote(chunk);
+#ifndef NDEBUG
+    std::memcpy(f.room(4), "zzzz", 4);
+    EXPECT_EQ(codeOf([&] { f.wrote(5); }), 5);
+    EXPECT_EQ(codeOf([&] { f.wrote(1); }), 5) << "no room asked since";
+#endif
+    EXPECT_EQ(f.size(), uint64_t(chunk + 1));
+    f.commit();
+  }
+  EXPECT_EQ(dir.read(QStringLiteral("out.dat")), "x" + QByteArray(qsizetype(chunk), 'y'));
+#ifndef NDEBUG
+  ByteBuffer b;
+  std::memcpy(b.room(3), "abc", 3);
+  EXPECT_EQ(codeOf([&] { b.wrote(4); }), 5);
+  b.wrote(3);
+  EXPECT_EQ(codeOf([&] { b.wrote(1); }), 5);
+  EXPECT_EQ(b.take(), QByteArray("abc"));
+#endif
 }
 
 // No writer of the program or its tools opens a file for writing by itself:

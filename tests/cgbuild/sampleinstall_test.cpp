@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <map>
 
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -73,6 +74,40 @@ TEST(SampleInstall, AFailedInstallLeavesNoSampleAndTheNextIsWhole) {
         << errors.join(u'\n').toStdString();
     expectWhole(dir);
     EXPECT_EQ(entries(dir).size(), 6) << "no staging folder left";
+  }
+}
+
+// An install over a sample of the user's that fails at any rename (each one
+// in turn) leaves the user's files and index byte for byte; the install that
+// meets no fault leaves the whole new sample.
+TEST(SampleInstall, AnInstallFailingAtAnyRenameLeavesTheOldSampleWhole) {
+  auto snapshot = [](const TempDir& dir) {
+    std::map<QString, QByteArray> files;
+    for (const QString& n : entries(dir)) files[n] = dir.read(n);
+    return files;
+  };
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    TempDir dir;
+    QStringList errors;
+    ASSERT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors));
+    for (const QString& ext : sample::sampleExtensions())
+      dir.write(sample::ShippedName + ext, "the user's " + ext.toLatin1());
+    const auto old = snapshot(dir);
+    ASSERT_EQ(old.size(), 6u);
+    int renames = 0;
+    setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::Rename && ++renames == nth ? EIO : 0; });
+    const bool done = sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors);
+    setFileFaultHook({});
+    if (renames < nth) {
+      EXPECT_TRUE(done) << errors.join(u'\n').toStdString();
+      expectWhole(dir);
+      EXPECT_EQ(entries(dir).size(), 6);
+      break;
+    }
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(snapshot(dir) == old) << entries(dir).join(u' ').toStdString();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <map>
 #include <sys/stat.h>
 
 #include "app/planstart.h"
@@ -207,6 +208,44 @@ TEST_F(PlanStoreTest, FailedSaveLeavesTheOldFilesAndSaysSo) {
     // No temporary file is left behind.
     EXPECT_EQ(QDir(d.host()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), b == "AB.CGK" ? 4 : 3)
         << blocked;
+  }
+}
+
+// The save replaces its files as one set: a rename that fails at any step
+// (each one in turn) leaves every old file, byte for byte, and nothing else.
+TEST_F(PlanStoreTest, SaveFailingAtAnyRenameLeavesTheWholeOldSet) {
+  auto snapshot = [&] {
+    std::map<QString, QByteArray> files;
+    for (const QString& n : QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+      files[n] = dir.read(n);
+    return files;
+  };
+  st.PlanElemCnt(1) = 2;
+  st.PlanElemTbl(5, 1, 1) = 1;
+  st.PlanElemTbl(3, 1, 1) = 960;
+  ASSERT_TRUE(save());
+  const auto old = snapshot();
+  ASSERT_EQ(old.size(), 4u);
+  st.PlanElemTbl(3, 1, 1) = 1920;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    int renames = 0;
+    setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::Rename && ++renames == nth ? ENOSPC : 0; });
+    ui.boxes.clear();
+    ui.answers = {mb::Cancel};
+    const bool saved = save();
+    setFileFaultHook({});
+    if (renames < nth) {
+      EXPECT_TRUE(saved);
+      const auto now = snapshot();
+      ASSERT_EQ(now.size(), 4u);
+      EXPECT_NE(now.at(QStringLiteral("AB.M1")), old.at(QStringLiteral("AB.M1")));
+      break;
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, errBoxText(err::DiskFull));
+    EXPECT_TRUE(snapshot() == old);
   }
 }
 

@@ -67,22 +67,11 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
     return false;
   }
 
-  std::vector<bool> existed;
-  for (const auto& f : files) existed.push_back(QFileInfo::exists(hostPath(f.first)));
   try {
+    // All or none: a failure leaves the folder as it was.
     writeFilesAtomic(files);
   } catch (const VbError& e) {
     errors << QStringLiteral("cannot write the sample into %1: %2").arg(hostPath(dataDir), QString::fromStdString(e.what()));
-    // Whatever this run added goes again; a part left over from before is
-    // replaced by the next install.
-    for (size_t k = 0; k < files.size(); ++k) {
-      if (existed[k]) continue;
-      try {
-        removeFile(files[k].first);
-      } catch (const VbError&) {
-        errors << QStringLiteral("cannot remove %1").arg(hostPath(files[k].first));
-      }
-    }
     return false;
   }
   return true;

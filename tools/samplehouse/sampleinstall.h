@@ -9,16 +9,17 @@ namespace hx::sample {
 // The files of the sample plan beside its index entry, by extension.
 const QStringList& sampleExtensions();
 // True when every file of the plan `name` is in the folder (stored path,
-// ending in "\").
+// ending in "\"). An install writes them all or none, so a set that is all
+// there is one install's (or the user's own since), never a mix of two.
 bool sampleIsWhole(const QString& dataDir, const QString& name);
 
 // Writes the sample house as `name` into the plan folder `dataDir` with the
 // program folder `appDir` (both stored paths ending in "\"). Its files and
 // the folder's updated index are made in a folder of their own first and then
-// replace their targets together; when that fails, the files this run added
-// are removed again. With `keep` a whole sample already there is left as the
-// user made it; a part of one is replaced. False with the reasons in `errors`
-// when the sample could not be written.
+// replace their targets together, all or none: when that fails, the folder
+// holds what it held before. With `keep` a whole sample already there is
+// left as the user made it; a part of one is replaced. False with the
+// reasons in `errors` when the sample could not be written.
 bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors);
 
 }  // namespace hx::sample
