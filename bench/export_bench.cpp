@@ -34,7 +34,7 @@ struct Built {
   }
 };
 
-void exportAll(std::span<const hx::rm::MeshBuilder* const> mb, const QTemporaryDir& dir) {
+void exportAll(hx::rm::MeshPieces mb, const QTemporaryDir& dir) {
   const QString x = hx::storedPath(dir.filePath(QStringLiteral("scene.x")));
   const QString b = hx::storedPath(dir.filePath(QStringLiteral("scene_bin.x")));
   const QString d = hx::storedPath(dir.filePath(QStringLiteral("scene.dxf")));
@@ -60,7 +60,7 @@ BENCHMARK(BM_WholeSceneBuildAndExports)->Unit(benchmark::kMillisecond)->Iteratio
 // Each export of the whole scene alone, the scene built once.
 void exportBench(benchmark::State& state, int kind) {
   Built s;
-  const std::vector<const hx::rm::MeshBuilder*> mb = s.build().pieces();
+  const std::vector<hx::rm::ConstMeshBuilderRef> mb = s.build().pieces();
   QTemporaryDir dir;
   const QString out = hx::storedPath(dir.filePath(QStringLiteral("out")));
   for (auto _ : state) {

@@ -111,11 +111,9 @@ void View3dCommands::exportDxf() {
                QStringLiteral("3D-DXF書き出し"));
     return;
   }
-  // The scene's parts are handed out only as they were built, and kept while
-  // the export runs (it lets the window repaint).
-  const rm::JoinedMesh held = view_.hold().SceneMB;
-  std::vector<const rm::MeshBuilder*> scene;
-  if (runStep(ui_, [&] { scene = held.pieces(); }) != Step::Done) return;
+  // The scene's parts are kept while the export runs (it lets the window
+  // repaint, and a rebuild may replace the view's scene).
+  const std::vector<rm::ConstMeshBuilderRef> scene = view_.hold().SceneMB.pieces();
   dxf::DXFsave(ui_, frame_.CommonDialog1, scene, st_.PlanName, st_.ModuleLen);
 }
 

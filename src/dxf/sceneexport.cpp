@@ -17,12 +17,15 @@ namespace hx::dxf {
 namespace {
 
 constexpr int32_t ProgressEvery = 4096;
-
-// A builder as the one piece of a scene; null as none.
-ScenePieces piecesOf(const rm::MeshBuilder* const& scene) {
-  return scene ? ScenePieces(&scene, 1) : ScenePieces();
-}
 constexpr qint64 PumpMs = 50;
+
+// The caller's builder as the one piece of a scene (null: none), as a
+// reference that owns nothing, for the length of the call.
+struct OnePiece {
+  rm::ConstMeshBuilderRef one[1];
+  explicit OnePiece(const rm::MeshBuilder* scene) : one{rm::ConstMeshBuilderRef(rm::ConstMeshBuilderRef(), scene)} {}
+  ScenePieces pieces() const { return one[0] ? ScenePieces(one) : ScenePieces(); }
+};
 
 // Lines of fixed text with their line end, appended by their known length.
 template <class Out, size_t N>
@@ -72,7 +75,7 @@ void writeScene(Out& out, ScenePieces pieces, int moduleLen, const ExportProgres
   auto mm = [moduleLen](float v) { return double(v) * 10 * moduleLen / 96; };
   ColourLines colour;
   int32_t i = 0;
-  for (const rm::MeshBuilder* scene : pieces) {
+  for (const rm::ConstMeshBuilderRef& scene : pieces) {
     for (const rm::FaceData& f : scene->faces()) {
       if (progress && i % ProgressEvery == 0) progress(i, n);
       ++i;
@@ -112,7 +115,7 @@ QByteArray sceneDxfText(ScenePieces scene, int moduleLen, const ExportProgress& 
 }
 
 QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const ExportProgress& progress) {
-  return sceneDxfText(piecesOf(scene), moduleLen, progress);
+  return sceneDxfText(OnePiece(scene).pieces(), moduleLen, progress);
 }
 
 void writeSceneDxf(const QString& path, ScenePieces scene, int moduleLen, const ExportProgress& progress) {
@@ -123,13 +126,13 @@ void writeSceneDxf(const QString& path, ScenePieces scene, int moduleLen, const 
 
 void writeSceneDxf(const QString& path, const rm::MeshBuilder* scene, int moduleLen,
                    const ExportProgress& progress) {
-  writeSceneDxf(path, piecesOf(scene), moduleLen, progress);
+  writeSceneDxf(path, OnePiece(scene).pieces(), moduleLen, progress);
 }
 
 
 bool DXFsave(UiPort& ui, CommonDialog& dialog, const rm::MeshBuilder* scene, const QString& planName,
              int moduleLen) {
-  return DXFsave(ui, dialog, piecesOf(scene), planName, moduleLen);
+  return DXFsave(ui, dialog, OnePiece(scene).pieces(), planName, moduleLen);
 }
 
 bool DXFsave(UiPort& ui, CommonDialog& dialog, ScenePieces scene, const QString& planName, int moduleLen) {

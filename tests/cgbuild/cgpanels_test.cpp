@@ -584,11 +584,12 @@ TEST(PanelsInTheScene, ATransparentPanelIsShownButNotInTheScene) {
   auto ctx = builder.CGbild(in);
   ASSERT_TRUE(ctx);
   EXPECT_EQ(ctx->ClearPanelMB->GetVertexCount(), 8);
-  EXPECT_EQ(ctx->SceneMB.whole()->GetVertexCount(), ctx->HouseMB->GetVertexCount() + ctx->GroundMB->GetVertexCount() +
-                                                ctx->RoofMB->GetVertexCount() + ctx->FittingMB->GetVertexCount());
+  const rm::MeshBuilderRef whole = rm::merged(ctx->SceneMB);
+  EXPECT_EQ(whole->GetVertexCount(), ctx->HouseMB->GetVertexCount() + ctx->GroundMB->GetVertexCount() +
+                                         ctx->RoofMB->GetVertexCount() + ctx->FittingMB->GetVertexCount());
   const rm::Vec3 v = ctx->ClearPanelMB->GetVertex(0);
   bool inScene = false;
-  for (const rm::Vec3& p : ctx->SceneMB.whole()->positions()) inScene = inScene || (p.x == v.x && p.y == v.y && p.z == v.z);
+  for (const rm::Vec3& p : whole->positions()) inScene = inScene || (p.x == v.x && p.y == v.y && p.z == v.z);
   EXPECT_FALSE(inScene);
 }
 

@@ -117,8 +117,8 @@ TEST_F(SampleHouse, SceneCountsAreTheSumsOfItsParts) {
   EXPECT_EQ(ctx->FittingMB->GetFaceCount(), fittings.faces);
   EXPECT_EQ(ctx->GroundMB->GetVertexCount(), 4);
   // The scene gathers house, ground, roof and fittings.
-  EXPECT_EQ(ctx->SceneMB.whole()->GetVertexCount(), house.vertices + 4 + ctx->RoofMB->GetVertexCount() + fittings.vertices);
-  EXPECT_EQ(ctx->SceneMB.whole()->GetFaceCount(), house.faces + 1 + ctx->RoofMB->GetFaceCount() + fittings.faces);
+  EXPECT_EQ(rm::merged(ctx->SceneMB)->GetVertexCount(), house.vertices + 4 + ctx->RoofMB->GetVertexCount() + fittings.vertices);
+  EXPECT_EQ(rm::merged(ctx->SceneMB)->GetFaceCount(), house.faces + 1 + ctx->RoofMB->GetFaceCount() + fittings.faces);
   EXPECT_TRUE(ui.boxes.empty());
 }
 

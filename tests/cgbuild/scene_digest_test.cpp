@@ -46,8 +46,9 @@ TEST(LargeSceneDigest, TheSceneOfEachFillIsAsRecorded) {
     auto ctx = builder.CGbild(in);
     ASSERT_TRUE(ctx);
     test::SceneDigest d;
-    d.add(*ctx->SceneMB.whole());
-    EXPECT_EQ(ctx->SceneMB.whole()->GetFaceCount(), c.faces);
+    const rm::MeshBuilderRef whole = rm::merged(ctx->SceneMB);
+    d.add(*whole);
+    EXPECT_EQ(whole->GetFaceCount(), c.faces);
     EXPECT_EQ(d.value(), c.scene);
     EXPECT_EQ(frameDigest(*ctx), c.frame);
     if (c.percent != 50) continue;
@@ -57,15 +58,14 @@ TEST(LargeSceneDigest, TheSceneOfEachFillIsAsRecorded) {
     auto again = builder.CGbild(in);
     ASSERT_TRUE(again);
     test::SceneDigest d2;
-    d2.add(*again->SceneMB.whole());
+    d2.add(*rm::merged(again->SceneMB));
     EXPECT_EQ(d2.value(), first);
     EXPECT_EQ(frameDigest(*again), c.frame);
   }
 }
 
-// The build leaves the exports' scene to be put together when one reads it;
-// a scene held from one build stays its own while the next build fills again
-// the builders nobody else holds, before and after it is put together.
+// A scene held from one build stays its own while the next builds fill again
+// the builders nobody else holds.
 TEST(LargeSceneDigest, AHeldSceneStaysItsOwnThroughTheNextBuilds) {
   const uint64_t quarter = 0xaa13b8f03cf23195ull, half = 0xb6ea062cb01d6ae0ull;
   AppState small, large;
@@ -84,7 +84,6 @@ TEST(LargeSceneDigest, AHeldSceneStaysItsOwnThroughTheNextBuilds) {
   };
   auto a = build(small);
   ASSERT_TRUE(a);
-  EXPECT_FALSE(a->SceneMB.joined());
   EXPECT_EQ(a->SceneMB.faceCount(), 125801u);
   const rm::JoinedMesh heldA = a->SceneMB;
   const rm::MeshBuilder* houseA = a->HouseMB.get();
@@ -92,17 +91,25 @@ TEST(LargeSceneDigest, AHeldSceneStaysItsOwnThroughTheNextBuilds) {
   auto b = build(large);
   ASSERT_TRUE(b);
   EXPECT_NE(b->HouseMB.get(), houseA);
-  EXPECT_EQ(digest(*heldA.whole()), quarter);
+  EXPECT_EQ(digest(*rm::merged(heldA)), quarter);
   const rm::JoinedMesh heldB = b->SceneMB;
-  EXPECT_EQ(digest(*heldB.whole()), half);
+  EXPECT_EQ(digest(*rm::merged(heldB)), half);
   const rm::MeshBuilder* houseB = b->HouseMB.get();
   b.reset();
-  // B's builders are free now (its scene is a copy of them): this build fills them.
+  // B's scene holds its builders: this build makes its own.
   auto c = build(small);
   ASSERT_TRUE(c);
-  EXPECT_EQ(c->HouseMB.get(), houseB);
-  EXPECT_EQ(digest(*heldB.whole()), half);
-  EXPECT_EQ(digest(*c->SceneMB.whole()), quarter);
+  EXPECT_NE(c->HouseMB.get(), houseB);
+  EXPECT_EQ(digest(*rm::merged(heldB)), half);
+  EXPECT_EQ(digest(*rm::merged(c->SceneMB)), quarter);
+  // C's builders are free once its scene goes: the next build fills them.
+  const rm::MeshBuilder* houseC = c->HouseMB.get();
+  c.reset();
+  auto d = build(small);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->HouseMB.get(), houseC);
+  EXPECT_EQ(digest(*rm::merged(d->SceneMB)), quarter);
+  EXPECT_EQ(digest(*rm::merged(heldB)), half);
 }
 
 // The exports walk the scene's parts in order: their bytes are those of the
@@ -115,7 +122,7 @@ TEST(LargeSceneDigest, TheExportsOfThePartsAreThoseOfTheMergedScene) {
   cg::BuildInput in{st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }};
   auto ctx = builder.CGbild(in);
   ASSERT_TRUE(ctx);
-  const std::vector<const rm::MeshBuilder*> pieces = ctx->SceneMB.pieces();
+  const std::vector<rm::ConstMeshBuilderRef> pieces = ctx->SceneMB.pieces();
   ASSERT_EQ(pieces.size(), 4u);
   const QByteArray text = rm::xFileBytes(pieces, rm::xof::Text, rm::xof::All);
   const QByteArray binary = rm::xFileBytes(pieces, rm::xof::Binary, rm::xof::All);
@@ -123,8 +130,8 @@ TEST(LargeSceneDigest, TheExportsOfThePartsAreThoseOfTheMergedScene) {
   Told toldParts, toldWhole;
   const QByteArray dxf =
       dxf::sceneDxfText(pieces, 1820, [&](int32_t done, int32_t count) { toldParts.emplace_back(done, count); });
-  EXPECT_FALSE(ctx->SceneMB.joined());
-  const rm::MeshBuilder& whole = *ctx->SceneMB.whole();
+  const rm::MeshBuilderRef merged = rm::merged(ctx->SceneMB);
+  const rm::MeshBuilder& whole = *merged;
   EXPECT_TRUE(text == rm::xFileBytes(whole, rm::xof::Text, rm::xof::All));
   EXPECT_TRUE(binary == rm::xFileBytes(whole, rm::xof::Binary, rm::xof::All));
   EXPECT_TRUE(dxf == dxf::sceneDxfText(&whole, 1820, [&](int32_t done, int32_t count) {

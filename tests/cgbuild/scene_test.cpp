@@ -87,8 +87,8 @@ TEST_F(SceneTest, OneRoomPlan) {
   EXPECT_EQ(h.faces()[12].colour, test::rgb(0.7f, 0.7f, 0.7f));
 
   // Gathered: house, then ground.
-  EXPECT_EQ(ctx->SceneMB.whole()->GetVertexCount(), 28);
-  EXPECT_EQ(ctx->SceneMB.whole()->GetVertex(24), g.GetVertex(0));
+  EXPECT_EQ(rm::merged(ctx->SceneMB)->GetVertexCount(), 28);
+  EXPECT_EQ(rm::merged(ctx->SceneMB)->GetVertex(24), g.GetVertex(0));
   ASSERT_TRUE(ctx->HouseFrame);
   EXPECT_EQ(ctx->HouseFrame->visuals().size(), 5u);
   EXPECT_EQ(ctx->HouseFrame->visuals()[0], ctx->GroundMB);
@@ -374,8 +374,8 @@ TEST_F(SceneTest, TheKeptViewIsRestoredAndClearPanelsStayOutOfTheScene) {
   EXPECT_VEC(ctx->HouseFrame->GetPosition(ctx->SceneFrame), 1, 2, 3);
   EXPECT_EQ(ctx->HouseFrame->visuals()[3], ctx->ClearPanelMB);
   EXPECT_NE(ctx->HouseFrame->visuals()[4], ctx->FittingMB);  // a copy
-  EXPECT_EQ(ctx->SceneMB.whole()->GetVertexCount(), ctx->HouseMB->GetVertexCount() + ctx->GroundMB->GetVertexCount() +
-                                                ctx->RoofMB->GetVertexCount() + ctx->FittingMB->GetVertexCount());
+  EXPECT_EQ(rm::merged(ctx->SceneMB)->GetVertexCount(), ctx->HouseMB->GetVertexCount() + ctx->GroundMB->GetVertexCount() +
+                                                           ctx->RoofMB->GetVertexCount() + ctx->FittingMB->GetVertexCount());
   // The lights: an ambient one on the scene, the sun in a frame of its own.
   ASSERT_EQ(ctx->SceneFrame->lights().size(), 1u);
   EXPECT_EQ(ctx->SceneFrame->lights()[0]->GetType(), rm::light::Ambient);
@@ -471,7 +471,7 @@ TEST_F(FileSceneTest, BuildsFromThePlansFilesTwiceAlikeAndLeavesTheEditorsPlanAl
   for (auto mb : {&cg::BuildContext::GroundMB, &cg::BuildContext::HouseMB, &cg::BuildContext::FittingMB,
                   &cg::BuildContext::ClearPanelMB, &cg::BuildContext::RoofMB})
     EXPECT_TRUE(sameMesh(*((*a).*mb), *((*b).*mb)));
-  EXPECT_TRUE(sameMesh(*a->SceneMB.whole(), *b->SceneMB.whole()));
+  EXPECT_TRUE(sameMesh(*rm::merged(a->SceneMB), *rm::merged(b->SceneMB)));
   EXPECT_EQ(roomCount(a->plan, 1), 2 + 18);
   EXPECT_EQ(a->plan.KihonSet(1), 500);
   // The editor's tables are as they were.

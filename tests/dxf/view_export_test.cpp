@@ -6,7 +6,6 @@
 #include <map>
 
 #include "app/view3dcmds.h"
-#include "base/errbox.h"
 #include "dxf_fixture.h"
 #include "view3d/view3d_fixture.h"
 
@@ -36,9 +35,9 @@ TEST_F(ViewExport, TheBuiltSceneIsReadBackWithItsFaceCount) {
 
   view.CGview();
   ASSERT_TRUE(view.sceneReady());
-  const rm::MeshBuilder& scene = *view.hold().SceneMB.whole();
+  const rm::MeshBuilderRef scene = rm::merged(view.hold().SceneMB);
   int faces = 0;
-  for (const rm::FaceData& f : scene.faces()) faces += f.corners.size() == 3 || f.corners.size() == 4;
+  for (const rm::FaceData& f : scene->faces()) faces += f.corners.size() == 3 || f.corners.size() == 4;
   const QString file = out.host(QStringLiteral("house.dxf"));
   files.files.push_back(file);
   handlers[QStringLiteral("Fmenu8")]();
@@ -57,28 +56,6 @@ TEST_F(ViewExport, TheBuiltSceneIsReadBackWithItsFaceCount) {
   // Both sides of the part's coloured face keep its colour number.
   EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("0 %1 2").arg(faces));
   EXPECT_GT(faces, 4);
-}
-
-// The scene is put together only when the export first reads it; a part the
-// view shows, edited since the build, makes the export fail with the error
-// box instead of writing a scene that mixes the two.
-TEST_F(ViewExport, APartEditedSinceTheBuildStopsTheExport) {
-  View3dCommands cmds(st, frame, ui, view, outputs);
-  std::map<QString, std::function<void()>> handlers;
-  cmds.bind([&](const QString& name, std::function<void()> h) { handlers[name] = std::move(h); });
-  view.CGview();
-  ASSERT_TRUE(view.sceneReady());
-  EXPECT_FALSE(view.hold().SceneMB.joined());
-  const rm::MeshBuilderRef house = view.hold().HouseFrame->visuals().at(1);
-  ASSERT_GT(house->GetFaceCount(), 0);
-  house->Translate(1, 0, 0);
-  const size_t shown = ui.boxes.size();
-  ui.answers = {mb::Abort};
-  handlers[QStringLiteral("Fmenu8")]();
-  ASSERT_EQ(ui.boxes.size(), shown + 1);
-  EXPECT_EQ(ui.boxes.back().text, errBoxText(5));
-  EXPECT_TRUE(files.requests.empty());
-  EXPECT_FALSE(view.hold().SceneMB.joined());
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::vector<MeshBuilderRef> parts() {
 }
 
 // The builder the scene used to be: a new one with every part merged in.
-MeshBuilderRef merged(const std::vector<MeshBuilderRef>& ps) {
+MeshBuilderRef mergedByHand(const std::vector<MeshBuilderRef>& ps) {
   auto m = CreateMeshBuilder();
   for (const MeshBuilderRef& p : ps)
     if (p) m->AddMeshBuilder(*p, 0);
@@ -40,103 +40,99 @@ MeshBuilderRef merged(const std::vector<MeshBuilderRef>& ps) {
 
 QByteArray xText(const MeshBuilder& mb) { return xFileBytes(mb, xof::Text, xof::All); }
 
-TEST(JoinedMesh, PutTogetherOnTheFirstReadAsMergingIntoANewBuilder) {
+// Whoever holds a scene reads its parts and cannot edit them: the exports
+// never meet a part changed since the build.
+template <class Part>
+concept EditablePart = requires(const Part& p) { p->Translate(1.0f, 0.0f, 0.0f); };
+using Piece = decltype(JoinedMesh().pieces())::value_type;
+static_assert(std::is_same_v<Piece, std::shared_ptr<const MeshBuilder>>);
+static_assert(!EditablePart<Piece>);
+static_assert(EditablePart<MeshBuilderRef>);  // the check itself sees an edit
+static_assert(std::is_same_v<MeshPieces::element_type, const ConstMeshBuilderRef>);
+
+TEST(JoinedMesh, MergedIsANewBuilderAsMergingThePartsMadeIt) {
   const std::vector<MeshBuilderRef> ps = parts();
-  const MeshBuilderRef old = merged(ps);
-  const JoinedMesh j = JoinedMesh::of(ps);
+  const MeshBuilderRef old = mergedByHand(ps);
+  const JoinedMesh j = JoinedMesh::of({ps.begin(), ps.end()});
   ASSERT_TRUE(j);
-  EXPECT_FALSE(j.joined());
   // Counts come from the parts alone.
   EXPECT_EQ(j.vertexCount(), size_t(old->GetVertexCount()));
   EXPECT_EQ(j.normalCount(), size_t(old->GetNormalCount()));
   EXPECT_EQ(j.faceCount(), size_t(old->GetFaceCount()));
-  EXPECT_FALSE(j.joined());
 
   const JoinedMesh copy = j;
-  EXPECT_EQ(xText(*j.whole()), xText(*old));
-  EXPECT_EQ(xFileBytes(*j.whole(), xof::Binary, xof::All), xFileBytes(*old, xof::Binary, xof::All));
-  EXPECT_TRUE(copy.joined());
-  EXPECT_EQ(copy.whole().get(), j.whole().get());  // one whole for every copy
-  EXPECT_EQ(j.faceCount(), size_t(old->GetFaceCount()));
-  // The parts are unchanged and no longer needed: editing them now leaves
-  // the whole as it was.
-  const QByteArray before = xText(*j.whole());
-  ps[0]->Translate(1, 1, 1);
-  ps[3]->Empty();
-  EXPECT_EQ(xText(*j.whole()), before);
+  const MeshBuilderRef whole = merged(j);
+  EXPECT_EQ(xText(*whole), xText(*old));
+  EXPECT_EQ(xFileBytes(*whole, xof::Binary, xof::All), xFileBytes(*old, xof::Binary, xof::All));
+  // Each call makes its own builder and leaves the scene as it was: editing
+  // the copy changes neither the scene nor the next copy.
+  const MeshBuilderRef again = merged(copy);
+  EXPECT_NE(again, whole);
+  whole->Translate(1, 1, 1);
+  whole->Empty();
+  EXPECT_EQ(xText(*again), xText(*old));
+  EXPECT_EQ(xText(*merged(j)), xText(*old));
+  ASSERT_EQ(j.pieces().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(j.pieces()[i], copy.pieces()[i]);  // copies share the parts
 }
 
 // The X file written from the parts, walked in order without putting them
-// together, is the merged builder's byte for byte; so it is once joined.
+// together, is the merged builder's byte for byte.
 TEST(JoinedMesh, TheXFileOfThePartsIsTheMergedBuilders) {
   std::vector<MeshBuilderRef> ps = parts();
   auto empty = CreateMeshBuilder();
   ps.insert(ps.begin(), empty);
   ps.push_back(CreateMeshBuilder());
-  const MeshBuilderRef old = merged(ps);
-  const JoinedMesh j = JoinedMesh::of(ps);
+  const MeshBuilderRef old = mergedByHand(ps);
+  const JoinedMesh j = JoinedMesh::of({ps.begin(), ps.end()});
   const int flagSets[] = {xof::All, 0, xof::Normals, xof::Materials | xof::TextureNames, xof::TextureCoordinates};
   for (int format : {xof::Text, xof::Binary})
     for (int flags : flagSets) {
       SCOPED_TRACE(format * 100 + flags);
       EXPECT_EQ(xFileBytes(j.pieces(), format, flags), xFileBytes(*old, format, flags));
+      EXPECT_EQ(xFileBytes(*merged(j), format, flags), xFileBytes(*old, format, flags));
     }
-  EXPECT_FALSE(j.joined());
   EXPECT_EQ(j.pieces().size(), 5u);  // the null part is left out
-  (void)j.whole();
-  ASSERT_EQ(j.pieces().size(), 1u);
-  EXPECT_EQ(j.pieces()[0], j.whole().get());
-  EXPECT_EQ(xFileBytes(j.pieces(), xof::Text, xof::All), xFileBytes(*old, xof::Text, xof::All));
-  const std::vector<const MeshBuilder*> none;
+  const std::vector<ConstMeshBuilderRef> none;
   EXPECT_EQ(xFileBytes(none, xof::Text, xof::All), xFileBytes(MeshBuilder(), xof::Text, xof::All));
   EXPECT_EQ(xFileBytes(none, xof::Binary, xof::All), xFileBytes(MeshBuilder(), xof::Binary, xof::All));
 }
 
-TEST(JoinedMesh, APartEditedBeforeTheFirstReadIsAFailureNotAMixedScene) {
-  using Edit = void (*)(MeshBuilder&);
-  const Edit edits[] = {
-      [](MeshBuilder& m) { m.SetVertex(0, 9, 9, 9); },
-      [](MeshBuilder& m) { m.AddVertex(1, 2, 3); },
-      [](MeshBuilder& m) { m.reset(); },
-      [](MeshBuilder& m) { m.GetFace(0).SetColor(0xFF00FF00u); },
-  };
-  for (size_t i = 0; i < std::size(edits); ++i) {
-    SCOPED_TRACE(i);
+// The pieces are owning references: they outlive the scene they came from.
+TEST(JoinedMesh, PiecesKeepTheirPartsAfterTheSceneGoes) {
+  std::vector<ConstMeshBuilderRef> kept;
+  QByteArray before;
+  {
     const std::vector<MeshBuilderRef> ps = parts();
-    const JoinedMesh j = JoinedMesh::of(ps);
-    (void)j.faceCount();
-    edits[i](*ps[i % 2 == 0 ? 0 : 3]);
-    for (int way = 0; way < 2; ++way) {
-      try {
-        if (way == 0) (void)j.whole();
-        else (void)j.pieces();
-        ADD_FAILURE() << "no failure " << way;
-      } catch (const VbError& e) {
-        EXPECT_EQ(e.code(), 5);
-      }
-    }
-    EXPECT_FALSE(j.joined());
+    const JoinedMesh j = JoinedMesh::of({ps.begin(), ps.end()});
+    before = xFileBytes(j.pieces(), xof::Text, xof::All);
+    kept = j.pieces();
   }
+  ASSERT_EQ(kept.size(), 3u);
+  for (const ConstMeshBuilderRef& p : kept) EXPECT_EQ(p.use_count(), 1);
+  EXPECT_EQ(xFileBytes(kept, xof::Text, xof::All), before);
 }
 
-TEST(JoinedMesh, ABuilderStandsForItselfAndNothingIsEmpty) {
+TEST(JoinedMesh, OneBuilderStandsForItselfAndNothingIsEmpty) {
   const MeshBuilderRef mb = CreateMeshBuilder();
   Cube(*mb, 1);
-  const JoinedMesh j(mb);
-  EXPECT_TRUE(j.joined());
-  EXPECT_EQ(j.whole(), mb);
+  const JoinedMesh j = JoinedMesh::of({mb});
+  ASSERT_EQ(j.pieces().size(), 1u);
+  EXPECT_EQ(j.pieces()[0], mb);
   EXPECT_EQ(j.faceCount(), 6u);
-  j.whole()->Translate(1, 0, 0);  // the builder itself, as a shared reference would give
-  EXPECT_EQ(mb->GetVertex(0).x, j.whole()->GetVertex(0).x);
+  EXPECT_NE(merged(j), mb);
+  EXPECT_EQ(xText(*merged(j)), xText(*mb));
 
-  const JoinedMesh none, null{MeshBuilderRef()};
+  const JoinedMesh none, null = JoinedMesh::of({nullptr});
   EXPECT_FALSE(none);
-  EXPECT_FALSE(null);
-  EXPECT_EQ(none.whole().get(), nullptr);
+  EXPECT_TRUE(none.pieces().empty());
   EXPECT_EQ(none.faceCount(), 0u);
+  EXPECT_EQ(merged(none)->GetFaceCount(), 0);
+  ASSERT_TRUE(null);  // a scene with nothing in it
+  EXPECT_TRUE(null.pieces().empty());
   const JoinedMesh empty = JoinedMesh::of({});
   ASSERT_TRUE(empty);
-  EXPECT_EQ(empty.whole()->GetFaceCount(), 0);
+  EXPECT_EQ(merged(empty)->GetFaceCount(), 0);
 }
 
 }  // namespace

@@ -484,6 +484,17 @@ TEST(MeshBuilder, EveryEditChangesTheRevisionAndNothingElseDoes) {
       {"face", [](MeshBuilder& mb) { mb.CreateFace(); }},
       {"corner", [](MeshBuilder& mb) { mb.GetFace(0).AddVertexAndNormalIndexed(1, 0); }},
       {"uv", [](MeshBuilder& mb) { mb.SetTextureCoordinates(0, 0.5f, 0.5f); }},
+      {"set vertex", [](MeshBuilder& mb) { mb.SetVertex(0, 0, 2, 0); }},
+      {"set normal", [](MeshBuilder& mb) { mb.SetNormal(0, 0, 0, 1); }},
+      {"scale", [](MeshBuilder& mb) { mb.Scale(2, 2, 2); }},
+      {"material", [](MeshBuilder& mb) { mb.SetMaterial(std::make_shared<Material>(5)); }},
+      {"texture",
+       [](MeshBuilder& mb) {
+         mb.SetTexture(std::make_shared<Texture>(QImage(2, 2, QImage::Format_RGB32), QStringLiteral("t.bmp")));
+       }},
+      {"face material", [](MeshBuilder& mb) { mb.GetFace(0).SetMaterial(std::make_shared<Material>(5)); }},
+      {"face data", [](MeshBuilder& mb) { mb.faceData(0).colour = 0xFF0000FFu; }},
+      {"empty", [](MeshBuilder& mb) { mb.Empty(); }},
       {"face colour", [](MeshBuilder& mb) { mb.GetFace(0).SetColor(0xFF00FF00u); }},
       {"colour", [](MeshBuilder& mb) { mb.SetColorRGB(1, 0, 0); }},
       {"move", [](MeshBuilder& mb) { mb.Translate(1, 0, 0); }},

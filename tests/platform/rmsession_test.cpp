@@ -47,18 +47,20 @@ TEST(SceneHold, KeepsItsObjectsWhenTheSessionQuits) {
   hold.TexObj(170) = dx.LoadTexture(QStringLiteral("t.bmp"));
   EXPECT_THROW(hold.TexObj(171), VbError);
   EXPECT_EQ(slips.count(), 1);
-  hold.SceneMB = rm::JoinedMesh(dx.CreateMeshBuilder());
-  dx.Cube(*hold.SceneMB.whole(), 1);
-  hold.SceneMB.whole()->SetTexture(hold.TexObj(170));
+  const rm::MeshBuilderRef house = dx.CreateMeshBuilder();
+  dx.Cube(*house, 1);
+  house->SetTexture(hold.TexObj(170));
+  hold.SceneMB = rm::JoinedMesh::of({house});
   hold.HouseFrame = dx.CreateFrame();
-  hold.HouseFrame->AddVisual(hold.SceneMB.whole());
+  hold.HouseFrame->AddVisual(house);
   hold.HouseFrame->SetPosition(dx.Scene(), 0, -20, 70);
 
   dx.Quit();
   // The exports and the next build still find them whole.
-  EXPECT_EQ(hold.SceneMB.whole()->GetFaceCount(), 6);
-  EXPECT_EQ(hold.SceneMB.whole()->GetFace(0).GetTexture(), hold.TexObj(170));
+  ASSERT_EQ(hold.SceneMB.pieces().size(), 1u);
+  EXPECT_EQ(hold.SceneMB.faceCount(), 6u);
+  EXPECT_EQ(hold.SceneMB.pieces()[0]->faces()[0].texture, hold.TexObj(170));
   EXPECT_EQ(hold.HouseFrame->GetPosition(nullptr).y, -20.0f);
-  EXPECT_EQ(hold.HouseFrame->visuals().front(), hold.SceneMB.whole());
+  EXPECT_EQ(hold.HouseFrame->visuals().front(), hold.SceneMB.pieces()[0]);
   EXPECT_EQ(slips.count(), 1);  // nothing after Quit slipped
 }

@@ -93,7 +93,7 @@ TEST(XFile, TextAndBinaryLoadWithTheSameCounts) {
   for (int format : {xof::Text, xof::Binary}) {
     SCOPED_TRACE(format);
     const QString file = dir.host(format == xof::Text ? QStringLiteral("t.x") : QStringLiteral("b.x"));
-    scene->Save(file, format, xof::All);
+    saveXFile(*scene, file, format, xof::All);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(16), format == xof::Text ? QByteArray("xof 0302txt 0032") : QByteArray("xof 0302bin 0032"));
@@ -154,7 +154,7 @@ TEST(XFile, JapaneseTextureNameReadBack) {
   for (int format : {xof::Text, xof::Binary}) {
     SCOPED_TRACE(format);
     const QString file = dir.host(QStringLiteral("j.x"));
-    mb.Save(file, format, xof::All);
+    saveXFile(mb, file, format, xof::All);
     EXPECT_FALSE(dir.read(QStringLiteral("j.x")).contains(toCp932(QStringLiteral("壁"))));
     EXPECT_EQ(load(file).textures, (std::set<std::string>{"~58C101-3.bmp"}));
   }
@@ -175,7 +175,7 @@ TEST(XFile, TextContent) {
   EXPECT_FALSE(text.contains("template"));
   EXPECT_FALSE(text.contains("MeshTextureCoords"));
   EXPECT_THROW(xFileBytes(mb, xof::Compressed, xof::All), VbError);
-  EXPECT_THROW(mb.Save(QStringLiteral("/nonexistent/dir/a.x"), xof::Text, xof::All), VbError);
+  EXPECT_THROW(saveXFile(mb, QStringLiteral("/nonexistent/dir/a.x"), xof::Text, xof::All), VbError);
 }
 
 TEST(SceneBitmap, BytesOfASmallPicture) {

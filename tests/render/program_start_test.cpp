@@ -302,7 +302,7 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
   window.action(QStringLiteral("Fmenu6"))->trigger();
   ASSERT_TRUE(xdir.exists(QStringLiteral("house.x")));
   EXPECT_TRUE(xdir.read(QStringLiteral("house.x")).startsWith("xof 0302txt 0032"));
-  EXPECT_EQ(xFileFaces(xdir.host(QStringLiteral("house.x"))), unsigned(view.hold().SceneMB.whole()->GetFaceCount()));
+  EXPECT_EQ(xFileFaces(xdir.host(QStringLiteral("house.x"))), unsigned(rm::merged(view.hold().SceneMB)->GetFaceCount()));
   int textures = 0;
   for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i) {
     if (st.TexLoaded(i).isEmpty()) continue;

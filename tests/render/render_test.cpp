@@ -11,6 +11,7 @@
 
 #include "platform/rm/glrenderer.h"
 #include "platform/rm/offscreen.h"
+#include "platform/rm/xfile.h"
 #include "platform/rm/ui/rmview.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -269,7 +270,7 @@ TEST(RenderWindow, TurningTexturedSceneSavedAsBitmapAndXFile) {
   // The X files of the scene's builder.
   for (int format : {xof::Text, xof::Binary}) {
     const QString x = dir.host(QStringLiteral("scene%1.x").arg(format));
-    box->Save(x, format, xof::All);
+    saveXFile(*box, x, format, xof::All);
     Assimp::Importer imp;
     const aiScene* sc = loadX(imp, x);
     ASSERT_TRUE(sc) << imp.GetErrorString();

@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "cgbuild/scene/scenebuild.h"
 #include "plan/planstore.h"
+#include "platform/rm/xfile.h"
 #include "samplehouse/samplehouse.h"
 #include "scene_render_fixture.h"
 #include "support/golden.h"
@@ -49,14 +50,15 @@ struct SampleHouseScene : test::SceneRenderFixture {
 TEST_F(SampleHouseScene, TextXFileReadByAssimp) {
   auto ctx = build(nullptr);
   ASSERT_TRUE(ctx);
-  const rm::MeshBuilder& scene = *ctx->SceneMB.whole();
+  const rm::MeshBuilderRef whole = rm::merged(ctx->SceneMB);
+  const rm::MeshBuilder& scene = *whole;
   const int faces = kHouseFaces + kGroundFaces + ctx->RoofMB->GetFaceCount() + kFittingFaces;
   ASSERT_EQ(scene.GetFaceCount(), faces);
   int corners = 0;
   for (const rm::FaceData& f : scene.faces()) corners += int(f.corners.size());
 
   const QString file = dir.host("house.x");
-  scene.Save(file, rm::xof::Text, rm::xof::All);
+  rm::saveXFile(scene, file, rm::xof::Text, rm::xof::All);
   Assimp::Importer imp;
   const aiScene* sc = imp.ReadFile(file.toStdString(), 0);
   ASSERT_TRUE(sc) << imp.GetErrorString();

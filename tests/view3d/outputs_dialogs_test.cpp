@@ -61,7 +61,7 @@ TEST_F(Fixture, EverySaveShowsItsOwnTitleAfterAnotherOutputs) {
   const std::function<void()> saves[] = {
       [&] { outputs.CGsave(); },
       [&] { outputs.SeSave(); },
-      [&] { dxf::DXFsave(ui, frame.CommonDialog1, view.hold().SceneMB.whole().get(), st.PlanName, 1); },
+      [&] { dxf::DXFsave(ui, frame.CommonDialog1, view.hold().SceneMB.pieces(), st.PlanName, 1); },
   };
   for (const auto& save : saves) {
     // The CSV output's dialog, cancelled.

@@ -30,7 +30,7 @@ TEST_F(Fixture, ConfirmedDialogBuildsAndShowsTheNavigation) {
   EXPECT_EQ(host.outputs, 1);
   EXPECT_TRUE(view.sceneReady());
   ASSERT_TRUE(view.hold().SceneMB);
-  EXPECT_GT(view.hold().SceneMB.whole()->GetFaceCount(), 0);
+  EXPECT_GT(rm::merged(view.hold().SceneMB)->GetFaceCount(), 0);
   EXPECT_EQ(ui.current, Pointer::Default);
   EXPECT_GT(st.CgBaseHeight, 0);
   EXPECT_TRUE(ui.boxes.empty());

@@ -39,7 +39,8 @@ struct XSave : test::View3dFixture {
 };
 
 TEST_F(XSave, TextAndBinaryFilesLoadWithTheScenesCounts) {
-  const rm::MeshBuilder& scene = *view.hold().SceneMB.whole();
+  const rm::MeshBuilderRef whole = rm::merged(view.hold().SceneMB);
+  const rm::MeshBuilder& scene = *whole;
   for (float pick : {2.0f, 1.0f}) {
     const QString file = out.host(pick == 2 ? QStringLiteral("house.x") : QStringLiteral("house_b.x"));
     choose(file);
@@ -216,13 +217,13 @@ TEST_F(XSave, UnwritableTargetsReportAndLeaveNoFile) {
 }
 
 TEST_F(XSave, TextFileIsTheSameUnderADecimalCommaLocale) {
-  const QByteArray plain = rm::xFileBytes(*view.hold().SceneMB.whole(), rm::xof::Text, rm::xof::All);
+  const QByteArray plain = rm::xFileBytes(*rm::merged(view.hold().SceneMB), rm::xof::Text, rm::xof::All);
   const std::string old = std::setlocale(LC_ALL, nullptr);
   const QLocale oldQt;
   // The C library's locale where it is installed; Qt's always.
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) std::setlocale(LC_ALL, "de_DE.utf8");
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  const QByteArray comma = rm::xFileBytes(*view.hold().SceneMB.whole(), rm::xof::Text, rm::xof::All);
+  const QByteArray comma = rm::xFileBytes(*rm::merged(view.hold().SceneMB), rm::xof::Text, rm::xof::All);
   std::setlocale(LC_ALL, old.c_str());
   QLocale::setDefault(oldQt);
   EXPECT_EQ(comma, plain);
@@ -245,7 +246,8 @@ struct XSaveSample : test::View3dFixture {
 // beside it (the name's bytes as this system's file name) with the picture
 // the scene used, in text and binary.
 TEST_F(XSaveSample, EveryTextureTheFileNamesIsFoundBesideIt) {
-  const rm::MeshBuilder& scene = *view.hold().SceneMB.whole();
+  const rm::MeshBuilderRef whole = rm::merged(view.hold().SceneMB);
+  const rm::MeshBuilder& scene = *whole;
   std::set<std::tuple<uint32_t, const rm::Material*, const rm::Texture*>> materials;
   std::map<std::string, QString> source;  // name in the file -> the picture used
   std::set<QString> pictures;

@@ -1,15 +1,11 @@
-// A mesh builder made of other builders, in order, as merging each into a new
-// builder would make it; put together only when someone first reads it as one
-// builder. The scene build ends with the house, ground, roof and fittings
-// already built and shown: only the exports read them as one, and they walk
-// the parts in order instead, so the scene never writes that copy (as large
-// as the house).
+// The scene the exports read: builders read one after another as one mesh,
+// as merging them into a new builder would make it, without making that copy
+// (as large as the house). The scene build ends with the house, ground, roof
+// and fittings already built and shown; only the exports read them as one,
+// and they walk the parts in order.
 //
-// Copies share one result. The parts must stay as they were when joined: the
-// join keeps them (so a builder's owner that fills again only builders nobody
-// holds leaves them alone) and checks their revisions when it puts them
-// together or hands them out; a part edited since is failure 5, never a scene
-// that mixes the two.
+// The parts are held read-only: nobody holding the scene can edit them, so
+// its exports never mix two states. Copies share the parts.
 #pragma once
 
 #include <memory>
@@ -21,37 +17,27 @@ namespace hx::rm {
 
 class JoinedMesh {
  public:
+  // No scene.
   JoinedMesh() = default;
-  // A builder that is the whole already (nothing to put together).
-  explicit JoinedMesh(MeshBuilderRef whole);
-  // The parts in order; empty references are left out.
-  static JoinedMesh of(std::vector<MeshBuilderRef> parts);
+  // The scene of these parts in order; empty references are left out.
+  static JoinedMesh of(std::vector<ConstMeshBuilderRef> parts);
 
-  explicit operator bool() const { return bool(s_); }
-  // The whole builder, put together on the first call: a copy as large as
-  // the scene, asked for by name so that no reader makes it unawares (the
-  // writers walk pieces() instead).
-  const MeshBuilderRef& whole() const;
+  explicit operator bool() const { return bool(parts_); }
+  // The builders that make the scene, in order, for writers that walk them
+  // as one; the caller holds them as long as it keeps the list.
+  std::vector<ConstMeshBuilderRef> pieces() const;
 
-  // The builders that make the whole, in order, for writers that walk them
-  // as one without putting them together (the whole alone once it is).
-  std::vector<const MeshBuilder*> pieces() const;
-
-  // What the whole will hold, without putting it together.
+  // What the scene holds, read as one mesh.
   size_t vertexCount() const;
   size_t normalCount() const;
   size_t faceCount() const;
-  // Whether the whole has been put together (for tests and benchmarks).
-  bool joined() const { return s_ && s_->whole; }
 
  private:
-  size_t total(int32_t (MeshBuilder::*count)() const) const;
-  struct State {
-    std::vector<MeshBuilderRef> parts;
-    std::vector<uint64_t> revisions;
-    MeshBuilderRef whole;
-  };
-  std::shared_ptr<State> s_;
+  std::shared_ptr<const std::vector<ConstMeshBuilderRef>> parts_;
 };
+
+// The scene as one new builder, each part copied in (empty for no scene): as
+// large as the scene, so asked for by name; the scene is left as it was.
+MeshBuilderRef merged(const JoinedMesh& scene);
 
 }  // namespace hx::rm

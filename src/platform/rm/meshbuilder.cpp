@@ -13,7 +13,6 @@
 #endif
 
 #include "base/vb.h"
-#include "platform/rm/xfile.h"
 
 namespace hx::rm {
 
@@ -289,6 +288,8 @@ Face MeshBuilder::GetFace(int32_t index) {
 
 FaceData& MeshBuilder::faceData(int32_t index) {
   if (index < 0 || index >= GetFaceCount()) raise(BadCall, "face index out of range");
+  // Handed out to be changed: the renderer must upload the builder again.
+  touch();
   return faces_[size_t(index)];
 }
 
@@ -736,17 +737,17 @@ int32_t MeshBuilder::AddTwoSidedFace(std::span<const Vec3> v, uint32_t colour) {
 
 size_t vertexTotal(MeshPieces pieces) {
   size_t n = 0;
-  for (const MeshBuilder* m : pieces) n += m->positions().size();
+  for (const ConstMeshBuilderRef& m : pieces) n += m->positions().size();
   return n;
 }
 size_t normalTotal(MeshPieces pieces) {
   size_t n = 0;
-  for (const MeshBuilder* m : pieces) n += m->normals().size();
+  for (const ConstMeshBuilderRef& m : pieces) n += m->normals().size();
   return n;
 }
 size_t faceTotal(MeshPieces pieces) {
   size_t n = 0;
-  for (const MeshBuilder* m : pieces) n += m->faces().size();
+  for (const ConstMeshBuilderRef& m : pieces) n += m->faces().size();
   return n;
 }
 
@@ -757,7 +758,5 @@ MeshBuilderRef& refill(MeshBuilderRef& mb) {
     mb = CreateMeshBuilder();
   return mb;
 }
-
-void MeshBuilder::Save(const QString& file, int format, int flags) const { saveXFile(*this, file, format, flags); }
 
 }  // namespace hx::rm

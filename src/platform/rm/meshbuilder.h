@@ -7,7 +7,6 @@
 // the side from which its corners run clockwise.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -22,6 +21,9 @@ namespace hx::rm {
 
 class MeshBuilder;
 using MeshBuilderRef = std::shared_ptr<MeshBuilder>;
+// A finished builder handed on to readers (a built scene's parts): whoever
+// holds it reads it, nobody can edit it through this reference.
+using ConstMeshBuilderRef = std::shared_ptr<const MeshBuilder>;
 
 // Flags of GenerateNormals.
 namespace gen {
@@ -238,9 +240,6 @@ class MeshBuilder : public Object {
   // within the crease angle (radians) of the corner's face. Where the faces
   // cancel (the two sides of a double-sided face) the face's own normal stays.
   void GenerateNormals(float creaseAngle, int flags);
-  // Writes the builder as an X file: format xof::Text or xof::Binary, flags of
-  // xof. A failure to write is failure 75 (path or file access).
-  void Save(const QString& file, int format, int flags) const;
 
   // Read access for the renderer and the writers.
   const std::vector<Vec3>& positions() const { return pos_; }
@@ -248,6 +247,7 @@ class MeshBuilder : public Object {
   const std::vector<float>& texV() const { return v_; }
   const std::vector<Vec3>& normals() const { return normals_; }
   const std::vector<FaceData>& faces() const { return faces_; }
+  // A face to change in place (an edit, as every mutator is).
   FaceData& faceData(int32_t index);
   // Called by the renderer before the builder is drawn as a visual of
   // `owner`; visuals whose geometry follows the scene (shadows) update here.
@@ -320,7 +320,7 @@ using FreeFaceRef = std::shared_ptr<FreeFace>;
 
 // Builders read one after another as one mesh (a scene's parts), and what
 // that mesh holds.
-using MeshPieces = std::span<const MeshBuilder* const>;
+using MeshPieces = std::span<const ConstMeshBuilderRef>;
 size_t vertexTotal(MeshPieces pieces);
 size_t normalTotal(MeshPieces pieces);
 size_t faceTotal(MeshPieces pieces);

@@ -58,37 +58,51 @@ struct MaterialList {
   std::vector<uint32_t> faceIndex;
 };
 
-// The builders written as one mesh: their lists one after another, each
-// builder's corner indices moved past the vertices and normals before it, as
-// merging them into a new builder would number them.
+// The builders written as one mesh: their lists one after another.
 using Pieces = MeshPieces;
 
 const std::vector<Vec3>& positionsOf(const MeshBuilder& m) { return m.positions(); }
 const std::vector<Vec3>& normalsOf(const MeshBuilder& m) { return m.normals(); }
 
+// What merging the builders before a piece into one would add to its corner
+// indices: the vertices and the normals before it.
+struct IndexBase {
+  uint32_t v = 0, n = 0;
+  uint32_t of(const Corner& c, bool normal) const { return normal ? n + uint32_t(c.n) : v + uint32_t(c.v); }
+};
+
+// Every face of the pieces in order, with its piece's index base.
+template <class F>
+void eachFace(Pieces ps, F&& f) {
+  IndexBase base;
+  for (const ConstMeshBuilderRef& mb : ps) {
+    for (const FaceData& face : mb->faces()) f(face, base);
+    base.v += uint32_t(mb->positions().size());
+    base.n += uint32_t(mb->normals().size());
+  }
+}
+
 MaterialList collectMaterials(Pieces ps, bool textureNames) {
   MaterialList out;
   std::map<std::tuple<uint32_t, const Material*, const Texture*>, uint32_t> seen;
   out.faceIndex.reserve(faceTotal(ps));
-  for (const MeshBuilder* mb : ps) {
-    for (const FaceData& f : mb->faces()) {
-      const Texture* tex = textureNames ? f.texture.get() : nullptr;
-      auto key = std::make_tuple(f.colour, f.material.get(), tex);
-      auto it = seen.find(key);
-      if (it == seen.end()) {
-        MaterialEntry e;
-        e.rgba[0] = redOf(f.colour), e.rgba[1] = greenOf(f.colour), e.rgba[2] = blueOf(f.colour);
-        e.rgba[3] = alphaOf(f.colour);
-        e.power = f.material ? f.material->GetPower() : 0;
-        e.specular = f.material ? f.material->specular : Vec3{};
-        e.emissive = f.material ? f.material->emissive : Vec3{};
-        if (tex) e.texture = xTextureName(tex->GetName()).toLatin1();
-        it = seen.emplace(key, uint32_t(out.entries.size())).first;
-        out.entries.push_back(std::move(e));
-      }
-      out.faceIndex.push_back(it->second);
+  eachFace(ps, [&](const FaceData& f, IndexBase) {
+    const Texture* tex = textureNames ? f.texture.get() : nullptr;
+    auto key = std::make_tuple(f.colour, f.material.get(), tex);
+    auto it = seen.find(key);
+    if (it == seen.end()) {
+      MaterialEntry e;
+      e.rgba[0] = redOf(f.colour), e.rgba[1] = greenOf(f.colour), e.rgba[2] = blueOf(f.colour);
+      e.rgba[3] = alphaOf(f.colour);
+      e.power = f.material ? f.material->GetPower() : 0;
+      e.specular = f.material ? f.material->specular : Vec3{};
+      e.emissive = f.material ? f.material->emissive : Vec3{};
+      if (tex) e.texture = xTextureName(tex->GetName()).toLatin1();
+      it = seen.emplace(key, uint32_t(out.entries.size())).first;
+      out.entries.push_back(std::move(e));
     }
-  }
+    out.faceIndex.push_back(it->second);
+  });
   return out;
 }
 
@@ -135,9 +149,9 @@ class TextOut {
   // each, the last ending ";;\n"; an empty list is "  ;\n".
   void vectors(Pieces ps, const std::vector<Vec3>& (*list)(const MeshBuilder&)) {
     size_t total = 0;
-    for (const MeshBuilder* m : ps) total += list(*m).size();
+    for (const ConstMeshBuilderRef& m : ps) total += list(*m).size();
     size_t i = 0;
-    for (const MeshBuilder* m : ps)
+    for (const ConstMeshBuilderRef& m : ps)
       for (const Vec3& v : list(*m)) {
         raw("  ");
         num(v.x), push_back(';'), num(v.y), push_back(';'), num(v.z), push_back(';');
@@ -149,7 +163,7 @@ class TextOut {
   void coords(Pieces ps) {
     const size_t total = vertexTotal(ps);
     size_t i = 0;
-    for (const MeshBuilder* m : ps)
+    for (const ConstMeshBuilderRef& m : ps)
       for (size_t j = 0; j < m->positions().size(); ++j) {
         raw("  ");
         num(m->texU()[j]), push_back(';'), num(m->texV()[j]), push_back(';');
@@ -169,20 +183,16 @@ void textFaces(TextOut<Out>& t, Pieces ps, bool normals) {
   t.num(uint32_t(total));
   t.raw(";\n");
   size_t i = 0;
-  uint32_t base = 0;
-  for (const MeshBuilder* mb : ps) {
-    for (const FaceData& f : mb->faces()) {
-      t.raw("  ");
-      t.num(uint32_t(f.corners.size()));
-      t.raw(";");
-      for (size_t k = 0; k < f.corners.size(); ++k) {
-        if (k) t.raw(",");
-        t.num(base + uint32_t(normals ? f.corners[k].n : f.corners[k].v));
-      }
-      t.raw(++i < total ? ";,\n" : ";;\n");
+  eachFace(ps, [&](const FaceData& f, IndexBase base) {
+    t.raw("  ");
+    t.num(uint32_t(f.corners.size()));
+    t.raw(";");
+    for (size_t k = 0; k < f.corners.size(); ++k) {
+      if (k) t.raw(",");
+      t.num(base.of(f.corners[k], normals));
     }
-    base += uint32_t(normals ? mb->normals().size() : mb->positions().size());
-  }
+    t.raw(++i < total ? ";,\n" : ";;\n");
+  });
   if (total == 0) t.raw("  ;\n");
 }
 
@@ -366,28 +376,23 @@ void binaryTemplates(BinOut<Out>& b) {
 template <class Out>
 void faceInts(BinOut<Out>& b, Pieces ps, bool normals) {
   size_t n = 1;
-  for (const MeshBuilder* mb : ps)
-    for (const FaceData& f : mb->faces()) n += 1 + f.corners.size();
+  eachFace(ps, [&](const FaceData& f, IndexBase) { n += 1 + f.corners.size(); });
   b.intList(n);
   b.dword(uint32_t(faceTotal(ps)));
-  uint32_t base = 0;
-  for (const MeshBuilder* mb : ps) {
-    for (const FaceData& f : mb->faces()) {
-      b.dword(uint32_t(f.corners.size()));
-      for (const Corner& c : f.corners) b.dword(base + uint32_t(normals ? c.n : c.v));
-    }
-    base += uint32_t(normals ? mb->normals().size() : mb->positions().size());
-  }
+  eachFace(ps, [&](const FaceData& f, IndexBase base) {
+    b.dword(uint32_t(f.corners.size()));
+    for (const Corner& c : f.corners) b.dword(base.of(c, normals));
+  });
 }
 
 // One list of vectors of every piece as one float list.
 template <class Out>
 void vectorFloats(BinOut<Out>& b, Pieces ps, const std::vector<Vec3>& (*list)(const MeshBuilder&)) {
   size_t n = 0;
-  for (const MeshBuilder* m : ps) n += list(*m).size();
+  for (const ConstMeshBuilderRef& m : ps) n += list(*m).size();
   b.ints({uint32_t(n)});
   b.floatList(n * 3);
-  for (const MeshBuilder* m : ps) b.bytes(firstFloat(list(*m)), list(*m).size() * 12);
+  for (const ConstMeshBuilderRef& m : ps) b.bytes(firstFloat(list(*m)), list(*m).size() * 12);
 }
 
 template <class Out>
@@ -433,7 +438,7 @@ void binaryFile(Out& out, Pieces mb, int flags) {
     b.open("MeshTextureCoords");
     b.ints({uint32_t(n)});
     b.floatList(n * 2);
-    for (const MeshBuilder* m : mb)
+    for (const ConstMeshBuilderRef& m : mb)
       for (size_t i = 0; i < m->positions().size(); ++i) {
         const float uv[2] = {m->texU()[i], m->texV()[i]};
         b.bytes(uv, 8);
@@ -450,6 +455,10 @@ void xFile(Out& out, Pieces mb, int format, int flags) {
   raise(5, "unsupported X file format");
 }
 
+// The caller's builder as the one piece of a write: a reference that owns
+// nothing, for the length of the call.
+ConstMeshBuilderRef borrowed(const MeshBuilder& mb) { return ConstMeshBuilderRef(ConstMeshBuilderRef(), &mb); }
+
 }  // namespace
 
 QByteArray xFileBytes(MeshPieces pieces, int format, int flags) {
@@ -459,7 +468,7 @@ QByteArray xFileBytes(MeshPieces pieces, int format, int flags) {
 }
 
 QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags) {
-  const MeshBuilder* const one[] = {&mb};
+  const ConstMeshBuilderRef one[] = {borrowed(mb)};
   return xFileBytes(one, format, flags);
 }
 
@@ -472,7 +481,7 @@ void saveXFile(MeshPieces pieces, const QString& file, int format, int flags) {
 }
 
 void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags) {
-  const MeshBuilder* const one[] = {&mb};
+  const ConstMeshBuilderRef one[] = {borrowed(mb)};
   saveXFile(one, file, format, flags);
 }
 
