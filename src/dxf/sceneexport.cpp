@@ -17,6 +17,7 @@ namespace hx::dxf {
 namespace {
 
 constexpr int32_t ProgressEvery = 4096;
+constexpr qint64 PumpMs = 50;
 
 // The caller's builder as the one piece of a scene (null: none), as a
 // reference that owns nothing, for the length of the call.
@@ -25,7 +26,6 @@ struct OnePiece {
   explicit OnePiece(const rm::MeshBuilder* scene) : one{rm::ConstMeshBuilderRef(rm::ConstMeshBuilderRef(), scene)} {}
   ScenePieces pieces() const { return one[0] ? ScenePieces(one) : ScenePieces(); }
 };
-constexpr qint64 PumpMs = 50;
 
 // Lines of fixed text with their line end, appended by their known length.
 template <class Out, size_t N>
