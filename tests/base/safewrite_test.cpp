@@ -352,6 +352,7 @@ TEST(SafeWrite, FileSetNamesAnOldFileItCouldNotPutBack) {
 TEST(SafeWrite, RoomIsAtMostAChunkAndUsedOnlyAsAsked) {
   const size_t chunk = StreamedFile::ChunkBytes;
   test::TempDir dir;
+  QByteArray tail;
   {
     StreamedFile f(dir.stored() + QStringLiteral("out.dat"));
     f.append(std::string_view("x"));
@@ -362,12 +363,14 @@ TEST(SafeWrite, RoomIsAtMostAChunkAndUsedOnlyAsAsked) {
 #ifndef NDEBUG
     std::memcpy(f.room(4), "zzzz", 4);
     EXPECT_EQ(codeOf([&] { f.wrote(5); }), 5);
+    f.wrote(4);
+    tail = "zzzz";
     EXPECT_EQ(codeOf([&] { f.wrote(1); }), 5) << "no room asked since";
 #endif
-    EXPECT_EQ(f.size(), uint64_t(chunk + 1));
+    EXPECT_EQ(f.size(), uint64_t(chunk + 1) + uint64_t(tail.size()));
     f.commit();
   }
-  EXPECT_EQ(dir.read(QStringLiteral("out.dat")), "x" + QByteArray(qsizetype(chunk), 'y'));
+  EXPECT_EQ(dir.read(QStringLiteral("out.dat")), "x" + QByteArray(qsizetype(chunk), 'y') + tail);
 #ifndef NDEBUG
   ByteBuffer b;
   std::memcpy(b.room(3), "abc", 3);
