@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "app/startup.h"
 #include "app/state.h"
@@ -13,6 +16,7 @@
 #include "plan/cgkfile.h"
 #include "plan/planindex.h"
 #include "plan/recordfiles.h"
+#include "plan/roomsort.h"
 
 namespace hx::fuzz {
 
@@ -70,6 +74,106 @@ inline void planPanels(const uint8_t* data, size_t size) {
   } catch (const VbError&) {
     // A name the list cannot hold is refused by the writer.
   }
+}
+
+// A plan as three files: one byte for the drawing file's records, one for the
+// roof file's, those records of 256 bytes, and the panel list after them.
+struct PlanFiles {
+  QByteArray m1, m2, cgk;
+  bool operator==(const PlanFiles&) const = default;
+};
+
+inline PlanFiles splitPlanFiles(const uint8_t* data, size_t size) {
+  PlanFiles p;
+  if (size < 2) return p;
+  const char* at = reinterpret_cast<const char*>(data) + 2;
+  size_t left = size - 2;
+  auto take = [&](size_t n) {
+    n = std::min(n, left);
+    QByteArray b(at, static_cast<qsizetype>(n));
+    at += n;
+    left -= n;
+    return b;
+  };
+  p.m1 = take(size_t(data[0]) * RecLen);
+  p.m2 = take(size_t(data[1]) * RecLen);
+  p.cgk = take(left);
+  return p;
+}
+
+inline QByteArray joinPlanFiles(const PlanFiles& p) {
+  QByteArray out;
+  out.append(char(p.m1.size() / RecLen)).append(char(p.m2.size() / RecLen));
+  return out + p.m1 + p.m2 + p.cgk;
+}
+
+// The files loaded as the plan load takes them.
+inline void loadPlanFiles(AppState& st, const PlanFiles& p) {
+  initPlanTables(st);
+  for (int f = 1; f <= Floors; ++f) {
+    st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
+    st.FloorArea(f) = 0;
+  }
+  resetRoofTables(st);
+  resetPanelTables(st);
+  LoadReport report;
+  loadDrawingBytes(st, p.m1, report);
+  loadRoofBytes(st, p.m2, report);
+  if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
+  loadPanelBytes(st, p.cgk, QStringLiteral("\\opt\\hx\\"), report);
+}
+
+// The files of the tables as the plan save makes them, without the clean-up
+// of the walls (which changes the plan on purpose); nothing when the writers
+// refuse the tables.
+inline std::optional<PlanFiles> savePlanFiles(AppState& st) {
+  try {
+    HeyaSort(st);
+    FloorBoxes box{};
+    PlanFiles p;
+    p.m1 = buildM1(st, box, {});
+    p.m2 = buildM2(st, {});
+    p.cgk = buildCgk(st, QStringLiteral("\\opt\\hx\\"));
+    return p;
+  } catch (const VbError&) {
+    return std::nullopt;
+  }
+}
+
+// Load, save, load again and save again: what the first load took the
+// second takes alike (every count), and the panel list is the same bytes
+// both times. The record files pack their groups anew at a save, so a
+// foreign file with gaps changes its bytes once: from the second save on they
+// stay. Empty when all agree, else what differs.
+inline std::string planRoundTrip(const uint8_t* data, size_t size) {
+  static AppState* loads[3] = {new AppState, new AppState, new AppState};
+  std::optional<PlanFiles> saves[3];
+  PlanFiles input = splitPlanFiles(data, size);
+  for (int k = 0; k < 3; ++k) {
+    loadPlanFiles(*loads[k], k == 0 ? input : *saves[k - 1]);
+    saves[k] = savePlanFiles(*loads[k]);
+    if (!saves[k]) return k == 0 ? std::string() : "save " + std::to_string(k + 1) + " refused\n";
+  }
+  std::string differs;
+  const AppState& a = *loads[0];
+  const AppState& b = *loads[1];
+  for (int f = 1; f <= Floors; ++f) {
+    auto count = [&](const char* what, int x, int y) {
+      if (x != y)
+        differs += std::string(what) + " of floor " + std::to_string(f) + ": " + std::to_string(x) + " then " +
+                   std::to_string(y) + "\n";
+    };
+    count("elements", a.PlanElemCnt(f), b.PlanElemCnt(f));
+    count("symbols", a.KigoElemCnt(f), b.KigoElemCnt(f));
+    count("rooms", a.RoomCnt(f), b.RoomCnt(f));
+    count("panels", a.CgPanelCnt(f), b.CgPanelCnt(f));
+  }
+  for (int g = 1; g <= 3; ++g)
+    if (a.RoofCnt(g) != b.RoofCnt(g)) differs += "roof count " + std::to_string(g) + "\n";
+  if (saves[1]->cgk != saves[0]->cgk) differs += "panel list bytes\n";
+  if (saves[2]->m1 != saves[1]->m1) differs += "drawing file bytes\n";
+  if (saves[2]->m2 != saves[1]->m2) differs += "roof file bytes\n";
+  return differs;
 }
 
 }  // namespace hx::fuzz

@@ -11,7 +11,7 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(plan_index plan_records plan_panels settings_raziviv settings_rorevaza settings_zaduzer settings_placement vb_val dxf_part dxf_info
-    texture_conversion)
+    texture_conversion plan_roundtrip)
 fi
 
 cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

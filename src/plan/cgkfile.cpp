@@ -14,22 +14,15 @@
 namespace hx {
 namespace {
 
-struct PanelLine {
-  int16_t floor = 0;
-  float packed = 0;
-  float v[8] = {};
-  QString name;
-};
-
 float readSingle(SeqReader& r) {
   float v = 0;
   if (!r.read(v)) raise(err::PastEnd);
   return v;
 }
 
-// One line of the list; nothing when it is broken: not eleven items, a
-// number that is none, or a name whose quotes do not close the line.
-std::optional<PanelLine> parseLine(const QByteArray& line) {
+}  // namespace
+
+std::optional<CgkLine> readCgkLine(const QByteArray& line) {
   try {
     QByteArray numbers = line;
     QString name;
@@ -44,7 +37,7 @@ std::optional<PanelLine> parseLine(const QByteArray& line) {
       numbers.chop(1);
     }
     SeqReader r = SeqReader::fromBytes(numbers);
-    PanelLine p;
+    CgkLine p;
     if (!r.read(p.floor)) return std::nullopt;
     p.packed = readSingle(r);
     for (float& v : p.v) v = readSingle(r);
@@ -56,6 +49,8 @@ std::optional<PanelLine> parseLine(const QByteArray& line) {
     return std::nullopt;
   }
 }
+
+namespace {
 
 // One number as the list writes it, [-]digits[.digits][E[+-]digits], read
 // from `p` up to the first character that cannot continue it, and valued as
@@ -91,11 +86,8 @@ bool plainNumber(const char*& p, const char* e, double& out) {
   return whole;
 }
 
-// The common line, `floor,packed,v1,...,v8,"name"` with plain numbers and
-// nothing around them, read in one pass without the general reader. False
-// when the line has any other form (parseLine then decides); `name` is left
-// as bytes.
-bool parsePlainLine(const char* b, const char* e, PanelLine& p, const char** nameBegin, const char** nameEnd) {
+// The quick reader, kept within the loader's reach to be inlined there.
+bool plainLine(const char* b, const char* e, CgkLine& p, const char** nameBegin, const char** nameEnd) {
   if (e - b < 2 || e[-1] != '"') return false;
   const char* q = b;
   for (int k = 0; k < 10; ++k) {
@@ -120,6 +112,10 @@ bool parsePlainLine(const char* b, const char* e, PanelLine& p, const char** nam
 }
 
 }  // namespace
+
+bool readPlainCgkLine(const char* b, const char* e, CgkLine& p, const char** nameBegin, const char** nameEnd) {
+  return plainLine(b, e, p, nameBegin, nameEnd);
+}
 
 bool isStorablePanelName(const QString& name) {
   if (name.isEmpty() || name.contains(u'"') || name.contains(u'\r') || name.contains(u'\n')) return false;
@@ -191,7 +187,7 @@ void resetPanelTables(PlanTables& t) {
   t.CgPanelFile.redim(shape::Floor, shape::CgPanelEntry);
 }
 
-void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir) {
+void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir, LoadReport& report) {
   // Lists repeat a few names many times: each is decoded once, and made
   // full once, so that a panel costs no allocation of its own.
   struct NameForms {
@@ -201,10 +197,6 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
   };
   QHash<QByteArray, NameForms> names;
   const QString appBase = appDir.left(appDir.size() - 1);
-  // One checked access per panel: its fields lie `stride` apart, every one
-  // of the ten written within the panel's record (checked once, loudly).
-  const ptrdiff_t stride = &t.CgPanelTbl(2, 1, 1) - &t.CgPanelTbl(1, 1, 1);
-  if (&t.CgPanelTbl(10, 1, 1) - &t.CgPanelTbl(1, 1, 1) != 9 * stride) raise(err::Subscript, "panel fields apart");
   const char* const data = file.constData();
   const qsizetype size = file.size();
   qsizetype pos = 0;
@@ -214,11 +206,11 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     const char* e = nl ? nl : data + size;
     pos = (e - data) + 1;
     if (e > b && e[-1] == '\r') --e;
-    PanelLine p;
+    CgkLine p;
     NameForms* forms = nullptr;
     const char* nameB = nullptr;
     const char* nameE = nullptr;
-    if (parsePlainLine(b, e, p, &nameB, &nameE)) {
+    if (plainLine(b, e, p, &nameB, &nameE)) {
       const QByteArray raw = QByteArray::fromRawData(nameB, nameE - nameB);
       auto it = names.find(raw);
       if (it == names.end()) it = names.insert(QByteArray(nameB, nameE - nameB), {fromCp932(raw), {}, false});
@@ -229,7 +221,7 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
       QByteArray bare = line.trimmed();
       while (bare.endsWith('\x1a')) bare.chop(1);
       if (bare.isEmpty()) continue;
-      std::optional<PanelLine> parsed = parseLine(line);
+      std::optional<CgkLine> parsed = readCgkLine(line);
       if (!parsed) return;
       p = std::move(*parsed);
     }
@@ -243,17 +235,22 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     const int64_t m = w % 10;
     const int64_t q = w / 10;
     if (p.floor < 1 || p.floor > Floors) return;
+    // Kind 0 is no panel, which the save would not write again: the line is
+    // left out, and the user told, rather than loaded to vanish at the save.
+    if (m == 0) {
+      report.overflow = true;
+      continue;
+    }
     const int e2 = t.CgPanelCnt(p.floor) + 1;
     if (!t.CgPanelTbl.has(1, p.floor, e2)) return;
-    float v[8];
+    float v[10];
     std::copy(std::begin(p.v), std::end(p.v), v);
     // Field 6 is the thickness of flat panels only; a triangle keeps its
     // third corner's height, ground level included.
     if ((m == 2 || m == 4) && v[5] == 0) v[5] = 25;
-    float* field = &t.CgPanelTbl(1, p.floor, e2);
-    for (int k = 1; k <= 8; ++k) field[(k - 1) * stride] = v[k - 1];
-    field[8 * stride] = static_cast<float>(m < 0 ? -m : m);
-    field[9 * stride] = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));
+    v[8] = static_cast<float>(m < 0 ? -m : m);
+    v[9] = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));
+    for (int k = 1; k <= 10; ++k) t.CgPanelTbl(k, p.floor, e2) = v[k - 1];
     const QString& name = forms ? forms->name : p.name;
     const bool host = name.startsWith(u'/');
     const bool underProgram = !host && m != 5 && m != 6 && !name.isEmpty() && name.startsWith(u'\\');
@@ -270,6 +267,11 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     }
     t.CgPanelCnt(p.floor) = static_cast<int16_t>(e2);
   }
+}
+
+void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir) {
+  LoadReport report;
+  loadPanelBytes(t, file, appDir, report);
 }
 
 }  // namespace hx

@@ -8,8 +8,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "plan/planscope.h"
+#include "plan/recordfiles.h"
 
 namespace hx {
 
@@ -33,8 +35,30 @@ QByteArray buildCgk(const PlanTables& t, const QString& appDir);
 
 // Fills the panel tables from the list's bytes, after re-sizing and clearing
 // them. Reading ends quietly at the first line that is broken or does not fit
-// (a floor outside 1 to 5, a panel past entry 3000); what was read stays.
+// (a floor outside 1 to 5, a panel past entry 3000); what was read stays. A
+// line of kind 0 (a packed kind whose units digit is 0), which holds no panel
+// the save would write again, is left out and noted in `report`; the lines
+// after it are read.
+void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir, LoadReport& report);
+// The same for readers that tell nobody (tests, benchmarks).
 void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir);
+
+// One line of the list as read, before the load's rules.
+struct CgkLine {
+  int16_t floor = 0;
+  float packed = 0;
+  float v[8] = {};
+  QString name;
+};
+// The general reader of a line: nothing when it is broken (not eleven items,
+// a number that is none, or a name whose quotes do not close the line).
+std::optional<CgkLine> readCgkLine(const QByteArray& line);
+// The quick reader of the common line, `floor,packed,v1,...,v8,"name"` with
+// plain numbers and nothing around them, in one pass. False when the line has
+// any other form, and the general reader decides; the name is left as the
+// bytes between `nameBegin` and `nameEnd`. What it takes, the general reader
+// takes alike.
+bool readPlainCgkLine(const char* b, const char* e, CgkLine& p, const char** nameBegin, const char** nameEnd);
 // The re-size and reset of the panel tables that every load does.
 void resetPanelTables(PlanTables& t);
 

@@ -102,8 +102,9 @@ bool PlanLoad(PlanScope& st, UiPort& ui) {
   if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
 
   // The panel list: a damaged list ends its reading quietly, and one far too
-  // long to be a list is not read (the data-error box); a list that cannot be
-  // read at all leaves the plan unsaveable.
+  // long to be a list is not read (the data-error box), as a line of no kind
+  // is not (the box too); a list that cannot be read at all leaves the plan
+  // unsaveable.
   std::optional<QByteArray> cgk;
   const QString cgkPath = planFile(st, QStringLiteral(".CGK"));
   if (fileLength(cgkPath) > SeqFileMaxBytes) {
@@ -115,10 +116,12 @@ bool PlanLoad(PlanScope& st, UiPort& ui) {
       return false;
     }
   }
+  LoadReport panels;
   try {
-    if (cgk) loadPanelBytes(st, *cgk, st.AppDir);
+    if (cgk) loadPanelBytes(st, *cgk, st.AppDir, panels);
   } catch (const VbError&) {
   }
+  if (panels.overflow) ErrBox(ui, err::Overflow);
   for (const QString& path : stale)
     if (runStep(ui, [&] { removeFile(path); }) == Step::Leave) return false;
   if (runStep(ui, [&] { touchFile(idx); }) == Step::Leave) return false;

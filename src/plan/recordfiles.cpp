@@ -344,7 +344,9 @@ bool loadRoofBytes(PlanTables& t, const QByteArray& file, LoadReport& report) {
       const char* rec = file.constData() + (last + r - 1) * RecLen;
       for (int j = 1; j <= ItemsPerRec; ++j) {
         if (getD(rec, 7, j) <= 0) continue;
-        const qsizetype line = (r - 1) * ItemsPerRec + j;
+        // Lines close up as the save packs them: one after a dead item of a
+        // foreign file would lie past the count, unseen and not saved.
+        const qsizetype line = live + 1;
         if (line > tbl.hi(1)) {
           report.overflow = true;
           continue;

@@ -49,7 +49,9 @@ QByteArray buildM2(const PlanTables& t, const QByteArray& old);
 
 // What a loader met that did not fit the tables.
 struct LoadReport {
-  bool overflow = false;  // items past the end of a table were left out
+  // Items past the end of a table were left out (in the panel list: lines of
+  // no kind, too).
+  bool overflow = false;
 };
 
 // Fills the element tables from a drawing file image, as the load does after

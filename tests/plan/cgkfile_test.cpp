@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <random>
 #include <vector>
 
+#include "base/cp932.h"
 #include "plan/cgkfile.h"
 #include "plan_fixture.h"
 
@@ -177,6 +180,90 @@ TEST_F(CgkTest, PlainAndGeneralLinesReadTheSame) {
       for (size_t k = 0; k < a.size(); ++k)
         EXPECT_TRUE(a[k] == b[k] || (std::isnan(a[k]) && std::isnan(b[k]))) << plain.constData() << " value " << k;
     }
+}
+
+// A line whose packed kind ends in 0 holds no panel the save would write
+// again: it is left out and noted, the lines after it are read, and what
+// loads saves and loads the same.
+TEST_F(CgkTest, ALineOfNoKindIsLeftOutAndNoted) {
+  const char* noKind[] = {
+      "1,2410,1,2,3,4,5,6,7,8,\"k.bmp\"", "1,1300,1,2,3,4,5,6,7,8,\"k.bmp\"", "1,2000,0,0,0,0,0,0,0,0,\"k.bmp\"",
+      "1,-2410,1,2,3,4,5,6,7,8,\"k.bmp\"", "1,0.4,1,2,3,4,5,6,7,8,\"k.bmp\"", "1, 2410 ,1,2,3,4,5,6,7,8, \"k.bmp\"",
+      "2,10,1,2,3,4,5,6,7,8,k.bmp",
+  };
+  for (const char* line : noKind) {
+    SCOPED_TRACE(line);
+    resetPanelTables(st);
+    LoadReport report;
+    loadPanelBytes(st,
+                   QByteArray("1,251,0,0,0,0,0,0,0,0,\"first\"\r\n") + line +
+                       "\r\n2,127,1,2,3,4,5,6,7,8,\"after\"\r\n1,9,0,0,0,0,0,0,0,0,\"nine\"\r\n",
+                   st.AppDir, report);
+    EXPECT_TRUE(report.overflow);
+    EXPECT_EQ(st.CgPanelCnt(1), 2);
+    EXPECT_EQ(st.CgPanelCnt(2), 1);
+    EXPECT_EQ(st.CgPanelFile(1, 2), QStringLiteral("nine"));
+    EXPECT_EQ(st.CgPanelFile(2, 1), QStringLiteral("after"));
+    const QByteArray saved = buildCgk(st, st.AppDir);
+    AppState back;
+    resetPanelTables(back);
+    LoadReport again;
+    loadPanelBytes(back, saved, st.AppDir, again);
+    EXPECT_FALSE(again.overflow);
+    for (int f = 1; f <= 5; ++f) EXPECT_EQ(back.CgPanelCnt(f), st.CgPanelCnt(f)) << f;
+    EXPECT_EQ(buildCgk(back, st.AppDir), saved);
+  }
+  // Kinds 1 to 9 load without a note.
+  QByteArray kinds;
+  for (int k = 1; k <= 9; ++k) kinds += "1," + QByteArray::number(120 + k) + ",0,0,0,0,0,0,0,0,\"p\"\r\n";
+  resetPanelTables(st);
+  LoadReport report;
+  loadPanelBytes(st, kinds, st.AppDir, report);
+  EXPECT_FALSE(report.overflow);
+  EXPECT_EQ(st.CgPanelCnt(1), 9);
+}
+
+// The quick reader takes only lines the general one takes, with the same
+// fields: random lines of the list's items, plain and damaged.
+TEST_F(CgkTest, QuickAndGeneralLineReadersAgree) {
+  std::mt19937 rng(40);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const char* numbers[] = {"0",    "-0",      "1",     "25",       "-507",     "1.5",      "-0.25",   ".5",
+                           "5.",   "1E+08",   "1e2",   "1E+39",    "-1E-45",   "3.4028235E+38", "2410", "00012.50",
+                           "1..2", "--1",     "1-",    "+1",       "1E",       "1E+",      "0x1F",    "&H10",
+                           "",     " 7",      "7 ",    "16777217", "1.00000000000000001", "99999999999999999999",
+                           "40000", "-32769", "32767", "2.5",      "nan",      "inf",      "1,5",     "\"3\""};
+  const char* names[] = {"\"a.bmp\"", "\"\"", "\"\\CG\x95\x94\x95\x69\\a.bmp\"", "a.bmp", "\"a\"b\"", "\"a",
+                         "\"a\" ", " \"a\"", "\"a,b\"", "\"\x1a\""};
+  int taken = 0;
+  for (int n = 0; n < 20000; ++n) {
+    QByteArray line;
+    const int items = 10 + (pick(8) == 0 ? pick(3) - 1 : 0);
+    for (int k = 0; k < items; ++k) {
+      if (pick(3) == 0) {
+        line += numbers[pick(std::size(numbers))];
+      } else {
+        // A plain number of the list's own form.
+        line += QByteArray::number(static_cast<int>(rng() % 40000) - 20000);
+        if (pick(2)) line += "." + QByteArray::number(rng() % 1000);
+      }
+      line += ',';
+    }
+    line += names[pick(std::size(names))];
+    SCOPED_TRACE(line.constData());
+    CgkLine quick;
+    const char *nb = nullptr, *ne = nullptr;
+    const bool q = readPlainCgkLine(line.constData(), line.constData() + line.size(), quick, &nb, &ne);
+    const std::optional<CgkLine> general = readCgkLine(line);
+    if (!q) continue;
+    ++taken;
+    ASSERT_TRUE(general.has_value()) << "the quick reader took a line the general one refuses";
+    EXPECT_EQ(quick.floor, general->floor);
+    EXPECT_EQ(std::bit_cast<uint32_t>(quick.packed), std::bit_cast<uint32_t>(general->packed));
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(std::bit_cast<uint32_t>(quick.v[k]), std::bit_cast<uint32_t>(general->v[k])) << k;
+    EXPECT_EQ(fromCp932(QByteArray(nb, ne - nb)), general->name);
+  }
+  EXPECT_GT(taken, 1000) << "the quick reader saw lines of its own form";
 }
 
 TEST_F(CgkTest, AFloorHoldsAtMost3000) {

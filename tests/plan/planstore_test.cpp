@@ -594,6 +594,28 @@ TEST_F(PlanStoreTest, WhatLoadsSavesAndLoadsTheSame) {
   }
 }
 
+// A panel line of no kind is left out with the data-error box; the panels
+// after it stay, and what loads saves and loads the same.
+TEST_F(PlanStoreTest, APanelLineOfNoKindIsToldAndTheRestSavesAndLoadsTheSame) {
+  dir.write(QStringLiteral("AB.CGK"), "1,251,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n"
+                                      "1,2410,1,2,3,4,5,6,7,8,\"none.bmp\"\r\n"
+                                      "1,1300,1,2,3,4,5,6,7,8,\"none.bmp\"\r\n"
+                                      "1,252,9,9,9,9,9,9,9,9,\"b.bmp\"\r\n");
+  ASSERT_TRUE(PlanLoad(st, ui));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::Overflow));
+  EXPECT_EQ(st.CgPanelCnt(1), 2);
+  EXPECT_EQ(st.CgPanelFile(1, 2), QStringLiteral("b.bmp"));
+  ASSERT_TRUE(save());
+  const QByteArray cgk = dir.read(QStringLiteral("AB.CGK"));
+  ui.boxes.clear();
+  ASSERT_TRUE(PlanLoad(st, ui));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(st.CgPanelCnt(1), 2);
+  ASSERT_TRUE(save());
+  EXPECT_EQ(dir.read(QStringLiteral("AB.CGK")), cgk);
+}
+
 // An index past its 16-bit record numbers blocks the save with a message that
 // names it; the index keeps every entry.
 TEST_F(PlanStoreTest, IndexTooLargeRefusesTheSaveAndKeepsItsEntries) {

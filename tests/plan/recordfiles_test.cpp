@@ -348,6 +348,34 @@ TEST_F(RecordLoadTest, RoofFile) {
   EXPECT_FALSE(report.overflow);
 }
 
+// Dead items between the lines of a foreign roof file: the lines after them
+// close up and are counted, so that the save writes every one again.
+TEST_F(RecordLoadTest, RoofLinesAfterDeadItemsCloseUp) {
+  Rec h;
+  h.item(1, {1, 3, 4, 5, 1});
+  Rec r1, r2, t1;
+  for (int j = 2; j <= 14; ++j) r1.item(j, {j, 0, 0, 0, 0, 0, 101});
+  r2.item(10, {0, 0, 0, 0, 0, 0, -240}).item(13, {30, 0, 0, 0, 0, 0, 120}).item(14, {31, 0, 0, 0, 0, 0, 240});
+  t1.item(3, {7, 7, 7, 7, 7, 7, 7, 7, 7});
+  resetRoofTables(st);
+  ASSERT_TRUE(loadRoofBytes(st, records({h, r1, r2, t1}), report));
+  ASSERT_EQ(st.RoofCnt(1), 16);
+  for (int e = 1; e <= 13; ++e) EXPECT_EQ(st.RoofLineTbl(1, e), e + 1) << e;
+  EXPECT_EQ(st.RoofLineTbl(1, 14), 30);
+  EXPECT_EQ(st.RoofLineTbl(1, 15), 31);
+  ASSERT_EQ(st.RoofCnt(2), 2);
+  EXPECT_EQ(st.RoofAuxTbl(1, 1), 7);
+  const QByteArray saved = buildM2(st, {});
+  AppState back;
+  initPlanTables(back);
+  resetRoofTables(back);
+  ASSERT_TRUE(loadRoofBytes(back, saved, report));
+  EXPECT_EQ(back.RoofCnt(1), 16);
+  EXPECT_EQ(back.RoofCnt(2), 2);
+  EXPECT_EQ(buildM2(back, {}), saved);
+  EXPECT_FALSE(report.overflow);
+}
+
 TEST_F(RecordLoadTest, RoofLinesPastTheTableAreLeftOut) {
   Rec h;
   h.item(1, {1, 40, 41, 5, 1});
