@@ -65,6 +65,9 @@ class StreamedFile {
   void wrote(size_t n) { used_ += n; }
   // Everything appended so far, written or still in the buffer.
   uint64_t size() const { return flushed_ + used_; }
+  // Called after each chunk handed to the file: a long write lets its
+  // progress window paint.
+  void onChunkWritten(std::function<void()> f) { chunkWritten_ = std::move(f); }
 
   void commit();
 
@@ -76,6 +79,7 @@ class StreamedFile {
   std::unique_ptr<char[]> buf_;
   size_t used_ = 0;
   uint64_t flushed_ = 0;
+  std::function<void()> chunkWritten_;
 };
 
 // Creates an empty file when there is none, as opening for random access does;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <assimp/Importer.hpp>
@@ -18,6 +19,7 @@
 
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "platform/rm/xfile.h"
 #include "platform/rm/xtexname.h"
 #include "samplehouse/samplehouse.h"
@@ -290,6 +292,23 @@ TEST_F(XSaveSample, EveryTextureTheFileNamesIsFoundBesideIt) {
     EXPECT_EQ(faces, texturedFaces);
   }
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The progress window paints while the file is written: the window system
+// gets its events after every chunk of the file, not only once it is done
+// (the text file is the longer one).
+TEST_F(XSaveSample, TheProgressWindowPaintsWhileTheFileIsWritten) {
+  test::TempDir out;
+  const QString file = out.host(QStringLiteral("house.x"));
+  files.files.push_back(file);
+  host.format = 2;
+  int whileWriting = 0;
+  ui.onProcessEvents = [&] { whileWriting += host.xShown && host.progressTexts.empty(); };
+  outputs.CGsave();
+  ui.onProcessEvents = nullptr;
+  const qint64 chunks = QFileInfo(file).size() / qint64(StreamedFile::ChunkBytes);
+  ASSERT_GE(chunks, 1) << "a file longer than a chunk";
+  EXPECT_GE(whileWriting, chunks);
 }
 
 TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {
