@@ -7,7 +7,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <memory>
 
 #include "app/ui/aboutbox.h"
 #include "app/ui/envsettingsdialog.h"
@@ -189,9 +188,10 @@ void ShellWindowHost::openDocument(const QString& urlOrHostPath, std::function<v
   constexpr qint64 OpenerAnswersWithinMs = 10000;
   auto* p = new QProcess(&openers_);
   p->setProcessChannelMode(QProcess::ForwardedChannels);
-  auto since = std::make_shared<QElapsedTimer>();
+  QElapsedTimer since;
+  since.start();
   QObject::connect(p, &QProcess::finished, p, [p, failed, since](int code, QProcess::ExitStatus status) {
-    if ((status != QProcess::NormalExit || code != 0) && since->elapsed() < OpenerAnswersWithinMs) failed();
+    if ((status != QProcess::NormalExit || code != 0) && since.elapsed() < OpenerAnswersWithinMs) failed();
     p->deleteLater();
   });
   QObject::connect(p, &QProcess::errorOccurred, p, [p, failed](QProcess::ProcessError e) {
@@ -199,7 +199,6 @@ void ShellWindowHost::openDocument(const QString& urlOrHostPath, std::function<v
     failed();
     p->deleteLater();
   });
-  since->start();
   p->start(QStringLiteral("xdg-open"), {urlOrHostPath});
 }
 
