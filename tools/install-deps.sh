@@ -13,7 +13,7 @@ pkgs=(
   libassimp-dev imagemagick poppler-utils
   python3-ezdxf locales
   clang libclang-rt-14-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils openbox
   fonts-noto-cjk
   poppler-utils python3 locales
   xdg-utils

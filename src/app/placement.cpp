@@ -1,24 +1,38 @@
 #include "app/placement.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/seqfile.h"
+#include "base/vb.h"
 
 namespace hx {
+
+namespace {
+
+double inRange(double v) { return std::clamp(v, -double(PlacementLimit), double(PlacementLimit)); }
+
+}  // namespace
 
 Placement readPlacement(const QString& path, UiPort& ui) {
   Placement p;
   if (runStep(ui, [&] { touchFile(path); }) == Step::Leave) return p;
   std::optional<SeqReader> r;
   if (runStep(ui, [&] { r.emplace(path); }) == Step::Leave || !r) return p;
-  std::optional<int16_t>* fields[] = {&p.state, &p.top, &p.left, &p.height, &p.width};
+  std::optional<int32_t>* fields[] = {&p.top, &p.left, &p.height, &p.width};
   for (int i = 0; i < 5 && !r->atEnd(); ++i) {
-    int16_t v = 0;
+    double v = 0;
     const Step s = runStep(ui, [&] { r->read(v); });
     if (s == Step::Leave) return p;
-    if (s == Step::Skipped) continue;
-    const bool usable = i == 0 ? (v >= 0 && v <= 2) : i >= 3 ? v > 0 : true;
-    if (usable) *fields[i] = v;
+    if (s == Step::Skipped || std::isnan(v)) continue;
+    const int32_t n = clng(inRange(v));  // whole twips, half to even
+    if (i == 0) {
+      if (n >= 0 && n <= 2) p.state = static_cast<int16_t>(n);
+    } else if (i < 3 || n > 0) {
+      *fields[i - 1] = n;
+    }
   }
   return p;
 }
@@ -26,7 +40,7 @@ Placement readPlacement(const QString& path, UiPort& ui) {
 void writePlacement(const QString& path, int state, double top, double left, double height, double width) {
   SeqWriter w;
   w.printLine(printNum(state));
-  for (double v : {top, left, height, width}) w.printLine(printNum(v, SingleDigits));
+  for (double v : {top, left, height, width}) w.printLine(printNum(inRange(v), SingleDigits));
   w.save(path);
 }
 

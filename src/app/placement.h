@@ -9,19 +9,25 @@
 
 namespace hx {
 
+// The places and sizes are written as Singles, which hold whole twips exactly
+// up to 2^24: far beyond any screen, and the range both ways of the file.
+constexpr int32_t PlacementLimit = int32_t{1} << 24;
+
 struct Placement {
   std::optional<int16_t> state;  // 0 normal, 1 minimised, 2 maximised
-  std::optional<int16_t> top, left, height, width;  // twips
+  std::optional<int32_t> top, left, height, width;  // twips
 };
 
 // Reads the file, creating it empty when missing. Each value is used only
-// under its condition (state 0-2, height and width above 0); a value that does
-// not fit shows the data-error box and stays unset. Failures to open go to the
+// under its condition (state 0-2, height and width above 0). A place or size
+// beyond the file's range is brought into it quietly (the file is the
+// program's own, and a large screen makes such values); text that is no
+// number shows the data-error box and stays unset. Failures to open go to the
 // error box; returns what was read up to a failure.
 Placement readPlacement(const QString& path, UiPort& ui);
 
-// Writes the five values, the state as an integer, the others as numbers, each
-// on a line of its own in the print form.
+// Writes the five values, the state as an integer, the others as numbers
+// within the file's range, each on a line of its own in the print form.
 void writePlacement(const QString& path, int state, double top, double left, double height, double width);
 
 }  // namespace hx

@@ -300,14 +300,18 @@ void Shell::startViewer() {
 // A page the desktop opens; when it cannot (a missing page, no program to
 // show it), the user is told instead of nothing happening.
 void Shell::openPage(const QString& urlOrHostPath) {
-  const bool local = !urlOrHostPath.contains(QStringLiteral("://"));
-  if ((!local || QFileInfo(urlOrHostPath).isFile()) && host_.openDocument(urlOrHostPath)) return;
-  ui_.beep();
-  ui_.msgBox(QStringLiteral("表示できません。") + (local && !QFileInfo(urlOrHostPath).isFile()
-                                                     ? QStringLiteral("ファイルがありません。")
-                                                     : QStringLiteral("表示するプログラム（xdg-open）を起動できませんでした。")) +
-                 QStringLiteral("\r\n") + urlOrHostPath,
-             mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
+  const bool missing = !urlOrHostPath.contains(QStringLiteral("://")) && !QFileInfo(urlOrHostPath).isFile();
+  auto cannotShow = [this, urlOrHostPath](const QString& why) {
+    ui_.beep();
+    ui_.msgBox(QStringLiteral("表示できません。") + why + QStringLiteral("\r\n") + urlOrHostPath,
+               mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
+  };
+  if (missing) {
+    cannotShow(QStringLiteral("ファイルがありません。"));
+    return;
+  }
+  host_.openDocument(urlOrHostPath,
+                     [cannotShow] { cannotShow(QStringLiteral("表示するプログラム（xdg-open）を起動できませんでした。")); });
 }
 
 void Shell::helpPage() { openPage(hostPath(st_.AppDir + QStringLiteral("help\\knv.html"))); }

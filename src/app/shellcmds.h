@@ -45,9 +45,10 @@ class ShellHost {
   virtual void showKihonDialog() = 0;
   virtual void showEnvDialog() = 0;
   virtual void showAboutBox() = 0;
-  // Opens a document or web address through the desktop; false when no
-  // program could be started for it.
-  virtual bool openDocument(const QString& urlOrHostPath) = 0;
+  // Hands a document or web address to the desktop's opener without waiting
+  // for it; `failed` runs when it cannot be shown, perhaps later from the
+  // event loop (an opener may start, then find no program for it).
+  virtual void openDocument(const QString& urlOrHostPath, std::function<void()> failed) = 0;
   // Starts a program without waiting; false when it cannot be started.
   virtual bool startProgram(const QString& hostProgram, const QString& hostWorkDir) = 0;
 };

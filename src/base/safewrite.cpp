@@ -228,6 +228,7 @@ void StreamedFile::flush() {
   writeAll(*temp_, buf_.get(), used_);
   flushed_ += used_;
   used_ = 0;
+  if (chunkWritten_) chunkWritten_();
 }
 
 void StreamedFile::appendLong(const char* data, size_t n) {
@@ -243,6 +244,7 @@ void StreamedFile::appendLong(const char* data, size_t n) {
   flushed_ += whole;
   std::memcpy(buf_.get(), data + whole, n - whole);
   used_ = n - whole;
+  if (whole && chunkWritten_) chunkWritten_();
 }
 
 void StreamedFile::commit() {

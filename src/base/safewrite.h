@@ -79,6 +79,9 @@ class StreamedFile {
   }
   // Everything appended so far, written or still in the buffer.
   uint64_t size() const { return flushed_ + used_; }
+  // Called after each chunk handed to the file: a long write lets its
+  // progress window paint.
+  void onChunkWritten(std::function<void()> f) { chunkWritten_ = std::move(f); }
 
   void commit();
 
@@ -91,6 +94,7 @@ class StreamedFile {
   size_t used_ = 0;
   size_t asked_ = 0;  // the last room asked for, checked in debug builds
   uint64_t flushed_ = 0;
+  std::function<void()> chunkWritten_;
 };
 
 // Creates an empty file when there is none, as opening for random access does;

@@ -1,5 +1,7 @@
 #include "platform/filedialogs.h"
 
+#include <QRegularExpression>
+
 #include "base/paths.h"
 #include "base/vb.h"
 
@@ -9,7 +11,10 @@ QStringList splitDialogFilter(const QString& filter) {
   QStringList parts = filter.split(u'|');
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    const QString desc = parts[i].trimmed();
+    // A caption that shows its patterns already, "BMPファイル (*.bmp)", shows
+    // them once: the window system's list stands in their place.
+    static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\([^()]*\\*[^()]*\\)\\s*$"));
+    const QString desc = QString(parts[i]).remove(shownPatterns).trimmed();
     QStringList pats = parts[i + 1].split(u';', Qt::SkipEmptyParts);
     if (desc.isEmpty() && pats.isEmpty()) continue;
     // Stored files come from a system whose names ignore case: offer both.

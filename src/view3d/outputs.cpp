@@ -87,7 +87,10 @@ void SceneOutputs::CGsave() {
     return;
   }
   try {
-    rm::saveXFile(view_.hold().SceneMB.pieces(), path, format, rm::xof::All);
+    // The window repaints while the file is written; the scene is kept
+    // meanwhile.
+    const rm::JoinedMesh held = view_.hold().SceneMB;
+    rm::saveXFile(held.pieces(), path, format, rm::xof::All, [this] { ui_.processEvents(); });
   } catch (const VbError& e) {
     host_.xProgressHide();
     ui_.msgBox(xSaveErrorText(e.code()), mb::OkOnly, QStringLiteral("Ｘファイル保存"));

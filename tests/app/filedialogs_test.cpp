@@ -173,13 +173,23 @@ TEST(LeadDlg, CancelIsFailure20150AndTheChoiceIsKept) {
   EXPECT_EQ(failureOf([&] { d.ShowOpen(); }), LeadDlgCancel);
   d.ShowOpen();
   EXPECT_EQ(d.FileName, QStringLiteral("\\pics\\a.bmp"));
-  EXPECT_EQ(be.requests[1].filters, QStringList{QStringLiteral("Windows BMP(*.bmp) (*.bmp *.BMP)")});
+  EXPECT_EQ(be.requests[1].filters, QStringList{QStringLiteral("Windows BMP (*.bmp *.BMP)")});
 }
 
+// Each filter shows its patterns once, both cases of them, whether its
+// caption named them or not.
 TEST(DialogFilter, PairsBecomeWindowSystemFilters) {
-  EXPECT_EQ(splitDialogFilter(QStringLiteral("BMP & JPEG(*.bmp;*.jpg)|*.bmp;*.jpg|Windows Metafile(*.wmf)|*.wmf|")),
-            (QStringList{QStringLiteral("BMP & JPEG(*.bmp;*.jpg) (*.bmp *.BMP *.jpg *.JPG)"),
-                         QStringLiteral("Windows Metafile(*.wmf) (*.wmf *.WMF)")}));
-  EXPECT_EQ(splitDialogFilter(QStringLiteral(".X File|*.X")), QStringList{QStringLiteral(".X File (*.X *.x)")});
-  EXPECT_TRUE(splitDialogFilter(QString()).isEmpty());
+  const struct {
+    const char16_t* filter;
+    QStringList shown;
+  } cases[] = {
+      {u"BMP & JPEG(*.bmp;*.jpg)|*.bmp;*.jpg|Windows Metafile(*.wmf)|*.wmf|",
+       {QStringLiteral("BMP & JPEG (*.bmp *.BMP *.jpg *.JPG)"), QStringLiteral("Windows Metafile (*.wmf *.WMF)")}},
+      {u"BMPファイル (*.bmp)|*.bmp|", {QStringLiteral("BMPファイル (*.bmp *.BMP)")}},
+      {u"ＣＳＶファイル  (*.csv)|*.csv", {QStringLiteral("ＣＳＶファイル (*.csv *.CSV)")}},
+      {u".X File|*.X", {QStringLiteral(".X File (*.X *.x)")}},
+      {u"Plan (A)|*.m1", {QStringLiteral("Plan (A) (*.m1 *.M1)")}},  // a caption's own words stay
+      {u"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(splitDialogFilter(QString::fromUtf16(c.filter)), c.shown) << QString::fromUtf16(c.filter).toStdString();
 }

@@ -60,14 +60,19 @@ TEST(Placement, ValuesAreUsedOnlyUnderTheirConditions) {
       {" 0 \r\n 10 \r\n 20 \r\n", 0, 10, 20, -1, -1, 0},
       {" 0 \r\n 10 \r\n 20 \r\n 0 \r\n 5000 \r\n", 0, 10, 20, -1, 5000, 0},
       {" 5 \r\n-30 \r\n 20.6 \r\n", -1, -30, 21, -1, -1, 0},
-      {" 0 \r\n 40000 \r\n 20 \r\n", 0, -1, -1, -1, -1, 1},  // overflow: box, then the reading stops
+      // A large screen's window beyond 16 bits, and values beyond the file's
+      // range, are taken quietly, the latter brought into it.
+      {" 2 \r\n 40000 \r\n-600 \r\n 30000 \r\n 45000 \r\n", 2, 40000, -600, 30000, 45000, 0},
+      {" 1E+30 \r\n-1E+30 \r\n 1E+30 \r\n 1E+30 \r\n 16777217 \r\n", -1, -16777216, 16777216, 16777216,
+       16777216, 0},
+      {" 0 \r\n x \r\n 20 \r\n", 0, -1, -1, -1, -1, 1},  // no number: box, then the reading stops
   };
   for (const auto& c : cases) {
     TempDir dir;
     if (*c.file) dir.write("QZCG.siz", c.file);
     ScriptedUi ui;
     const Placement p = readPlacement(dir.stored() + "QZCG.siz", ui);
-    auto v = [](const std::optional<int16_t>& o) { return o ? *o : -1; };
+    auto v = [](const auto& o) { return o ? int{*o} : -1; };
     EXPECT_EQ(v(p.state), c.state) << c.file;
     EXPECT_EQ(v(p.top), c.top) << c.file;
     EXPECT_EQ(v(p.left), c.left) << c.file;
@@ -84,6 +89,30 @@ TEST(Placement, WrittenInThePrintFormAndReadBack) {
   EXPECT_EQ(dir.read("QZCG.siz"), QByteArray(" 0 \r\n 1500 \r\n 2250.5 \r\n 6780 \r\n 8985 \r\n"));
   ScriptedUi ui;
   const Placement p = readPlacement(dir.stored() + "QZCG.siz", ui);
-  EXPECT_EQ(*p.left, 2250);  // rounded half to even into 16 bits
+  EXPECT_EQ(*p.left, 2250);  // rounded half to even
   EXPECT_EQ(*p.width, 8985);
+}
+
+// What the exit writes, the next start reads without a word: a window larger
+// than 16 bits of twips (3000 x 2000 pixels), and one beyond the file's range.
+TEST(Placement, WhatIsWrittenIsReadBackWithoutABox) {
+  const struct {
+    double top, left, height, width;
+    int32_t readTop, readLeft, readHeight, readWidth;
+  } cases[] = {
+      {-150, 45000, 30000, 45000, -150, 45000, 30000, 45000},
+      {-1e9, 1e9, 4e9, 1e12, -PlacementLimit, PlacementLimit, PlacementLimit, PlacementLimit},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    writePlacement(dir.stored() + "QZCG.siz", 2, c.top, c.left, c.height, c.width);
+    ScriptedUi ui;
+    const Placement p = readPlacement(dir.stored() + "QZCG.siz", ui);
+    EXPECT_TRUE(ui.boxes.empty()) << dir.read("QZCG.siz").toStdString();
+    EXPECT_EQ(p.state, 2);
+    EXPECT_EQ(p.top, c.readTop);
+    EXPECT_EQ(p.left, c.readLeft);
+    EXPECT_EQ(p.height, c.readHeight);
+    EXPECT_EQ(p.width, c.readWidth);
+  }
 }

@@ -146,3 +146,23 @@ TEST(MainWindow, AWindowLargerThanTheScreenStartsOnIt) {
   ASSERT_NE(msg, nullptr);
   EXPECT_LE(msg->mapToGlobal(QPoint(0, msg->height())).y(), avail.bottom() + 1);
 }
+
+// A window wider and taller than 16 bits of twips comes back without a data
+// error, as large as its screen lets it.
+TEST(MainWindow, AWindowOfThreeThousandPixelsComesBackWithoutAMessage) {
+  Fixture f;
+  f.window.load();
+  f.window.setGeometry(0, 0, 3000, 2000);
+  ASSERT_EQ(f.window.size(), QSize(3000, 2000));
+  f.st.UnloadOk = 1;
+  f.window.exitProgram();
+  EXPECT_EQ(f.dir.read("QZCG.siz"), QByteArray(" 0 \r\n 0 \r\n 0 \r\n 30000 \r\n 45000 \r\n"));
+
+  MainFrame frame;
+  ScriptedUi ui;
+  MainWindow next(f.st, frame, ui);
+  next.load();
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text.toStdString();
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(next.width(), std::min(3000, avail.width()));
+}

@@ -48,9 +48,9 @@ class FakeHost : public ShellHost {
   }
   void showEnvDialog() override { calls.push_back("ForkPRset"); }
   void showAboutBox() override { calls.push_back("frmAbout"); }
-  bool openDocument(const QString& u) override {
+  void openDocument(const QString& u, std::function<void()> failed) override {
     documents.push_back(u);
-    return opens;
+    if (!opens) failed();
   }
   bool startProgram(const QString& p, const QString& dir) override {
     started.push_back(p + "|" + dir);

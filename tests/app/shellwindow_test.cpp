@@ -255,3 +255,46 @@ TEST(ShellWindow, DialogsShowFoldersInTheHostsForm) {
   EXPECT_EQ(f.st.DataDir[1], plans);
   EXPECT_EQ(f.st.DataDir[2], plans);
 }
+
+// The help and the two web pages go through xdg-open, which starts and may
+// then find nothing to show the page with: the item waits for its answer and
+// says so, as it does when there is no xdg-open at all.
+TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
+  TempDir bin;
+  const QByteArray path = qgetenv("PATH");
+  struct Restore {
+    QByteArray path;
+    ~Restore() { qputenv("PATH", path); }
+  } restore{path};
+  const struct {
+    const char* opener;  // the script standing in for xdg-open; none: not there
+    bool reported;
+  } cases[] = {
+      {"#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", true},
+      {"#!/bin/sh\nexit 0\n", false},
+      {nullptr, true},
+  };
+  for (const auto& c : cases) {
+    const QString opener = bin.host(QStringLiteral("xdg-open"));
+    QFile::remove(opener);
+    if (c.opener) {
+      bin.write(QStringLiteral("xdg-open"), c.opener);
+      QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", bin.host().toLocal8Bit());
+    for (const char* item : {"Hmenu1", "Hmenu3", "Hmenu4"}) {
+      SCOPED_TRACE(testing::Message() << item << (c.opener ? c.opener : " without xdg-open"));
+      Fixture f;
+      f.dir.write(QStringLiteral("help/knv.html"), "<html></html>");
+      f.window.action(QString::fromLatin1(item))->trigger();
+      for (int i = 0; i < 500 && f.host.runningOpeners() > 0; ++i) QThread::msleep(10), QApplication::processEvents();
+      QApplication::processEvents();
+      EXPECT_EQ(f.host.runningOpeners(), 0);
+      ASSERT_EQ(f.ui.boxes.size(), c.reported ? 1u : 0u);
+      if (c.reported) {
+        EXPECT_TRUE(f.ui.boxes[0].text.startsWith(QStringLiteral("表示できません。"))) << f.ui.boxes[0].text.toStdString();
+        EXPECT_EQ(f.ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
+      }
+    }
+  }
+}

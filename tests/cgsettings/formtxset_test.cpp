@@ -1,5 +1,7 @@
 // The texture settings dialog driven through its controls.
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +110,21 @@ TEST_F(FormTXsetTest, ListBoxesStoreAtOnceTheOthersOnlyOnRegistering) {
   EXPECT_EQ(f[1], hostPath(ours)) << "a full name, never one the 3D view takes for relative";
   EXPECT_EQ(f[2], QStringLiteral("0"));
   EXPECT_EQ(f[3], QStringLiteral("C:\\t\\1.bmp"));
+}
+
+// Escape leaves the dialog as "中　　止" does, as it leaves the other dialogs.
+TEST_F(FormTXsetTest, EscapeIsCancel) {
+  withCatalogue();
+  FormTXsetDialog d(st, env.ui, env.frame);
+  d.show();
+  type(&d, 0, QStringLiteral("C:\\new\\wall.bmp"));
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(box(&d, 0), &esc);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.result(), QDialog::Rejected);
+  EXPECT_TRUE(d.form().closed);
+  EXPECT_EQ(st.TexName(0), QStringLiteral("C:\\t\\0.bmp"));
+  EXPECT_FALSE(env.dir.exists(QStringLiteral("Rorevaza.isu")));
 }
 
 // A name a settings file cannot hold is refused where it is typed or chosen.

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWindow>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <functional>
@@ -359,6 +360,82 @@ TEST_F(ProgramStart, RefusedCommandLineStartsAsWithoutOne) {
   EXPECT_FALSE(m.enabled(QStringLiteral("Fmenu3")));
   for (const char* n : {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7"}) EXPECT_FALSE(m.visible(QString::fromLatin1(n))) << n;
   EXPECT_EQ(folder->planFiles(), planBefore);
+}
+
+// The window manager's state of a window, as xprop lists it.
+QString wmState(WId id) {
+  QProcess p;
+  p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")});
+  return p.waitForFinished(kDeadlineMs) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+bool windowManagerRuns() {
+  QProcess p;
+  p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+  return p.waitForFinished(kDeadlineMs) && p.readAllStandardOutput().contains("window id");
+}
+
+bool maximisedByTheWindowManager(QWidget& w) {
+  return w.isMaximized() && wmState(w.winId()).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+// Under a window manager (tests/render/under_wm.sh starts one): a maximised
+// main window stays maximised while the 3D view opens from the editor and
+// closes, the exit keeps the state with the normal place, and the next start
+// comes back maximised over that place.
+TEST_F(ProgramStart, MaximisedUnderAWindowManagerThroughThe3dView) {
+  if (!windowManagerRuns()) GTEST_SKIP() << "no window manager on this display";
+  AppState& st = program->state();
+  MainWindow& window = program->window();
+  folder->dir.write(QStringLiteral("QZCG.siz"), " 0 \r\n 1500 \r\n 1800 \r\n 6000 \r\n 7500 \r\n");
+  ASSERT_EQ(program->start(folder->dir.stored(), QString()), StartupResult::Ready);
+  ASSERT_TRUE(waitFor([&] { return window.isVisible() && !window.windowHandle()->frameMargins().isNull(); }));
+  waitFor([] { return false; }, 300);  // the start's own fitting on the screen
+  const QRect normal = window.geometry();
+  window.showMaximized();
+  ASSERT_TRUE(waitFor([&] { return maximisedByTheWindowManager(window); }));
+  const WId native = window.winId();
+
+  // The sample chosen as the plan, then "3D-CG作成": the settings, the
+  // build, "閉じる".
+  ASSERT_TRUE(takeCommandLinePlan(st, program->frame(), program->ui(), folder->commandLine("SAMPLE")));
+  program->frame().menus.setEnabled(QStringLiteral("Fmenu3"), true);
+  window.action(QStringLiteral("Fmenu3"))->trigger();
+  EXPECT_EQ(user->settingsDialogs, 1);
+  ASSERT_TRUE(program->view3d().sceneReady());
+  Form3d* f3 = program->view3dWindows().form3d();
+  ASSERT_TRUE(f3 && waitFor([&] { return f3->isVisible() && !picture().isNull(); }));
+  waitFor([] { return false; }, 500);  // what the window manager answers
+  EXPECT_EQ(window.winId(), native) << "the main window keeps its native window";
+  EXPECT_TRUE(maximisedByTheWindowManager(window)) << wmState(window.winId()).toStdString();
+  window.action(QStringLiteral("Fmenu7"))->trigger();
+  waitFor([] { return false; }, 300);
+  EXPECT_TRUE(maximisedByTheWindowManager(window)) << wmState(window.winId()).toStdString();
+
+  QTimer::singleShot(0, &window, [&] { window.action(QStringLiteral("Fmenu14"))->trigger(); });
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+  deadline.start(kDeadlineMs);
+  EXPECT_EQ(QApplication::exec(), 0);
+  const QByteArray stored = QStringLiteral(" 2 \r\n %1 \r\n %2 \r\n %3 \r\n %4 \r\n")
+                                .arg(normal.top() * 15)
+                                .arg(normal.left() * 15)
+                                .arg(normal.height() * 15)
+                                .arg(normal.width() * 15)
+                                .toLatin1();
+  EXPECT_EQ(folder->dir.read(QStringLiteral("QZCG.siz")), stored);
+  EXPECT_TRUE(user->boxes.isEmpty()) << user->boxes.join(u'\n').toStdString();
+
+  // The next start: maximised, and restored to the normal place.
+  program.reset();
+  program = std::make_unique<Program>();
+  ASSERT_EQ(program->start(folder->dir.stored(), QString()), StartupResult::Ready);
+  MainWindow& next = program->window();
+  ASSERT_TRUE(waitFor([&] { return maximisedByTheWindowManager(next); })) << wmState(next.winId()).toStdString();
+  next.showNormal();
+  ASSERT_TRUE(waitFor([&] { return !next.isMaximized() && next.geometry() == normal; }))
+      << next.geometry().x() << "," << next.geometry().y() << " " << next.width() << "x" << next.height();
 }
 
 // The built program itself, started with a plan path on the X server the

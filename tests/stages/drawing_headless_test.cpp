@@ -20,7 +20,7 @@ struct NoWindows : ShellHost {
   void showKihonDialog() override {}
   void showEnvDialog() override {}
   void showAboutBox() override {}
-  bool openDocument(const QString&) override { return true; }
+  void openDocument(const QString&, std::function<void()>) override {}
   bool startProgram(const QString&, const QString&) override { return false; }
 };
 

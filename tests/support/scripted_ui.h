@@ -40,6 +40,11 @@ class ScriptedUi : public UiPort {
   void setMainEnabled(bool enabled) override { mainEnabled = enabled; }
   QString inputDialog(const QString& key, const QString& prompt, const QString& initial) override;
   void progressSet(int value, const QString& text) override { progress.emplace_back(value, text); }
+  // Each time long work lets the window system process its events.
+  std::function<void()> onProcessEvents;
+  void processEvents() override {
+    if (onProcessEvents) onProcessEvents();
+  }
 };
 
 }  // namespace hx::test

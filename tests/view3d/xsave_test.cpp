@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <assimp/Importer.hpp>
@@ -20,8 +21,8 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
-#include "base/safewrite.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "platform/rm/xfile.h"
 #include "platform/rm/xtexname.h"
 #include "samplehouse/samplehouse.h"
@@ -405,6 +406,23 @@ TEST_F(XSaveLongNames, EveryPictureIsBesideTheFileUnderTheNameItGives) {
   }
   EXPECT_EQ(named, expected);
   EXPECT_EQ(QDir(out.host()).entryList(QDir::Files).size(), names.size() + 1);
+}
+
+// The progress window paints while the file is written: the window system
+// gets its events after every chunk of the file, not only once it is done
+// (the text file is the longer one).
+TEST_F(XSaveSample, TheProgressWindowPaintsWhileTheFileIsWritten) {
+  test::TempDir out;
+  const QString file = out.host(QStringLiteral("house.x"));
+  files.files.push_back(file);
+  host.format = 2;
+  int whileWriting = 0;
+  ui.onProcessEvents = [&] { whileWriting += host.xShown && host.progressTexts.empty(); };
+  outputs.CGsave();
+  ui.onProcessEvents = nullptr;
+  const qint64 chunks = QFileInfo(file).size() / qint64(StreamedFile::ChunkBytes);
+  ASSERT_GE(chunks, 1) << "a file longer than a chunk";
+  EXPECT_GE(whileWriting, chunks);
 }
 
 TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {

@@ -18,6 +18,7 @@
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/twips.h"
+#include "platform/rm/ui/rmview.h"
 #include "platform/ui/formlook.h"
 
 namespace hx {
@@ -27,8 +28,16 @@ MainWindow::MainWindow(AppState& st, MainFrame& frame, UiPort& ui) : st_(st), fr
   resize(px(8985), px(6780));
   buildMenus();
   buildStatusBars();
+  // The 3D view puts an OpenGL window into the work area.
+  rm::prepareWindowForViews(this);
   frame_.menus.onChange = [this](const QString& name) { syncMenu(name); };
   frame_.onStatusChange = [this] { syncStatus(); };
+}
+
+MainWindow::~MainWindow() {
+  // The frame may outlive the window.
+  frame_.menus.onChange = nullptr;
+  frame_.onStatusChange = nullptr;
 }
 
 QAction* MainWindow::action(const QString& name) const {

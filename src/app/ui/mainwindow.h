@@ -23,6 +23,7 @@ class MainWindow : public QMainWindow, public MainArea {
 
  public:
   MainWindow(AppState& st, MainFrame& frame, UiPort& ui);
+  ~MainWindow() override;
 
   // The window's own load: placement, first menu and status state, caption.
   void load();

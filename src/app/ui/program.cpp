@@ -160,7 +160,12 @@ Program::Program() {
   host_ = std::make_unique<Host>(window, frame, *view3dCommands_);
 }
 
-Program::~Program() = default;
+Program::~Program() {
+  // The windows in the work area (the canvas, a tool panel, the 3D view) show
+  // subsystems made after the main window: they go first, while those are
+  // still there. Their holders keep guarded pointers.
+  if (QWidget* area = window_->workArea()) qDeleteAll(area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 UiPort& Program::ui() { return *ui_; }
 

@@ -52,7 +52,8 @@ class Program {
  private:
   class Host;
 
-  // In the order of their making: they go in reverse, as main()'s locals did.
+  // In the order of their making: they go in reverse, as main()'s locals did
+  // (the windows in the main window's work area first).
 
   std::unique_ptr<AppState> st_;
   std::unique_ptr<MainFrame> frame_;

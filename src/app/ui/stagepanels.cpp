@@ -1,12 +1,11 @@
 #include "app/ui/stagepanels.h"
 
-#include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/ui/aboutbox.h"
@@ -182,10 +181,36 @@ void ShellWindowHost::showAboutBox() {
   box.exec();
 }
 
-bool ShellWindowHost::openDocument(const QString& urlOrHostPath) {
-  const QUrl url = urlOrHostPath.contains(QStringLiteral("://")) ? QUrl(urlOrHostPath)
-                                                                 : QUrl::fromLocalFile(urlOrHostPath);
-  return QDesktopServices::openUrl(url);
+void ShellWindowHost::openDocument(const QString& urlOrHostPath, std::function<void()> failed) {
+  // The opener hands the page over and ends, or finds nothing to show it with
+  // and ends with a failure. One that still runs after a while has handed it
+  // to a program that it waits for: what that program ends with is its own.
+  constexpr qint64 OpenerAnswersWithinMs = 10000;
+  auto* p = new QProcess(&openers_);
+  p->setProcessChannelMode(QProcess::ForwardedChannels);
+  QElapsedTimer since;
+  since.start();
+  QObject::connect(p, &QProcess::finished, p, [p, failed, since](int code, QProcess::ExitStatus status) {
+    if ((status != QProcess::NormalExit || code != 0) && since.elapsed() < OpenerAnswersWithinMs) failed();
+    p->deleteLater();
+  });
+  QObject::connect(p, &QProcess::errorOccurred, p, [p, failed](QProcess::ProcessError e) {
+    if (e != QProcess::FailedToStart) return;
+    failed();
+    p->deleteLater();
+  });
+  p->start(QStringLiteral("xdg-open"), {urlOrHostPath});
+}
+
+int ShellWindowHost::runningOpeners() const {
+  int n = 0;
+  for (const QProcess* p : openers_.findChildren<QProcess*>()) n += p->state() != QProcess::NotRunning;
+  return n;
+}
+
+ShellWindowHost::~ShellWindowHost() {
+  // The shell they would report to goes first.
+  for (QProcess* p : openers_.findChildren<QProcess*>()) p->disconnect();
 }
 
 bool ShellWindowHost::startProgram(const QString& hostProgram, const QString& hostWorkDir) {

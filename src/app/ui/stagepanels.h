@@ -50,6 +50,7 @@ QString stageCaption(int16_t stage);
 class ShellWindowHost : public ShellHost {
  public:
   ShellWindowHost(MainWindow& w, AppState& st, MainFrame& frame, UiPort& ui, PanelRegistry& reg);
+  ~ShellWindowHost() override;
   void setShell(Shell* s) { shell_ = s; }
 
   void openPanel(int16_t stage) override;
@@ -60,8 +61,12 @@ class ShellWindowHost : public ShellHost {
   void showKihonDialog() override;
   void showEnvDialog() override;
   void showAboutBox() override;
-  bool openDocument(const QString& urlOrHostPath) override;
+  // Through xdg-open, watched for its answer.
+  void openDocument(const QString& urlOrHostPath, std::function<void()> failed) override;
   bool startProgram(const QString& hostProgram, const QString& hostWorkDir) override;
+
+  // Openers started and not ended yet.
+  int runningOpeners() const;
 
   QWidget* panel() const { return panel_; }
   QWidget* canvas() const { return canvas_; }
@@ -84,6 +89,8 @@ class ShellWindowHost : public ShellHost {
   QPointer<QScrollArea> panelScroll_;
   int16_t panelStage_ = -1;
   QPointer<QWidget> canvas_;
+  // Parent of the openers still running; their answers end with the host.
+  QObject openers_;
 };
 
 }  // namespace hx

@@ -1,6 +1,7 @@
 #include "cgsettings/ui/formtxsetdialog.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -152,10 +153,7 @@ FormTXsetDialog::FormTXsetDialog(CgSettingsScope& st, UiPort& ui, MainFrame& fra
     form_.commit();
     accept();
   });
-  button(QStringLiteral("Command3"), QStringLiteral("中　　止"), 3600, [this] {
-    form_.cancel();
-    done(QDialog::Rejected);
-  });
+  button(QStringLiteral("Command3"), QStringLiteral("中　　止"), 3600, [this] { reject(); });
   button(QStringLiteral("Command4"), QStringLiteral("標準設定に戻す"), 6000, [this] {
     form_.restoreStandard();
     for (int k = 0; k < FormTXset::Groups; ++k) options_[2 * k + (form_.use[k] ? 0 : 1)]->setChecked(true);
@@ -185,7 +183,8 @@ void FormTXsetDialog::showText(int box) {
   QLineEdit* e = boxes_[box];
   if (box != editing_ && e->text() != form_.shown(box)) e->setText(form_.shown(box));
   QLabel* p = previews_[FormTXset::previewOf(box)];
-  const QImage img(hostPath(form_.text[box]));
+  const QString file = hostPath(form_.text[box]);
+  const QImage img = QFileInfo(file).isFile() ? QImage(file) : QImage();
   if (img.isNull())
     p->clear();
   else
@@ -200,6 +199,11 @@ void FormTXsetDialog::showOutline(int list) {
   ImagePictureBox pb(o->width() > 2 ? o->width() - 2 : 158, o->height() > 2 ? o->height() - 2 : 158);
   drawTgPreview(pb, form_.outline(list));
   o->setPixmap(QPixmap::fromImage(pb.surface()));
+}
+
+void FormTXsetDialog::reject() {
+  form_.cancel();
+  QDialog::reject();
 }
 
 void runFormTXset(CgSettingsScope& st, UiPort& ui, MainFrame& frame, QWidget* parent) {

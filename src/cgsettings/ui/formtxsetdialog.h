@@ -18,7 +18,7 @@ class FormTXsetDialog : public QDialog {
  public:
   FormTXsetDialog(CgSettingsScope& st, UiPort& ui, MainFrame& frame, QWidget* parent = nullptr);
   FormTXset& form() { return form_; }
-  void reject() override {}  // no close box: left by 設定登録 or 中止 only
+  void reject() override;  // Esc: as 中止
 
  private:
   void showPage(int page);

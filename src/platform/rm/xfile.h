@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "platform/rm/meshbuilder.h"
 
@@ -19,6 +20,8 @@ void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags
 // The same for builders written as one mesh, one after another, as merging
 // them into a new builder would give it.
 QByteArray xFileBytes(MeshPieces pieces, int format, int flags);
-void saveXFile(MeshPieces pieces, const QString& file, int format, int flags);
+// `eachChunk` runs after each chunk written (a progress window's paint).
+void saveXFile(MeshPieces pieces, const QString& file, int format, int flags,
+               const std::function<void()>& eachChunk = {});
 
 }  // namespace hx::rm

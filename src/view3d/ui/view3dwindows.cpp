@@ -36,10 +36,6 @@ void View3dWindows::place(MainArea& main, QWidget* panel, QWidget* view) {
 
 void View3dWindows::openWindows() {
   QWidget* area = main_.workArea();
-  // The first OpenGL window inside the main window makes the window system
-  // create the main window anew, which may drop its maximised state.
-  QWidget* top = area ? area->window() : nullptr;
-  const Qt::WindowStates before = top ? top->windowState() : Qt::WindowNoState;
   if (!form3d_) {
     form3d_ = new Form3d(*view_, area);
     // However the window goes, nothing may draw into it afterwards.
@@ -51,7 +47,6 @@ void View3dWindows::openWindows() {
   fit();
   form3d_->show();
   panel_->show();
-  if (top && (before & Qt::WindowMaximized) && !top->isMaximized()) top->setWindowState(before);
 }
 
 void View3dWindows::closeWindows() {

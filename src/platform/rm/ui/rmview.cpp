@@ -45,6 +45,16 @@ bool platformShowsGlWidgets() {
 
 }  // namespace
 
+void prepareWindowForViews(QWidget* window) {
+  if (!platformShowsGlWidgets() || !openGlAvailable() || window->testAttribute(Qt::WA_WState_Created)) return;
+  // A hidden OpenGL widget is enough: the window is then created with an
+  // OpenGL surface from the start.
+  auto* stub = new QOpenGLWidget(window);
+  stub->setObjectName(QStringLiteral("GlSurface"));
+  stub->setGeometry(0, 0, 1, 1);
+  stub->hide();
+}
+
 bool RmView::glAvailable() const {
   if (!platformShowsGlWidgets()) return false;
   return context() ? context()->isValid() : openGlAvailable();

@@ -47,4 +47,10 @@ class RmView : public QOpenGLWidget, public Host {
   bool full_ = false;
 };
 
+// Makes `window`, before it is first shown, the kind of native window an
+// OpenGL widget needs. Otherwise the first such widget in a shown window
+// makes Qt create the window's native window anew, and the window system
+// forgets what it knew of the old one: maximised, and the normal place behind.
+void prepareWindowForViews(QWidget* window);
+
 }  // namespace hx::rm
