@@ -85,9 +85,10 @@ double peakMb() {
 
 // The program's rebuild of the full plan: the 3D view builds and holds its
 // scene, then each iteration builds again as a confirmed "3D表示" does. Run
-// it filtered, in a process of its own: the peaks are the process's. The
-// counters give the peak after the first build, the peak after the rebuilds
-// and the ratio of the two above what the process held before building.
+// it filtered, in a process of its own: the peaks are the process's, so it
+// runs once, five rebuilds long. The counters give the peak after the first
+// build, the peak after the rebuilds and the ratio of the two above what the
+// process held before building.
 void BM_ProgramRebuild(benchmark::State& state) {
   hx::AppState st;
   hx::test::largePlan(st, int(state.range(0)));
@@ -106,7 +107,7 @@ void BM_ProgramRebuild(benchmark::State& state) {
   state.counters["ratio"] = (rebuilt - before) / (first - before);
   state.counters["faces"] = double(view.hold().SceneMB.faceCount());
 }
-BENCHMARK(BM_ProgramRebuild)->Unit(benchmark::kMillisecond)->Arg(100);
+BENCHMARK(BM_ProgramRebuild)->Unit(benchmark::kMillisecond)->Arg(100)->Iterations(5);
 
 // The roof heights the walls of that build ask for: both ends of every line
 // element of every floor, probed 6 units inside, on the build's roof tables.

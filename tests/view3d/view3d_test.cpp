@@ -83,6 +83,37 @@ TEST_F(Fixture, RebuildAsksAgainAndBuildsWhenConfirmed) {
   EXPECT_EQ(host.progressOpen, 2);
 }
 
+// A confirmed rebuild lets go of the scene it held before it builds, so it
+// fills again the builders of the last scene instead of holding two; the
+// window closing, by the program or by the user, lets go of the scene.
+TEST_F(Fixture, ARebuildFillsTheLastScenesBuildersAndClosingFreesThem) {
+  for (const bool byUser : {false, true}) {
+    SCOPED_TRACE(byUser);
+    view.CGview();
+    ASSERT_TRUE(view.sceneReady());
+    const std::weak_ptr<rm::MeshBuilder> house = view.hold().HouseFrame->visuals().at(1);
+    const rm::MeshBuilder* first = house.lock().get();
+    const size_t faces = view.hold().SceneMB.faceCount();
+    view.rebuild();
+    ASSERT_TRUE(view.sceneReady());
+    EXPECT_EQ(view.hold().HouseFrame->visuals().at(1).get(), first);
+    EXPECT_EQ(view.hold().SceneMB.faceCount(), faces);
+    if (byUser) {
+      st.UnloadOk = 0;
+      ui.answers.push_back(mb::Yes);
+      EXPECT_TRUE(view.queryClose(false));
+      ui.boxes.clear();
+    } else {
+      view.close();
+    }
+    EXPECT_FALSE(view.sceneReady());
+    EXPECT_FALSE(view.hold().SceneMB);
+    EXPECT_FALSE(view.hold().HouseFrame);
+    EXPECT_FALSE(view.hold().cache);
+    EXPECT_TRUE(house.expired());
+  }
+}
+
 TEST_F(Fixture, ClosingByTheUserAsksUnlessTheProgramCloses) {
   struct Case {
     bool panel;
