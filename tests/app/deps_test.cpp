@@ -206,9 +206,6 @@ TEST(Dependencies, EveryFolderHasItsLayer) {
 // counting as one file ("dir/name"). Kept here until they are undone:
 const std::set<std::pair<QString, QString>>& knownLoops() {
   static const std::set<std::pair<QString, QString>> known{
-      // TEMPORARY: MeshBuilder::Save calls the X writer; it goes on another
-      // branch. Remove this line when that branch is merged.
-      {QStringLiteral("platform/rm/meshbuilder"), QStringLiteral("platform/rm/xfile")},
       // fileio.h hands on safewrite.h to its includers; safewrite uses the file layer.
       {QStringLiteral("base/fileio"), QStringLiteral("base/safewrite")},
       // The fittings list and the take-off call each other.

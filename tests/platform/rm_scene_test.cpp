@@ -254,7 +254,9 @@ TEST(MeshBuilder, MergeAndCopyKeepPerFaceAttributesAndOrder) {
   EXPECT_EQ(a.GetFace(0).GetColor(), packRgba(1, 0, 0, 0.6));
   EXPECT_EQ(copy->GetFace(2).GetTexture(), tex);
   EXPECT_EQ(copy->GetFace(1).GetVertexIndex(2), 5);
-  EXPECT_NE(copy->revision(), a.revision());
+  const uint64_t original = a.revision();
+  copy->Translate(0, 0, 1);
+  EXPECT_EQ(a.revision(), original) << "an edit of the copy is not one of the original";
 
   // Merging a builder into itself doubles it.
   b.AddMeshBuilder(b, 0);
@@ -514,7 +516,6 @@ TEST(MeshBuilder, EveryEditChangesTheRevisionAndNothingElseDoes) {
     face(mb, {0, 1, 2});
     const uint64_t before = mb.revision();
     EXPECT_EQ(mb.revision(), before) << name;
-    EXPECT_NE(mb.revision(), other.revision()) << name;
     edit(mb);
     const uint64_t after = mb.revision();
     EXPECT_NE(after, before) << name;

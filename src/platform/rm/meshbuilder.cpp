@@ -1,7 +1,6 @@
 #include "platform/rm/meshbuilder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
@@ -18,7 +17,6 @@
 namespace hx::rm {
 
 namespace {
-std::atomic<uint64_t> g_revision{1};
 // The first allocation of a list: parts of a few vertices and faces grow once.
 constexpr size_t kFirstVertices = 8, kFirstNormals = 16, kFirstFaces = 16;
 template <class V>
@@ -173,9 +171,7 @@ Vec3 Face::GetNormal() const {
 
 // ---- MeshBuilder ----
 
-uint64_t MeshBuilder::nextRevision() { return g_revision.fetch_add(1, std::memory_order_relaxed); }
-
-MeshBuilder::MeshBuilder() : revision_(nextRevision()) {}
+MeshBuilder::MeshBuilder() = default;
 
 MeshBuilder::MeshBuilder(const MeshBuilder& o)
     : pos_(copyOf(o.pos_)),
@@ -185,8 +181,7 @@ MeshBuilder::MeshBuilder(const MeshBuilder& o)
       faces_(copyOf(o.faces_)),
       defColour_(o.defColour_),
       defMaterial_(o.defMaterial_),
-      defTexture_(o.defTexture_),
-      revision_(nextRevision()) {}
+      defTexture_(o.defTexture_) {}
 
 int32_t MeshBuilder::AddFace(const FreeFace& face) {
   CornerList corners;

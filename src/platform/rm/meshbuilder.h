@@ -16,6 +16,7 @@
 
 #include "platform/rm/objects.h"
 #include "platform/rm/rmmath.h"
+#include "platform/rm/facedata.h"
 
 namespace hx::rm {
 
@@ -41,107 +42,6 @@ constexpr int Normals = 1, TextureCoordinates = 2, Materials = 4, TextureNames =
 constexpr int All = 63;
 }  // namespace xof
 
-struct Corner {
-  int32_t v = 0, n = 0;
-};
-
-// The corners of one face, in order. Triangles and quads, nearly every face
-// of a scene, keep their corners inside the face: a scene of a million faces
-// would otherwise make a million small allocations on every merge.
-class CornerList {
- public:
-  using value_type = Corner;
-  using iterator = Corner*;
-  using const_iterator = const Corner*;
-  using reverse_iterator = std::reverse_iterator<Corner*>;
-  using const_reverse_iterator = std::reverse_iterator<const Corner*>;
-
-  CornerList() = default;
-  CornerList(const CornerList& o) {
-    if (o.cap_ > kInline) {
-      assign(o.s_.heap, o.n_);
-    } else {
-      std::memcpy(&s_, &o.s_, sizeof s_);
-      n_ = o.n_;
-    }
-  }
-  CornerList(CornerList&& o) noexcept { take(o); }
-  CornerList& operator=(const CornerList& o) {
-    if (this != &o) assign(o.p(), o.n_);
-    return *this;
-  }
-  CornerList& operator=(CornerList&& o) noexcept {
-    if (this != &o) {
-      release();
-      take(o);
-    }
-    return *this;
-  }
-  ~CornerList() { release(); }
-
-  size_t size() const { return n_; }
-  bool empty() const { return n_ == 0; }
-  Corner& operator[](size_t i) { return p()[i]; }
-  const Corner& operator[](size_t i) const { return p()[i]; }
-  Corner& back() { return p()[n_ - 1]; }
-  const Corner& back() const { return p()[n_ - 1]; }
-  Corner* data() { return p(); }
-  const Corner* data() const { return p(); }
-  iterator begin() { return p(); }
-  iterator end() { return p() + n_; }
-  const_iterator begin() const { return p(); }
-  const_iterator end() const { return p() + n_; }
-  reverse_iterator rbegin() { return reverse_iterator(end()); }
-  reverse_iterator rend() { return reverse_iterator(begin()); }
-  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
-  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
-  void push_back(const Corner& c) {
-    if (n_ == cap_) grow(2 * size_t(cap_));
-    p()[n_++] = c;
-  }
-  void reserve(size_t n) {
-    if (n > cap_) grow(n);
-  }
-  void clear() { n_ = 0; }
-  // The corners become these n (copied).
-  void assign(const Corner* src, uint32_t n) {
-    if (n <= cap_) {
-      std::memcpy(p(), src, n * sizeof(Corner));
-      n_ = n;
-    } else {
-      assignLarge(src, n);
-    }
-  }
-
- private:
-  static constexpr uint32_t kInline = 4;
-  void grow(size_t cap);
-  void assignLarge(const Corner* src, uint32_t n);
-  void take(CornerList& o) noexcept {
-    std::memcpy(&s_, &o.s_, sizeof s_);
-    n_ = o.n_, cap_ = o.cap_;
-    o.n_ = 0, o.cap_ = kInline;
-  }
-  void release() noexcept {
-    if (cap_ > kInline) delete[] s_.heap;
-    n_ = 0, cap_ = kInline;
-  }
-  Corner* p() { return cap_ > kInline ? s_.heap : s_.inl; }
-  const Corner* p() const { return cap_ > kInline ? s_.heap : s_.inl; }
-  union Store {
-    Store() {}
-    Corner inl[kInline];
-    Corner* heap;
-  } s_;
-  uint32_t n_ = 0, cap_ = kInline;
-};
-
-struct FaceData {
-  CornerList corners;
-  uint32_t colour = 0xFFFFFFFFu;
-  MaterialRef material;
-  TextureRef texture;
-};
 
 // A face handed out by a mesh builder: a handle that stays valid while the
 // face exists (Empty removes it; an access then fails).
@@ -256,13 +156,11 @@ class MeshBuilder : public Object {
   // Called by the renderer before the builder is drawn as a visual of
   // `owner`; visuals whose geometry follows the scene (shadows) update here.
   virtual void prepareToDraw(const std::shared_ptr<class Frame>& owner) { (void)owner; }
-  // Changes on every edit; never repeats across builders. Edits only mark
-  // the builder: a new number is drawn when someone asks.
-  uint64_t revision() const {
-    if (edited_) revision_ = nextRevision(), edited_ = false;
-    return revision_;
-  }
-  void touch() { edited_ = true; }
+  // Changes on every edit of this builder. Readers that keep something of a
+  // builder (the renderer's buffers, a shadow) know it by its owner and this
+  // count together.
+  uint64_t revision() const { return revision_; }
+  void touch() { ++revision_; }
 
  private:
   friend class Face;
@@ -275,9 +173,7 @@ class MeshBuilder : public Object {
   uint32_t defColour_ = 0xFFFFFFFFu;
   MaterialRef defMaterial_;
   TextureRef defTexture_;
-  static uint64_t nextRevision();
-  mutable uint64_t revision_;
-  mutable bool edited_ = false;
+  uint64_t revision_ = 1;
 };
 
 inline FaceData& Face::data() const {

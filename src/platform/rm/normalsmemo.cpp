@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/rm/meshbuilder.h"
+#include "platform/rm/facedata.h"
 
 namespace hx::rm {
 
