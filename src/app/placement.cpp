@@ -2,6 +2,7 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/safewrite.h"
 #include "base/seqfile.h"
 
 namespace hx {

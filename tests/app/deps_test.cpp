@@ -209,13 +209,6 @@ const std::set<std::pair<QString, QString>>& knownLoops() {
       // TEMPORARY: MeshBuilder::Save calls the X writer; it goes on another
       // branch. Remove this line when that branch is merged.
       {QStringLiteral("platform/rm/meshbuilder"), QStringLiteral("platform/rm/xfile")},
-      // fileio.h hands on safewrite.h to its includers; safewrite uses the file layer.
-      {QStringLiteral("base/fileio"), QStringLiteral("base/safewrite")},
-      // The fittings list and the take-off call each other.
-      {QStringLiteral("schedules/fittingslist"), QStringLiteral("schedules/takeoff")},
-      // The roof panel's model, its input and the roof scope reach each other.
-      {QStringLiteral("stages/roof/roofwork"), QStringLiteral("stages/roof/yanepanel")},
-      {QStringLiteral("stages/roof/yaneinput"), QStringLiteral("stages/roof/yanepanel")},
   };
   return known;
 }
