@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "cgbuild/buildcontext.h"
 #include "cgbuild/scene/phases.h"
 #include "cgsettings/cgfiles.h"

@@ -5,6 +5,7 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/vb.h"
 

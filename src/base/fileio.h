@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/safewrite.h"
-
 class QFile;
 class QFileDevice;
 

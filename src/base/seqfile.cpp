@@ -7,6 +7,7 @@
 
 #include "base/cp932.h"
 #include "base/fileio.h"
+#include "base/safewrite.h"
 #include "base/vb.h"
 
 namespace hx {

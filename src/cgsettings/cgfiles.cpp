@@ -4,6 +4,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/vb.h"
 #include "cgsettings/cgscope.h"

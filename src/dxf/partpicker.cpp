@@ -11,6 +11,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/twips.h"
 #include "base/uiport.h"
 #include "base/vb.h"

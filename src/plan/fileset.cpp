@@ -1,6 +1,7 @@
 #include "plan/fileset.h"
 
 #include "base/fileio.h"
+#include "base/safewrite.h"
 
 namespace hx {
 

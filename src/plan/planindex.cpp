@@ -7,6 +7,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/vb.h"
 #include "plan/planname.h"
 

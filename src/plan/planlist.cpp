@@ -8,6 +8,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/vb.h"
 #include "plan/planindex.h"
 #include "plan/planname.h"

@@ -8,16 +8,12 @@
 #include "base/seqfile.h"
 #include "base/vb.h"
 #include "plan/units.h"
+#include "schedules/schedulefloors.h"
 #include "schedules/takeoff.h"
 #include "stages/fittings/fuzoku.h"
 #include "stages/fittings/tgfile.h"
 
 namespace hx {
-
-int scheduleFloors(const PlanTables& t) {
-  const int n = t.KihonSet.has(kihon::FloorCount) ? t.KihonSet(kihon::FloorCount) : 0;
-  return n < 1 || n > Floors ? 3 : n;
-}
 
 QString accessoryCode(int number) {
   // The list reads the same table the fittings stage writes with.

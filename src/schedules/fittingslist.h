@@ -21,9 +21,6 @@ namespace hx {
 class MainFrame;
 class ProgramPrinter;
 
-// Floors the schedules walk: KihonSet(9), or 3 when it lies outside 1-5.
-int scheduleFloors(const PlanTables& t);
-
 // One row of the list.
 struct FittingRow {
   int floor = 0;

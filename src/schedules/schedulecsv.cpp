@@ -3,6 +3,7 @@
 #include "base/cp932.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/safewrite.h"
 #include "base/vb.h"
 #include "platform/filedialogs.h"
 #include "platform/mainframe.h"

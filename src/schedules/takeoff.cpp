@@ -9,7 +9,7 @@
 #include "base/errbox.h"
 #include "plan/roomsort.h"
 #include "plan/units.h"
-#include "schedules/fittingslist.h"
+#include "schedules/schedulefloors.h"
 #include "schedules/surfaces.h"
 
 namespace hx {

@@ -10,6 +10,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/vb.h"
 #include "platform/filedialogs.h"
 #include "platform/rm/xfile.h"

@@ -202,21 +202,6 @@ TEST(Dependencies, EveryFolderHasItsLayer) {
   for (const QString& l : order) EXPECT_TRUE(folders.contains(l)) << l.toStdString();
 }
 
-// Pairs of files of which each includes the other, a header and its source
-// counting as one file ("dir/name"). Kept here until they are undone:
-const std::set<std::pair<QString, QString>>& knownLoops() {
-  static const std::set<std::pair<QString, QString>> known{
-      // fileio.h hands on safewrite.h to its includers; safewrite uses the file layer.
-      {QStringLiteral("base/fileio"), QStringLiteral("base/safewrite")},
-      // The fittings list and the take-off call each other.
-      {QStringLiteral("schedules/fittingslist"), QStringLiteral("schedules/takeoff")},
-      // The roof panel's model, its input and the roof scope reach each other.
-      {QStringLiteral("stages/roof/roofwork"), QStringLiteral("stages/roof/yanepanel")},
-      {QStringLiteral("stages/roof/yaneinput"), QStringLiteral("stages/roof/yanepanel")},
-  };
-  return known;
-}
-
 QString unitOf(const QString& path) {
   const qsizetype dot = path.lastIndexOf(u'.');
   return dot < 0 ? path : path.left(dot);
@@ -232,13 +217,9 @@ TEST(Dependencies, NoFileIncludesOneThatIncludesItBack) {
     for (const QString& b : targets)
       if (const auto back = includes.find(b); a < b && back != includes.end() && back->second.count(a))
         loops.insert({a, b});
+  // A header and its source count as one file ("dir/name").
   for (const auto& loop : loops)
-    if (!knownLoops().count(loop))
-      ADD_FAILURE() << loop.first.toStdString() << " and " << loop.second.toStdString() << " include each other";
-  // A loop undone leaves the list.
-  for (const auto& known : knownLoops())
-    EXPECT_TRUE(loops.count(known)) << known.first.toStdString() << " and " << known.second.toStdString()
-                                    << " no longer include each other: remove them from the known loops";
+    ADD_FAILURE() << loop.first.toStdString() << " and " << loop.second.toStdString() << " include each other";
 }
 
 TEST(Dependencies, TheSourcesKeepTheRules) {

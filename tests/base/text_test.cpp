@@ -7,6 +7,7 @@
 #include "base/cp932.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/vb.h"
 #include "support/temp_dir.h"

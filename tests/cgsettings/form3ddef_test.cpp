@@ -5,6 +5,7 @@
 #include <QSlider>
 
 #include "base/fileio.h"
+#include "base/safewrite.h"
 #include "cgsettings/ui/colourbox.h"
 #include "cgsettings/ui/form3ddefdialog.h"
 #include "cgsettings_fixture.h"

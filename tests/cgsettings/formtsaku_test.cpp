@@ -10,6 +10,7 @@
 #include "app/decodeerror.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "cgsettings/ui/formtsakudialog.h"
 #include "cgsettings_fixture.h"
 

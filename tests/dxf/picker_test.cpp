@@ -7,6 +7,7 @@
 #include "app/state.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/safewrite.h"
 #include "dxf/partpicker.h"
 #include "plan/dxfinfo.h"
 #include "dxf_fixture.h"

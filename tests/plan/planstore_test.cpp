@@ -10,6 +10,7 @@
 #include "app/planstart.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/safewrite.h"
 #include "plan/planindex.h"
 #include "plan/planstore.h"
 #include "plan/recordfiles.h"

@@ -5,6 +5,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "sample_plan.h"
 #include "schedules/fittingslist.h"
 #include "schedules/schedulecsv.h"

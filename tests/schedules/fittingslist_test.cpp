@@ -4,6 +4,7 @@
 
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "sample_plan.h"
 #include "samplehouse/samplehouse.h"
 #include "schedules/fittingslist.h"

@@ -7,6 +7,7 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/safewrite.h"
 #include "sample_plan.h"
 #include "schedules/surfaces.h"
 #include "schedules/takeoff.h"

@@ -14,6 +14,7 @@
 #include "platform/mainframe.h"
 #include "roof_fixture.h"
 #include "stages/roof/yaneinput.h"
+#include "stages/roof/yanemsg.h"
 #include "stages/roof/yanepanel.h"
 #include "support/expect_diag.h"
 

@@ -20,6 +20,7 @@
 #include "stages/roof/ui/formych.h"
 #include "stages/roof/ui/formyane.h"
 #include "stages/roof/ui/roofwiring.h"
+#include "stages/roof/yanepanel.h"
 #include "support/expect_diag.h"
 
 namespace hx {

@@ -30,6 +30,7 @@
 #include "stages/fittings/ui/fittingswiring.h"
 #include "stages/roof/roofstage.h"
 #include "stages/roof/ui/roofwiring.h"
+#include "stages/roof/yanepanel.h"
 #include "stages/rooms/roomstage.h"
 #include "stages/rooms/ui/roomwiring.h"
 #include "view3d/outputs.h"

@@ -5,6 +5,7 @@
 #include "canvas/plancanvas.h"
 #include "canvas/stage.h"
 #include "stages/roof/yaneinput.h"
+#include "stages/roof/yanemsg.h"
 
 namespace hx {
 

@@ -6,7 +6,7 @@
 
 #include "base/vbarray.h"
 #include "canvas/canvasscope.h"
-#include "stages/roof/yanepanel.h"
+#include "stages/roof/yanemodel.h"
 
 namespace hx {
 

@@ -64,29 +64,6 @@ bool lineHit(int x1, int y1, int x2, int y2, int X, int Y, int reach) {
 
 }  // namespace
 
-QString YaneMsgText(int cmd, int step, int ptKind) {
-  auto startEnd = [step] { return step == 0 ? QStringLiteral("始点") : QStringLiteral("終点"); };
-  QString p;
-  switch (cmd) {
-    case 0: p = QStringLiteral("軒の対角の") + startEnd(); break;
-    case 1:
-    case 2: p = QStringLiteral("線の") + startEnd(); break;
-    case 7: p = QStringLiteral("設定内容を表示する線"); break;
-    case 8: p = QStringLiteral("削除する屋根面の線"); break;
-    default:
-      if (ptKind == 7)
-        p = cmd == 4 ? QStringLiteral("棟の線") : QStringLiteral("軒先の線");
-      else if (step == 0)
-        p = QStringLiteral("屋根の線の始点");
-      else if (step == 1)
-        p = QStringLiteral("屋根の線の２点目");
-      else
-        p = QStringLiteral("屋根の線の ") + QString::number(step + 1) + QStringLiteral("点目");
-      break;
-  }
-  return QStringLiteral("◎") + p + QStringLiteral("を指示して下さい｡");
-}
-
 QString roofSegFullMsg() {
   return QStringLiteral("軒出範囲はこれ以上入力できません｡再表示してから入力して下さい｡");
 }
@@ -96,8 +73,6 @@ QString roofKindName(int edge) {
   // Any kind past the wall kinds reads as the last one.
   return QString::fromUtf16(KindNames[edge >= 1 && edge <= 6 ? edge : 7]);
 }
-
-void YaneMsg(RoofScope& st, MainFrame& frame) { frame.setMsg(YaneMsgText(st.CurCmd, st.CurStep, st.CurPtKind)); }
 
 YaneValues YaneRead(RoofScope& st, MainFrame& frame, UiPort& ui) {
   YaneValues v;

@@ -20,8 +20,7 @@ struct RoofScope;
 class MainFrame;
 class PictureBox;
 
-// Texts of the roof stage.
-QString YaneMsgText(int cmd, int step, int ptKind);
+// A text of the roof stage.
 QString roofSegFullMsg();  // the eave range list is full
 
 // The name of an edge kind as the content display shows it; "瓦線" for 0.
@@ -101,8 +100,5 @@ class YaneInput {
 
 // Roof line CurStep of CurFloor in the colour and style of its kind.
 void YaneLine(const RoofScope& st, PictureBox& pb);
-
-// The prompt line for CurCmd and CurStep.
-void YaneMsg(RoofScope& st, MainFrame& frame);
 
 }  // namespace hx

@@ -5,7 +5,7 @@
 #include "base/vb.h"
 #include "platform/mainframe.h"
 #include "stages/roof/roofwork.h"
-#include "stages/roof/yaneinput.h"
+#include "stages/roof/yanemsg.h"
 
 namespace hx {
 
