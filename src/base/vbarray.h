@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,18 @@ class VbArray {
   template <class... I>
   const T& operator()(I... idx) const {
     return data_[offset(idx...)];
+  }
+
+  // Stores values at (first, rest...), (first + 1, rest...), ... along the
+  // first dimension: the first and the last place are checked before
+  // anything is written, so a run is stored whole or not at all.
+  template <class... I>
+  void storeRun(int first, std::span<const T> values, I... rest) {
+    if (values.empty()) return;
+    const std::size_t off = offset(first, rest...);
+    const std::size_t last = offset(first + static_cast<int>(values.size()) - 1, rest...);
+    const std::size_t stride = values.size() > 1 ? (last - off) / (values.size() - 1) : 0;
+    for (std::size_t i = 0; i < values.size(); ++i) data_[off + i * stride] = values[i];
   }
 
   const std::vector<T>& raw() const { return data_; }

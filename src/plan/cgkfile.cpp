@@ -250,7 +250,7 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     if ((m == 2 || m == 4) && v[5] == 0) v[5] = 25;
     v[8] = static_cast<float>(m < 0 ? -m : m);
     v[9] = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));
-    for (int k = 1; k <= 10; ++k) t.CgPanelTbl(k, p.floor, e2) = v[k - 1];
+    t.CgPanelTbl.storeRun(1, std::span<const float>(v), p.floor, e2);
     const QString& name = forms ? forms->name : p.name;
     const bool host = name.startsWith(u'/');
     const bool underProgram = !host && m != 5 && m != 6 && !name.isEmpty() && name.startsWith(u'\\');

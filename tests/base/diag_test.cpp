@@ -42,6 +42,30 @@ TEST(IndexSlips, TheMessageNamesIndexAndBounds) {
   }
 }
 
+// A run along the first dimension lands on the places one store at a time
+// would, and a run with any place outside the bounds writes nothing.
+TEST(IndexSlips, ARunIsStoredWholeOrNotAtAll) {
+  test::ExpectSlips expect;
+  VbArray<float, 3> t(Range{1, 4}, Range{1, 2}, Range{0, 3});
+  const float v[3] = {1.5f, 2.5f, 3.5f};
+  t.storeRun(2, std::span<const float>(v), 2, 3);
+  for (int k = 1; k <= 4; ++k)
+    for (int f = 1; f <= 2; ++f)
+      for (int e = 0; e <= 3; ++e) {
+        const bool in = f == 2 && e == 3 && k >= 2;
+        EXPECT_EQ(t(k, f, e), in ? v[k - 2] : 0.0f) << k << "," << f << "," << e;
+      }
+  struct Case {
+    int first, f, e;
+  } const outside[] = {{3, 1, 0}, {0, 1, 0}, {1, 3, 0}, {1, 1, 4}, {1, 0, -1}};
+  for (const Case& c : outside) {
+    VbArray<float, 3> u(Range{1, 4}, Range{1, 2}, Range{0, 3});
+    EXPECT_THROW(u.storeRun(c.first, std::span<const float>(v), c.f, c.e), VbError) << c.first;
+    for (float x : u.raw()) EXPECT_EQ(x, 0.0f) << c.first << "," << c.f << "," << c.e;
+  }
+  EXPECT_EQ(expect.count(), 5);
+}
+
 TEST(MissingHooks, AreCountedOnePerOccurrence) {
   test::ExpectMissingHooks expect;
   diag::noteMissingHook("test hook");
