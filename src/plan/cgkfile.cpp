@@ -86,6 +86,36 @@ bool plainNumber(const char*& p, const char* e, double& out) {
   return whole;
 }
 
+// True when the packed kind, written as the list writes it (the text of a
+// Single; Str$ gives the same digits after a blank), reads back as the same
+// whole number. A field 10 of seven digits or more would not: the kind, its
+// units digit, falls outside the text.
+bool packedKindKept(double packed) {
+  char text[StrCharsMax];
+  const char* const end = text + strChars(text, single(packed), SingleDigits);
+  const char* p = text + (text[0] == ' ' ? 1 : 0);
+  double back = 0;
+  return plainNumber(p, end, back) && p == end && back == packed;
+}
+
+// The packed kinds read (whole) that the save writes back as they load, by
+// their low bits: lists repeat a few kinds many times, and each is worked
+// out once.
+class KeptKinds {
+ public:
+  bool kept(int64_t read, float kind, float field10) {
+    int64_t& seen = seen_[static_cast<uint64_t>(read) % std::size(seen_)];
+    if (seen == read) return true;
+    if (!packedKindKept(cgkPackedKind(kind, field10))) return false;
+    seen = read;
+    return true;
+  }
+
+ private:
+  // 0 is never a packed kind the load takes.
+  int64_t seen_[16] = {};
+};
+
 // The quick reader, kept within the loader's reach to be inlined there.
 bool plainLine(const char* b, const char* e, CgkLine& p, const char** nameBegin, const char** nameEnd) {
   if (e - b < 2 || e[-1] != '"') return false;
@@ -197,6 +227,7 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
   };
   QHash<QByteArray, NameForms> names;
   const QString appBase = appDir.left(appDir.size() - 1);
+  KeptKinds keptKinds;
   const char* const data = file.constData();
   const qsizetype size = file.size();
   qsizetype pos = 0;
@@ -222,7 +253,12 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
       while (bare.endsWith('\x1a')) bare.chop(1);
       if (bare.isEmpty()) continue;
       std::optional<CgkLine> parsed = readCgkLine(line);
-      if (!parsed) return;
+      // A line left out, whatever is wrong with it, is that line alone: the
+      // lines after it are read, and the user is told.
+      if (!parsed) {
+        report.leftOut = true;
+        continue;
+      }
       p = std::move(*parsed);
     }
     if (p.packed == 0 || p.floor == 0) continue;
@@ -230,26 +266,35 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     try {
       w = clng(p.packed);
     } catch (const VbError&) {
-      return;
+      report.leftOut = true;
+      continue;
     }
-    const int64_t m = w % 10;
+    // The units digit without its sign is the kind.
+    const int64_t m = w < 0 ? -(w % 10) : w % 10;
     const int64_t q = w / 10;
-    if (p.floor < 1 || p.floor > Floors) return;
-    // Kind 0 is no panel, which the save would not write again: the line is
-    // left out, and the user told, rather than loaded to vanish at the save.
-    if (m == 0) {
-      report.overflow = true;
+    // Kind 0 is no panel, which the save would not write again; a floor the
+    // plan has not, and a full floor, have no entry for it.
+    if (m == 0 || p.floor < 1 || p.floor > Floors) {
+      report.leftOut = true;
       continue;
     }
     const int e2 = t.CgPanelCnt(p.floor) + 1;
-    if (!t.CgPanelTbl.has(1, p.floor, e2)) return;
+    if (!t.CgPanelTbl.has(1, p.floor, e2)) {
+      report.leftOut = true;
+      continue;
+    }
     float v[10];
     std::copy(std::begin(p.v), std::end(p.v), v);
     // Field 6 is the thickness of flat panels only; a triangle keeps its
     // third corner's height, ground level included.
     if ((m == 2 || m == 4) && v[5] == 0) v[5] = 25;
-    v[8] = static_cast<float>(m < 0 ? -m : m);
+    v[8] = static_cast<float>(m);
     v[9] = static_cast<float>(m == 7 ? q : (q == 0 ? 25 : q));
+    // Only what the save writes again is taken.
+    if (!keptKinds.kept(w, v[8], v[9])) {
+      report.leftOut = true;
+      continue;
+    }
     t.CgPanelTbl.storeRun(1, std::span<const float>(v), p.floor, e2);
     const QString& name = forms ? forms->name : p.name;
     const bool host = name.startsWith(u'/');

@@ -34,11 +34,12 @@ double cgkPackedKind(float kind, float field10);
 QByteArray buildCgk(const PlanTables& t, const QString& appDir);
 
 // Fills the panel tables from the list's bytes, after re-sizing and clearing
-// them. Reading ends quietly at the first line that is broken or does not fit
-// (a floor outside 1 to 5, a panel past entry 3000); what was read stays. A
-// line of kind 0 (a packed kind whose units digit is 0), which holds no panel
-// the save would write again, is left out and noted in `report`; the lines
-// after it are read.
+// them. Lines of floor 0 or packed kind 0 are skipped. Any other line that
+// cannot be taken is left out alone and noted in `report`, and the lines
+// after it are read: a broken line, a packed kind that is no 32-bit number,
+// one of kind 0 (units digit 0), one the save would not write back as itself
+// (a field 10 of seven digits), a floor outside 1 to 5, a panel past entry
+// 3000 of its floor.
 void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir, LoadReport& report);
 // The same for readers that tell nobody (tests, benchmarks).
 void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir);

@@ -61,7 +61,7 @@ bool loadRecordFile(UiPort& ui, const QString& path, std::vector<QString>& stale
     return true;
   }
   // A foreign or damaged file: what fits is loaded, and the user is told.
-  if (report.overflow) ErrBox(ui, err::Overflow);
+  if (report.leftOut) ErrBox(ui, err::Overflow);
   return true;
 }
 
@@ -102,10 +102,9 @@ bool PlanLoad(PlanScope& st, UiPort& ui) {
     return false;
   if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
 
-  // The panel list: a damaged list ends its reading quietly, and one far too
-  // long to be a list is not read (the data-error box), as a line of no kind
-  // is not (the box too); a list that cannot be read at all leaves the plan
-  // unsaveable.
+  // The panel list: lines that cannot be taken are left out (the data-error
+  // box), and one far too long to be a list is not read (the box too); a
+  // list that cannot be read at all leaves the plan unsaveable.
   std::optional<QByteArray> cgk;
   const QString cgkPath = planFile(st, QStringLiteral(".CGK"));
   if (fileLength(cgkPath) > SeqFileMaxBytes) {
@@ -122,7 +121,7 @@ bool PlanLoad(PlanScope& st, UiPort& ui) {
     if (cgk) loadPanelBytes(st, *cgk, st.AppDir, panels);
   } catch (const VbError&) {
   }
-  if (panels.overflow) ErrBox(ui, err::Overflow);
+  if (panels.leftOut) ErrBox(ui, err::Overflow);
   for (const QString& path : stale)
     if (runStep(ui, [&] { removeFile(path); }) == Step::Leave) return false;
   if (runStep(ui, [&] { touchFile(idx); }) == Step::Leave) return false;

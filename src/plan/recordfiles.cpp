@@ -252,7 +252,7 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
     int16_t whole = 0, part = 0;
     if (!areaFields(area, whole, part)) {
       area = area > 0 ? MaxFloorArea : MinFloorArea;
-      report.overflow = true;
+      report.leftOut = true;
     }
     t.FloorArea(f) = area;
   }
@@ -300,7 +300,7 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
             if (isLineElem(elemKind(kind)) && samePoints) continue;
           }
           if (!target.tbl.has(1, f, cnt)) {
-            report.overflow = true;
+            report.leftOut = true;
             continue;
           }
           int16_t* p = &target.tbl(1, f, cnt);
@@ -348,7 +348,7 @@ bool loadRoofBytes(PlanTables& t, const QByteArray& file, LoadReport& report) {
         // foreign file would lie past the count, unseen and not saved.
         const qsizetype line = live + 1;
         if (line > tbl.hi(1)) {
-          report.overflow = true;
+          report.leftOut = true;
           continue;
         }
         ++live;

@@ -49,9 +49,10 @@ QByteArray buildM2(const PlanTables& t, const QByteArray& old);
 
 // What a loader met that did not fit the tables.
 struct LoadReport {
-  // Items past the end of a table were left out (in the panel list: lines of
-  // no kind, too).
-  bool overflow = false;
+  // Something of the file was left out: items past the end of a table, a
+  // floor area cut to the largest the save can write, panel lines that
+  // cannot be taken. The load tells the user once.
+  bool leftOut = false;
 };
 
 // Fills the element tables from a drawing file image, as the load does after

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "base/cp932.h"
+#include "base/errbox.h"
 #include "plan/cgkfile.h"
+#include "plan/planstore.h"
 #include "plan_fixture.h"
 
 namespace hx {
@@ -103,11 +105,12 @@ TEST_F(CgkTest, ReadsPanels) {
       "3,125,0,0,0,0,0,0,0,0,\"\\col.bmp\"\r\n"
       "3,8,0,0,0,0,0,7,0,0,n.bmp\n"
       "4,258,0,0,0,0,100,0,50,60,\"t.bmp\"\r\n"
-      "6,1,0,0,0,0,0,0,0,0,\"ends\"\r\n"
-      "1,1,0,0,0,0,0,0,0,0,\"never\"\r\n";
+      "6,1,0,0,0,0,0,0,0,0,\"no such floor\"\r\n"
+      "1,1,0,0,0,0,0,0,0,0,\"after\"\r\n";
   st.AppDir = QStringLiteral("\\home\\u\\hx\\");
   loadPanelBytes(st, file, st.AppDir);
-  EXPECT_EQ(st.CgPanelCnt(1), 2);
+  EXPECT_EQ(st.CgPanelCnt(1), 3);
+  EXPECT_EQ(st.CgPanelFile(1, 3), QStringLiteral("after"));
   EXPECT_EQ(st.CgPanelCnt(2), 2);
   EXPECT_EQ(st.CgPanelCnt(3), 2);
   EXPECT_EQ(st.CgPanelTbl(9, 1, 1), 7);
@@ -130,23 +133,87 @@ TEST_F(CgkTest, ReadsPanels) {
   EXPECT_EQ(st.CgPanelTbl(10, 4, 1), 25);
 }
 
-TEST_F(CgkTest, BrokenLineEndsTheReading) {
-  const char* broken[] = {
-      "1,1,0,0,0,0,0,0,0,0,\"a\"b.bmp\"\r\n",  // a quote inside the name
-      "1,1,0,0,0,0,0,0,0,0,\"a.bmp\r\n",        // the quote not closed
-      "1,1,2\r\n",                               // short
-      "1,1,0,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",    // one number too many
-      "1,x,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",      // no number
-      "1,1E+40,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",  // past a Single
-      "1,3E+09,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",  // a packed kind past 32 bits
-      "-1,1,0,0,0,0,0,0,0,0,\"a.bmp\"\r\n",     // no such floor
+// A line that cannot be taken is left out alone: the good lines after it, on
+// its floor and on later floors, all load, the user is told once, and what
+// loads saves and loads the same.
+TEST_F(CgkTest, ADamagedLineIsLeftOutToldAndTheRestLoads) {
+  const char* damaged[] = {
+      "1,1,0,0,0,0,0,0,0,0,\"a\"b.bmp\"",    // a quote inside the name
+      "1,1,0,0,0,0,0,0,0,0,\"a.bmp",          // the quote not closed
+      "1,1,2",                                 // short
+      "1,1,0,0,0,0,0,0,0,0,0,\"a.bmp\"",      // one number too many
+      "40000,1,0,0,0,0,0,0,0,0,\"a.bmp\"",    // a floor past 16 bits
+      "1,x,0,0,0,0,0,0,0,0,\"a.bmp\"",        // a packed kind that is no number
+      "1,nan,0,0,0,0,0,0,0,0,\"a.bmp\"",
+      "1,1E+40,0,0,0,0,0,0,0,0,\"a.bmp\"",    // past a Single
+      "1,1e10,0,0,0,0,0,0,0,0,\"a.bmp\"",     // past 32 bits
+      "1,-1e10,0,0,0,0,0,0,0,0,\"a.bmp\"",
+      "1,2147483648,0,0,0,0,0,0,0,0,\"a.bmp\"",
+      "1,3E+09,0,0,0,0,0,0,0,0,\"a.bmp\"",
+      "-1,1,0,0,0,0,0,0,0,0,\"a.bmp\"",       // no such floor
+      "6,1,0,0,0,0,0,0,0,0,\"a.bmp\"",
+      "1,2410,1,2,3,4,5,6,7,8,\"a.bmp\"",     // kind 0
+      // A field 10 of seven digits, which the list's Single text cannot
+      // write back with its kind.
+      "1,12008352,1,2,3,4,5,6,7,8,\"a.bmp\"", "1,-12008357,1,2,3,4,5,6,7,8,\"a.bmp\"",
+      "1,10000001,1,2,3,4,5,6,7,8,\"a.bmp\"", "1,16777217,1,2,3,4,5,6,7,8,\"a.bmp\"",
   };
-  for (const char* b : broken) {
-    resetPanelTables(st);
-    loadPanelBytes(st, QByteArray("1,1,0,0,0,0,0,0,0,0,\"first\"\r\n") + b + "1,1,0,0,0,0,0,0,0,0,\"after\"\r\n", st.AppDir);
-    EXPECT_EQ(st.CgPanelCnt(1), 1) << b;
-    EXPECT_EQ(st.CgPanelFile(1, 1), QStringLiteral("first"));
+  // Good lines around the damaged one: the largest field 10 the list keeps
+  // among them.
+  const QByteArray before = "1,251,1,2,3,4,5,6,7,8,\"first\"\r\n";
+  const QByteArray after =
+      "1,9999997,1,2,3,4,5,6,7,8,\"same floor\"\r\n"
+      "2,-9999991,1,2,3,4,5,6,7,8,\"next floor\"\r\n";
+  const QByteArray last = "5,127,1,2,3,4,5,6,7,8,\"last floor\"\r\n";
+  for (const char* line : damaged) {
+    SCOPED_TRACE(line);
+    test::TempDir d;
+    st.DataDir[1] = d.stored();
+    ui.boxes.clear();
+    d.write(QStringLiteral("AB.CGK"), before + line + "\r\n" + after + line + "\r\n" + last);
+    ASSERT_TRUE(PlanLoad(st, ui));
+    ASSERT_EQ(ui.boxes.size(), 1u) << "told once";
+    EXPECT_EQ(ui.boxes[0].text, errBoxText(err::Overflow));
+    EXPECT_EQ(st.CgPanelCnt(1), 2);
+    EXPECT_EQ(st.CgPanelCnt(2), 1);
+    EXPECT_EQ(st.CgPanelCnt(5), 1);
+    EXPECT_EQ(st.CgPanelFile(1, 2), QStringLiteral("same floor"));
+    EXPECT_EQ(st.CgPanelTbl(10, 1, 2), 999999);
+    EXPECT_EQ(st.CgPanelFile(2, 1), QStringLiteral("next floor"));
+    EXPECT_EQ(st.CgPanelTbl(10, 2, 1), -999999);
+    EXPECT_EQ(st.CgPanelFile(5, 1), QStringLiteral("last floor"));
+    st.ReqMode = 100;
+    ASSERT_TRUE(PlanSave(st, ui));
+    const QByteArray saved = d.read(QStringLiteral("AB.CGK"));
+    ui.boxes.clear();
+    ASSERT_TRUE(PlanLoad(st, ui));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(st.CgPanelCnt(1), 2);
+    EXPECT_EQ(st.CgPanelCnt(2), 1);
+    EXPECT_EQ(st.CgPanelCnt(5), 1);
+    st.ReqMode = 100;
+    ASSERT_TRUE(PlanSave(st, ui));
+    EXPECT_EQ(d.read(QStringLiteral("AB.CGK")), saved);
   }
+}
+
+// The kind is the packed kind's units digit without its sign: the rules of
+// a kind hold for a negative field 10 too.
+TEST_F(CgkTest, ANegativePackedKindKeepsTheRulesOfItsKind) {
+  st.AppDir = QStringLiteral("\\home\\u\\hx\\");
+  loadPanelBytes(st,
+                 "1,-7,0,0,0,0,0,0,0,0,\"\\p.dxf\"\r\n"
+                 "1,-22,0,0,0,0,0,0,0,0,\"\\k.bmp\"\r\n"
+                 "1,-35,0,0,0,0,0,0,0,0,\"\\col\"\r\n",
+                 st.AppDir);
+  ASSERT_EQ(st.CgPanelCnt(1), 3);
+  EXPECT_EQ(st.CgPanelTbl(9, 1, 1), 7);
+  EXPECT_EQ(st.CgPanelTbl(10, 1, 1), 0) << "a part's field 10 of 0 stays 0";
+  EXPECT_EQ(st.CgPanelTbl(9, 1, 2), 2);
+  EXPECT_EQ(st.CgPanelTbl(6, 1, 2), 25) << "a flat panel without field 6 gets 25";
+  EXPECT_EQ(st.CgPanelTbl(10, 1, 2), -2);
+  EXPECT_EQ(st.CgPanelTbl(9, 1, 3), 5);
+  EXPECT_EQ(st.CgPanelFile(1, 3), QStringLiteral("\\col")) << "a column keeps its stored name";
 }
 
 // Lines in the list's own form are read by a short way; the same numbers with
@@ -199,7 +266,7 @@ TEST_F(CgkTest, ALineOfNoKindIsLeftOutAndNoted) {
                    QByteArray("1,251,0,0,0,0,0,0,0,0,\"first\"\r\n") + line +
                        "\r\n2,127,1,2,3,4,5,6,7,8,\"after\"\r\n1,9,0,0,0,0,0,0,0,0,\"nine\"\r\n",
                    st.AppDir, report);
-    EXPECT_TRUE(report.overflow);
+    EXPECT_TRUE(report.leftOut);
     EXPECT_EQ(st.CgPanelCnt(1), 2);
     EXPECT_EQ(st.CgPanelCnt(2), 1);
     EXPECT_EQ(st.CgPanelFile(1, 2), QStringLiteral("nine"));
@@ -209,7 +276,7 @@ TEST_F(CgkTest, ALineOfNoKindIsLeftOutAndNoted) {
     resetPanelTables(back);
     LoadReport again;
     loadPanelBytes(back, saved, st.AppDir, again);
-    EXPECT_FALSE(again.overflow);
+    EXPECT_FALSE(again.leftOut);
     for (int f = 1; f <= 5; ++f) EXPECT_EQ(back.CgPanelCnt(f), st.CgPanelCnt(f)) << f;
     EXPECT_EQ(buildCgk(back, st.AppDir), saved);
   }
@@ -219,7 +286,7 @@ TEST_F(CgkTest, ALineOfNoKindIsLeftOutAndNoted) {
   resetPanelTables(st);
   LoadReport report;
   loadPanelBytes(st, kinds, st.AppDir, report);
-  EXPECT_FALSE(report.overflow);
+  EXPECT_FALSE(report.leftOut);
   EXPECT_EQ(st.CgPanelCnt(1), 9);
 }
 
@@ -266,13 +333,17 @@ TEST_F(CgkTest, QuickAndGeneralLineReadersAgree) {
   EXPECT_GT(taken, 1000) << "the quick reader saw lines of its own form";
 }
 
+// A full floor's extra lines are left out and noted; the other floors load.
 TEST_F(CgkTest, AFloorHoldsAtMost3000) {
   QByteArray file;
   for (int i = 0; i < 3001; ++i) file += "1,1,0,0,0,0,0,0,0,0,\"p\"\r\n";
-  file += "2,1,0,0,0,0,0,0,0,0,\"p\"\r\n";
-  loadPanelBytes(st, file, st.AppDir);
+  file += "2,1,0,0,0,0,0,0,0,0,\"p\"\r\n1,1,0,0,0,0,0,0,0,0,\"p\"\r\n3,1,0,0,0,0,0,0,0,0,\"p\"\r\n";
+  LoadReport report;
+  loadPanelBytes(st, file, st.AppDir, report);
+  EXPECT_TRUE(report.leftOut);
   EXPECT_EQ(st.CgPanelCnt(1), 3000);
-  EXPECT_EQ(st.CgPanelCnt(2), 0);
+  EXPECT_EQ(st.CgPanelCnt(2), 1);
+  EXPECT_EQ(st.CgPanelCnt(3), 1);
 }
 
 TEST_F(CgkTest, WriteThenRead) {

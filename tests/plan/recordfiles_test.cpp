@@ -247,7 +247,7 @@ TEST_F(RecordLoadTest, HeaderAndItems) {
   rm.item(1, {0, 0, 960, 960, -3, 0, 0, 11, 99});
   const QByteArray file = records({header(), pe, Rec(), Rec(), kg, Rec(), Rec(), rm, Rec(), Rec()});
   ASSERT_TRUE(load(file));
-  EXPECT_FALSE(report.overflow);
+  EXPECT_FALSE(report.leftOut);
   EXPECT_EQ(st.ModuleLen, 1820);
   EXPECT_EQ(st.KihonSet(1), 400);
   EXPECT_EQ(st.KihonSet(8), 120);
@@ -321,7 +321,7 @@ TEST_F(RecordLoadTest, OversizedGroupsLoadWhatFits) {
   QByteArray file = h.b;
   for (int n = 0; n < 300; ++n) file.append(full.b);  // 4200 items
   ASSERT_TRUE(load(file));
-  EXPECT_TRUE(report.overflow);
+  EXPECT_TRUE(report.leftOut);
   EXPECT_EQ(st.PlanElemCnt(1), 3011);
 }
 
@@ -345,7 +345,7 @@ TEST_F(RecordLoadTest, RoofFile) {
   EXPECT_EQ(st.RoofCnt(3), 1);
   EXPECT_EQ(st.RoofLineTbl.hi(1), 500);
   EXPECT_EQ(st.RoofAuxTbl.hi(1), 1500);
-  EXPECT_FALSE(report.overflow);
+  EXPECT_FALSE(report.leftOut);
 }
 
 // Dead items between the lines of a foreign roof file: the lines after them
@@ -373,7 +373,7 @@ TEST_F(RecordLoadTest, RoofLinesAfterDeadItemsCloseUp) {
   EXPECT_EQ(back.RoofCnt(1), 16);
   EXPECT_EQ(back.RoofCnt(2), 2);
   EXPECT_EQ(buildM2(back, {}), saved);
-  EXPECT_FALSE(report.overflow);
+  EXPECT_FALSE(report.leftOut);
 }
 
 TEST_F(RecordLoadTest, RoofLinesPastTheTableAreLeftOut) {
@@ -385,7 +385,7 @@ TEST_F(RecordLoadTest, RoofLinesPastTheTableAreLeftOut) {
   for (int n = 0; n < 40; ++n) file.append(full.b);  // 546 lines in group 1
   resetRoofTables(st);
   ASSERT_TRUE(loadRoofBytes(st, file, report));
-  EXPECT_TRUE(report.overflow);
+  EXPECT_TRUE(report.leftOut);
   EXPECT_EQ(st.RoofCnt(1), 501);
 }
 
