@@ -63,17 +63,56 @@ inline void planRecords(const uint8_t* data, size_t size) {
   }
 }
 
-// The bytes as a panel list, then written back.
-inline void planPanels(const uint8_t* data, size_t size) {
-  static AppState* st = new AppState;
-  resetPanelTables(*st);
-  const QString appDir = QStringLiteral("\\opt\\hx\\");
-  loadPanelBytes(*st, bytesOf(data, size), appDir);
-  try {
-    buildCgk(*st, appDir);
-  } catch (const VbError&) {
-    // A name the list cannot hold is refused by the writer.
+// The panel lines of a list that hold a panel or are damaged: every line
+// but blank ones, the end-of-file mark and lines of floor 0 or packed kind 0,
+// which the load skips.
+inline int panelLines(const QByteArray& list) {
+  int n = 0;
+  for (QByteArray line : list.split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    QByteArray bare = line.trimmed();
+    while (bare.endsWith('\x1a')) bare.chop(1);
+    if (bare.isEmpty()) continue;
+    const std::optional<CgkLine> p = readCgkLine(line);
+    if (p && (p->floor == 0 || p->packed == 0)) continue;
+    ++n;
   }
+  return n;
+}
+
+inline int panelCount(const AppState& st) {
+  int n = 0;
+  for (int f = 1; f <= Floors; ++f) n += st.CgPanelCnt(f);
+  return n;
+}
+
+// The bytes as a panel list, written back, loaded and written again: a line
+// that does not load is told, the list the save wrote loads whole, and the
+// two writes are the same bytes. Empty when all hold, else what failed.
+inline std::string planPanels(const uint8_t* data, size_t size) {
+  static AppState* st[2] = {new AppState, new AppState};
+  const QString appDir = QStringLiteral("\\opt\\hx\\");
+  QByteArray list = bytesOf(data, size);
+  QByteArray saved[2];
+  std::string failed;
+  for (int k = 0; k < 2; ++k) {
+    resetPanelTables(*st[k]);
+    LoadReport report;
+    loadPanelBytes(*st[k], list, appDir, report);
+    if (k == 0 && !report.leftOut && panelCount(*st[k]) != panelLines(list))
+      failed += "panel lines left out untold\n";
+    if (k == 1 && report.leftOut) failed += "the saved list does not load whole\n";
+    try {
+      saved[k] = buildCgk(*st[k], appDir);
+    } catch (const VbError&) {
+      // A name the list cannot hold is refused by the writer.
+      return failed;
+    }
+    list = saved[k];
+  }
+  if (panelCount(*st[0]) != panelCount(*st[1])) failed += "panel counts\n";
+  if (saved[0] != saved[1]) failed += "panel list bytes\n";
+  return failed;
 }
 
 // A plan as three files: one byte for the drawing file's records, one for the
@@ -107,8 +146,13 @@ inline QByteArray joinPlanFiles(const PlanFiles& p) {
   return out + p.m1 + p.m2 + p.cgk;
 }
 
+// What the loaders of the record files and of the panel list noted.
+struct PlanLoadNotes {
+  LoadReport records, panels;
+};
+
 // The files loaded as the plan load takes them.
-inline void loadPlanFiles(AppState& st, const PlanFiles& p) {
+inline PlanLoadNotes loadPlanFiles(AppState& st, const PlanFiles& p) {
   initPlanTables(st);
   for (int f = 1; f <= Floors; ++f) {
     st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
@@ -116,11 +160,12 @@ inline void loadPlanFiles(AppState& st, const PlanFiles& p) {
   }
   resetRoofTables(st);
   resetPanelTables(st);
-  LoadReport report;
-  loadDrawingBytes(st, p.m1, report);
-  loadRoofBytes(st, p.m2, report);
+  PlanLoadNotes notes;
+  loadDrawingBytes(st, p.m1, notes.records);
+  loadRoofBytes(st, p.m2, notes.records);
   if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
-  loadPanelBytes(st, p.cgk, QStringLiteral("\\opt\\hx\\"), report);
+  loadPanelBytes(st, p.cgk, QStringLiteral("\\opt\\hx\\"), notes.panels);
+  return notes;
 }
 
 // The files of the tables as the plan save makes them, without the clean-up
@@ -141,20 +186,25 @@ inline std::optional<PlanFiles> savePlanFiles(AppState& st) {
 }
 
 // Load, save, load again and save again: what the first load took the
-// second takes alike (every count), and the panel list is the same bytes
-// both times. The record files pack their groups anew at a save, so a
-// foreign file with gaps changes its bytes once: from the second save on they
-// stay. Empty when all agree, else what differs.
+// second takes alike (every count), the panel list is the same bytes both
+// times, a panel line the first load does not take is told, and the files
+// the save wrote load whole. The record files pack their groups anew at a
+// save, so a foreign file with gaps changes its bytes once: from the second
+// save on they stay. Empty when all agree, else what differs.
 inline std::string planRoundTrip(const uint8_t* data, size_t size) {
   static AppState* loads[3] = {new AppState, new AppState, new AppState};
   std::optional<PlanFiles> saves[3];
   PlanFiles input = splitPlanFiles(data, size);
-  for (int k = 0; k < 3; ++k) {
-    loadPlanFiles(*loads[k], k == 0 ? input : *saves[k - 1]);
-    saves[k] = savePlanFiles(*loads[k]);
-    if (!saves[k]) return k == 0 ? std::string() : "save " + std::to_string(k + 1) + " refused\n";
-  }
   std::string differs;
+  for (int k = 0; k < 3; ++k) {
+    const PlanLoadNotes notes = loadPlanFiles(*loads[k], k == 0 ? input : *saves[k - 1]);
+    if (k == 0 && !notes.panels.leftOut && panelCount(*loads[0]) != panelLines(input.cgk))
+      differs += "panel lines left out untold\n";
+    if (k > 0 && (notes.records.leftOut || notes.panels.leftOut))
+      differs += "save " + std::to_string(k) + " does not load whole\n";
+    saves[k] = savePlanFiles(*loads[k]);
+    if (!saves[k]) return k == 0 ? differs : differs + "save " + std::to_string(k + 1) + " refused\n";
+  }
   const AppState& a = *loads[0];
   const AppState& b = *loads[1];
   for (int f = 1; f <= Floors; ++f) {

@@ -11,7 +11,11 @@ using test::replayFuzzInputs;
 
 TEST(FuzzFindings, IndexReader) { replayFuzzInputs("plan_index", fuzz::planIndex); }
 TEST(FuzzFindings, RecordFileReaders) { replayFuzzInputs("plan_records", fuzz::planRecords); }
-TEST(FuzzFindings, PanelListReader) { replayFuzzInputs("plan_panels", fuzz::planPanels); }
+TEST(FuzzFindings, PanelListReader) {
+  replayFuzzInputs("plan_panels", [](const uint8_t* data, size_t size) {
+    EXPECT_EQ(fuzz::planPanels(data, size), std::string());
+  });
+}
 TEST(FuzzFindings, PlanLoadSaveRoundTrip) {
   replayFuzzInputs("plan_roundtrip", [](const uint8_t* data, size_t size) {
     EXPECT_EQ(fuzz::planRoundTrip(data, size), std::string());
