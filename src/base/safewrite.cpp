@@ -324,7 +324,7 @@ void setFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
-  folder_ = QDir::cleanPath(hostPath(folder));
+  folder_ = QDir::cleanPath(QFileInfo(hostPath(folder)).absoluteFilePath());
   if (!QFileInfo(folder_).isDir()) raise(err::PathNotFound, folder_.toStdString());
   const QString host = folder_ + u'/' + QLatin1String(LockName);
   file_ = QFile::encodeName(host);
@@ -403,7 +403,7 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
 }
 
 std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait) {
-  const QString host = QDir::cleanPath(hostPath(folder));
+  const QString host = QDir::cleanPath(QFileInfo(hostPath(folder)).absoluteFilePath());
   const bool notes = !noteNames(host).isEmpty();
   if (!notes && !present(host + u'/' + QLatin1String(LockName))) return {};
   std::optional<FolderLock> lock;
