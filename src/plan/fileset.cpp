@@ -33,9 +33,9 @@ QString restoredText(const RestoredSet& set) {
   }
   const QString what = plans.isEmpty() ? files.join(QStringLiteral("、")) : QStringLiteral("平面図 ") + plans.join(QStringLiteral("、"));
   if (!set.whole())
-    return QStringLiteral("前回の保存が途中で止まった%1を元に戻せませんでした。").arg(what) + keptText(set.kept);
-  if (set.finished) return QStringLiteral("前回の保存が途中で止まっていたため、%1の保存を仕上げました。").arg(what);
-  return QStringLiteral("前回の保存が途中で止まっていたため、%1を保存前の状態に戻しました。").arg(what);
+    return QStringLiteral("前回の保存が途中で止まった%1 を元に戻せませんでした。").arg(what) + keptText(set.kept);
+  if (set.finished) return QStringLiteral("前回の保存が途中で止まっていたため、%1 の保存を仕上げました。").arg(what);
+  return QStringLiteral("前回の保存が途中で止まっていたため、%1 を保存前の状態に戻しました。").arg(what);
 }
 
 namespace {

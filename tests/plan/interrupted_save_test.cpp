@@ -132,7 +132,9 @@ TEST_F(InterruptedSave, AKilledSaveLeavesTheWholeOldOrTheWholeNewPlan) {
       EXPECT_TRUE(first.boxes.empty()) << first.boxes[0].text.toStdString();
     } else {
       ASSERT_EQ(first.boxes.size(), 1u);
-      EXPECT_TRUE(first.boxes[0].text.contains(QStringLiteral("AB"))) << first.boxes[0].text.toStdString();
+      EXPECT_EQ(first.boxes[0].text, after == oldSet
+                                         ? QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。")
+                                         : QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の保存を仕上げました。"));
     }
     test::ScriptedUi second;
     EXPECT_TRUE(load(dir, second));
