@@ -24,8 +24,10 @@ int main(int argc, char** argv) {
     QString s = hx::storedPath(QFileInfo(QString::fromLocal8Bit(arg)).absoluteFilePath());
     return s.endsWith(u'\\') ? s : s + u'\\';
   };
-  QStringList errors;
-  if (!hx::sample::installSample(folder(argv[1]), folder(argv[2]), hx::sample::ShippedName, keep, errors)) {
+  QStringList errors, told;
+  const bool done = hx::sample::installSample(folder(argv[1]), folder(argv[2]), hx::sample::ShippedName, keep, errors, &told);
+  for (const QString& t : told) std::fprintf(stderr, "halvex_samplegen: %s\n", qPrintable(t));
+  if (!done) {
     for (const QString& e : errors) std::fprintf(stderr, "halvex_samplegen: %s\n", qPrintable(e));
     return 1;
   }

@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/vb.h"
+#include "plan/fileset.h"
 #include "plan/planindex.h"
 #include "plan/planname.h"
 
@@ -69,6 +70,9 @@ void PlanFileForm::clearRows() {
 }
 
 void PlanFileForm::PlanList() {
+  // A save cut short in the folder is made whole before its list is read,
+  // and the user is told of each plan put back.
+  (void)restorePlanFolder(st_.DataDir[1], ui_, QStringLiteral("ファイル選択"));
   std::vector<IdxEntry> list;
   bool found = false;
   if (runStep(ui_, [&] { found = readUsedEntries(st_.DataDir[1], list); }) == Step::Leave) return;

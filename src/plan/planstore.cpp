@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -69,12 +70,30 @@ bool loadRecordFile(UiPort& ui, const QString& path, std::vector<QString>& stale
 
 QString planFile(const PlanScope& st, const QString& ext) { return st.DataDir[1] + st.PlanName + ext; }
 
-bool PlanLoad(PlanScope& st, UiPort& ui) {
+bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   const QString name = trimTrailingBlanks(st.PlanName);
   if (!acceptPlanName(ui, name, LoadTitle)) return false;
 
   // Until its end the plan may not be saved.
   st.PlanLoadIncomplete = true;
+
+  // The plan is read under the folder's lock, so that no save of another
+  // process is half way through its files, and what a save cut short left
+  // is made whole first. A folder that cannot be locked (read only, or not
+  // there) is read as it is.
+  std::optional<FolderLock> lock;
+  try {
+    lock.emplace(st.DataDir[1], lockWait);
+  } catch (const VbError&) {
+  }
+  if (lock && !lock->held()) {
+    ui.beep();
+    ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で保存中のため、読み込めませんでした。\r\nしばらくしてから、もう一度読み込んで下さい。")
+                  .arg(name),
+              mb::Exclamation + mb::OkOnly, LoadTitle);
+    return false;
+  }
+  if (lock && !restorePlanFolder(*lock, ui, LoadTitle)) return false;
 
   // The plan's index entry is looked up but not used: a plan loads the same
   // with or without one. A missing index is created empty, like the removal
@@ -130,7 +149,7 @@ bool PlanLoad(PlanScope& st, UiPort& ui) {
   return true;
 }
 
-bool PlanSave(PlanScope& st, UiPort& ui) {
+bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   const int64_t kind = idiv(static_cast<int64_t>(st.ReqMode), 100);
   st.ReqMode = static_cast<int16_t>(imod(static_cast<int64_t>(st.ReqMode), 100));
   if (kind != 1) return false;
@@ -142,6 +161,24 @@ bool PlanSave(PlanScope& st, UiPort& ui) {
     return false;
   }
 
+  // The folder's lock is held from the reading of the old files to the last
+  // rename: a save of another process waits, and what a save cut short left
+  // is made whole before this one reads anything.
+  std::optional<FolderLock> lock;
+  Step step = runStep(ui, [&] {
+    lock.reset();
+    lock.emplace(st.DataDir[1], lockWait);
+  });
+  if (step == Step::Done && !lock->held()) {
+    ui.beep();
+    ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で保存中のため、保存できませんでした。作図は続けられます。\r\n"
+                             "しばらくしてから、もう一度保存して下さい。")
+                  .arg(st.PlanName),
+              mb::Exclamation + mb::OkOnly, SaveTitle);
+    return false;
+  }
+  if (step == Step::Done && !restorePlanFolder(*lock, ui, SaveTitle)) step = Step::Leave;
+
   const QString idxFile = idxPath(st.DataDir[1]);
   const QString m1File = planFile(st, QStringLiteral(".M1"));
   const QString m2File = planFile(st, QStringLiteral(".M2"));
@@ -151,7 +188,7 @@ bool PlanSave(PlanScope& st, UiPort& ui) {
 
   // Everything is made in memory first; the files are written only when all
   // of them are ready.
-  Step step = runStep(ui, [&] {
+  if (step == Step::Done) step = runStep(ui, [&] {
     files.clear();
     const QByteArray oldIdx = readIfPresent(idxFile).value_or(QByteArray());
     // An index past its record numbers blocks every save in the folder; it is
@@ -185,10 +222,19 @@ bool PlanSave(PlanScope& st, UiPort& ui) {
               mb::Exclamation + mb::OkOnly, SaveTitle);
     return false;
   }
-  if (step == Step::Done) step = runStep(ui, [&] { writeFileSet(files); });
+  std::vector<QString> kept;
+  if (step == Step::Done) step = runStep(ui, [&] {
+    try {
+      writeFileSet(files, *lock);
+    } catch (const FileSetError& e) {
+      kept = e.kept;
+      throw;
+    }
+  });
   if (step == Step::Done) return true;
   ui.beep();
-  ui.msgBox(QStringLiteral("平面図を保存できませんでした。作図は続けられます。\r\n保存場所とファイル名を確かめて、もう一度保存して下さい。"),
+  ui.msgBox(QStringLiteral("平面図を保存できませんでした。作図は続けられます。\r\n保存場所とファイル名を確かめて、もう一度保存して下さい。") +
+                keptText(kept),
             mb::Exclamation + mb::OkOnly, SaveTitle);
   return false;
 }

@@ -1,9 +1,17 @@
 // Loading, saving and opening the current plan: `PlanName` in `DataDir`(1).
+//
+// Nothing of a plan is lost without a word: what is left out is told. A
+// load that cannot take an item, a line or a part says so in a box (once
+// per file), a part that cannot be read leaves the plan unsaveable rather
+// than empty, and a save either replaces the plan's whole set of files or
+// leaves the old one, even when the process is killed on the way.
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 
+#include "base/safewrite.h"
 #include "base/uiport.h"
 #include "plan/planscope.h"
 
@@ -19,16 +27,26 @@ QString planFile(const PlanScope& st, const QString& ext);
 // through the error box. Every table is cleared before any part is read.
 // Other failures go to the error box; false when the load did not reach its
 // end (a part that could not be read included): the plan then stays marked
-// incomplete and cannot be saved.
-bool PlanLoad(PlanScope& st, UiPort& ui);
+// incomplete and cannot be saved. The files are read under the folder's
+// lock (waiting up to `lockWait` for a save of another process; then the
+// user is told and nothing is read), after the sets of files a save cut
+// short left there have been made whole (the user told of each plan put
+// back).
+bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait = FolderLockWait);
 
 // Saves the plan being edited (ReqMode 100): the rooms sorted, the drawing
 // file, the roof file, the panel list and the plan's index entry. Every file
 // is written through a temporary file, and none is replaced until all are
 // complete, so a failed save leaves the old files. False, after the user has
 // been told, when anything failed or the plan name is refused: editing is to
-// stay open. A plan whose load did not complete is never written.
-bool PlanSave(PlanScope& st, UiPort& ui);
+// stay open. A plan whose load did not complete is never written. The save
+// holds the folder's lock from its reading of the old files to its last
+// rename; when another process holds it past `lockWait`, the user is told
+// that the plan is being saved elsewhere and nothing is written. A save cut
+// short (the process killed) is finished or undone by the next opener of
+// the folder; a failed save whose old files could not be put back names, in
+// its box, where they are kept.
+bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait = FolderLockWait);
 
 // The name check of the load, with its title: false, after the user has
 // been told, when the current plan name is refused.

@@ -10,13 +10,17 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <map>
 #include <cstring>
 #include <csignal>
 #include <functional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/bytebuffer.h"
@@ -29,6 +33,7 @@
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/primitives.h"
 #include "platform/rm/xfile.h"
+#include "support/kill_at_step.h"
 #include "support/temp_dir.h"
 #include "schedules/schedulecsv.h"
 #include "view3d/scenebitmap.h"
@@ -320,8 +325,9 @@ TEST(SafeWrite, FileSetIsReplacedAllOrNone) {
   }
 }
 
-// When the old files cannot be put back either, the failure says where the
-// old one is kept, and it is still there.
+// When the old files cannot be put back either, the failure says where each
+// old file is kept, and it is still there; the note of the set stays beside
+// it, and the next opener of the folder puts the old set back.
 TEST(SafeWrite, FileSetNamesAnOldFileItCouldNotPutBack) {
   test::TempDir dir;
   dir.write(QStringLiteral("a.dat"), kOld);
@@ -330,20 +336,140 @@ TEST(SafeWrite, FileSetNamesAnOldFileItCouldNotPutBack) {
   int renames = 0;
   setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::Rename && ++renames >= 4 ? EIO : 0; });
   std::string what;
+  std::vector<QString> kept;
   try {
     writeFilesAtomic({{dir.stored() + QStringLiteral("a.dat"), "new a"}, {dir.stored() + QStringLiteral("b.dat"), "new b"}});
-  } catch (const VbError& e) {
+  } catch (const FileSetError& e) {
     EXPECT_EQ(e.code(), err::DeviceIO);
     what = e.what();
+    kept = e.kept;
   }
   setFileFaultHook({});
   EXPECT_NE(what.find("old file is kept as"), std::string::npos) << what;
-  const QStringList left = QDir(dir.host()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  QStringList left = QDir(dir.host()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList notes = left.filter(QRegularExpression(QStringLiteral(R"(\.set-\w{6}$)")));
+  EXPECT_EQ(notes.size(), 1) << left.join(u' ').toStdString();
+  for (const QString& n : notes) left.removeAll(n);
   ASSERT_EQ(left.size(), 3) << left.join(u' ').toStdString();
   EXPECT_EQ(dir.read(QStringLiteral("a.dat")), QByteArray("new a"));
+  ASSERT_EQ(kept.size(), 2u);
   for (const QString& n : left.mid(1)) {
     EXPECT_NE(what.find(n.toStdString()), std::string::npos) << what;
+    EXPECT_TRUE(std::find(kept.begin(), kept.end(), dir.host(n)) != kept.end()) << n.toStdString();
     EXPECT_EQ(dir.read(n), kOld);
+  }
+  // Opened again, the folder gets its old set back, whole, and says so.
+  const std::vector<RestoredSet> restored = restoreFileSets(dir.stored(), std::chrono::milliseconds(0));
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_TRUE(restored[0].changed && restored[0].whole() && !restored[0].finished);
+  EXPECT_EQ(QDir(dir.host()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"a.dat", "b.dat"}));
+  EXPECT_EQ(dir.read(QStringLiteral("a.dat")), kOld);
+  EXPECT_EQ(dir.read(QStringLiteral("b.dat")), kOld);
+}
+
+// A set killed before each host step in turn (the new d.dat had no old
+// file) is found by the next opener of the folder and made whole: the old
+// set or the new one, byte for byte, and nothing else in the folder. Only a
+// set that was half moved is reported, once.
+TEST(SafeWrite, FileSetKilledAtAnyStepIsMadeWholeByTheNextOpener) {
+  const QStringList names{"a.dat", "b.dat", "c.dat", "d.dat"};
+  std::map<QString, QByteArray> oldSet, newSet;
+  for (const QString& n : names) {
+    if (n != "d.dat") oldSet[n] = kOld + n.toLatin1();
+    newSet[n] = "new " + n.toLatin1();
+  }
+  auto folder = [](const test::TempDir& dir) {
+    std::map<QString, QByteArray> files;
+    for (const QString& n : QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      files[n] = dir.read(n);
+    return files;
+  };
+  int reported = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "killed before step " << n);
+    test::TempDir dir;
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const auto& [name, bytes] : oldSet) dir.write(name, bytes);
+    for (const auto& [name, bytes] : newSet) files.emplace_back(dir.stored() + name, bytes);
+    const test::ChildEnd end = test::runKilledBeforeStep(n, [&] { writeFilesAtomic(files); });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    std::map<QString, QByteArray> targets;
+    for (const auto& [name, bytes] : folder(dir))
+      if (names.contains(name)) targets[name] = bytes;
+    const bool whole = targets == oldSet || targets == newSet;
+    const std::vector<RestoredSet> restored = restoreFileSets(dir.stored(), std::chrono::milliseconds(0));
+    const auto after = folder(dir);
+    EXPECT_TRUE(after == oldSet || after == newSet);
+    EXPECT_EQ(restored.size(), whole ? 0u : 1u);
+    for (const RestoredSet& r : restored) {
+      EXPECT_TRUE(r.whole());
+      EXPECT_EQ(r.targets.size(), 4u);
+      EXPECT_EQ(r.finished, after == newSet);
+    }
+    reported += int(restored.size());
+    EXPECT_TRUE(restoreFileSets(dir.stored(), std::chrono::milliseconds(0)).empty()) << "told once";
+    if (end == test::ChildEnd::Finished) {
+      EXPECT_TRUE(after == newSet);
+      break;
+    }
+  }
+  EXPECT_GT(reported, 0);
+}
+
+// The lock of a folder's sets: while another process holds it, a writer
+// waits as long as it was told and then gives up, writing nothing; once the
+// holder lets go (or is killed), the lock is taken at once, and no lock file
+// is left once it is let go.
+TEST(SafeWrite, FolderLockIsHeldByOneProcessAtATime) {
+  test::TempDir dir;
+  dir.write(QStringLiteral("a.dat"), kOld);
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "holder killed" : "holder lets go");
+    int up[2], down[2];
+    ASSERT_EQ(::pipe(up), 0);
+    ASSERT_EQ(::pipe(down), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(up[0]);
+      ::close(down[1]);
+      {
+        const FolderLock lock(dir.stored(), std::chrono::milliseconds(0));
+        const char ok = lock.held() ? '1' : '0';
+        [[maybe_unused]] ssize_t w = ::write(up[1], &ok, 1);
+        char c;
+        [[maybe_unused]] ssize_t r = ::read(down[0], &c, 1);  // until the parent closes its end
+        if (killed) ::raise(SIGKILL);
+      }
+      ::_exit(0);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    char ok = 0;
+    ASSERT_EQ(::read(up[0], &ok, 1), 1);
+    EXPECT_EQ(ok, '1');
+    {
+      const FolderLock other(dir.stored(), std::chrono::milliseconds(30));
+      EXPECT_FALSE(other.held());
+    }
+    std::vector<std::pair<QString, QByteArray>> files{{dir.stored() + QStringLiteral("a.dat"), "new"},
+                                                       {dir.stored() + QStringLiteral("b.dat"), "new"}};
+    const FolderLock busy(dir.stored(), std::chrono::milliseconds(0));
+    EXPECT_FALSE(busy.held());
+    EXPECT_EQ(codeOf([&] { writeFilesAtomic(files, busy); }), 5) << "a lock not held is no licence";
+    ::close(down[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(up[0]);
+    {
+      const FolderLock mine(dir.stored(), std::chrono::milliseconds(0));
+      EXPECT_TRUE(mine.held());
+    }
+    EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"a.dat"});
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), kOld);
   }
 }
 

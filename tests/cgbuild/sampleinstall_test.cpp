@@ -13,6 +13,7 @@
 #include "plan/planindex.h"
 #include "samplehouse/samplehouse.h"
 #include "samplehouse/sampleinstall.h"
+#include "support/kill_at_step.h"
 #include "support/temp_dir.h"
 
 namespace hx::test {
@@ -129,6 +130,69 @@ TEST(SampleInstall, OnlyAWholeSampleIsKept) {
   EXPECT_EQ(whole.read(sample::ShippedName + QStringLiteral(".M2")), QByteArray("the user's changes"));
   EXPECT_EQ(whole.read(IdxFileName), idx);
   EXPECT_TRUE(errors.isEmpty());
+}
+
+
+// An install over a sample of the user's, killed before each of its host
+// steps in turn, and then an install with --keep (as the next program
+// install runs it): the folder holds the user's whole sample or the whole
+// shipped one, byte for byte, and nothing else; a set found half moved is
+// told.
+TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
+  auto snapshot = [](const TempDir& dir) {
+    std::map<QString, QByteArray> files;
+    for (const QString& n : entries(dir)) files[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
+    return files;
+  };
+  auto names = [](const std::map<QString, QByteArray>& files) {
+    QStringList n;
+    for (const auto& [name, bytes] : files) n << name;
+    return n.join(u' ').toStdString();
+  };
+  // The user's sample: files of their own, and an index entry of another
+  // day, so that every file tells which set it is of.
+  std::map<QString, QByteArray> newSet, oldSet;
+  {
+    TempDir ref;
+    QStringList errors;
+    ASSERT_TRUE(sample::installSample(appDir(), ref.stored(), sample::ShippedName, false, errors));
+    oldSet = snapshot(ref);
+    ASSERT_EQ(oldSet.size(), 6u);
+    for (const QString& ext : sample::sampleExtensions()) oldSet[sample::ShippedName + ext] = "the user's " + ext.toLatin1();
+    oldSet[IdxFileName].replace(13, 6, "990101");
+    for (const auto& [name, bytes] : oldSet) ref.write(name, bytes);
+    ASSERT_TRUE(sample::installSample(appDir(), ref.stored(), sample::ShippedName, false, errors));
+    newSet = snapshot(ref);
+  }
+  for (const auto& [name, bytes] : oldSet) ASSERT_NE(bytes, newSet.at(name)) << name.toStdString();
+  int halfMoved = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "killed before step " << n);
+    TempDir dir;
+    for (const auto& [name, bytes] : oldSet) dir.write(name, bytes);
+    const ChildEnd end = runKilledBeforeStep(n, [&] {
+      QStringList errors;
+      if (!sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors)) throw 1;
+    });
+    ASSERT_NE(end, ChildEnd::Failed);
+    std::map<QString, QByteArray> left;
+    for (const auto& [name, bytes] : snapshot(dir))
+      if (oldSet.count(name)) left[name] = bytes;
+    halfMoved += left != oldSet && left != newSet;
+
+    QStringList errors, told;
+    EXPECT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, true, errors, &told))
+        << errors.join(u'\n').toStdString();
+    const auto after = snapshot(dir);
+    EXPECT_TRUE(after == oldSet || after == newSet) << names(after);
+    // Told where the files were put back, and only there.
+    EXPECT_EQ(told.size(), left != oldSet && left != newSet ? 1 : 0) << told.join(u'\n').toStdString();
+    if (end == ChildEnd::Finished) {
+      EXPECT_TRUE(after == newSet);
+      break;
+    }
+  }
+  EXPECT_GT(halfMoved, 0);
 }
 
 }  // namespace

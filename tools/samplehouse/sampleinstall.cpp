@@ -1,7 +1,9 @@
 #include "samplehouse/sampleinstall.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,7 +28,44 @@ bool sampleIsWhole(const QString& dataDir, const QString& name) {
   return true;
 }
 
-bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors) {
+bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors,
+                   QStringList* told) {
+  // The folder's lock is held from the first file staged to the last rename;
+  // a set an install or a save cut short left there is made whole first, so
+  // that the check below sees one whole set and never a mix of two.
+  std::optional<FolderLock> lock;
+  try {
+    lock.emplace(dataDir, FolderLockWait);
+    if (!lock->held()) {
+      errors << QStringLiteral("%1 is being written by another process").arg(hostPath(dataDir));
+      return false;
+    }
+    for (const RestoredSet& r : restoreFileSets(*lock)) {
+      QStringList files;
+      for (const QString& t : r.targets) files << QFileInfo(t).fileName();
+      const QString what = files.join(u' ');
+      if (!r.whole()) {
+        QStringList kept;
+        for (const QString& k : r.kept) kept << k;
+        errors << QStringLiteral("a write of %1 in %2 was cut short and cannot be undone; the old files are kept as %3")
+                      .arg(what, hostPath(dataDir), kept.join(u' '));
+        return false;
+      }
+      if (told)
+        *told << (r.finished ? QStringLiteral("a write of %1 in %2 was cut short; it has been finished")
+                             : QStringLiteral("a write of %1 in %2 was cut short; the files before it are back"))
+                     .arg(what, hostPath(dataDir));
+    }
+    // Staging folders of installs that were cut short: every install stages
+    // under the lock held here.
+    for (const QFileInfo& stale : QDir(hostPath(dataDir))
+                                      .entryInfoList({QStringLiteral(".sample-??????")},
+                                                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+      QDir(stale.absoluteFilePath()).removeRecursively();
+  } catch (const VbError& e) {
+    errors << QString::fromStdString(e.what());
+    return false;
+  }
   if (keep && sampleIsWhole(dataDir, name)) return true;
 
   AppState st;
@@ -69,7 +108,7 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
 
   try {
     // All or none: a failure leaves the folder as it was.
-    writeFilesAtomic(files);
+    writeFilesAtomic(files, *lock);
   } catch (const VbError& e) {
     errors << QStringLiteral("cannot write the sample into %1: %2").arg(hostPath(dataDir), QString::fromStdString(e.what()));
     return false;

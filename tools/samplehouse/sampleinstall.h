@@ -18,8 +18,11 @@ bool sampleIsWhole(const QString& dataDir, const QString& name);
 // the folder's updated index are made in a folder of their own first and then
 // replace their targets together, all or none: when that fails, the folder
 // holds what it held before. With `keep` a whole sample already there is
-// left as the user made it; a part of one is replaced. False with the
-// reasons in `errors` when the sample could not be written.
-bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors);
+// left as the user made it; a part of one is replaced. The folder's lock is
+// held throughout, and whatever an install or a save cut short left there is
+// made whole first (each set put back or finished is told in `told`). False
+// with the reasons in `errors` when the sample could not be written.
+bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors,
+                   QStringList* told = nullptr);
 
 }  // namespace hx::sample

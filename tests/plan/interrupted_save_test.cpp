@@ -1,0 +1,281 @@
+// A plan save cut short at any instant leaves, for whoever opens the folder
+// next, the whole old plan or the whole new one, and the user is told when
+// the plan had to be put together again.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/startup.h"
+#include "app/state.h"
+#include "base/paths.h"
+#include "base/safewrite.h"
+#include "plan/planindex.h"
+#include "plan/planstore.h"
+#include "samplehouse/samplehouse.h"
+#include "support/kill_at_step.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace hx {
+namespace {
+
+using Files = std::map<QString, QByteArray>;
+
+QString appDir() { return storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\'; }
+
+// Every entry of the folder, hidden ones and folders too, with its bytes.
+Files folderFiles(const test::TempDir& dir) {
+  Files out;
+  for (const QString& n : QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    out[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
+  return out;
+}
+
+QString names(const Files& files) {
+  QStringList n;
+  for (const auto& [name, bytes] : files) n << name;
+  return n.join(u' ');
+}
+
+// The plan's own files of a folder.
+Files planSetOf(const Files& files) {
+  Files out;
+  for (const char* n : {"AB.M1", "AB.M2", "AB.CGK", "MPLNDAT.IDX"}) {
+    const auto it = files.find(QLatin1String(n));
+    if (it != files.end()) out.insert(*it);
+  }
+  return out;
+}
+
+bool save(AppState& st, const test::TempDir& dir) {
+  sample::AnsweringUi ui;
+  st.DataDir[1] = dir.stored();
+  st.PlanName = QStringLiteral("AB");
+  st.ReqMode = 100;
+  return PlanSave(st, ui);
+}
+
+// Opens the plan afresh, as the next start does.
+bool load(const test::TempDir& dir, test::ScriptedUi& ui) {
+  AppState st;
+  st.AppDir = appDir();
+  initPlanTables(st);
+  st.DataDir[1] = dir.stored();
+  st.PlanName = QStringLiteral("AB");
+  return PlanLoad(st, ui);
+}
+
+class InterruptedSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The old plan: walls and rooms, on a module of its own; the new one
+    // adds the fittings, the roof and the garden's panels, so that every
+    // file of the set changes and the bytes tell which set a file is of.
+    for (AppState* st : {&oldPlan, &newPlan}) {
+      st->AppDir = appDir();
+      sample::startPlan(*st);
+      sample::drawWalls(*st, ui);
+      sample::drawRooms(*st, ui);
+    }
+    sample::setFittings(newPlan, ui);
+    sample::drawRoof(newPlan, ui);
+    sample::placeGarden(newPlan, ui);
+    oldPlan.ModuleLen = 910;
+    test::TempDir ref;
+    ASSERT_TRUE(save(oldPlan, ref));
+    oldSet = folderFiles(ref);
+    ASSERT_TRUE(save(newPlan, ref));
+    newSet = folderFiles(ref);
+    ASSERT_EQ(names(oldSet), QStringLiteral("AB.CGK AB.M1 AB.M2 MPLNDAT.IDX"));
+    ASSERT_EQ(names(newSet), names(oldSet));
+    for (const auto& [name, bytes] : oldSet) ASSERT_NE(bytes, newSet.at(name)) << name.toStdString();
+  }
+  void put(const test::TempDir& dir, const Files& files) const {
+    for (const auto& [name, bytes] : files) dir.write(name, bytes);
+  }
+  sample::AnsweringUi ui;
+  AppState oldPlan, newPlan;
+  Files oldSet, newSet;
+};
+
+// Killed before each of its host steps in turn, the save of the new plan
+// over the old leaves a folder that the next load finds holding one whole
+// set, byte for byte, and nothing else; a load that had to put the set
+// together says so once, naming the plan, and one that had not says nothing.
+TEST_F(InterruptedSave, AKilledSaveLeavesTheWholeOldOrTheWholeNewPlan) {
+  int halfMoved = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "killed before step " << n);
+    test::TempDir dir;
+    put(dir, oldSet);
+    const test::ChildEnd end = test::runKilledBeforeStep(n, [&] {
+      if (!save(newPlan, dir)) throw 1;
+    });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    const Files left = planSetOf(folderFiles(dir));
+    const bool whole = left == oldSet || left == newSet;
+    halfMoved += !whole;
+
+    test::ScriptedUi first;
+    EXPECT_TRUE(load(dir, first));
+    const Files after = folderFiles(dir);
+    EXPECT_TRUE(after == oldSet || after == newSet) << names(after).toStdString();
+    if (whole) {
+      EXPECT_TRUE(first.boxes.empty()) << first.boxes[0].text.toStdString();
+    } else {
+      ASSERT_EQ(first.boxes.size(), 1u);
+      EXPECT_EQ(first.boxes[0].text, after == oldSet
+                                         ? QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。")
+                                         : QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の保存を仕上げました。"));
+    }
+    test::ScriptedUi second;
+    EXPECT_TRUE(load(dir, second));
+    EXPECT_TRUE(second.boxes.empty()) << "told once";
+    EXPECT_TRUE(folderFiles(dir) == after);
+    if (end == test::ChildEnd::Finished) {
+      EXPECT_TRUE(after == newSet);
+      break;
+    }
+  }
+  // The kills met the set half moved (the old code lost a part there).
+  EXPECT_GT(halfMoved, 0);
+}
+
+
+// The plan's own files and whatever else of its sets is in the folder (side,
+// new and note files all begin with a target's name).
+Files planFilesOf(const Files& files) {
+  Files out;
+  for (const auto& [name, bytes] : files)
+    if (name.startsWith(QStringLiteral("AB.")) || name.startsWith(IdxFileName)) out[name] = bytes;
+  return out;
+}
+
+// A child process holding the folder's lock until it is let go.
+class OtherHolder {
+ public:
+  explicit OtherHolder(const test::TempDir& dir) {
+    int up[2];
+    if (::pipe(up) != 0 || ::pipe(down_) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up[0]);
+      ::close(down_[1]);
+      const FolderLock lock(dir.stored(), std::chrono::milliseconds(0));
+      const char ok = lock.held() ? '1' : '0';
+      [[maybe_unused]] ssize_t w = ::write(up[1], &ok, 1);
+      char c;
+      [[maybe_unused]] ssize_t r = ::read(down_[0], &c, 1);
+      ::_exit(0);
+    }
+    ::close(up[1]);
+    ::close(down_[0]);
+    char ok = 0;
+    held_ = ::read(up[0], &ok, 1) == 1 && ok == '1';
+    ::close(up[0]);
+  }
+  ~OtherHolder() { letGo(); }
+  bool held() const { return held_; }
+  void letGo() {
+    if (pid_ <= 0) return;
+    ::close(down_[1]);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int down_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+// While another process holds the folder's lock (its save under way), a
+// save waits as long as it is told, then says in a box that the plan is
+// being saved elsewhere and writes nothing; once the other lets go it saves.
+TEST_F(InterruptedSave, ASaveWhileAnotherProcessSavesSaysSoAndWritesNothing) {
+  test::TempDir dir;
+  put(dir, oldSet);
+  {
+    OtherHolder other(dir);
+    ASSERT_TRUE(other.held());
+    test::ScriptedUi ui;
+    newPlan.DataDir[1] = dir.stored();
+    newPlan.PlanName = QStringLiteral("AB");
+    newPlan.ReqMode = 100;
+    EXPECT_FALSE(PlanSave(newPlan, ui, std::chrono::milliseconds(50)));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB の保存先フォルダは他で保存中のため、保存できませんでした。作図は続けられます。\r\n"
+                                               "しばらくしてから、もう一度保存して下さい。"));
+    EXPECT_TRUE(planFilesOf(folderFiles(dir)) == oldSet) << names(folderFiles(dir)).toStdString();
+    // A load waits the same way and reads nothing.
+    test::ScriptedUi loadUi;
+    AppState st;
+    st.AppDir = appDir();
+    initPlanTables(st);
+    st.DataDir[1] = dir.stored();
+    st.PlanName = QStringLiteral("AB");
+    EXPECT_FALSE(PlanLoad(st, loadUi, std::chrono::milliseconds(50)));
+    EXPECT_EQ(loadUi.boxes.size(), 1u);
+    EXPECT_TRUE(st.PlanLoadIncomplete);
+  }
+  test::ScriptedUi ui;
+  newPlan.ReqMode = 100;
+  EXPECT_TRUE(PlanSave(newPlan, ui, std::chrono::milliseconds(50)));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(folderFiles(dir) == newSet) << names(folderFiles(dir)).toStdString();
+}
+
+// Two processes saving two versions of one plan into one folder, round
+// after round: every save is reported done, and after each the folder holds
+// one whole set that a save of one of them writes (each save's bytes depend
+// on the files it replaces, so the sets are those reachable from the old
+// one), never a mix and never a part left aside.
+TEST_F(InterruptedSave, TwoProcessesSavingOnePlanLeaveOneWholeSetAfterEachSave) {
+  // Every set that saves of the two versions, in any order, can leave.
+  std::vector<Files> reachable{oldSet};
+  for (size_t k = 0; k < reachable.size() && reachable.size() < 16; ++k)
+    for (AppState* st : {&oldPlan, &newPlan}) {
+      test::TempDir ref;
+      put(ref, reachable[k]);
+      ASSERT_TRUE(save(*st, ref));
+      const Files got = folderFiles(ref);
+      if (std::find(reachable.begin(), reachable.end(), got) == reachable.end()) reachable.push_back(got);
+    }
+  auto holdsOne = [&](const test::TempDir& dir) {
+    const FolderLock lock(dir.stored(), std::chrono::seconds(20));
+    const Files now = planFilesOf(folderFiles(dir));
+    return lock.held() && std::find(reachable.begin(), reachable.end(), now) != reachable.end();
+  };
+  constexpr int Rounds = 40;
+  test::TempDir dir;
+  put(dir, oldSet);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int bad = 0;
+    for (int r = 0; r < Rounds; ++r) bad += !save(oldPlan, dir) || !holdsOne(dir);
+    ::_exit(bad == 0 ? 0 : 1);
+  }
+  int bad = 0;
+  for (int r = 0; r < Rounds; ++r) bad += !save(newPlan, dir) || !holdsOne(dir);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(bad, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process met a save not done or a broken set";
+  EXPECT_TRUE(holdsOne(dir));
+  EXPECT_EQ(folderFiles(dir).size(), 4u) << names(folderFiles(dir)).toStdString();
+}
+
+}  // namespace
+}  // namespace hx
