@@ -310,8 +310,19 @@ void Shell::openPage(const QString& urlOrHostPath) {
     cannotShow(QStringLiteral("ファイルがありません。"));
     return;
   }
-  host_.openDocument(urlOrHostPath,
-                     [cannotShow] { cannotShow(QStringLiteral("表示するプログラム（xdg-open）を起動できませんでした。")); });
+  host_.openDocument(urlOrHostPath, [cannotShow](ShellHost::OpenFailure why) {
+    switch (why) {
+      case ShellHost::OpenFailure::NotStarted:
+        cannotShow(QStringLiteral("表示するプログラム（xdg-open）を起動できませんでした。"));
+        break;
+      case ShellHost::OpenFailure::NoProgram:
+        cannotShow(QStringLiteral("表示するプログラムが見つかりません（xdg-open）。"));
+        break;
+      case ShellHost::OpenFailure::ActionFailed:
+        cannotShow(QStringLiteral("表示するプログラムがページを開けませんでした（xdg-open）。"));
+        break;
+    }
+  });
 }
 
 void Shell::helpPage() { openPage(hostPath(st_.AppDir + QStringLiteral("help\\knv.html"))); }

@@ -45,10 +45,17 @@ class ShellHost {
   virtual void showKihonDialog() = 0;
   virtual void showEnvDialog() = 0;
   virtual void showAboutBox() = 0;
+  // Why the desktop's opener could not show a page.
+  enum class OpenFailure {
+    NotStarted,    // no opener could be started
+    NoProgram,     // it found no program to show the page with
+    ActionFailed,  // the program it chose could not show it
+  };
   // Hands a document or web address to the desktop's opener without waiting
-  // for it; `failed` runs when it cannot be shown, perhaps later from the
-  // event loop (an opener may start, then find no program for it).
-  virtual void openDocument(const QString& urlOrHostPath, std::function<void()> failed) = 0;
+  // for it; `failed` runs when the opener says it cannot be shown, perhaps
+  // much later from the event loop (an opener may wait long for the desktop
+  // before it gives up).
+  virtual void openDocument(const QString& urlOrHostPath, std::function<void(OpenFailure)> failed) = 0;
   // Starts a program without waiting; false when it cannot be started.
   virtual bool startProgram(const QString& hostProgram, const QString& hostWorkDir) = 0;
 };

@@ -247,6 +247,7 @@ std::vector<std::string> misfits(QWidget* form, const QStringList& exempt) {
 struct Forms : hx::test::AppEnv {
   FormLook look;
   MainWindow window{st, frame, ui};
+  QtProgramPrinter listPrinter;
   Forms() {
     st.KigoOpt.redim(Range{1, 4});
     window.load();
@@ -306,7 +307,7 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
   fitting(960, 5, 0, 1, 0);
   fitting(960, 5, 0, 0, 0);
   auto fittingsList = [&](int clicks) {
-    auto* w = new FormHirosu(full, f.frame, f.ui, programPrinter());
+    auto* w = new FormHirosu(full, f.frame, f.ui, f.listPrinter);
     for (int i = 0; i < clicks; ++i) w->unitButton()->click();
     return w;
   };
@@ -357,7 +358,7 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          w->formLoad();
          return w;
        }, {}},
-      {"fittings list", [&] { return new FormHirosu(f.st, f.frame, f.ui, programPrinter()); }, {}},
+      {"fittings list", [&] { return new FormHirosu(f.st, f.frame, f.ui, f.listPrinter); }, {}},
       {"fittings list of a full plan in mm", [&] { return fittingsList(0); }, {}},
       {"fittings list of a full plan in shaku", [&] { return fittingsList(1); }, {}},
       {"fittings list of a full plan in metres", [&] { return fittingsList(2); }, {}},

@@ -48,9 +48,9 @@ class FakeHost : public ShellHost {
   }
   void showEnvDialog() override { calls.push_back("ForkPRset"); }
   void showAboutBox() override { calls.push_back("frmAbout"); }
-  void openDocument(const QString& u, std::function<void()> failed) override {
+  void openDocument(const QString& u, std::function<void(OpenFailure)> failed) override {
     documents.push_back(u);
-    if (!opens) failed();
+    if (!opens) failed(OpenFailure::NotStarted);
   }
   bool startProgram(const QString& p, const QString& dir) override {
     started.push_back(p + "|" + dir);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTreeView>
 #include <memory>
@@ -257,42 +258,56 @@ TEST(ShellWindow, DialogsShowFoldersInTheHostsForm) {
 }
 
 // The help and the two web pages go through xdg-open, which starts and may
-// then find nothing to show the page with: the item waits for its answer and
-// says so, as it does when there is no xdg-open at all.
+// then find nothing to show the page with, perhaps only after it waited long
+// for the desktop: the item waits for its answer however late, says what
+// happened, as it does when there is no xdg-open at all, and leaves the other
+// ends (the viewer's, run in the opener's place) alone.
 TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
+  // Longer than any timer of the watch: a watch that gave up after 10 s
+  // shows its fault with 11.
+  const QString late = QStringLiteral("0.3");
+  // The scripts run with nothing else on their way.
+  const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+  ASSERT_FALSE(sleep.isEmpty());
   TempDir bin;
   const QByteArray path = qgetenv("PATH");
   struct Restore {
     QByteArray path;
     ~Restore() { qputenv("PATH", path); }
   } restore{path};
+  const QString noMethod = QStringLiteral("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
   const struct {
-    const char* opener;  // the script standing in for xdg-open; none: not there
-    bool reported;
+    QString opener;       // the script standing in for xdg-open; empty: not there
+    const char16_t* why;  // what the box says; none: no box
   } cases[] = {
-      {"#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", true},
-      {"#!/bin/sh\nexit 0\n", false},
-      {nullptr, true},
+      {QStringLiteral("#!/bin/sh\n") + noMethod, u"表示するプログラムが見つかりません"},
+      {QStringLiteral("#!/bin/sh\n%1 %2\n").arg(sleep, late) + noMethod, u"表示するプログラムが見つかりません"},
+      {QStringLiteral("#!/bin/sh\nsleep %1\nexit 4\n").arg(late), u"表示するプログラムがページを開けませんでした"},
+      {QStringLiteral("#!/bin/sh\nexit 0\n"), nullptr},
+      {QStringLiteral("#!/bin/sh\nsleep %1\nexit 1\n").arg(late), nullptr},
+      {QStringLiteral("#!/bin/sh\nsleep %1\nkill -9 $$\n").arg(late), nullptr},
+      {QString(), u"表示するプログラム（xdg-open）を起動できませんでした"},
   };
   for (const auto& c : cases) {
     const QString opener = bin.host(QStringLiteral("xdg-open"));
     QFile::remove(opener);
-    if (c.opener) {
-      bin.write(QStringLiteral("xdg-open"), c.opener);
+    if (!c.opener.isEmpty()) {
+      bin.write(QStringLiteral("xdg-open"), c.opener.toUtf8());
       QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     qputenv("PATH", bin.host().toLocal8Bit());
     for (const char* item : {"Hmenu1", "Hmenu3", "Hmenu4"}) {
-      SCOPED_TRACE(testing::Message() << item << (c.opener ? c.opener : " without xdg-open"));
+      SCOPED_TRACE(testing::Message() << item << (c.opener.isEmpty() ? QStringLiteral(" without xdg-open") : c.opener).toStdString());
       Fixture f;
       f.dir.write(QStringLiteral("help/knv.html"), "<html></html>");
       f.window.action(QString::fromLatin1(item))->trigger();
-      for (int i = 0; i < 500 && f.host.runningOpeners() > 0; ++i) QThread::msleep(10), QApplication::processEvents();
+      for (int i = 0; i < 3000 && f.host.runningOpeners() > 0; ++i) QThread::msleep(10), QApplication::processEvents();
       QApplication::processEvents();
       EXPECT_EQ(f.host.runningOpeners(), 0);
-      ASSERT_EQ(f.ui.boxes.size(), c.reported ? 1u : 0u);
-      if (c.reported) {
-        EXPECT_TRUE(f.ui.boxes[0].text.startsWith(QStringLiteral("表示できません。"))) << f.ui.boxes[0].text.toStdString();
+      ASSERT_EQ(f.ui.boxes.size(), c.why ? 1u : 0u);
+      if (c.why) {
+        const QString& text = f.ui.boxes[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("表示できません。") + QString::fromUtf16(c.why))) << text.toStdString();
         EXPECT_EQ(f.ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
       }
     }

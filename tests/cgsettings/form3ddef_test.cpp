@@ -1,8 +1,11 @@
 // The 3D-CG settings dialog driven through its controls.
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <functional>
 
 #include "base/fileio.h"
 #include "base/safewrite.h"
@@ -126,6 +129,37 @@ TEST_F(Form3DdefTest, SaveAndDefaultsAskAndStayAfterCancel) {
   EXPECT_EQ(st.CgSwitch(0), 1);
   EXPECT_FALSE(env.dir.exists(QStringLiteral("P1.CGD")));
   EXPECT_EQ(env.ui.beeps, 3);
+}
+
+// Escape is "中　　止", as in the texture settings: nothing is taken or
+// written and no build follows.
+TEST_F(Form3DdefTest, EscapeIsCancel) {
+  const struct {
+    const char* how;
+    std::function<void(QWidget*)> leave;
+  } cases[] = {
+      {"中　　止", [this](QWidget* d) { click(d, "Command2"); }},
+      {"Escape",
+       [](QWidget* d) {
+         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(control<QCheckBox>(d, QStringLiteral("Check10")), &esc);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    st.CurStage = 9;
+    Form3DdefDialog d(st, env.ui, env.frame);
+    d.show();
+    click(&d, "Check10");  // ground off
+    c.leave(&d);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_TRUE(d.form().closed);
+    EXPECT_TRUE(env.frame.Msg.isEmpty());
+    EXPECT_EQ(st.CurStage, 7);
+    EXPECT_EQ(st.CgSwitch(21), 1);
+    EXPECT_FALSE(env.dir.exists(QStringLiteral("P1.CGD")));
+  }
 }
 
 TEST_F(Form3DdefTest, KeepingTheViewIsOfferedOnlyForARebuild) {

@@ -24,6 +24,7 @@ namespace {
 class FormHirosuTest : public test::SamplePlan {
  protected:
   FormHirosuTest() { build(); }
+  QtProgramPrinter printer;
 };
 
 TEST_F(FormHirosuTest, OpensFromTheFittingsPanelAndClosesWithItsButton) {
@@ -32,7 +33,7 @@ TEST_F(FormHirosuTest, OpensFromTheFittingsPanelAndClosesWithItsButton) {
   QWidget* shownOver = nullptr;
   wireFittingsPanel(canvas, st, frame, ui, [&](QWidget* parent) {
     shownOver = parent;
-    showFittingsList(parent, st, frame, ui);
+    showFittingsList(parent, st, frame, ui, printer);
   });
   std::unique_ptr<QWidget> panel(canvas.stages.at(2)->panel(nullptr));
   panel->show();
@@ -58,7 +59,7 @@ TEST_F(FormHirosuTest, OpensFromTheFittingsPanelAndClosesWithItsButton) {
 }
 
 TEST_F(FormHirosuTest, TheGridFollowsTheUnitButton) {
-  FormHirosu form(st, frame, ui, programPrinter());
+  FormHirosu form(st, frame, ui, printer);
   form.show();
   QTableWidget* g = form.grid();
   ASSERT_EQ(g->rowCount(), 4);
@@ -75,7 +76,6 @@ TEST_F(FormHirosuTest, TheGridFollowsTheUnitButton) {
 }
 
 TEST_F(FormHirosuTest, PrintsThroughTheProgramsPrinter) {
-  QtProgramPrinter& printer = programPrinter();
   const QString pdf = dir.host(QStringLiteral("list.pdf"));
   printer.printer().setOutputFileName(pdf);
   FormHirosu form(st, frame, ui, printer);
@@ -94,7 +94,6 @@ TEST_F(FormHirosuTest, WithNoPrinterConfiguredTheListPrintsToAPdfFile) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
   test::ScriptedDialogs dialogs;
   frame.CommonDialog1.setBackend(&dialogs);
-  QtProgramPrinter& printer = programPrinter();
   ASSERT_TRUE(printer.needsFile());
   FormHirosu form(st, frame, ui, printer);
   dialogs.save = dir.host(QStringLiteral("named.pdf"));

@@ -20,7 +20,7 @@ struct NoWindows : ShellHost {
   void showKihonDialog() override {}
   void showEnvDialog() override {}
   void showAboutBox() override {}
-  void openDocument(const QString&, std::function<void()>) override {}
+  void openDocument(const QString&, std::function<void(OpenFailure)>) override {}
   bool startProgram(const QString&, const QString&) override { return false; }
 };
 

@@ -59,6 +59,7 @@ Program::Program() {
   st_ = std::make_unique<AppState>();
   frame_ = std::make_unique<MainFrame>();
   ui_ = std::make_unique<QtUiPort>();
+  printer_ = std::make_unique<QtProgramPrinter>();
   AppState& st = *st_;
   MainFrame& frame = *frame_;
   QtUiPort& ui = *ui_;
@@ -130,7 +131,7 @@ Program::Program() {
   wireRoomPanel(canvas, st, frame, ui);
   attachFittingsStage(canvas, st, ui, frame);
   wireFittingsPanel(canvas, st, frame, ui,
-                    [&st, &frame, &ui](QWidget* parent) { showFittingsList(parent, st, frame, ui); });
+                    [&st, &frame, &ui, &printer = *printer_](QWidget* parent) { showFittingsList(parent, st, frame, ui, printer); });
   attachKigoStage(canvas, draw, st, ui, frame);
   hooks.kigoShowHeights = wireKigoPanel(canvas, draw, st, frame, ui,
                                         dxf::makeDxfHooks(st, ui, frame.LEADDlg1, [&ui] { return ui.mainWindow(); }),

@@ -28,6 +28,7 @@ class View3dWindows;
 class View3d;
 class SceneOutputs;
 class View3dCommands;
+class QtProgramPrinter;
 
 class Program {
  public:
@@ -58,6 +59,9 @@ class Program {
   std::unique_ptr<AppState> st_;
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<QtUiPort> ui_;
+  // The printer chosen for the fittings list, kept for the run; it goes
+  // with the program, before the application does.
+  std::unique_ptr<QtProgramPrinter> printer_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtDialogBackend> dialogs_;
   std::unique_ptr<PanelRegistry> panels_;

@@ -1,6 +1,5 @@
 #include "app/ui/stagepanels.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
@@ -181,22 +180,21 @@ void ShellWindowHost::showAboutBox() {
   box.exec();
 }
 
-void ShellWindowHost::openDocument(const QString& urlOrHostPath, std::function<void()> failed) {
-  // The opener hands the page over and ends, or finds nothing to show it with
-  // and ends with a failure. One that still runs after a while has handed it
-  // to a program that it waits for: what that program ends with is its own.
-  constexpr qint64 OpenerAnswersWithinMs = 10000;
+void ShellWindowHost::openDocument(const QString& urlOrHostPath, std::function<void(OpenFailure)> failed) {
+  // The opener's own statuses say it could not show the page, whenever it
+  // ends (it may wait long for a desktop service first). Any other end may
+  // be the viewer's, which the opener ran in its place: not ours to report.
+  constexpr int NoProgram = 3, ActionFailed = 4;
   auto* p = new QProcess(&openers_);
   p->setProcessChannelMode(QProcess::ForwardedChannels);
-  QElapsedTimer since;
-  since.start();
-  QObject::connect(p, &QProcess::finished, p, [p, failed, since](int code, QProcess::ExitStatus status) {
-    if ((status != QProcess::NormalExit || code != 0) && since.elapsed() < OpenerAnswersWithinMs) failed();
+  QObject::connect(p, &QProcess::finished, p, [p, failed](int code, QProcess::ExitStatus status) {
+    if (status == QProcess::NormalExit && code == NoProgram) failed(OpenFailure::NoProgram);
+    if (status == QProcess::NormalExit && code == ActionFailed) failed(OpenFailure::ActionFailed);
     p->deleteLater();
   });
   QObject::connect(p, &QProcess::errorOccurred, p, [p, failed](QProcess::ProcessError e) {
     if (e != QProcess::FailedToStart) return;
-    failed();
+    failed(OpenFailure::NotStarted);
     p->deleteLater();
   });
   p->start(QStringLiteral("xdg-open"), {urlOrHostPath});

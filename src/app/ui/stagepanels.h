@@ -61,8 +61,8 @@ class ShellWindowHost : public ShellHost {
   void showKihonDialog() override;
   void showEnvDialog() override;
   void showAboutBox() override;
-  // Through xdg-open, watched for its answer.
-  void openDocument(const QString& urlOrHostPath, std::function<void()> failed) override;
+  // Through xdg-open, watched for its answer for as long as it runs.
+  void openDocument(const QString& urlOrHostPath, std::function<void(OpenFailure)> failed) override;
   bool startProgram(const QString& hostProgram, const QString& hostWorkDir) override;
 
   // Openers started and not ended yet.

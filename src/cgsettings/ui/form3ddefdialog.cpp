@@ -164,10 +164,7 @@ Form3DdefDialog::Form3DdefDialog(CgSettingsScope& st, UiPort& ui, MainFrame& fra
     accept();
   });
   button(QStringLiteral("Command3"), QStringLiteral("ﾃｸｽﾁｬ設定"), 2010, [this] { form_.textures(); });
-  button(QStringLiteral("Command2"), QStringLiteral("中　　止"), 3900, [this] {
-    form_.cancel();
-    done(QDialog::Rejected);
-  });
+  button(QStringLiteral("Command2"), QStringLiteral("中　　止"), 3900, [this] { reject(); });
   button(QStringLiteral("Command4"), QStringLiteral("設定保存"), 5790, [this] {
     take_();
     form_.saveSettings();
@@ -220,6 +217,11 @@ void Form3DdefDialog::take_() {
   form_.check[19] = static_cast<int16_t>(slider2_->value());
   for (int c = 0; c <= 12; ++c) form_.colour[c] = colours_[c]->colour();
   form_.keepView = keepView_->isChecked();
+}
+
+void Form3DdefDialog::reject() {
+  form_.cancel();
+  QDialog::reject();
 }
 
 void runForm3Ddef(CgSettingsScope& st, UiPort& ui, MainFrame& frame, QWidget* parent) {

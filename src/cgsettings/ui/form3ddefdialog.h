@@ -19,7 +19,7 @@ class Form3DdefDialog : public QDialog {
  public:
   Form3DdefDialog(CgSettingsScope& st, UiPort& ui, MainFrame& frame, QWidget* parent = nullptr);
   Form3Ddef& form() { return form_; }
-  void reject() override {}  // no close box: left by 開始 or 中止 only
+  void reject() override;  // Esc: as 中止
 
  private:
   void show_();

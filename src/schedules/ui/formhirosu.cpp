@@ -51,11 +51,6 @@ void QtProgramPrinter::apply(const PrinterChoice& choice) {
   chosenFile_ = choice.outputFile;
 }
 
-QtProgramPrinter& programPrinter() {
-  static QtProgramPrinter p;
-  return p;
-}
-
 namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int width) {
@@ -187,8 +182,8 @@ void FormHirosu::showSizes() {
   Command5_->setText(list_.unitCaption());
 }
 
-void showFittingsList(QWidget* parent, PlanScope& st, MainFrame& frame, UiPort& ui) {
-  FormHirosu dlg(st, frame, ui, programPrinter(), parent);
+void showFittingsList(QWidget* parent, PlanScope& st, MainFrame& frame, UiPort& ui, ProgramPrinter& printer) {
+  FormHirosu dlg(st, frame, ui, printer, parent);
   dlg.exec();
 }
 

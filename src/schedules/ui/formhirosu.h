@@ -27,8 +27,6 @@ class QtProgramPrinter : public ProgramPrinter {
   QString chosenFile_;  // a PDF file chosen in the printer dialog
 };
 
-QtProgramPrinter& programPrinter();
-
 class FormHirosu : public QDialog {
   Q_OBJECT
  public:
@@ -66,6 +64,6 @@ class FormHirosu : public QDialog {
 
 // The list as the fittings panel's 設定リスト opens it: loaded, then shown
 // modal until 閉じる.
-void showFittingsList(QWidget* parent, PlanScope& st, MainFrame& frame, UiPort& ui);
+void showFittingsList(QWidget* parent, PlanScope& st, MainFrame& frame, UiPort& ui, ProgramPrinter& printer);
 
 }  // namespace hx
