@@ -14,8 +14,14 @@ if ((${#targets[@]} == 0)); then
     texture_conversion plan_roundtrip)
 fi
 
-cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build fuzz-build -j4
+# A fuzz-build/ configured from fuzz/ alone (before the targets joined the main
+# tree) is configured afresh; its corpus stays.
+if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/fuzz$' fuzz-build/CMakeCache.txt; then
+  rm -rf fuzz-build/CMakeCache.txt fuzz-build/CMakeFiles
+fi
+cmake -S . -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHALVEX_SANITIZE=ON -DHALVEX_FUZZ=ON -DHALVEX_BENCH=OFF >/dev/null
+cmake --build fuzz-build -j4 --target halvex_fuzz
 
 status=0
 for t in "${targets[@]}"; do
@@ -25,7 +31,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings" "$fixtures"
   echo "== $t: ${secs}s"
   if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-      "fuzz-build/${t}_fuzz" -max_total_time="$secs" -timeout=20 -rss_limit_mb=2048 \
+      "fuzz-build/fuzz/${t}_fuzz" -max_total_time="$secs" -timeout=20 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" "$corpus" "$fixtures"; then
     status=1
     for f in "$findings"/*; do

@@ -75,7 +75,8 @@ TEST(BoxGrid, AnswersEveryFiniteBoxAndNoOther) {
     SCOPED_TRACE(c.name);
     BoxGrid grid;
     grid.build(c.entries);
-    for (const auto& [x, z] : c.points) {
+    for (const auto& point : c.points) {
+      const double x = point.first, z = point.second;  // a lambda captures no structured binding in clang 14
       SCOPED_TRACE(testing::Message() << "at " << x << ", " << z);
       const auto cell = grid.at(x, z);
       checked(c.entries, {cell.begin(), cell.end()}, [&](const BoxGrid::Box& b) { return holds(b, x, z); });
