@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -38,14 +39,19 @@ class BoxGrid {
       if (finite(b))
         all = {std::min(all.xmin, b.xmin), std::max(all.xmax, b.xmax), std::min(all.zmin, b.zmin),
                std::max(all.zmax, b.zmax)};
-    if (!(all.xmax - all.xmin < 1e9 && all.zmax - all.zmin < 1e9)) return;  // too wide for cells: no grid
-    // About four cells per entry, at most 128 along a side.
-    const double side = std::clamp(std::ceil(2 * std::sqrt(double(boxes.size()))), 1.0, 128.0);
-    x0_ = all.xmin, z0_ = all.zmin;
-    cell_ = std::max(all.xmax - all.xmin, all.zmax - all.zmin) / side;
-    if (minCell > cell_ && minCell < 1e9) cell_ = minCell;
-    if (!(cell_ > 0)) cell_ = 1;
-    nx_ = index(all.xmax, x0_) + 1, nz_ = index(all.zmax, z0_) + 1;
+    x0_ = all.xmin, z0_ = all.zmin, x1_ = all.xmax, z1_ = all.zmax;
+    if (all.xmax - all.xmin < 1e9 && all.zmax - all.zmin < 1e9) {
+      // About four cells per entry, at most 128 along a side.
+      const double side = std::clamp(std::ceil(2 * std::sqrt(double(boxes.size()))), 1.0, 128.0);
+      cell_ = std::max(all.xmax - all.xmin, all.zmax - all.zmin) / side;
+      if (minCell > cell_ && minCell < 1e9) cell_ = minCell;
+      if (!(cell_ > 0)) cell_ = 1;
+      nx_ = index(all.xmax, x0_) + 1, nz_ = index(all.zmax, z0_) + 1;
+    } else {
+      // A stray box far off (or a span past the doubles): one cell holds them all.
+      cell_ = std::numeric_limits<double>::infinity();
+      nx_ = nz_ = 1;
+    }
     start_.assign(size_t(nx_) * size_t(nz_) + 1, 0);
     // The cells of each finite box, entry by entry.
     auto each = [&](auto&& f) {
@@ -68,9 +74,8 @@ class BoxGrid {
   // The entries whose box may hold (x, z), in table order. A point past
   // every box (or not a number) has none.
   std::span<const int32_t> at(double x, double z) const {
-    if (!built_ || !(x >= x0_ && z >= z0_)) return {};
-    const int cx = index(std::min(x, x0_ + 2 * cell_ * nx_), x0_), cz = index(std::min(z, z0_ + 2 * cell_ * nz_), z0_);
-    if (cx >= nx_ || cz >= nz_) return {};
+    if (!built_ || !(x >= x0_ && z >= z0_ && x <= x1_ && z <= z1_)) return {};
+    const int cx = std::min(nx_ - 1, index(x, x0_)), cz = std::min(nz_ - 1, index(z, z0_));
     const size_t c = size_t(cz) * size_t(nx_) + size_t(cx);
     return {items_.data() + start_[c], items_.data() + start_[c + 1]};
   }
@@ -79,11 +84,10 @@ class BoxGrid {
   void within(const Box& b, std::vector<int32_t>& out) const {
     out.clear();
     if (!built_) return;
-    const double gx = x0_ + cell_ * nx_, gz = z0_ + cell_ * nz_;
-    if (!(b.xmax >= x0_ && b.zmax >= z0_ && b.xmin <= gx && b.zmin <= gz && b.xmin <= b.xmax && b.zmin <= b.zmax))
+    if (!(b.xmax >= x0_ && b.zmax >= z0_ && b.xmin <= x1_ && b.zmin <= z1_ && b.xmin <= b.xmax && b.zmin <= b.zmax))
       return;
-    const int cx0 = index(std::max(b.xmin, x0_), x0_), cx1 = std::min(nx_ - 1, index(std::min(b.xmax, gx), x0_));
-    const int cz0 = index(std::max(b.zmin, z0_), z0_), cz1 = std::min(nz_ - 1, index(std::min(b.zmax, gz), z0_));
+    const int cx0 = index(std::max(b.xmin, x0_), x0_), cx1 = std::min(nx_ - 1, index(std::min(b.xmax, x1_), x0_));
+    const int cz0 = index(std::max(b.zmin, z0_), z0_), cz1 = std::min(nz_ - 1, index(std::min(b.zmax, z1_), z0_));
     for (int cz = cz0; cz <= cz1; ++cz)
       for (int cx = cx0; cx <= cx1; ++cx) {
         const size_t c = size_t(cz) * size_t(nx_) + size_t(cx);
@@ -94,10 +98,13 @@ class BoxGrid {
   }
 
  private:
-  // Monotone in v: a point inside a box falls in a cell the box covers.
-  int index(double v, double origin) const { return int(std::floor((v - origin) / cell_)); }
+  // Monotone in v: a point inside a box falls in a cell the box covers. For
+  // v between the origin and the far side of every box.
+  int index(double v, double origin) const {
+    return std::isinf(cell_) ? 0 : int(std::floor((v - origin) / cell_));
+  }
   bool built_ = false;
-  double x0_ = 0, z0_ = 0, cell_ = 1;
+  double x0_ = 0, z0_ = 0, x1_ = 0, z1_ = 0, cell_ = 1;
   int nx_ = 0, nz_ = 0;
   std::vector<int32_t> start_, items_;
 };

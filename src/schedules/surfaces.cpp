@@ -160,8 +160,7 @@ double SiageWallArea(const std::vector<PlanElem>& elems, int moduleLen, const Ro
   return wallMetres(static_cast<double>(length), moduleLen) * h - openings;
 }
 
-double SiageWallArea(const WallElementIndex& index, int moduleLen, const Room& r, double h) {
-  thread_local std::vector<int> near;
+double SiageWallArea(const WallElementIndex& index, int moduleLen, const Room& r, double h, std::vector<int>& near) {
   index.candidates(r, near);
   int64_t length = 0;
   double openings = 0;
@@ -173,10 +172,11 @@ double SiageWallArea(const WallElementIndex& index, int moduleLen, const Room& r
 }
 
 double SiageWallArea(const PlanTables& t, int floor, const Room& r, double h) {
-  return SiageWallArea(WallElementIndex(wallElements(t, floor)), t.ModuleLen, r, h);
+  std::vector<int> near;
+  return SiageWallArea(WallElementIndex(wallElements(t, floor)), t.ModuleLen, r, h, near);
 }
 
-void SiageSurface(SiageEntry& e, const WallElementIndex& elems, int moduleLen, int floor) {
+void SiageSurface(SiageEntry& e, const WallElementIndex& elems, int moduleLen, int floor, std::vector<int>& near) {
   double h = e.height / 1000.0;
   if (h < 1) h = 2.4;
   const int kind = e.room.kind;
@@ -186,7 +186,7 @@ void SiageSurface(SiageEntry& e, const WallElementIndex& elems, int moduleLen, i
   if (floor == 1 && (kind == 15 || kind == 12)) e.ceilArea = 0;
   else if (e.ceilFlag != 0) e.ceilCode = e.ceilRow = 1;
   if (e.wallFlag == 0) return;
-  e.wallArea = single(SiageWallArea(elems, moduleLen, e.room, h));
+  e.wallArea = single(SiageWallArea(elems, moduleLen, e.room, h, near));
   e.wallCode = e.wallRow = 1;
 }
 

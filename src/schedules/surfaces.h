@@ -60,13 +60,14 @@ class WallElementIndex {
 
 // The wall area of a room in m² before the cut: the length of the elements
 // in it times the height `h` (metres) less their openings; may be 0 or less.
-// The list form looks at every element; the index gives the same sum.
+// The list form looks at every element; the index gives the same sum, with
+// `near` the caller's room for the candidates, reused from room to room.
 double SiageWallArea(const std::vector<PlanElem>& elems, int moduleLen, const Room& r, double h);
-double SiageWallArea(const WallElementIndex& index, int moduleLen, const Room& r, double h);
+double SiageWallArea(const WallElementIndex& index, int moduleLen, const Room& r, double h, std::vector<int>& near);
 double SiageWallArea(const PlanTables& t, int floor, const Room& r, double h);
 // Applies the surface rules to an entry on a floor: clears the floor or
 // ceiling area of voids and stair rooms, sets the codes of the kept rows and
-// the wall area from the floor's wall elements.
-void SiageSurface(SiageEntry& e, const WallElementIndex& elems, int moduleLen, int floor);
+// the wall area from the floor's wall elements (`near` as above).
+void SiageSurface(SiageEntry& e, const WallElementIndex& elems, int moduleLen, int floor, std::vector<int>& near);
 
 }  // namespace hx

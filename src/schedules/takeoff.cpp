@@ -57,7 +57,7 @@ class TakeoffRun {
     HeyaSort(t_);
     for (int f = 1; f <= floors; ++f) {
       elems_.emplace(wallElements(t_, f));
-      recIndex_.build(recs[static_cast<size_t>(f)]);
+      recIndex_.build(std::move(recs[static_cast<size_t>(f)]));
       floorStep(f);
     }
     porchRow(floors);
@@ -126,7 +126,7 @@ class TakeoffRun {
   }
 
   void groupStep(int f, std::vector<SiageEntry>& group) {
-    for (SiageEntry& e : group) SiageSurface(e, *elems_, t_.ModuleLen, f);
+    for (SiageEntry& e : group) SiageSurface(e, *elems_, t_.ModuleLen, f, near_);
     SiageEntry& first = group.front();
     for (size_t k = 1; k < group.size(); ++k) {
       SiageEntry& e = group[k];
@@ -174,6 +174,7 @@ class TakeoffRun {
   PlanTables& t_;
   Takeoff out_;
   std::optional<WallElementIndex> elems_;  // the wall elements of the floor in hand
+  std::vector<int> near_;                  // a room's candidates among them
   SiageRecordIndex recIndex_;
   // The settings each kind last met, kinds -99 to 99.
   std::array<SiageFinish, 199> kindFinish_{};
@@ -210,25 +211,26 @@ std::array<int, 7> SiageRecordIndex::outlineKey(const Room& r) {
   return {r.kind, r.raw[0], r.raw[1], r.raw[2], r.raw[3], r.x3, r.y3};
 }
 
-void SiageRecordIndex::build(const std::vector<SiageRecord>& recs) {
-  recs_ = &recs;
+void SiageRecordIndex::build(std::vector<SiageRecord> recs) {
+  std::erase_if(recs, [](const SiageRecord& rec) { return !kindInRange(rec.room.kind); });
+  recs_ = std::move(recs);
   lastOfKind_.fill(-1);
   firstOutline_.clear();
-  for (int i = 0; i < static_cast<int>(recs.size()); ++i) {
-    const Room& r = recs[static_cast<size_t>(i)].room;
+  for (int i = 0; i < static_cast<int>(recs_.size()); ++i) {
+    const Room& r = recs_[static_cast<size_t>(i)].room;
     lastOfKind_[static_cast<size_t>(r.kind + 99)] = i;
     firstOutline_.try_emplace(outlineKey(r), i);
   }
 }
 
 const SiageRecord* SiageRecordIndex::lookup(const Room& r) const {
-  if (!recs_) return nullptr;
+  if (!kindInRange(r.kind) || recs_.empty()) return nullptr;
   int met = lastOfKind_[static_cast<size_t>(r.kind + 99)];
   if (r.form == RoomForm::Triangle) {
     const auto own = firstOutline_.find(outlineKey(r));
     if (own != firstOutline_.end()) met = own->second;
   }
-  return met >= 0 ? &(*recs_)[static_cast<size_t>(met)] : nullptr;
+  return met >= 0 ? &recs_[static_cast<size_t>(met)] : nullptr;
 }
 
 Takeoff takeOff(PlanTables& t) { return TakeoffRun(t).run(); }

@@ -56,15 +56,18 @@ struct SiageRecord {
 // Where a room finds its finish among its floor's records: a three-point
 // room takes the first record of its exact outline (kind, stored points and
 // third point), every other room, and a three-point room without one, the
-// last record of its kind. Null when its kind has no record.
+// last record of its kind. Null when its kind has no record; records of a
+// kind outside -99..99 are left out, and such a room has none. The index
+// keeps its own copy of the records.
 class SiageRecordIndex {
  public:
-  void build(const std::vector<SiageRecord>& recs);
+  void build(std::vector<SiageRecord> recs);
   const SiageRecord* lookup(const Room& r) const;
 
  private:
   static std::array<int, 7> outlineKey(const Room& r);
-  const std::vector<SiageRecord>* recs_ = nullptr;
+  static bool kindInRange(int kind) { return kind >= -99 && kind <= 99; }
+  std::vector<SiageRecord> recs_;
   std::array<int, 199> lastOfKind_{};
   std::map<std::array<int, 7>, int> firstOutline_;
 };

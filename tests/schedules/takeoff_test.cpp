@@ -159,6 +159,7 @@ TEST(WallIndex, EveryRoomGetsTheSumOfTheFullScan) {
     elems.push_back(planElem(t, 1, 1));
   }
   const WallElementIndex index(elems);
+  std::vector<int> near;
   int withWalls = 0;
   for (int i = 0; i < 600; ++i) {
     const int x = coord(-4000, 13000), y = coord(-4000, 13000);
@@ -171,7 +172,7 @@ TEST(WallIndex, EveryRoomGetsTheSumOfTheFullScan) {
     SCOPED_TRACE(i);
     // Equal bit for bit: the openings are summed in the same order.
     const double full = SiageWallArea(elems, 1820, r, 2.4);
-    EXPECT_EQ(SiageWallArea(index, 1820, r, 2.4), full);
+    EXPECT_EQ(SiageWallArea(index, 1820, r, 2.4, near), full);
     withWalls += full != 0;
   }
   EXPECT_GT(withWalls, 100);
@@ -194,7 +195,8 @@ TEST(SurfaceRules, VoidsStairsAndFlagsDecideTheRows) {
     e.room = makeRoom(0, 0, 960, 960, c.kind);
     e.floorFlag = e.wallFlag = e.ceilFlag = c.flags;
     e.floorArea = e.ceilArea = 331;
-    SiageSurface(e, WallElementIndex(wallElements(t, c.floor)), t.ModuleLen, c.floor);
+    std::vector<int> near;
+    SiageSurface(e, WallElementIndex(wallElements(t, c.floor)), t.ModuleLen, c.floor, near);
     EXPECT_EQ(e.floorCode == 1 && e.floorRow == 1 && e.floorArea == 331, c.floorRow);
     EXPECT_EQ(e.ceilCode == 1 && e.ceilRow == 1 && e.ceilArea == 331, c.ceilRow);
     EXPECT_EQ(e.wallCode == 1 && e.wallRow == 1, c.wallRow);
@@ -217,11 +219,13 @@ TEST(SiageLabel, NameNumberAndSurface) {
 
 // A three-point room takes the first record of its own outline, in whichever
 // order two records of that outline come; every other room takes the last of
-// its kind.
+// its kind. A kind outside -99..99 has none. The index keeps the records
+// whatever becomes of the caller's list.
 TEST(SiageRecords, AThreePointRoomTakesTheFirstRecordOfItsOutline) {
   const Room tri = makeRoom(0, 0, 960, 0, 2, 0, 960, 10000);
   const Room otherTri = makeRoom(0, 0, 960, 0, 2, 0, 480, 10000);
   const Room rect = makeRoom(0, 0, 960, 960, 2);
+  const Room far = makeRoom(0, 0, 960, 960, 150), farTri = makeRoom(0, 0, 960, 0, -100, 0, 960, 10000);
   const SiageFinish a{1, 1, 1, 2400}, b{2, 0, 3, 2100}, c{0, 2, 0, 2700};
   struct Case {
     std::vector<SiageRecord> recs;
@@ -235,10 +239,11 @@ TEST(SiageRecords, AThreePointRoomTakesTheFirstRecordOfItsOutline) {
       {{{tri, a}, {tri, b}}, rect, b},            // not three-point: the last of its kind
       {{{tri, a}, {rect, c}}, otherTri, c},       // no record of its outline: likewise
       {{{tri, a}, {rect, c}}, makeRoom(0, 0, 960, 960, 3), std::nullopt},
+      {{{far, a}, {rect, c}, {farTri, b}}, far, std::nullopt},
   };
   for (const Case& k : cases) {
     SiageRecordIndex index;
-    index.build(k.recs);
+    index.build(std::vector(k.recs));
     const SiageRecord* met = index.lookup(k.room);
     ASSERT_EQ(met != nullptr, k.finish.has_value()) << &k - cases;
     if (met) {
