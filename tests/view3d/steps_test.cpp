@@ -64,11 +64,17 @@ TEST_F(Steps, ClosingDuringARebuildIsRefusedAndTheBuildEnds) {
   view.CGview();
   ASSERT_TRUE(view.sceneReady());
   const size_t faces = view.hold().SceneMB.faceCount();
-  const int pumps = runWithFirstPump([&] { view.rebuild(); }, [&] {
+  // At the first pump of the build itself, the device set up.
+  bool fired = false;
+  ui.onPump = [&] {
+    if (fired || !view.builder().running()) return;
+    fired = true;
     ui.sendInput([&] { menu.at(QStringLiteral("Fmenu7"))(); });
     view.close();
-  });
-  ASSERT_GT(pumps, 0);
+  };
+  view.rebuild();
+  ui.onPump = nullptr;
+  ASSERT_TRUE(fired);
   EXPECT_EQ(ui.droppedInput, 1);
   EXPECT_TRUE(view.isOpen());
   EXPECT_EQ(host.closed, 0);
