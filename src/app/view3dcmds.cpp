@@ -84,6 +84,8 @@ bool View3dCommands::CGget() {
 }
 
 void View3dCommands::closeView() {
+  // Refused, as the view's own close is, while a step runs on the view.
+  if (view_.busy()) return;
   view_.close();
   st_.CurStage = 99;
   st_.CurCmd = 0;
@@ -111,8 +113,9 @@ void View3dCommands::exportDxf() {
                QStringLiteral("3D-DXF書き出し"));
     return;
   }
-  // The scene's parts are kept while the export runs (it lets the window
-  // repaint, and a rebuild may replace the view's scene).
+  // The scene's parts are kept while the export runs, and the view is not
+  // rebuilt nor closed under it.
+  const View3d::LongStep step(view_);
   const std::vector<rm::ConstMeshBuilderRef> scene = view_.hold().SceneMB.pieces();
   dxf::DXFsave(ui_, frame_.CommonDialog1, scene, st_.PlanName, st_.ModuleLen);
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QObject;
+
 namespace hx {
 
 // Message box styles and answers, with the values of the system's flags.
@@ -32,8 +34,15 @@ class UiPort {
   virtual void setPointer(Pointer p) = 0;
   // Enables or disables the main window for input.
   virtual void setMainEnabled(bool enabled) = 0;
-  // Lets the window system process pending events during long work.
-  virtual void processEvents() {}
+  // The only ways a long step lets window events run. Its windows paint and
+  // move, but user input (mouse, keys, wheel, shortcuts, a close) meant for
+  // the program's windows is dropped: no command runs inside the step, and a
+  // close asked for meanwhile is refused with no effect. Nothing else pumps.
+  virtual void letWindowsPaint() {}
+  // The same, but the step's own window `own` (the window object of the ui
+  // layer) still takes input: a step with a control of its own, such as a
+  // 中止 button, is stopped through it.
+  virtual void letOnlyThisWindowTakeInput(const QObject* own) { (void)own, letWindowsPaint(); }
   // A small modal input dialog named by `key` (such as "FormKai" or
   // "FormDansu"); returns the text entered, or an empty text when cancelled.
   virtual QString inputDialog(const QString& key, const QString& prompt, const QString& initial) = 0;

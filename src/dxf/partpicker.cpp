@@ -159,7 +159,8 @@ bool FormDXF::poll() {
       showRanges();
     }
     changed();
-    ui_.processEvents();
+    // 中止 is the only input the read takes, through this window.
+    ui_.letOnlyThisWindowTakeInput(window);
   }
   if (s_.ReadState != 2) return true;
   // A second 中止 during the read closes the window once the read has stopped.
@@ -214,7 +215,7 @@ void FormDXF::DXFFIL() {
   const Pointer pointer = ui_.pointer();
   ui_.setPointer(Pointer::ArrowHourglass);
   changed();
-  ui_.processEvents();
+  ui_.letOnlyThisWindowTakeInput(window);
   bool measured = false;
   try {
     measured = DxfLoad();

@@ -15,6 +15,8 @@
 #include "platform/imagepicturebox.h"
 #include "stages/cgsymbols/kigostate.h"
 
+class QObject;
+
 namespace hx {
 class LeadDlg;
 class UiPort;
@@ -50,6 +52,8 @@ class FormDXF {
   bool committed = false;
   std::array<ImagePictureBox, PreviewCount> boxes;
   std::function<void()> onChange;  // the texts or buttons changed
+  // The window showing the picker: during a read it alone takes input.
+  const QObject* window = nullptr;
 
   void load();
   // DXF選択: the file dialog, measuring and previews.

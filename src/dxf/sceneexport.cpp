@@ -153,7 +153,7 @@ bool DXFsave(UiPort& ui, CommonDialog& dialog, ScenePieces scene, const QString&
   ui.progressShow(QStringLiteral("3D-DXF書き出し"), 100);
   ui.progressSet(0, path + u' ' + QStringLiteral("作成中"));
   ui.setPointer(Pointer::Hourglass);
-  ui.processEvents();
+  ui.letWindowsPaint();
   QElapsedTimer clock;
   clock.start();
   qint64 lastPump = -PumpMs;
@@ -164,7 +164,7 @@ bool DXFsave(UiPort& ui, CommonDialog& dialog, ScenePieces scene, const QString&
       lastPump = clock.elapsed();
       ui.progressSet(count ? int(int64_t(done) * 100 / count) : 100,
                      path + u' ' + QString::number(done) + u'/' + QString::number(count));
-      ui.processEvents();
+      ui.letWindowsPaint();
     });
     written = true;
   });

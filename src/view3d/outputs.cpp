@@ -57,6 +57,11 @@ bool SceneOutputs::sceneBuilt(const QString& title) {
 
 void SceneOutputs::CGsave() {
   if (!sceneBuilt(QStringLiteral("Ｘファイル保存"))) return;
+  const View3d::LongStep step(view_);
+  // The scene and its pictures as they are now: the file and the copies
+  // beside it agree whatever happens to the view meanwhile.
+  const rm::JoinedMesh held = view_.hold().SceneMB;
+  const QStringList textures = view_.hold().texturePaths;
   const Pointer was = ui_.pointer();
   struct Restore {
     UiPort& ui;
@@ -88,30 +93,27 @@ void SceneOutputs::CGsave() {
     return;
   }
   try {
-    // The window repaints while the file is written; the scene is kept
-    // meanwhile.
-    const rm::JoinedMesh held = view_.hold().SceneMB;
-    rm::saveXFile(held.pieces(), path, format, rm::xof::All, [this] { ui_.processEvents(); });
+    // The window repaints while the file is written.
+    rm::saveXFile(held.pieces(), path, format, rm::xof::All, [this] { ui_.letWindowsPaint(); });
   } catch (const VbError& e) {
     host_.xProgressHide();
     ui_.msgBox(xSaveErrorText(e.code()), mb::OkOnly, QStringLiteral("Ｘファイル保存"));
     return;
   }
   const QString folder = PathDir(storedPath(path));
-  copyTextures(folder);
+  copyTextures(textures, folder);
   QString appDir = st_.AppDir;
   if (appDir.endsWith(u'\\')) appDir.chop(1);
   if (!sameFile(hostPath(folder), hostPath(appDir))) offerViewer(folder, path);
   host_.xProgressHide();
 }
 
-void SceneOutputs::copyTextures(const QString& folder) {
+void SceneOutputs::copyTextures(const QStringList& textures, const QString& folder) {
   host_.xProgressText(QStringLiteral("テクスチャファイル保存"), QString());
-  for (int i = 0; i <= 999 && i <= st_.TexLoaded.hi(); ++i) {
-    const QString entry = st_.TexLoaded(i);
+  for (const QString& entry : textures) {
     if (entry.isEmpty()) continue;
     host_.xProgressText(QStringLiteral("テクスチャファイル保存"), hostPath(storedPath(entry)));
-    ui_.processEvents();
+    ui_.letWindowsPaint();
     int16_t failed = 0;
     const Step copied = runStep(ui_, [&] {
       try {
@@ -152,6 +154,7 @@ void SceneOutputs::offerViewer(const QString& folder, const QString& path) {
 
 void SceneOutputs::SeSave() {
   if (!sceneBuilt(QStringLiteral("シーンの保存"))) return;
+  const View3d::LongStep step(view_);
   CommonDialog& cd = frame_.CommonDialog1;
   cd.CancelError = true;
   cd.Flags = 4;
@@ -174,6 +177,7 @@ void SceneOutputs::SeSave() {
 
 void SceneOutputs::SePrint() {
   if (!sceneBuilt(QStringLiteral("シーンの印刷"))) return;
+  const View3d::LongStep step(view_);
   // Not one shared name: another print while this window is open, of this
   // program or another, would take or remove this one's picture.
   std::optional<QTemporaryDir> work;

@@ -49,7 +49,7 @@ class SceneOutputs {
  private:
   // False (after saying so) when no scene was built since the view opened.
   bool sceneBuilt(const QString& title);
-  void copyTextures(const QString& folder);
+  void copyTextures(const QStringList& textures, const QString& folder);
   void offerViewer(const QString& folder, const QString& path);
 
   View3dScope& st_;

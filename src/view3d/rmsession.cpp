@@ -256,7 +256,7 @@ void RmSession::KillTimer() {
 
 void RmSession::SaveScene(const QString& filename) {
   try {
-    ui_.processEvents();
+    ui_.letWindowsPaint();
     if (!mDevice || !mInitialized) raise(ObjectNotSet, "no 3D device");
     rm::Host* host = mFullScreen ? (mBack ? mBack->host : nullptr) : mHwnd;
     if (!host) raise(ObjectNotSet, "no 3D window");
@@ -339,7 +339,7 @@ bool RmSession::SwitchToFull(int32_t nWidth, int32_t nHeight, int32_t nBitDepth)
     return false;
   }
   Render(0);
-  ui_.processEvents();
+  ui_.letWindowsPaint();
   return true;
 }
 
@@ -353,7 +353,7 @@ bool RmSession::SwitchToNormal() {
   mBack.reset();
   mPrimary.reset();
   mHwnd->setWindowRect(QRect(mRect.left, mRect.top, mRect.right - mRect.left, mRect.bottom - mRect.top));
-  ui_.processEvents();
+  ui_.letWindowsPaint();
   const QSize client = mHwnd->clientSize();
   mRect = {0, 0, client.width(), client.height()};
   rm::DeviceRef dev;
@@ -371,7 +371,7 @@ bool RmSession::SwitchToNormal() {
     return false;
   }
   Render(0);
-  ui_.processEvents();
+  ui_.letWindowsPaint();
   return true;
 }
 

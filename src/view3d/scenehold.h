@@ -8,6 +8,7 @@
 // to the build alone.
 #pragma once
 
+#include <QStringList>
 #include <memory>
 
 #include "base/vbarray.h"
@@ -24,6 +25,9 @@ struct SceneHold {
   // paths and their count because the settings dialog and the X file read
   // them too.
   VbArray<rm::TextureRef, 1> TexObj{Range{0, 170}};
+  // The picture files of this scene, in the order the build loaded them: the
+  // X file names these, whatever TexLoaded says after a later dialog or build.
+  QStringList texturePaths;
   rm::JoinedMesh SceneMB;
   rm::FrameRef HouseFrame;
   std::shared_ptr<cg::BuildCache> cache;

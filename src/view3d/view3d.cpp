@@ -49,6 +49,7 @@ View3d::View3d(View3dScope& st, UiPort& ui, View3dHost& host) : st_(st), ui_(ui)
 View3d::~View3d() { dx_.KillTimer(); }
 
 void View3d::CGview() {
+  if (busy()) return;
   // Each step reports its own failure; Leave ends the opening there.
   if (runStep(ui_, [&] {
         host_.openWindows();
@@ -86,10 +87,15 @@ void View3d::panelLoaded() {
 }
 
 void View3d::CGSAKU() {
+  if (busy()) return;
+  // From the progress window's first paint to the scene taken over.
+  const LongStep step(*this);
+  // Nothing may tick the scene while it is taken apart and built again.
+  AnimaKill();
   const Pointer was = ui_.pointer();
   ui_.setPointer(Pointer::Hourglass);
   cg::BuildProgress* progress = host_.openProgress();
-  ui_.processEvents();
+  ui_.letWindowsPaint();
   rm::Host* surface = host_.surface();
   if (!device_ && surface) device_ = std::make_unique<Dx7SceneDevice>(dx_, surface);
   // The scene held goes before the build: it fills again the builders the
@@ -104,6 +110,7 @@ void View3d::CGSAKU() {
     hold_.SceneMB = ctx->SceneMB;
     hold_.HouseFrame = ctx->HouseFrame;
     for (int i = hold_.TexObj.lo(); i <= hold_.TexObj.hi(); ++i) hold_.TexObj(i) = ctx->tex.TexObj(i);
+    hold_.texturePaths = ctx->tex.TexLoaded();
     builtThisOpening_ = true;
     animMode_ = 0;
     host_.showNavigation(true);
@@ -113,6 +120,7 @@ void View3d::CGSAKU() {
 }
 
 void View3d::rebuild() {
+  if (busy()) return;
   DSXYZ();
   host_.settingsDialog();
   if (st_.CurStage == 9) {
@@ -122,6 +130,8 @@ void View3d::rebuild() {
 }
 
 void View3d::close() {
+  // The step uses the device, the scene and the cache: they stay until it ends.
+  if (busy()) return;
   // Nothing may tick a closed window.
   AnimaKill();
   st_.UnloadOk = 1;
@@ -143,8 +153,8 @@ void View3d::releaseScene(bool andCache) {
 }
 
 bool View3d::queryClose(bool panel) {
-  // A build lets window events in; the window stays until it is done.
-  if (builder_.running()) return false;
+  // The window stays until the step on it is done.
+  if (busy()) return false;
   if (st_.UnloadOk != 0) return true;
   if (!confirmClose(ui_, st_.UnloadOk)) return false;
   if (panel) {

@@ -72,6 +72,20 @@ class View3d : public AnimateCallback {
   // go of the scene and the build cache.
   void close();
 
+  // A long step on this view (a build, an output): while one runs, opening,
+  // rebuilding and closing the view are refused with no effect, whoever asks.
+  bool busy() const { return builder_.running() || steps_ > 0; }
+  class LongStep {
+   public:
+    explicit LongStep(View3d& v) : v_(v) { ++v_.steps_; }
+    ~LongStep() { --v_.steps_; }
+    LongStep(const LongStep&) = delete;
+    LongStep& operator=(const LongStep&) = delete;
+
+   private:
+    View3d& v_;
+  };
+
   // The windows' loads and the 3D window's paint and resize.
   void windowLoaded() { st_.SakuzShown = 1; }
   void panelLoaded();
@@ -99,6 +113,7 @@ class View3d : public AnimateCallback {
   bool isOpen() const { return open_; }
   Dx7D3drmSupport& dx() { return dx_; }
   const SceneHold& hold() const { return hold_; }
+  SceneHold& hold() { return hold_; }
   const cg::SceneBuilder& builder() const { return builder_; }
 
   // The plan reload of the build (the plan store's unless set).
@@ -123,6 +138,7 @@ class View3d : public AnimateCallback {
   int16_t animMode_ = 0;
   bool builtThisOpening_ = false;
   bool open_ = false;
+  int steps_ = 0;
 };
 
 // The code each motion button sets in AnimMode.

@@ -397,8 +397,8 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          w->showNavigation(true);
          return w;
        }, {}},
-      {"build progress", [] {
-         auto* w = new FormBild;
+      {"build progress", [&] {
+         auto* w = new FormBild(f.ui);
          w->caption(QStringLiteral("壁作成中"));
          w->count(QStringLiteral("1/2 階"));
          return w;

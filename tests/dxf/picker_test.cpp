@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QObject>
 
 #include "app/state.h"
 #include "base/errbox.h"
@@ -20,14 +21,6 @@ namespace {
 
 using test::entities;
 using test::faceEntity;
-
-class PickerUi : public test::ScriptedUi {
- public:
-  std::function<void()> onEvents;
-  void processEvents() override {
-    if (onEvents) onEvents();
-  }
-};
 
 class Dialogs : public DialogBackend {
  public:
@@ -60,6 +53,7 @@ class PickerTest : public ::testing::Test {
   ~PickerTest() override { setFileFaultHook({}); }
   std::unique_ptr<dxf::FormDXF> open() {
     auto f = std::make_unique<dxf::FormDXF>(st, state, ui, dialog);
+    f->window = &window;
     f->load();
     return f;
   }
@@ -79,7 +73,8 @@ class PickerTest : public ::testing::Test {
   test::TempDir dir;
   AppState st;
   dxf::DxfPickerState state;
-  PickerUi ui;
+  test::ScriptedUi ui;
+  QObject window;  // the picker's window, the one that takes input during a read
   Dialogs dialogs;
   LeadDlg dialog;
 };
@@ -426,12 +421,12 @@ TEST_F(PickerTest, TheCountAndRangesRunWhileReading) {
   dir.write(QStringLiteral("big.dxf"), entities(body));
   auto f = open();
   QStringList seen;
-  ui.onEvents = [&] {
+  ui.onPump = [&] {
     if (state.ReadState == 1 && seen.isEmpty()) seen << f->Label1 << f->Label10;
   };
   dialogs.files.push_back(dir.host(QStringLiteral("big.dxf")));
   f->DXFFIL();
-  ui.onEvents = nullptr;
+  ui.onPump = nullptr;
   ASSERT_EQ(seen.size(), 2);
   EXPECT_GT(seen[0].toInt(), 0);
   EXPECT_LT(seen[0].toInt(), 100);
@@ -457,17 +452,24 @@ TEST_F(PickerTest, CancellingARead) {
     ui.boxes.clear();
     ui.answers.assign(c.answers.begin(), c.answers.end());
     bool pressed = false;
-    ui.onEvents = [&] {
+    // The presses reach the picker's own window while it reads.
+    ui.onPump = [&] {
       if (state.ReadState != 1 || pressed) return;
       pressed = true;
-      f->cancelClicked();
-      if (c.secondPress) f->cancelClicked();
-      f->DXFFIL();  // a second choice during the read is refused
+      ui.sendInput([&] {
+        f->cancelClicked();
+        if (c.secondPress) f->cancelClicked();
+        f->DXFFIL();  // a second choice during the read is refused
+      }, &window);
+      // The program's other windows take nothing meanwhile.
+      ui.sendInput([&] { f->closed = true; });
     };
+    ui.droppedInput = 0;
     dialogs.shown = 0;
     dialogs.files.push_back(dir.host(QStringLiteral("big.dxf")));
     f->DXFFIL();
-    ui.onEvents = nullptr;
+    ui.onPump = nullptr;
+    EXPECT_EQ(ui.droppedInput, 1);
     EXPECT_EQ(dialogs.shown, 1);
     EXPECT_EQ(ui.boxes.size(), c.answers.size());
     EXPECT_EQ(f->closed, c.closed);

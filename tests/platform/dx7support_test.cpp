@@ -389,6 +389,27 @@ TEST_F(Support, FailingAnimateStopsTheMotionAndIsReported) {
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
+// A switch lets the windows paint while the window system changes mode, and
+// the user's input meanwhile is refused: a close would take the device from
+// under it.
+TEST_F(Support, FullScreenSwitchesTakeNoInput) {
+  ASSERT_TRUE(dx.Init(&host));
+  for (const bool toFull : {true, false}) {
+    SCOPED_TRACE(toFull);
+    const int pumps = ui.pumps;
+    ui.droppedInput = 0;
+    ui.onPump = [&] { ui.sendInput([&] { dx.Quit(); }); };
+    const bool switched = toFull ? dx.SwitchToFull(640, 480, 16) : dx.SwitchToNormal();
+    ui.onPump = nullptr;
+    EXPECT_TRUE(switched);
+    ASSERT_GT(ui.pumps, pumps);
+    EXPECT_EQ(ui.droppedInput, ui.pumps - pumps);
+    EXPECT_EQ(dx.IsFullScreen(), toFull);
+    EXPECT_TRUE(dx.Initialized());
+  }
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(Support, FullScreenMembers) {
   EXPECT_FALSE(dx.SwitchToFull(640, 480, 16));  // no window
   EXPECT_FALSE(dx.SwitchToNormal());

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -40,11 +41,43 @@ class ScriptedUi : public UiPort {
   void setMainEnabled(bool enabled) override { mainEnabled = enabled; }
   QString inputDialog(const QString& key, const QString& prompt, const QString& initial) override;
   void progressSet(int value, const QString& text) override { progress.emplace_back(value, text); }
-  // Each time long work lets the window system process its events.
-  std::function<void()> onProcessEvents;
-  void processEvents() override {
-    if (onProcessEvents) onProcessEvents();
+  // Each time a long step lets its windows paint.
+  std::function<void()> onPump;
+  int pumps = 0;
+
+  // The user's input, as the window system would queue it for a window (null:
+  // the program's main windows, its menus and panels). A pump delivers it by
+  // the program port's rule: input to the step's own window runs, the rest is
+  // dropped and counted. What no pump took stays queued (`runInput` runs it
+  // when the test has the event loop return).
+  void sendInput(std::function<void()> command, const QObject* window = nullptr) {
+    input_.push_back({window, std::move(command)});
   }
+  int droppedInput = 0;
+  void runInput() { deliver(nullptr, true); }
+
+  void letWindowsPaint() override { pump(nullptr); }
+  void letOnlyThisWindowTakeInput(const QObject* own) override { pump(own); }
+
+ private:
+  struct Input {
+    const QObject* window;
+    std::function<void()> command;
+  };
+  void pump(const QObject* own) {
+    ++pumps;
+    if (onPump) onPump();
+    deliver(own, false);
+  }
+  void deliver(const QObject* own, bool all) {
+    std::deque<Input> now;
+    now.swap(input_);
+    for (Input& i : now) {
+      if (all || (own && i.window == own)) i.command();
+      else ++droppedInput;
+    }
+  }
+  std::deque<Input> input_;
 };
 
 }  // namespace hx::test

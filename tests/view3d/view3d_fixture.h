@@ -32,6 +32,8 @@ class FakeViewHost : public View3dHost, public OutputHost {
   int speedValue = 5;
   bool house = true;
   cg::SilentProgress silent;
+  // The build's progress window (the program's pumps through the UI port).
+  cg::BuildProgress* progress = &silent;
 
   void openWindows() override {
     ++opened;
@@ -43,7 +45,7 @@ class FakeViewHost : public View3dHost, public OutputHost {
   void showNavigation(bool on) override { navigation = on; }
   cg::BuildProgress* openProgress() override {
     ++progressOpen;
-    return &silent;
+    return progress;
   }
   void closeProgress() override { ++progressClosed; }
   void settingsDialog() override {

@@ -96,12 +96,14 @@ TEST_F(XSave, TexturesAreCopiedBesideTheFile) {
   img.fill(Qt::red);
   ASSERT_TRUE(img.save(tex.host("wall.bmp")));
   ASSERT_TRUE(img.save(tex.host("roof.bmp")));
-  for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i) st.TexLoaded(i).clear();
-  st.TexLoaded(0) = tex.stored() + QStringLiteral("wall.bmp");
-  st.TexLoaded(1) = tex.stored() + QStringLiteral("gone.bmp");      // deleted since the build: skipped
-  st.TexLoaded(2) = tex.host(QStringLiteral("roof.bmp"));            // written with "/"
-  st.TexLoaded(3) = out.stored() + QStringLiteral("same.bmp");       // already in the target folder
-  st.TexLoaded(4) = tex.stored() + QStringLiteral("壁01-3.bmp");      // copied under the X file's name for it
+  // The pictures of the scene held.
+  view.hold().texturePaths = {
+      tex.stored() + QStringLiteral("wall.bmp"),
+      tex.stored() + QStringLiteral("gone.bmp"),   // deleted since the build: skipped
+      tex.host(QStringLiteral("roof.bmp")),        // written with "/"
+      out.stored() + QStringLiteral("same.bmp"),   // already in the target folder
+      tex.stored() + QStringLiteral("壁01-3.bmp"),  // copied under the X file's name for it
+  };
   ASSERT_TRUE(img.save(tex.host("壁01-3.bmp"), "BMP"));
   out.write(QStringLiteral("same.bmp"), QByteArray("keep me"));
   choose(out.host("house.x"));
@@ -124,10 +126,8 @@ TEST_F(XSave, AFailedTextureCopyIsToldAndTheOthersAreCopied) {
   tex.write(QStringLiteral("a.bmp"), "A");
   tex.write(QStringLiteral("b.bmp"), "B");
   tex.write(QStringLiteral("c.bmp"), "C");
-  for (int i = st.TexLoaded.lo(); i <= st.TexLoaded.hi(); ++i) st.TexLoaded(i).clear();
-  st.TexLoaded(0) = tex.stored() + QStringLiteral("a.bmp");
-  st.TexLoaded(1) = tex.stored() + QStringLiteral("b.bmp");
-  st.TexLoaded(2) = tex.stored() + QStringLiteral("c.bmp");
+  view.hold().texturePaths = {tex.stored() + QStringLiteral("a.bmp"), tex.stored() + QStringLiteral("b.bmp"),
+                              tex.stored() + QStringLiteral("c.bmp")};
   struct Case {
     int error;                  // the host's error at the copy of b.bmp
     std::optional<int> answer;  // to the box
@@ -417,9 +417,9 @@ TEST_F(XSaveSample, TheProgressWindowPaintsWhileTheFileIsWritten) {
   files.files.push_back(file);
   host.format = 2;
   int whileWriting = 0;
-  ui.onProcessEvents = [&] { whileWriting += host.xShown && host.progressTexts.empty(); };
+  ui.onPump = [&] { whileWriting += host.xShown && host.progressTexts.empty(); };
   outputs.CGsave();
-  ui.onProcessEvents = nullptr;
+  ui.onPump = nullptr;
   const qint64 chunks = QFileInfo(file).size() / qint64(StreamedFile::ChunkBytes);
   ASSERT_GE(chunks, 1) << "a file longer than a chunk";
   EXPECT_GE(whileWriting, chunks);

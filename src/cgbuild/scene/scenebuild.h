@@ -37,7 +37,7 @@ class UiBuildProgress : public BuildProgress {
   void count(const QString& text) override;
   void range(int minimum, int maximum, int value) override;
   void value(int v) override;
-  void pump() override { ui_.processEvents(); }
+  void pump() override { ui_.letWindowsPaint(); }
 
  private:
   UiPort& ui_;

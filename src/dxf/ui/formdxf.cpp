@@ -44,6 +44,7 @@ FormDXFWindow::FormDXFWindow(KigoScope& st, DxfPickerState& s, UiPort& ui, LeadD
     : QDialog(parent), form_(st, s, ui, dialog) {
   setObjectName(QStringLiteral("FormDXF"));
   setWindowTitle(QStringLiteral("3DDXF選択"));
+  form_.window = this;
   makeFixedDialog(this, 5025, 3765);
 
   Label7_ = new QLabel(this);

@@ -8,12 +8,76 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QWindow>
 
 namespace hx {
 
 namespace {
 // Room for the caption bar's icon and buttons beside the caption.
 constexpr int CaptionButtonsWidth = 120;
+
+bool isUserInput(QEvent::Type t) {
+  switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Drops user input to every window but `own` (none when null) while it is
+// installed. A shortcut reaches an action, not a window: it is dropped too.
+// A dropped close is ignored, so the window stays.
+class StepInputFilter : public QObject {
+ public:
+  explicit StepInputFilter(const QObject* own) : own_(qobject_cast<const QWidget*>(own)) {
+    qApp->installEventFilter(this);
+  }
+  ~StepInputFilter() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (!isUserInput(e->type())) return false;
+    if (own_ && belongsToOwn(target)) return false;
+    e->ignore();
+    return true;
+  }
+
+ private:
+  bool belongsToOwn(QObject* target) const {
+    if (auto* w = qobject_cast<QWidget*>(target)) return w->window() == own_;
+    if (auto* win = qobject_cast<QWindow*>(target)) return win == own_->windowHandle();
+    return false;
+  }
+
+  const QWidget* own_;
+};
 }  // namespace
 
 int QtUiPort::msgBox(const QString& text, int style, const QString& title) {
@@ -97,7 +161,16 @@ void QtUiPort::setMainEnabled(bool enabled) {
   if (main_) main_->setEnabled(enabled);
 }
 
-void QtUiPort::processEvents() { QApplication::processEvents(); }
+void QtUiPort::letWindowsPaint() { pumpTakingInputOnlyFor(nullptr); }
+
+void QtUiPort::letOnlyThisWindowTakeInput(const QObject* own) { pumpTakingInputOnlyFor(own); }
+
+void QtUiPort::pumpTakingInputOnlyFor(const QObject* own) {
+  // Installed for the pump alone: a box the step shows between pumps takes
+  // its answer as usual.
+  const StepInputFilter filter(own);
+  QApplication::processEvents();
+}
 
 QString QtUiPort::inputDialog(const QString& key, const QString& prompt, const QString& initial) {
   auto it = dialogs_.find(key);
@@ -120,7 +193,7 @@ void QtUiPort::progressSet(int value, const QString& text) {
   if (!progress_) return;
   progress_->setValue(value);
   if (!text.isEmpty()) progress_->setLabelText(text);
-  QApplication::processEvents();
+  letWindowsPaint();
 }
 
 void QtUiPort::progressHide() {

@@ -1,5 +1,6 @@
 // The UI port served with Qt: real message boxes, the system beep and the
-// application-wide cursor.
+// application-wide cursor. A long step pumps events with a filter on the
+// application that drops user input to every window but the step's own.
 #pragma once
 
 #include <QPointer>
@@ -20,7 +21,8 @@ class QtUiPort : public UiPort {
   Pointer pointer() const override { return pointer_; }
   void setPointer(Pointer p) override;
   void setMainEnabled(bool enabled) override;
-  void processEvents() override;
+  void letWindowsPaint() override;
+  void letOnlyThisWindowTakeInput(const QObject* own) override;
   QString inputDialog(const QString& key, const QString& prompt, const QString& initial) override;
   void progressShow(const QString& caption, int maximum) override;
   void progressSet(int value, const QString& text) override;
@@ -33,6 +35,8 @@ class QtUiPort : public UiPort {
   void registerDialog(const QString& key, DialogFn fn) { dialogs_[key] = std::move(fn); }
 
  private:
+  void pumpTakingInputOnlyFor(const QObject* own);
+
   QPointer<QWidget> main_;
   Pointer pointer_ = Pointer::Default;
   QPointer<QProgressDialog> progress_;

@@ -179,7 +179,7 @@ void Form3dmenu::mouseMoveEvent(QMouseEvent* e) {
 
 // ---- FormBild ----
 
-FormBild::FormBild(QWidget* parent) : QDialog(parent) {
+FormBild::FormBild(UiPort& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
   setObjectName(QStringLiteral("FormBild"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
   setFixedSize(px(3450), px(1035));
@@ -201,7 +201,7 @@ void FormBild::range(int minimum, int maximum, int value) {
   bar_->setValue(value);
 }
 void FormBild::value(int v) { bar_->setValue(v); }
-void FormBild::pump() { QCoreApplication::processEvents(); }
+void FormBild::pump() { ui_.letWindowsPaint(); }
 
 // ---- FormXsv, Formxbld ----
 

@@ -68,7 +68,7 @@ class Form3dmenu : public QWidget {
 
 class FormBild : public QDialog, public cg::BuildProgress {
  public:
-  explicit FormBild(QWidget* parent = nullptr);
+  explicit FormBild(UiPort& ui, QWidget* parent = nullptr);
   void caption(const QString& text) override;
   void count(const QString& text) override;
   void range(int minimum, int maximum, int value) override;
@@ -76,6 +76,7 @@ class FormBild : public QDialog, public cg::BuildProgress {
   void pump() override;
 
  private:
+  UiPort& ui_;
   QLabel *label1_, *label2_;
   QProgressBar* bar_;
 };

@@ -71,9 +71,9 @@ void View3dWindows::showNavigation(bool on) {
 }
 
 cg::BuildProgress* View3dWindows::openProgress() {
-  bild_ = std::make_unique<FormBild>(main_.workArea() ? main_.workArea()->window() : nullptr);
+  bild_ = std::make_unique<FormBild>(ui_, main_.workArea() ? main_.workArea()->window() : nullptr);
   bild_->show();
-  QCoreApplication::processEvents();
+  ui_.letWindowsPaint();
   return bild_.get();
 }
 
@@ -124,7 +124,7 @@ bool View3dWindows::startProgram(const QString& program, const QStringList& args
 
 void View3dWindows::refresh3d() {
   if (form3d_) form3d_->update();
-  QCoreApplication::processEvents();
+  ui_.letWindowsPaint();
 }
 
 void View3dWindows::printDialog(const QString& pictureFile, const QString& pdfProposal) {
