@@ -60,7 +60,5 @@ std::optional<CgkLine> readCgkLine(const QByteArray& line);
 // bytes between `nameBegin` and `nameEnd`. What it takes, the general reader
 // takes alike.
 bool readPlainCgkLine(const char* b, const char* e, CgkLine& p, const char** nameBegin, const char** nameEnd);
-// The re-size and reset of the panel tables that every load does.
-void resetPanelTables(PlanTables& t);
 
 }  // namespace hx

@@ -67,7 +67,5 @@ bool loadDrawingBytes(PlanTables& t, const QByteArray& file, LoadReport& report)
 // cleared first, whatever the image holds. False when it holds fewer than two
 // records.
 bool loadRoofBytes(PlanTables& t, const QByteArray& file, LoadReport& report);
-// The re-size and reset of the roof tables that every load does.
-void resetRoofTables(PlanTables& t);
 
 }  // namespace hx

@@ -1,8 +1,5 @@
 #include "plan/tables.h"
 
-#include "plan/cgkfile.h"
-#include "plan/recordfiles.h"
-
 namespace hx {
 
 void resetEntryTables(PlanTables& t, EntryShape s) {

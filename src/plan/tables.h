@@ -74,7 +74,11 @@ enum class EntryShape { NewPlan, Loaded };
 void resetEntryTables(PlanTables& t, EntryShape shape);
 // The basic settings KihonSet, sized and empty.
 void resetKihonSet(PlanTables& t);
-// The roof and tile lines and the panel list have their own resets, which
-// the load calls: resetRoofTables (recordfiles.h), resetPanelTables (cgkfile.h).
+// The roof and tile lines, sized and empty, the reset every roof load does
+// (defined with the roof file, recordfiles.cpp).
+void resetRoofTables(PlanTables& t);
+// The panel list, sized and empty, the reset every panel load does (defined
+// with the panel file, cgkfile.cpp).
+void resetPanelTables(PlanTables& t);
 
 }  // namespace hx

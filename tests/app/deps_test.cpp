@@ -1,6 +1,6 @@
 // The layering of the sources, read from their #include lines: no folder
-// includes one above it in the layer order DEVELOPERS.md lists, and no file
-// includes one that includes it back; logic never pulls in widgets or ui
+// includes one above it in the layer order DEVELOPERS.md lists, and no chain
+// of includes leads back to where it began; logic never pulls in widgets or ui
 // code, the plan store never reaches for the main window, the canvas never
 // for a stage's internals, the 3D outputs' logic never for ui code, the
 // stages never for the schedules above them, and nothing below the
@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -207,19 +209,111 @@ QString unitOf(const QString& path) {
   return dot < 0 ? path : path.left(dot);
 }
 
-TEST(Dependencies, NoFileIncludesOneThatIncludesItBack) {
-  std::map<QString, std::set<QString>> includes;  // unit -> units it includes
+using Graph = std::map<QString, std::set<QString>>;  // unit -> units it includes
+
+// The loops of a graph: its strongly connected sets of more than one unit,
+// each sorted, with one way round it from its first unit (Tarjan's walk).
+struct Loop {
+  std::vector<QString> units;
+  std::vector<QString> way;  // first unit ... first unit
+};
+
+std::vector<Loop> loops(const Graph& g) {
+  std::map<QString, int> index, low;
+  std::vector<QString> stack;
+  std::set<QString> onStack;
+  std::vector<Loop> out;
+  int next = 0;
+  std::function<void(const QString&)> visit = [&](const QString& v) {
+    index[v] = low[v] = next++;
+    stack.push_back(v);
+    onStack.insert(v);
+    if (const auto it = g.find(v); it != g.end())
+      for (const QString& w : it->second) {
+        if (!index.count(w)) {
+          visit(w);
+          low[v] = std::min(low[v], low[w]);
+        } else if (onStack.count(w)) {
+          low[v] = std::min(low[v], index[w]);
+        }
+      }
+    if (low[v] != index[v]) return;
+    Loop l;
+    QString w;
+    do {
+      w = stack.back();
+      stack.pop_back();
+      onStack.erase(w);
+      l.units.push_back(w);
+    } while (w != v);
+    if (l.units.size() < 2) return;
+    std::sort(l.units.begin(), l.units.end());
+    // The shortest way from the first unit back to it, inside the set.
+    const std::set<QString> in(l.units.begin(), l.units.end());
+    std::map<QString, QString> from;
+    std::vector<QString> queue{l.units.front()};
+    for (size_t k = 0; k < queue.size() && !from.count(l.units.front()); ++k)
+      for (const QString& t : g.at(queue[k]))
+        if (in.count(t) && !from.count(t)) {
+          from[t] = queue[k];
+          queue.push_back(t);
+        }
+    for (QString u = l.units.front();;) {
+      l.way.insert(l.way.begin(), u);
+      if (l.way.size() > 1 && u == l.units.front()) break;
+      u = from.at(u);
+    }
+    out.push_back(std::move(l));
+  };
+  for (const auto& [v, targets] : g)
+    if (!index.count(v)) visit(v);
+  std::sort(out.begin(), out.end(), [](const Loop& a, const Loop& b) { return a.units < b.units; });
+  return out;
+}
+
+TEST(Dependencies, TheLoopFinderFindsEveryLoop) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> includes;
+    std::vector<std::vector<QString>> loops;
+  } const cases[] = {
+      {{{"a", "b"}, {"b", "c"}, {"a", "c"}}, {}},
+      {{{"a", "b"}, {"b", "a"}}, {{"a", "b"}}},
+      // A longer loop with a way out of it and a way into it.
+      {{{"a", "b"}, {"b", "c"}, {"c", "d"}, {"d", "a"}, {"c", "x"}, {"y", "b"}}, {{"a", "b", "c", "d"}}},
+      // Two loops joined by one include, and a loop within a loop.
+      {{{"a", "b"}, {"b", "a"}, {"b", "c"}, {"c", "d"}, {"d", "e"}, {"e", "c"}, {"e", "d"}},
+       {{"a", "b"}, {"c", "d", "e"}}},
+  };
+  for (const Case& c : cases) {
+    Graph g;
+    for (const auto& [from, to] : c.includes) g[QString::fromLatin1(from)].insert(QString::fromLatin1(to));
+    const std::vector<Loop> found = loops(g);
+    std::vector<std::vector<QString>> units;
+    for (const Loop& l : found) {
+      units.push_back(l.units);
+      // The way runs along includes and ends where it began.
+      ASSERT_GE(l.way.size(), 3u);
+      EXPECT_EQ(l.way.front(), l.way.back());
+      for (size_t k = 1; k < l.way.size(); ++k) EXPECT_TRUE(g[l.way[k - 1]].count(l.way[k]));
+    }
+    EXPECT_EQ(units, c.loops) << c.includes.size() << " includes";
+  }
+}
+
+// A header and its source count as one unit ("dir/name").
+TEST(Dependencies, NoChainOfIncludesLeadsBackToItsStart) {
+  Graph includes;
   for (const Include& i : scan())
     if (!i.angle && QFileInfo::exists(srcDir() + u'/' + i.target) && unitOf(i.file) != unitOf(i.target))
       includes[unitOf(i.file)].insert(unitOf(i.target));
-  std::set<std::pair<QString, QString>> loops;
-  for (const auto& [a, targets] : includes)
-    for (const QString& b : targets)
-      if (const auto back = includes.find(b); a < b && back != includes.end() && back->second.count(a))
-        loops.insert({a, b});
-  // A header and its source count as one file ("dir/name").
-  for (const auto& loop : loops)
-    ADD_FAILURE() << loop.first.toStdString() << " and " << loop.second.toStdString() << " include each other";
+  ASSERT_GT(includes.size(), 50u) << "sources not found under " << srcDir().toStdString();
+  for (const Loop& l : loops(includes)) {
+    QStringList units, way;
+    for (const QString& u : l.units) units << u;
+    for (const QString& u : l.way) way << u;
+    ADD_FAILURE() << "an include loop of " << l.units.size() << " units: " << units.join(QStringLiteral(", ")).toStdString()
+                  << "\n  for example " << way.join(QStringLiteral(" -> ")).toStdString();
+  }
 }
 
 TEST(Dependencies, TheSourcesKeepTheRules) {

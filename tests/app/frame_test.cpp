@@ -94,18 +94,22 @@ TEST(Placement, WrittenInThePrintFormAndReadBack) {
 }
 
 // What the exit writes, the next start reads without a word: a window larger
-// than 16 bits of twips (3000 x 2000 pixels), and one beyond the file's range.
+// than 16 bits of twips (3000 x 2000 pixels), and one beyond the file's range,
+// which is written within it (the reading would bring it in quietly too).
 TEST(Placement, WhatIsWrittenIsReadBackWithoutABox) {
   const struct {
     double top, left, height, width;
+    const char* file;
     int32_t readTop, readLeft, readHeight, readWidth;
   } cases[] = {
-      {-150, 45000, 30000, 45000, -150, 45000, 30000, 45000},
-      {-1e9, 1e9, 4e9, 1e12, -PlacementLimit, PlacementLimit, PlacementLimit, PlacementLimit},
+      {-150, 45000, 30000, 45000, " 2 \r\n-150 \r\n 45000 \r\n 30000 \r\n 45000 \r\n", -150, 45000, 30000, 45000},
+      {-1e9, 1e9, 4e9, 1e12, " 2 \r\n-1.677722E+07 \r\n 1.677722E+07 \r\n 1.677722E+07 \r\n 1.677722E+07 \r\n",
+       -PlacementLimit, PlacementLimit, PlacementLimit, PlacementLimit},
   };
   for (const auto& c : cases) {
     TempDir dir;
     writePlacement(dir.stored() + "QZCG.siz", 2, c.top, c.left, c.height, c.width);
+    EXPECT_EQ(dir.read("QZCG.siz").toStdString(), c.file);
     ScriptedUi ui;
     const Placement p = readPlacement(dir.stored() + "QZCG.siz", ui);
     EXPECT_TRUE(ui.boxes.empty()) << dir.read("QZCG.siz").toStdString();

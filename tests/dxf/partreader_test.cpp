@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/cp932.h"
 #include "dxf/dxftext.h"
 #include "dxf_fixture.h"
 #include "support/temp_dir.h"
@@ -74,6 +75,48 @@ TEST(DxfLines, LineEndsAtEveryPlaceOfAWord) {
     std::string_view l;
     while (s.next(l)) got.emplace_back(l);
     EXPECT_EQ(got, want) << "in chunks of " << chunk;
+    EXPECT_EQ(s.position(), text.size());
+  }
+}
+
+// Japanese names (code page 932: lead bytes past 0x7F, trail bytes on both
+// sides of it, half-width kana) at every place of a word and across words,
+// in a part file longer than a read: whole, and read 4096 bytes at a time as
+// a file is, the search a word at a time meets them and passes over them.
+TEST(DxfLines, JapaneseNamesInWholeTextsAndFileSizedReads) {
+  const QString names[] = {QStringLiteral("屋根"), QStringLiteral("和室の天井板"), QStringLiteral("ﾊﾞﾙｺﾆｰ手摺"),
+                           QStringLiteral("表示ソファー能"), QStringLiteral("ｱ")};
+  const std::string ends[] = {"\r\n", "\n", "\r"};
+  std::string text;
+  std::vector<std::string> want;
+  auto add = [&](const std::string& line, const std::string& eol) {
+    want.push_back(line);
+    text += line + eol;
+  };
+  for (int round = 0; text.size() < 3 * 4096; ++round)
+    for (int pad = 0; pad < 8; ++pad)
+      for (const QString& name : names) {
+        const std::string& eol = ends[size_t(round + pad) % 3];
+        add("0", eol);
+        add("3DFACE", eol);
+        add("8", eol);
+        add(std::string(size_t(pad), 'L') + toCp932(name).toStdString(), eol);
+      }
+  text += toCp932(names[1]).toStdString();
+  want.push_back(toCp932(names[1]).toStdString());
+  auto lines = [](dxf::LineSplitter& s) {
+    std::vector<std::string> got;
+    std::string_view l;
+    while (s.next(l)) got.emplace_back(l);
+    return got;
+  };
+  dxf::LineSplitter whole(text);
+  EXPECT_EQ(lines(whole), want) << "whole";
+  EXPECT_EQ(whole.position(), text.size());
+  for (size_t chunk : {size_t{4096}, dxf::LineSplitter::ChunkBytes}) {
+    fuzz::ChunkedBytes source(text, 4096);
+    dxf::LineSplitter s(source, chunk);
+    EXPECT_EQ(lines(s), want) << "reads of 4096 into chunks of " << chunk;
     EXPECT_EQ(s.position(), text.size());
   }
 }
