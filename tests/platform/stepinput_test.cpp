@@ -5,9 +5,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +12,7 @@
 #include <QWindow>
 
 #include "platform/ui/qtuiport.h"
+#include "support/source_lines.h"
 
 namespace hx {
 namespace {
@@ -124,25 +122,13 @@ TEST(StepInput, OutsideAStepTheSameInputIsTaken) {
 TEST(StepInput, NothingPumpsAroundThePort) {
   static const QRegularExpression pumping(
       QStringLiteral(R"(\bprocessEvents\s*\(|sendPostedEvents|QEventLoop|\bQTest::qWait)"));
-  const QString root = QDir::cleanPath(QStringLiteral(HALVEX_FIXTURES "/../.."));
+  const test::SourceText src = test::sourceLines(QStringLiteral("src"), [](const QString& file) {
+    return file.startsWith(QStringLiteral("src/platform/ui/qtuiport."));
+  });
   QStringList found;
-  QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  int files = 0;
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString rel = QDir(root).relativeFilePath(path);
-    if (rel.startsWith(QStringLiteral("src/platform/ui/qtuiport."))) continue;
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
-    ++files;
-    int n = 0;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-      ++n;
-      if (line.section(QStringLiteral("//"), 0, 0).contains(pumping)) found << rel + u':' + QString::number(n);
-    }
-  }
-  EXPECT_GT(files, 100);
+  for (const test::SourceLine& l : src.lines)
+    if (l.code.contains(pumping)) found << l.file + u':' + QString::number(l.number);
+  EXPECT_GT(src.files, 100);
   EXPECT_TRUE(found.isEmpty()) << found.join(u' ').toStdString();
 }
 

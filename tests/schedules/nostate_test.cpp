@@ -3,12 +3,12 @@
 // windows (ui/ folders) are left out: they are the program's own.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 
+#include "support/source_lines.h"
+
+namespace hx {
 namespace {
 
 TEST(RunState, NoLogicKeepsStateInAThreadLocalOrAStatic) {
@@ -16,26 +16,17 @@ TEST(RunState, NoLogicKeepsStateInAThreadLocalOrAStatic) {
   // `static T name{...}` (functions have their parameters first).
   static const QRegularExpression state(QStringLiteral(
       R"(\bthread_local\b|\bstatic\s+(?!const\b|constexpr\b)[\w:<>,\s*&]+?\s+\w+\s*(=|;|\{))"));
-  const QString root = QDir::cleanPath(QStringLiteral(HALVEX_FIXTURES "/../../src"));
-  for (const char* folder : {"schedules", "cgbuild"}) {
+  for (const char* folder : {"src/schedules", "src/cgbuild"}) {
     SCOPED_TRACE(folder);
-    int files = 0;
-    QDirIterator it(root + u'/' + QLatin1String(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString path = it.next();
-      const QString rel = QDir(root).relativeFilePath(path);
-      if (rel.contains(QStringLiteral("/ui/"))) continue;
-      QFile f(path);
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
-      ++files;
-      const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-      for (qsizetype n = 0; n < lines.size(); ++n)
-        if (state.match(lines[n].section(QStringLiteral("//"), 0, 0)).hasMatch())
-          ADD_FAILURE() << rel.toStdString() << ":" << n + 1 << ": " << lines[n].trimmed().toStdString();
-    }
-    EXPECT_GT(files, 5) << "sources not found under " << root.toStdString();
+    const test::SourceText src = test::sourceLines(QLatin1String(folder), [](const QString& file) {
+      return file.contains(QStringLiteral("/ui/"));
+    });
+    for (const test::SourceLine& l : src.lines)
+      if (state.match(l.code).hasMatch())
+        ADD_FAILURE() << l.file.toStdString() << ":" << l.number << ": " << l.code.trimmed().toStdString();
+    EXPECT_GT(src.files, 5) << "sources not found under " << folder;
   }
 }
 
 }  // namespace
+}  // namespace hx
