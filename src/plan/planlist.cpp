@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "base/cp932.h"
 #include "base/errbox.h"
@@ -220,14 +221,34 @@ void PlanFileForm::remove() {
   // The name comes from the index file: one that is no plain file name would
   // make the deletion reach outside the plan's own files.
   if (!acceptPlanName(ui_, st_.PlanName, QStringLiteral("ファイル一括削除"))) return;
-  // With the entry still listed the files stay too, so the list never shows
-  // a plan whose files are gone.
-  if (!IdxErase(st_.DataDir[1], st_.PlanName, ui_)) return;
-  for (const QString& ext : planFileExtensions()) {
-    const QString path = hostPath(st_.DataDir[1] + st_.PlanName + ext);
-    if (!QFileInfo(path).isFile()) continue;
-    const Step s = runStep(ui_, [&] { removeFile(st_.DataDir[1] + st_.PlanName + ext); });
-    if (s == Step::Leave) return;
+  {
+    // A save of another process rewrites the folder's index and its plan's
+    // files: the deletion waits for it as a second save does, and goes on
+    // from a whole set.
+    std::optional<FolderLock> lock;
+    if (runStep(ui_, [&] {
+          lock.reset();
+          lock.emplace(st_.DataDir[1], lockWait);
+        }) != Step::Done)
+      return;
+    if (!lock->held()) {
+      ui_.beep();
+      ui_.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で保存中のため、削除できませんでした。\r\n"
+                                "しばらくしてから、もう一度削除して下さい。")
+                     .arg(st_.PlanName),
+                 mb::Exclamation + mb::OkOnly, QStringLiteral("ファイル一括削除"));
+      return;
+    }
+    if (!restorePlanFolder(*lock, ui_, QStringLiteral("ファイル一括削除"))) return;
+    // With the entry still listed the files stay too, so the list never shows
+    // a plan whose files are gone.
+    if (!IdxErase(st_.DataDir[1], st_.PlanName, ui_)) return;
+    for (const QString& ext : planFileExtensions()) {
+      const QString path = hostPath(st_.DataDir[1] + st_.PlanName + ext);
+      if (!QFileInfo(path).isFile()) continue;
+      const Step s = runStep(ui_, [&] { removeFile(st_.DataDir[1] + st_.PlanName + ext); });
+      if (s == Step::Leave) return;
+    }
   }
   PlanList();
 }

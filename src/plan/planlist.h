@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <vector>
 
+#include "base/safewrite.h"
 #include "base/uiport.h"
 #include "plan/planscope.h"
 #include "platform/mainframe.h"
@@ -43,6 +45,8 @@ class PlanFileForm {
   QString Label18;                // number of plans
   std::array<PlanRow, 12> rows;
   QString listFolder;             // where the folder list starts
+  // How long a deletion waits for a save of another process in the folder.
+  std::chrono::milliseconds lockWait = FolderLockWait;
 
   void load();
   // The folder box changed (typed, or set from the folder list).

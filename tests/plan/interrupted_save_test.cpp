@@ -18,8 +18,10 @@
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "plan/planindex.h"
+#include "plan/planlist.h"
 #include "plan/planstore.h"
 #include "samplehouse/samplehouse.h"
+#include "support/app_env.h"
 #include "support/kill_at_step.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -233,6 +235,33 @@ TEST_F(InterruptedSave, ASaveWhileAnotherProcessSavesSaysSoAndWritesNothing) {
   EXPECT_TRUE(PlanSave(newPlan, ui, std::chrono::milliseconds(50)));
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_TRUE(folderFiles(dir) == newSet) << names(folderFiles(dir)).toStdString();
+}
+
+// Deleting the plan from the plan list waits for the other process's save
+// the same way: a box, nothing deleted; once the other lets go it deletes.
+TEST_F(InterruptedSave, ADeletionWhileAnotherProcessSavesSaysSoAndDeletesNothing) {
+  test::AppEnv env;
+  put(env.dir, oldSet);
+  env.st.CurStage = 99;
+  PlanFileForm form(env.st, env.frame, env.ui);
+  form.lockWait = std::chrono::milliseconds(50);
+  form.load();
+  ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+  {
+    OtherHolder other(env.dir);
+    ASSERT_TRUE(other.held());
+    env.ui.answers = {mb::Ok};
+    form.remove();
+    ASSERT_EQ(env.ui.boxes.size(), 2u);
+    EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("平面図 AB の保存先フォルダは他で保存中のため、削除できませんでした。\r\n"
+                                                   "しばらくしてから、もう一度削除して下さい。"));
+    EXPECT_TRUE(planFilesOf(folderFiles(env.dir)) == oldSet) << names(folderFiles(env.dir)).toStdString();
+  }
+  env.ui.answers = {mb::Ok};
+  form.remove();
+  EXPECT_EQ(env.ui.boxes.size(), 3u);
+  EXPECT_EQ(names(planFilesOf(folderFiles(env.dir))), QStringLiteral("MPLNDAT.IDX"));
+  EXPECT_TRUE(form.rows[0].name.isEmpty());
 }
 
 // Two processes saving two versions of one plan into one folder, round
