@@ -426,30 +426,8 @@ TEST(SafeWrite, FolderLockIsHeldByOneProcessAtATime) {
   dir.write(QStringLiteral("a.dat"), kOld);
   for (const bool killed : {false, true}) {
     SCOPED_TRACE(killed ? "holder killed" : "holder lets go");
-    int up[2], down[2];
-    ASSERT_EQ(::pipe(up), 0);
-    ASSERT_EQ(::pipe(down), 0);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(up[0]);
-      ::close(down[1]);
-      {
-        const FolderLock lock(dir.stored(), std::chrono::milliseconds(0));
-        const char ok = lock.held() ? '1' : '0';
-        [[maybe_unused]] ssize_t w = ::write(up[1], &ok, 1);
-        char c;
-        [[maybe_unused]] ssize_t r = ::read(down[0], &c, 1);  // until the parent closes its end
-        if (killed) ::raise(SIGKILL);
-      }
-      ::_exit(0);
-    }
-    ::close(up[1]);
-    ::close(down[0]);
-    char ok = 0;
-    ASSERT_EQ(::read(up[0], &ok, 1), 1);
-    EXPECT_EQ(ok, '1');
+    test::OtherLockHolder holder(dir.stored(), killed);
+    ASSERT_TRUE(holder.held());
     {
       const FolderLock other(dir.stored(), std::chrono::milliseconds(30));
       EXPECT_FALSE(other.held());
@@ -459,10 +437,7 @@ TEST(SafeWrite, FolderLockIsHeldByOneProcessAtATime) {
     const FolderLock busy(dir.stored(), std::chrono::milliseconds(0));
     EXPECT_FALSE(busy.held());
     EXPECT_EQ(codeOf([&] { writeFilesAtomic(files, busy); }), 5) << "a lock not held is no licence";
-    ::close(down[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(up[0]);
+    holder.letGo();
     {
       const FolderLock mine(dir.stored(), std::chrono::milliseconds(0));
       EXPECT_TRUE(mine.held());

@@ -161,46 +161,6 @@ Files planFilesOf(const Files& files) {
   return out;
 }
 
-// A child process holding the folder's lock until it is let go.
-class OtherHolder {
- public:
-  explicit OtherHolder(const test::TempDir& dir) {
-    int up[2];
-    if (::pipe(up) != 0 || ::pipe(down_) != 0) return;
-    std::fflush(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(up[0]);
-      ::close(down_[1]);
-      const FolderLock lock(dir.stored(), std::chrono::milliseconds(0));
-      const char ok = lock.held() ? '1' : '0';
-      [[maybe_unused]] ssize_t w = ::write(up[1], &ok, 1);
-      char c;
-      [[maybe_unused]] ssize_t r = ::read(down_[0], &c, 1);
-      ::_exit(0);
-    }
-    ::close(up[1]);
-    ::close(down_[0]);
-    char ok = 0;
-    held_ = ::read(up[0], &ok, 1) == 1 && ok == '1';
-    ::close(up[0]);
-  }
-  ~OtherHolder() { letGo(); }
-  bool held() const { return held_; }
-  void letGo() {
-    if (pid_ <= 0) return;
-    ::close(down_[1]);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  int down_[2] = {-1, -1};
-  pid_t pid_ = -1;
-  bool held_ = false;
-};
-
 // While another process holds the folder's lock (its save under way), a
 // save waits as long as it is told, then says in a box that the plan is
 // being saved elsewhere and writes nothing; once the other lets go it saves.
@@ -208,7 +168,7 @@ TEST_F(InterruptedSave, ASaveWhileAnotherProcessSavesSaysSoAndWritesNothing) {
   test::TempDir dir;
   put(dir, oldSet);
   {
-    OtherHolder other(dir);
+    test::OtherLockHolder other(dir.stored());
     ASSERT_TRUE(other.held());
     test::ScriptedUi ui;
     newPlan.DataDir[1] = dir.stored();
@@ -248,7 +208,7 @@ TEST_F(InterruptedSave, ADeletionWhileAnotherProcessSavesSaysSoAndDeletesNothing
   form.load();
   ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
   {
-    OtherHolder other(env.dir);
+    test::OtherLockHolder other(env.dir.stored());
     ASSERT_TRUE(other.held());
     env.ui.answers = {mb::Ok};
     form.remove();
