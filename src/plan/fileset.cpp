@@ -38,6 +38,14 @@ QString restoredText(const RestoredSet& set) {
   return QStringLiteral("前回の保存が途中で止まっていたため、%1 を保存前の状態に戻しました。").arg(what);
 }
 
+void tellFolderBusy(UiPort& ui, const QString& plan, const QString& failed, const QString& again,
+                    const QString& title) {
+  ui.beep();
+  ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で保存中のため、%2\r\nしばらくしてから、もう一度%3下さい。")
+                .arg(plan, failed, again),
+            mb::Exclamation + mb::OkOnly, title);
+}
+
 namespace {
 
 bool tell(const std::vector<RestoredSet>& sets, UiPort& ui, const QString& title) {

@@ -33,6 +33,11 @@ bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title)
 bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title,
                        std::chrono::milliseconds wait = std::chrono::milliseconds(200));
 
+// The box of a plan whose folder another process is saving into: `failed`
+// says what could not be done, `again` what to do a little later.
+void tellFolderBusy(UiPort& ui, const QString& plan, const QString& failed, const QString& again,
+                    const QString& title);
+
 // The text of the box of a set put back or left half moved.
 QString restoredText(const RestoredSet& set);
 // The lines a failed save adds to its box: where each old file is kept.

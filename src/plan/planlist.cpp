@@ -232,11 +232,8 @@ void PlanFileForm::remove() {
         }) != Step::Done)
       return;
     if (!lock->held()) {
-      ui_.beep();
-      ui_.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で保存中のため、削除できませんでした。\r\n"
-                                "しばらくしてから、もう一度削除して下さい。")
-                     .arg(st_.PlanName),
-                 mb::Exclamation + mb::OkOnly, QStringLiteral("ファイル一括削除"));
+      tellFolderBusy(ui_, st_.PlanName, QStringLiteral("削除できませんでした。"), QStringLiteral("削除して"),
+                     QStringLiteral("ファイル一括削除"));
       return;
     }
     if (!restorePlanFolder(*lock, ui_, QStringLiteral("ファイル一括削除"))) return;

@@ -87,10 +87,7 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   } catch (const VbError&) {
   }
   if (lock && !lock->held()) {
-    ui.beep();
-    ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で保存中のため、読み込めませんでした。\r\nしばらくしてから、もう一度読み込んで下さい。")
-                  .arg(name),
-              mb::Exclamation + mb::OkOnly, LoadTitle);
+    tellFolderBusy(ui, name, QStringLiteral("読み込めませんでした。"), QStringLiteral("読み込んで"), LoadTitle);
     return false;
   }
   if (lock && !restorePlanFolder(*lock, ui, LoadTitle)) return false;
@@ -170,11 +167,8 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     lock.emplace(st.DataDir[1], lockWait);
   });
   if (step == Step::Done && !lock->held()) {
-    ui.beep();
-    ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で保存中のため、保存できませんでした。作図は続けられます。\r\n"
-                             "しばらくしてから、もう一度保存して下さい。")
-                  .arg(st.PlanName),
-              mb::Exclamation + mb::OkOnly, SaveTitle);
+    tellFolderBusy(ui, st.PlanName, QStringLiteral("保存できませんでした。作図は続けられます。"), QStringLiteral("保存して"),
+                   SaveTitle);
     return false;
   }
   if (step == Step::Done && !restorePlanFolder(*lock, ui, SaveTitle)) step = Step::Leave;
