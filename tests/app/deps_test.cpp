@@ -283,6 +283,9 @@ TEST(Dependencies, TheLoopFinderFindsEveryLoop) {
       // Two loops joined by one include, and a loop within a loop.
       {{{"a", "b"}, {"b", "a"}, {"b", "c"}, {"c", "d"}, {"d", "e"}, {"e", "c"}, {"e", "d"}},
        {{"a", "b"}, {"c", "d", "e"}}},
+      // A loop reached after an include into a unit whose walk is over: that
+      // unit is no longer on the stack and must not hold the loop's root down.
+      {{{"a", "b"}, {"c", "a"}, {"c", "d"}, {"d", "c"}}, {{"c", "d"}}},
   };
   for (const Case& c : cases) {
     Graph g;
