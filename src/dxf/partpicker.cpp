@@ -419,12 +419,10 @@ void FormDXF::DXFdsp() {
   } draw(*this);
   draw.boxes = &boxes;
   draw.wire = s_.WireOn == 1;
+  // The count stays the measured one: the part is the whole file, however
+  // much of it is drawn when the pass is stopped.
   PartReader reader(file);
-  draw.reader = &reader;
-  draw.s = &s_;
   reader.read(draw);
-  s_.FaceCnt = reader.code10();
-  s_.Skipped = reader.skipped();
   showCount();
   changed();
 }

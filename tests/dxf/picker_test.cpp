@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QObject>
+#include <chrono>
+#include <thread>
 
 #include "app/state.h"
 #include "base/errbox.h"
@@ -480,6 +483,42 @@ TEST_F(PickerTest, CancellingARead) {
   auto f = open();
   f->cancelClicked();
   EXPECT_TRUE(f->closed);
+}
+
+// The drawing pass, stopped or not, shows and commits the part's whole count
+// as measured, not the faces drawn so far.
+TEST_F(PickerTest, TheDrawingPassKeepsTheMeasuredCount) {
+  QByteArray body;
+  for (int i = 0; i < 100; ++i) body += faceEntity("0", 0, test::square(i, 10));
+  body += faceEntity("0", 0, test::square(100, 10)).replace("22\r\n10\r\n", "22\r\ninf\r\n");
+  dir.write(QStringLiteral("big.dxf"), entities(body));
+  const QString whole = QStringLiteral("101（読めない面 1）");
+  for (const int answer : {mb::Yes, mb::No}) {
+    SCOPED_TRACE(answer == mb::Yes ? "stopped" : "gone on");
+    QFile::remove(dir.host(QStringLiteral("DXFInfo.tmp")));  // nothing to restore: the sizes show "0"
+    auto f = open();
+    ui.boxes.clear();
+    ui.answers = {answer};
+    QStringList seen;  // the count at each look during the drawing pass
+    ui.onPump = [&] {
+      if (state.ReadState != 1) return;
+      // The window looks again at the next poll once its interval is over.
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      // The sizes show once the part is measured: the drawing pass runs.
+      if (f->Text1[0] == QStringLiteral("0")) return;
+      seen << f->Label1;
+      if (seen.size() == 1) ui.sendInput([&] { f->cancelClicked(); }, &window);
+    };
+    dialogs.files.push_back(dir.host(QStringLiteral("big.dxf")));
+    f->DXFFIL();
+    ui.onPump = nullptr;
+    ASSERT_EQ(ui.boxes.size(), 1u) << "no look during the drawing pass";
+    EXPECT_EQ(seen.front(), whole);
+    EXPECT_EQ(seen.size() > 1, answer == mb::No);
+    EXPECT_EQ(f->Label1, whole);
+    ASSERT_TRUE(f->commit(0));
+    EXPECT_EQ(infoLines()[20], QStringLiteral(" 101 "));
+  }
 }
 
 }  // namespace
