@@ -32,6 +32,16 @@ QString view3dStatusLine(const PlanScope& st, int16_t baseHeight) {
   return s;
 }
 
+View3dCommands::View3dCommands(AppState& st, MainFrame& frame, UiPort& ui, View3d& view, SceneOutputs& outputs)
+    : st_(st), frame_(frame), ui_(ui), view_(view), outputs_(outputs) {
+  // The base height is known once a build has measured it, and may change
+  // with each build.
+  view_.afterBuild = [this] {
+    frame_.Label5.text = view3dStatusLine(st_, st_.CgBaseHeight);
+    frame_.notify();
+  };
+}
+
 bool View3dCommands::readSettings() { return readSceneSettings(st_, ui_); }
 
 void View3dCommands::create() {
@@ -72,13 +82,14 @@ bool View3dCommands::CGget() {
     st_.CurStage = 99;
     return false;
   }
+  // Nothing is built yet in the view that opens.
+  frame_.Label5.text.clear();
   view_.CGview();
   MenuModel& m = frame_.menus;
   for (const char* n : {"Fmenu1", "Fmenu2", "Fmenu3", "Fmenu14", "Hmenu3", "Emenu", "Vmenu", "Smenu"})
     m.setEnabled(QString::fromLatin1(n), false);
   m.setVisible(QStringLiteral("AA"), true);
   for (const char* n : kSceneItems) m.setEnabled(QString::fromLatin1(n), true);
-  frame_.Label5.text = view3dStatusLine(st_, st_.CgBaseHeight);
   frame_.notify();
   return true;
 }

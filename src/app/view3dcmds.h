@@ -17,8 +17,8 @@ namespace hx {
 
 class View3dCommands {
  public:
-  View3dCommands(AppState& st, MainFrame& frame, UiPort& ui, View3d& view, SceneOutputs& outputs)
-      : st_(st), frame_(frame), ui_(ui), view_(view), outputs_(outputs) {}
+  // Takes the view's afterBuild: the status line follows each build.
+  View3dCommands(AppState& st, MainFrame& frame, UiPort& ui, View3d& view, SceneOutputs& outputs);
 
   // Fmenu3 "3D-CG作成".
   void create();

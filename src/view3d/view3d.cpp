@@ -115,6 +115,7 @@ void View3d::CGSAKU() {
     animMode_ = 0;
     host_.showNavigation(true);
     host_.outputsEnabled();
+    if (afterBuild) afterBuild();
   }
   ui_.setPointer(was);
 }

@@ -120,6 +120,8 @@ class View3d : public AnimateCallback {
   std::function<bool(SceneScope&, UiPort&)> reload;
   // The plan reload of the opening (PlanLoad into the shared tables).
   std::function<bool()> planLoad;
+  // Called after each build that gave a scene (the main window's status line).
+  std::function<void()> afterBuild;
 
  private:
   void motion(Motion m);

@@ -147,6 +147,33 @@ TEST_F(Commands, CGgetReadsTheSettingsAndOpensTheView) {
   EXPECT_TRUE(ended);
 }
 
+// The status line is set by each build: a view whose first settings were
+// left shows none until its first build, and a rebuild on a changed
+// foundation shows the new height.
+TEST_F(Commands, TheStatusLineFollowsEachBuild) {
+  for (const bool firstBuilt : {true, false}) {
+    SCOPED_TRACE(firstBuilt ? "built at the opening" : "settings left at the opening");
+    st.KihonSet(1) = 500;
+    st.CgBaseHeight = 0;
+    st.CurStage = 99;
+    host.confirm = {firstBuilt};
+    cmds.create();
+    ASSERT_TRUE(view.isOpen());
+    EXPECT_EQ(frame.Label5.text, firstBuilt ? QStringLiteral("基礎 500mm    1階桁高 3000mm") : QString());
+    for (const int16_t base : {450, 520}) {
+      st.KihonSet(1) = base;
+      host.confirm = {true};
+      view.rebuild();
+      EXPECT_EQ(frame.Label5.text, QStringLiteral("基礎 %1mm    1階桁高 3000mm").arg(base));
+    }
+    // A rebuild left at its settings keeps the line of the last build.
+    host.confirm = {false};
+    view.rebuild();
+    EXPECT_EQ(frame.Label5.text, QStringLiteral("基礎 520mm    1階桁高 3000mm"));
+    cmds.closeView();
+  }
+}
+
 TEST_F(Commands, CreateDoesNothingWhileEditing) {
   st.CurStage = 2;
   cmds.create();
