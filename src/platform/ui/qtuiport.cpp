@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QWindow>
+#include <algorithm>
 
 namespace hx {
 
@@ -133,9 +134,16 @@ int QtUiPort::msgBox(const QString& text, int style, const QString& title) {
     if (buttons[i].answer == mb::Cancel || buttons.size() == 1) box.setEscapeButton(made[i]);
   // A short text makes a narrow box whose caption the window system cuts
   // ("入力…認"): the box is at least as wide as its caption and the caption
-  // bar's buttons.
+  // bar's buttons. Qt wraps a text wider than half the screen at that width,
+  // leaving a sentence's last word alone on a line: the box is as wide as its
+  // text unbroken (measured before the room is added). Qt still keeps the box
+  // on the screen and wraps a text wider than that.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    const int need = QFontMetrics(box.font()).horizontalAdvance(title) + CaptionButtonsWidth;
+    grid->activate();
+    const QMargins margins = grid->contentsMargins();
+    const int text = grid->totalMinimumSize().width() - margins.left() - margins.right();
+    const int caption = QFontMetrics(box.font()).horizontalAdvance(title) + CaptionButtonsWidth;
+    const int need = std::max(caption, text);
     grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
   }
