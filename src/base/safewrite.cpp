@@ -540,6 +540,20 @@ void touchFile(const QString& path) {
   ::close(fd);
 }
 
+bool folderTakesNewFiles(const QString& folder) {
+  const QString host = QDir(hostPath(folder)).filePath(QStringLiteral(".halvex-probe"));
+  QByteArray name = QFile::encodeName(host) + ".XXXXXX";
+  const int injected = fault(FileOp::Create, host);
+  const int fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int e = injected ? injected : errno;
+    return e != EACCES && e != EPERM && e != EROFS;
+  }
+  ::close(fd);
+  ::unlink(name.constData());
+  return true;
+}
+
 }  // namespace hx
 
 namespace hx {

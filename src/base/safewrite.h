@@ -177,6 +177,12 @@ void touchFile(const QString& path);
 // read-only folder) when it cannot.
 void removeFile(const QString& path);
 
+// False when the host refuses a new file in `folder` (a stored path) for
+// want of permission or on a read-only file system: a file is made there and
+// removed at once. Any other failure answers true and is left to the write
+// that follows to report.
+bool folderTakesNewFiles(const QString& folder);
+
 // Past the process's file-size limit the host sends a signal that ends the
 // process; ignored, the write fails and is reported like a full disk. Called
 // at the start of the program and of each tool.

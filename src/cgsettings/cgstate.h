@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "base/vbarray.h"
@@ -21,6 +22,9 @@ struct CgState {
   VbArray<float, 2> ViewSave;    // 0-5, 0-2
   int16_t ViewRestore = 0;
   int16_t CgBaseHeight = 0;
+  // Plan folders (host paths) that took no settings file in this run: the
+  // user was told once.
+  QStringList CgUnwritableDirs;
 };
 
 }  // namespace hx

@@ -1,6 +1,10 @@
 #include "cgsettings/form3ddef.h"
 
+#include <QDir>
+
 #include "base/errbox.h"
+#include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/uiport.h"
 #include "base/vb.h"
@@ -69,21 +73,44 @@ void Form3Ddef::start() {
   for (int i = st_.TexLoaded.lo(); i <= st_.TexLoaded.hi(); ++i) st_.TexLoaded(i).clear();
   take();
   if (!keepView) st_.ViewRestore = 0;
+  writePlanSettings();
+  st_.CurStage = 9;
+  close();
+}
+
+void Form3Ddef::writePlanSettings() {
   // A failed write is reported; the build still runs on the settings in
-  // memory, and the old file stays as it was.
-  const QString plan = st_.DataDir[1] + st_.PlanName;
+  // memory, and the old file stays as it was. A plan on read-only media
+  // would cost a retry box per file at every build: a folder that takes no
+  // file is told once in the run, naming it, and its files are left.
+  const QString dir = st_.DataDir[1];
+  const QString plan = dir + st_.PlanName;
+  bool unwritable = false;
+  auto save = [&](SeqWriter& w, const QString& file) {
+    try {
+      w.save(file);
+    } catch (const VbError& e) {
+      if (e.code() != err::PermissionDenied || folderTakesNewFiles(dir)) throw;
+      unwritable = true;
+    }
+  };
   runStep(ui_, [&] {
     SeqWriter w;
     writeCgSettings(w, st_);
-    w.save(plan + QStringLiteral(".CGD"));
+    save(w, plan + QStringLiteral(".CGD"));
   });
-  runStep(ui_, [&] {
-    SeqWriter w;
-    writeTexSettings(w, st_, st_.AppDir);
-    w.save(plan + QStringLiteral(".CGT"));
-  });
-  st_.CurStage = 9;
-  close();
+  if (!unwritable)
+    runStep(ui_, [&] {
+      SeqWriter w;
+      writeTexSettings(w, st_, st_.AppDir);
+      save(w, plan + QStringLiteral(".CGT"));
+    });
+  const QString host = QDir::cleanPath(hostPath(dir));
+  if (!unwritable || st_.CgUnwritableDirs.contains(host)) return;
+  st_.CgUnwritableDirs << host;
+  ui_.beep();
+  ui_.msgBox(QStringLiteral("平面図のフォルダに書き込みできないため、３Ｄ－ＣＧ設定は保存せずに使います。\r\n") + host,
+             mb::Information + mb::OkOnly, kTitle);
 }
 
 void Form3Ddef::cancel() {

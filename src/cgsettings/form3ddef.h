@@ -46,6 +46,7 @@ class Form3Ddef {
  private:
   void fill();
   void take();
+  void writePlanSettings();
   void close();
   bool ask(const QString& text);
 

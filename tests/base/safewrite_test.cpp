@@ -174,6 +174,27 @@ TEST(SafeWrite, ReadOnlyFolderKeepsTheOldFileAndReports70) {
   }
 }
 
+// A folder refuses new files only for want of permission or on a read-only
+// file system; any other failure is left to the write, which reports it. The
+// probe leaves nothing behind.
+TEST(SafeWrite, AFolderTakesNewFilesUnlessTheHostRefusesThem) {
+  test::TempDir dir;
+  Tmpfs fs(dir.host(QStringLiteral("disk")));
+  const QString disk = dir.stored() + QStringLiteral("disk\\");
+  EXPECT_TRUE(folderTakesNewFiles(disk));
+  EXPECT_TRUE(QDir(dir.host(QStringLiteral("disk"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  if (fs.mounted() && fs.remountReadOnly()) EXPECT_FALSE(folderTakesNewFiles(disk)) << "a read-only mount";
+  const struct {
+    int error;
+    bool takes;
+  } cases[] = {{EROFS, false}, {EACCES, false}, {EPERM, false}, {ENOSPC, true}, {EIO, true}, {EMFILE, true}};
+  for (const auto& c : cases) {
+    setFileFaultHook([&c](FileOp o, const QString&) { return o == FileOp::Create ? c.error : 0; });
+    EXPECT_EQ(folderTakesNewFiles(dir.stored()), c.takes) << std::strerror(c.error);
+    setFileFaultHook({});
+  }
+}
+
 // A device, a FIFO or a folder is refused before anything is written, and is
 // still what it was (run as root, a rename would have replaced /dev/full).
 TEST(SafeWrite, TargetThatIsNotARegularFileIsRefused) {

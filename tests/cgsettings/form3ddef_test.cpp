@@ -1,10 +1,12 @@
 // The 3D-CG settings dialog driven through its controls.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <cerrno>
 #include <functional>
 
 #include "base/fileio.h"
@@ -12,6 +14,7 @@
 #include "cgsettings/ui/colourbox.h"
 #include "cgsettings/ui/form3ddefdialog.h"
 #include "cgsettings_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace hx;
 using hx::test::control;
@@ -192,4 +195,39 @@ TEST_F(Form3DdefTest, AFailedWriteIsReportedAndTheBuildGoesOn) {
   EXPECT_TRUE(env.dir.exists(QStringLiteral("P1.CGT")));
   ASSERT_EQ(env.ui.boxes.size(), 1u);
   EXPECT_TRUE(env.ui.boxes[0].text.contains(QStringLiteral("書き込みできません")));
+}
+
+// A plan folder that takes no new file (read-only media, no permission): the
+// settings are used unwritten and the user is told once in the run, naming
+// the folder, instead of a retry box per file at every build. Another such
+// folder is told of in its turn.
+TEST_F(Form3DdefTest, AFolderThatTakesNoFileIsToldOnce) {
+  test::TempDir other;
+  const QString told = QStringLiteral("平面図のフォルダに書き込みできないため、３Ｄ－ＣＧ設定は保存せずに使います。\r\n");
+  for (const int error : {EROFS, EACCES, EPERM}) {
+    SCOPED_TRACE(error);
+    st.CgUnwritableDirs.clear();
+    env.ui.boxes.clear();
+    env.dir.write("P1.CGD", "old");
+    setFileFaultHook([error](FileOp op, const QString&) { return op == FileOp::Create ? error : 0; });
+    for (const QString& folder : {env.dir.stored(), env.dir.stored(), other.stored(), env.dir.stored()}) {
+      st.DataDir[1] = folder;
+      Form3DdefDialog d(st, env.ui, env.frame);
+      click(&d, "Command1");
+      EXPECT_EQ(st.CurStage, 9);
+    }
+    setFileFaultHook({});
+    EXPECT_EQ(env.dir.read("P1.CGD"), QByteArray("old"));
+    EXPECT_FALSE(env.dir.exists(QStringLiteral("P1.CGT")));
+    EXPECT_FALSE(other.exists(QStringLiteral("P1.CGD")));
+    ASSERT_EQ(env.ui.boxes.size(), 2u);
+    const QString folders[] = {QDir::cleanPath(env.dir.host()), QDir::cleanPath(other.host())};
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(env.ui.boxes[i].text, told + folders[i]);
+      EXPECT_EQ(env.ui.boxes[i].style, mb::Information + mb::OkOnly);
+      EXPECT_EQ(env.ui.boxes[i].title, QStringLiteral("３Ｄ－ＣＧ設定"));
+    }
+    // Nothing of the probe is left behind.
+    EXPECT_EQ(QDir(env.dir.host()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("probe")), QStringList());
+  }
 }
