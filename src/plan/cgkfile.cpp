@@ -116,6 +116,9 @@ class KeptKinds {
   int64_t seen_[16] = {};
 };
 
+// A name the list writes back as it read it; no name at all is one.
+bool writableName(const QString& name) { return name.isEmpty() || isStorablePanelName(name); }
+
 // The quick reader, kept within the loader's reach to be inlined there.
 bool plainLine(const char* b, const char* e, CgkLine& p, const char** nameBegin, const char** nameEnd) {
   if (e - b < 2 || e[-1] != '"') return false;
@@ -224,6 +227,7 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     QString name;
     QString full;  // a host path made stored, or a name under the program folder made full
     bool hasFull = false;
+    bool storable = true;
   };
   QHash<QByteArray, NameForms> names;
   const QString appBase = appDir.left(appDir.size() - 1);
@@ -244,7 +248,11 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     if (plainLine(b, e, p, &nameB, &nameE)) {
       const QByteArray raw = QByteArray::fromRawData(nameB, nameE - nameB);
       auto it = names.find(raw);
-      if (it == names.end()) it = names.insert(QByteArray(nameB, nameE - nameB), {fromCp932(raw), {}, false});
+      if (it == names.end()) {
+        QString name = fromCp932(raw);
+        const bool storable = writableName(name);
+        it = names.insert(QByteArray(nameB, nameE - nameB), {std::move(name), {}, false, storable});
+      }
       forms = &it.value();
     } else {
       const QByteArray line(b, e - b);
@@ -260,6 +268,12 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
         continue;
       }
       p = std::move(*parsed);
+    }
+    // A name the save could not write back as it stands (a lone CR, a
+    // character outside code page 932) would fail or change every later save.
+    if (forms ? !forms->storable : !writableName(p.name)) {
+      if (p.packed != 0 && p.floor != 0) report.leftOut = true;
+      continue;
     }
     if (p.packed == 0 || p.floor == 0) continue;
     int64_t w = 0;
