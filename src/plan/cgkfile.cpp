@@ -55,7 +55,9 @@ namespace {
 // One number as the list writes it, [-]digits[.digits][E[+-]digits], read
 // from `p` up to the first character that cannot continue it, and valued as
 // val values it. False for any other form, and for a number past a double.
-bool plainNumber(const char*& p, const char* e, double& out) {
+// Inlined into the line reader, which it dominates: a second caller once
+// made the compiler keep it apart.
+[[gnu::always_inline]] inline bool plainNumber(const char*& p, const char* e, double& out) {
   const char* const start = p;
   bool exponent = false;
   auto digits = [&] {
