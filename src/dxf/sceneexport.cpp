@@ -150,8 +150,10 @@ bool DXFsave(UiPort& ui, CommonDialog& dialog, ScenePieces scene, const QString&
   if (path.isEmpty() || path.trimmed() == QStringLiteral("*.dxf")) return false;
 
   const Pointer saved = ui.pointer();
+  // The user sees the path as the dialogs show it.
+  const QString shown = hostPath(path);
   ui.progressShow(QStringLiteral("3D-DXF書き出し"), 100);
-  ui.progressSet(0, path + u' ' + QStringLiteral("作成中"));
+  ui.progressSet(0, shown + u' ' + QStringLiteral("作成中"));
   ui.setPointer(Pointer::Hourglass);
   ui.letWindowsPaint();
   QElapsedTimer clock;
@@ -163,7 +165,7 @@ bool DXFsave(UiPort& ui, CommonDialog& dialog, ScenePieces scene, const QString&
       if (clock.elapsed() - lastPump < PumpMs) return;
       lastPump = clock.elapsed();
       ui.progressSet(count ? int(int64_t(done) * 100 / count) : 100,
-                     path + u' ' + QString::number(done) + u'/' + QString::number(count));
+                     shown + u' ' + QString::number(done) + u'/' + QString::number(count));
       ui.letWindowsPaint();
     });
     written = true;
