@@ -102,7 +102,7 @@ void View3d::CGSAKU() {
   // last build left, and a rebuild never holds two scenes.
   releaseScene(false);
   if (!hold_.cache) hold_.cache = std::make_shared<cg::BuildCache>();
-  cg::BuildInput in{st_, ui_, progress, device_.get(), reload, hold_.cache};
+  cg::BuildInput in{st_, ui_, progress, device_.get(), reload, hold_.cache, {}};
   std::shared_ptr<cg::BuildContext> ctx = builder_.CGbild(in);
   host_.closeProgress();
   if (ctx) {
