@@ -40,7 +40,7 @@ TEST(BuildPumps, ABuildPumpsOnTheClockAndShowsItsLastTexts) {
     CountingProgress progress;
     cg::SceneBuilder builder;
     int64_t now = 0;
-    cg::BuildInput in{st, ui, &progress, nullptr, [](SceneScope&, UiPort&) { return true; }};
+    cg::BuildInput in{st, ui, &progress, nullptr, [](SceneScope&, UiPort&) { return true; }, nullptr, {}};
     in.pumpClock = [&] { return now += c.msPerRead; };
     ASSERT_TRUE(builder.CGbild(in));
     ASSERT_GT(progress.texts, 1000) << "the build reported its items";
