@@ -1,8 +1,10 @@
 // Drawing and writing a scene of 100,000 faces: one frame at 1024 x 768 with
 // the OpenGL renderer (Mesa's software renderer under Xvfb), and its text and
 // binary X files; the shipped sample house in the 3D view: opening it (plan
-// reload and build) and one animation step (tick and picture). Run under
-// xvfb-run with QT_QPA_PLATFORM=xcb.
+// reload and build) and one animation step (tick and picture); the first
+// frame after a build of the large plan, with its buffers made by the frame
+// itself or before it, inside the build's step. Run under xvfb-run with
+// QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -16,6 +18,7 @@
 #include "base/paths.h"
 #include "cgsettings/cgfiles.h"
 #include "plan/planstore.h"
+#include "support/large_plan.h"
 #include "platform/rm/xfile.h"
 #include "view3d/dx7support.h"
 #include "view3d/view3d.h"
@@ -246,5 +249,82 @@ void BM_SampleHouseAnimationStep(benchmark::State& state) {
   state.counters["faces"] = double(s.view.hold().SceneMB.faceCount());
 }
 BENCHMARK(BM_SampleHouseAnimationStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The large plan (every table at its limit) built in a 3D view whose window
+// is offscreen.
+struct LargeView : View3dHost {
+  struct AppFirst {
+    AppFirst() { app(); }
+  } appFirst;
+  QuietUi ui;
+  AppState st;
+  OffscreenHost host{QSize(1024, 768)};
+  View3d view{st, ui, *this};
+  cg::SilentProgress progress;
+
+  LargeView() {
+    test::largePlan(st, 100);
+    view.reload = [](SceneScope&, UiPort&) { return true; };
+  }
+  void openWindows() override {}
+  void closeWindows() override {}
+  rm::Host* surface() override { return &host; }
+  void showNavigation(bool) override {}
+  cg::BuildProgress* openProgress() override { return &progress; }
+  void closeProgress() override {}
+  void settingsDialog() override {}
+  void outputsEnabled() override {}
+  int speed() const override { return 5; }
+  bool turnHouse() const override { return true; }
+};
+
+void changeAll(const FrameRef& frame) {
+  for (const MeshBuilderRef& mb : frame->visuals())
+    if (mb) mb->Translate(0, 0, 0);  // changed: its buffers are made again
+  for (const FrameRef& c : frame->children()) changeAll(c);
+}
+
+// The argument: 0, the frame makes every buffer (what the first paint after
+// a build did); 1, they were made before (inside the build's step), and the
+// frame only draws; 2, a frame of an unchanged scene, for comparison.
+void BM_LargePlanFirstFrame(benchmark::State& state) {
+  LargeView s;
+  s.view.CGSAKU();
+  const DeviceRef dev = s.view.dx().Device();
+  if (!s.view.sceneReady() || !dev || !dev->drawnScene || !s.host.renderer().ok()) {
+    state.SkipWithError("no OpenGL, or nothing built");
+    return;
+  }
+  const QSize size(1024, 768);
+  s.host.renderer().renderOnly(*dev, size);  // the context current from here on
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0) < 2) changeAll(dev->drawnScene->GetScene());
+    if (state.range(0) == 1) s.host.renderer().renderer().prepare(*dev);
+    state.ResumeTiming();
+    s.host.renderer().renderOnly(*dev, size);
+  }
+  state.counters["faces"] = double(s.view.hold().SceneMB.faceCount());
+}
+BENCHMARK(BM_LargePlanFirstFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2)->ArgName("prepared");
+
+// What the build's step now takes for the buffers of that frame.
+void BM_LargePlanPrepare(benchmark::State& state) {
+  LargeView s;
+  s.view.CGSAKU();
+  const DeviceRef dev = s.view.dx().Device();
+  if (!s.view.sceneReady() || !dev || !dev->drawnScene || !s.host.renderer().ok()) {
+    state.SkipWithError("no OpenGL, or nothing built");
+    return;
+  }
+  s.host.renderer().renderOnly(*dev, QSize(1024, 768));
+  for (auto _ : state) {
+    state.PauseTiming();
+    changeAll(dev->drawnScene->GetScene());
+    state.ResumeTiming();
+    s.host.renderer().renderer().prepare(*dev);
+  }
+}
+BENCHMARK(BM_LargePlanPrepare)->Unit(benchmark::kMillisecond);
 
 }  // namespace

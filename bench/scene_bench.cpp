@@ -5,9 +5,13 @@
 // that), and the roof height queries the walls of that build make. The
 // builds share one build cache, as the 3D view's do; the program's own path
 // (the 3D view building, holding the scene and building again) is measured
-// with its memory.
+// with its memory, and behind the program's own progress window (Qt's
+// offscreen platform unless QT_QPA_PLATFORM says otherwise).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <QApplication>
+#include <memory>
 
 #include "cgbuild/parts/parts.h"
 #include "cgbuild/roof/roofqueries.h"
@@ -15,6 +19,8 @@
 #include "plan/planviews.h"
 #include "quiet_ui.h"
 #include "support/large_plan.h"
+#include "platform/ui/qtuiport.h"
+#include "view3d/ui/view3dforms.h"
 #include "view3d/view3d.h"
 
 namespace {
@@ -108,6 +114,57 @@ void BM_ProgramRebuild(benchmark::State& state) {
   state.counters["faces"] = double(view.hold().SceneMB.faceCount());
 }
 BENCHMARK(BM_ProgramRebuild)->Unit(benchmark::kMillisecond)->Arg(100)->Iterations(5);
+
+QApplication& widgetsApp() {
+  static int argc = 1;
+  static char name[] = "scene_bench";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication a(argc, argv);
+  return a;
+}
+
+// The program's port, its boxes answered at once.
+class AnsweringUi : public hx::QtUiPort {
+ public:
+  int msgBox(const QString&, int, const QString&) override { return hx::mb::Ok; }
+};
+
+// The program's progress window FormBild, shown and pumped as the 3D view's.
+class WindowViewHost : public BenchViewHost {
+ public:
+  explicit WindowViewHost(hx::UiPort& ui) : ui_(ui) {}
+  hx::cg::BuildProgress* openProgress() override {
+    bild_ = std::make_unique<hx::FormBild>(ui_);
+    bild_->show();
+    ui_.letWindowsPaint();
+    return bild_.get();
+  }
+  void closeProgress() override {
+    if (bild_) bild_->hide();
+    bild_.reset();
+  }
+
+ private:
+  hx::UiPort& ui_;
+  std::unique_ptr<hx::FormBild> bild_;
+};
+
+// The same rebuild behind the real progress window: what the user waits.
+void BM_ProgramRebuildWindow(benchmark::State& state) {
+  widgetsApp();
+  hx::AppState st;
+  hx::test::largePlan(st, int(state.range(0)));
+  AnsweringUi ui;
+  WindowViewHost host(ui);
+  hx::View3d view(st, ui, host);
+  view.reload = [](hx::SceneScope&, hx::UiPort&) { return true; };
+  view.CGSAKU();
+  if (!view.sceneReady()) state.SkipWithError("the first build made nothing");
+  for (auto _ : state) view.CGSAKU();
+  state.counters["faces"] = double(view.hold().SceneMB.faceCount());
+}
+BENCHMARK(BM_ProgramRebuildWindow)->Unit(benchmark::kMillisecond)->Arg(100)->Iterations(5);
 
 // The roof heights the walls of that build ask for: both ends of every line
 // element of every floor, probed 6 units inside, on the build's roof tables.

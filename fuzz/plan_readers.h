@@ -187,8 +187,8 @@ inline std::optional<PlanFiles> savePlanFiles(AppState& st) {
 
 // Load, save, load again and save again: what the first load took the
 // second takes alike (every count), the panel list is the same bytes both
-// times, a panel line the first load does not take is told, and the files
-// the save wrote load whole. The record files pack their groups anew at a
+// times, a panel line the first load does not take is told, a first load
+// that told nothing saves, and the files the save wrote load whole. The record files pack their groups anew at a
 // save, so a foreign file with gaps changes its bytes once: from the second
 // save on they stay. Empty when all agree, else what differs.
 inline std::string planRoundTrip(const uint8_t* data, size_t size) {
@@ -203,7 +203,11 @@ inline std::string planRoundTrip(const uint8_t* data, size_t size) {
     if (k > 0 && (notes.records.leftOut || notes.panels.leftOut))
       differs += "save " + std::to_string(k) + " does not load whole\n";
     saves[k] = savePlanFiles(*loads[k]);
-    if (!saves[k]) return k == 0 ? differs : differs + "save " + std::to_string(k + 1) + " refused\n";
+    if (!saves[k]) {
+      // A load that told nothing took only what the save writes back.
+      if (k == 0 && !notes.records.leftOut && !notes.panels.leftOut) return differs + "save 1 refused untold\n";
+      return k == 0 ? differs : differs + "save " + std::to_string(k + 1) + " refused\n";
+    }
   }
   const AppState& a = *loads[0];
   const AppState& b = *loads[1];

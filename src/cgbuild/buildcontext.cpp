@@ -66,18 +66,14 @@ rm::TextureRef TextureCache::TexObj(int index) const {
 void BuildContext::caption(const QString& t) const {
   if (!progress) return;
   progress->caption(t);
-  progress->pump();
+  pumps.tick();
 }
 
 void BuildContext::count(int n, int of) const {
   if (!progress) return;
   progress->count(QString::number(n) + u'/' + QString::number(of));
   progress->value(n);
-  progress->pump();
-}
-
-void BuildContext::pump() const {
-  if (progress) progress->pump();
+  pumps.tick();
 }
 
 }  // namespace hx::cg

@@ -17,6 +17,7 @@
 #include "base/uiport.h"
 #include "base/vbarray.h"
 #include "base/boxgrid.h"
+#include "base/steppump.h"
 #include "cgbuild/buildcache.h"
 #include "cgbuild/scenescope.h"
 #include "plan/planviews.h"
@@ -29,7 +30,8 @@
 namespace hx::cg {
 
 // Where a build reports how far it is: the program shows FormBild through it,
-// tests record the calls. pump() lets window events run.
+// tests record the calls. pump() lets window events run at once; the build
+// calls it on its clock (BuildContext::pumps), not per item.
 class BuildProgress {
  public:
   virtual ~BuildProgress() = default;
@@ -160,6 +162,10 @@ struct BuildContext {
   // Set by the wall phase for its floor (see FloorProbes); null otherwise.
   std::shared_ptr<const FloorProbes> probes;
   BuildProgress* progress = nullptr;
+  // When the build lets window events run through `progress`.
+  mutable StepPump pumps{[this] {
+    if (progress) progress->pump();
+  }};
   UiPort* ui = nullptr;
   // Reloads the plan into the snapshot (ReqMode 2), as the roof step does.
   std::function<bool()> reloadPlan;
@@ -185,9 +191,10 @@ struct BuildContext {
   // A canvas height or size in scene units.
   static float scene(double canvas) { return float(SceneUnits::fromCanvas(canvas)); }
 
+  // The texts go to `progress` at once; the windows paint on the clock.
   void caption(const QString& t) const;
   void count(int n, int of) const;
-  void pump() const;
+  void pump() const { pumps.tick(); }
 };
 
 }  // namespace hx::cg

@@ -1,8 +1,6 @@
 #include "dxf/partpicker.h"
 
 #include <QBuffer>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTransform>
 #include <cmath>
@@ -26,14 +24,11 @@ namespace hx::dxf {
 
 namespace {
 
-constexpr qint64 PumpMs = 50;
 constexpr float BoxStart = 9999;
 
 const char* const kBitmaps[PreviewCount] = {"DUM.BMP", "DUM0.BMP", "DUM1.BMP", "DUM2.BMP", "DUM3.BMP", "DUM4.BMP",
                                            "DUM5.BMP"};
 constexpr int kBoxTwips[PreviewCount] = {2115, 800, 800, 800, 800, 850, 850};
-
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 // A box value rounded down to 0.01, as the labels and extents take it.
 float rounded(float v) { return single(std::floor(double(v) * 100) / 100); }
@@ -151,16 +146,13 @@ void FormDXF::load() {
 }
 
 bool FormDXF::poll() {
-  const qint64 now = nowMs();
-  if (now - lastPump_ >= PumpMs) {
-    lastPump_ = now;
+  if (pumps_.due()) {
     if (s_.ReadState != 0) {
       showCount();
       showRanges();
     }
     changed();
-    // 中止 is the only input the read takes, through this window.
-    ui_.letOnlyThisWindowTakeInput(window);
+    pumps_.pump();
   }
   if (s_.ReadState != 2) return true;
   // A second 中止 during the read closes the window once the read has stopped.
@@ -215,7 +207,7 @@ void FormDXF::DXFFIL() {
   const Pointer pointer = ui_.pointer();
   ui_.setPointer(Pointer::ArrowHourglass);
   changed();
-  ui_.letOnlyThisWindowTakeInput(window);
+  pumps_.pump();
   bool measured = false;
   try {
     measured = DxfLoad();
@@ -244,6 +236,7 @@ void FormDXF::DXFFIL() {
 // (a cancel during the drawing pass keeps what is drawn).
 bool FormDXF::DxfLoad() {
   s_.ReadState = 1;
+  pumps_.restart();
   s_.PartMin = {BoxStart, BoxStart, BoxStart};
   s_.PartMax = {-BoxStart, -BoxStart, -BoxStart};
   s_.FaceCnt = 0;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/steppump.h"
+#include "base/uiport.h"
 #include "platform/imagepicturebox.h"
 #include "stages/cgsymbols/kigostate.h"
 
@@ -83,7 +85,8 @@ class FormDXF {
   UiPort& ui_;
   LeadDlg& dialog_;
   bool closeAfterPass_ = false;
-  qint64 lastPump_ = 0;
+  // 中止 is the only input the read takes, through this window.
+  StepPump pumps_{[this] { ui_.letOnlyThisWindowTakeInput(window); }};
 };
 
 }  // namespace hx::dxf

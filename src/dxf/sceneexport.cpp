@@ -1,6 +1,5 @@
 #include "dxf/sceneexport.h"
 
-#include <QElapsedTimer>
 #include <cstring>
 
 #include "base/bytebuffer.h"
@@ -8,6 +7,7 @@
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
+#include "base/steppump.h"
 #include "base/uiport.h"
 #include "base/vb.h"
 #include "dxf/colours.h"
@@ -18,7 +18,6 @@ namespace hx::dxf {
 namespace {
 
 constexpr int32_t ProgressEvery = 4096;
-constexpr qint64 PumpMs = 50;
 
 // The caller's builder as the one piece of a scene (null: none), as a
 // reference that owns nothing, for the length of the call.
@@ -150,21 +149,20 @@ bool DXFsave(UiPort& ui, CommonDialog& dialog, ScenePieces scene, const QString&
   if (path.isEmpty() || path.trimmed() == QStringLiteral("*.dxf")) return false;
 
   const Pointer saved = ui.pointer();
+  // The user sees the path as the dialogs show it.
+  const QString shown = hostPath(path);
   ui.progressShow(QStringLiteral("3D-DXF書き出し"), 100);
-  ui.progressSet(0, path + u' ' + QStringLiteral("作成中"));
+  ui.progressSet(0, shown + u' ' + QStringLiteral("作成中"));
   ui.setPointer(Pointer::Hourglass);
-  ui.letWindowsPaint();
-  QElapsedTimer clock;
-  clock.start();
-  qint64 lastPump = -PumpMs;
+  StepPump pumps(ui);
+  pumps.pump();
   bool written = false;
   runStep(ui, [&] {
     writeSceneDxf(path, scene, moduleLen, [&](int32_t done, int32_t count) {
-      if (clock.elapsed() - lastPump < PumpMs) return;
-      lastPump = clock.elapsed();
+      if (!pumps.due()) return;
       ui.progressSet(count ? int(int64_t(done) * 100 / count) : 100,
-                     path + u' ' + QString::number(done) + u'/' + QString::number(count));
-      ui.letWindowsPaint();
+                     shown + u' ' + QString::number(done) + u'/' + QString::number(count));
+      pumps.pump();
     });
     written = true;
   });

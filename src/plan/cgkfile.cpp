@@ -55,7 +55,9 @@ namespace {
 // One number as the list writes it, [-]digits[.digits][E[+-]digits], read
 // from `p` up to the first character that cannot continue it, and valued as
 // val values it. False for any other form, and for a number past a double.
-bool plainNumber(const char*& p, const char* e, double& out) {
+// Inlined into the line reader, which it dominates: a second caller once
+// made the compiler keep it apart.
+[[gnu::always_inline]] inline bool plainNumber(const char*& p, const char* e, double& out) {
   const char* const start = p;
   bool exponent = false;
   auto digits = [&] {
@@ -115,6 +117,9 @@ class KeptKinds {
   // 0 is never a packed kind the load takes.
   int64_t seen_[16] = {};
 };
+
+// A name the list writes back as it read it; no name at all is one.
+bool writableName(const QString& name) { return name.isEmpty() || isStorablePanelName(name); }
 
 // The quick reader, kept within the loader's reach to be inlined there.
 bool plainLine(const char* b, const char* e, CgkLine& p, const char** nameBegin, const char** nameEnd) {
@@ -224,6 +229,7 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     QString name;
     QString full;  // a host path made stored, or a name under the program folder made full
     bool hasFull = false;
+    bool storable = true;
   };
   QHash<QByteArray, NameForms> names;
   const QString appBase = appDir.left(appDir.size() - 1);
@@ -244,7 +250,11 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
     if (plainLine(b, e, p, &nameB, &nameE)) {
       const QByteArray raw = QByteArray::fromRawData(nameB, nameE - nameB);
       auto it = names.find(raw);
-      if (it == names.end()) it = names.insert(QByteArray(nameB, nameE - nameB), {fromCp932(raw), {}, false});
+      if (it == names.end()) {
+        QString name = fromCp932(raw);
+        const bool storable = writableName(name);
+        it = names.insert(QByteArray(nameB, nameE - nameB), {std::move(name), {}, false, storable});
+      }
       forms = &it.value();
     } else {
       const QByteArray line(b, e - b);
@@ -260,6 +270,12 @@ void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir
         continue;
       }
       p = std::move(*parsed);
+    }
+    // A name the save could not write back as it stands (a lone CR, a
+    // character outside code page 932) would fail or change every later save.
+    if (forms ? !forms->storable : !writableName(p.name)) {
+      if (p.packed != 0 && p.floor != 0) report.leftOut = true;
+      continue;
     }
     if (p.packed == 0 || p.floor == 0) continue;
     int64_t w = 0;

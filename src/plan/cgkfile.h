@@ -17,7 +17,7 @@ namespace hx {
 
 // A panel file name the list can hold: not empty, no double quote, no line
 // end, and every character in code page 932. The CG symbol stage refuses
-// other names where they are entered.
+// other names where they are entered; the load leaves their lines out.
 bool isStorablePanelName(const QString& name);
 
 // The name relative to the program folder ("\" and the rest) when it lies
@@ -38,8 +38,9 @@ QByteArray buildCgk(const PlanTables& t, const QString& appDir);
 // cannot be taken is left out alone and noted in `report`, and the lines
 // after it are read: a broken line, a packed kind that is no 32-bit number,
 // one of kind 0 (units digit 0), one the save would not write back as itself
-// (a field 10 of seven digits), a floor outside 1 to 5, a panel past entry
-// 3000 of its floor.
+// (a field 10 of seven digits), a name it would not write back as it stands
+// (a lone CR, a character outside code page 932), a floor outside 1 to 5, a
+// panel past entry 3000 of its floor.
 void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir, LoadReport& report);
 // The same for readers that tell nobody (tests, benchmarks).
 void loadPanelBytes(PlanTables& t, const QByteArray& file, const QString& appDir);

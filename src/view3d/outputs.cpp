@@ -11,6 +11,7 @@
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
+#include "base/steppump.h"
 #include "base/vb.h"
 #include "platform/filedialogs.h"
 #include "platform/rm/xfile.h"
@@ -94,7 +95,8 @@ void SceneOutputs::CGsave() {
   }
   try {
     // The window repaints while the file is written.
-    rm::saveXFile(held.pieces(), path, format, rm::xof::All, [this] { ui_.letWindowsPaint(); });
+    StepPump pumps(ui_);
+    rm::saveXFile(held.pieces(), path, format, rm::xof::All, [&pumps] { pumps.tick(); });
   } catch (const VbError& e) {
     host_.xProgressHide();
     ui_.msgBox(xSaveErrorText(e.code()), mb::OkOnly, QStringLiteral("Ｘファイル保存"));
@@ -110,10 +112,11 @@ void SceneOutputs::CGsave() {
 
 void SceneOutputs::copyTextures(const QStringList& textures, const QString& folder) {
   host_.xProgressText(QStringLiteral("テクスチャファイル保存"), QString());
+  StepPump pumps(ui_);
   for (const QString& entry : textures) {
     if (entry.isEmpty()) continue;
     host_.xProgressText(QStringLiteral("テクスチャファイル保存"), hostPath(storedPath(entry)));
-    ui_.letWindowsPaint();
+    pumps.tick();
     int16_t failed = 0;
     const Step copied = runStep(ui_, [&] {
       try {

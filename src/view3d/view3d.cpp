@@ -1,6 +1,7 @@
 #include "view3d/view3d.h"
 
 #include "base/errbox.h"
+#include "base/steppump.h"
 #include "base/vb.h"
 #include "platform/mainframe.h"
 
@@ -102,8 +103,14 @@ void View3d::CGSAKU() {
   // last build left, and a rebuild never holds two scenes.
   releaseScene(false);
   if (!hold_.cache) hold_.cache = std::make_shared<cg::BuildCache>();
-  cg::BuildInput in{st_, ui_, progress, device_.get(), reload, hold_.cache};
+  cg::BuildInput in{st_, ui_, progress, device_.get(), reload, hold_.cache, {}};
   std::shared_ptr<cg::BuildContext> ctx = builder_.CGbild(in);
+  if (ctx && surface) {
+    // The window's buffers are made here, the progress window moving, not
+    // by the first paint after it closes.
+    StepPump pumps(ui_);
+    surface->prepareDrawing([&pumps] { pumps.tick(); });
+  }
   host_.closeProgress();
   if (ctx) {
     cg::publishBuild(*ctx, st_);

@@ -401,6 +401,7 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
          auto* w = new FormBild(f.ui);
          w->caption(QStringLiteral("壁作成中"));
          w->count(QStringLiteral("1/2 階"));
+         w->pump();  // the window shows its texts at the build's pumps
          return w;
        }, {}},
       {"X file question", [] { return new FormXsv(QStringLiteral("C:\\XFile\\ABCDEF.x")); }, {"Label1"}},

@@ -176,6 +176,9 @@ TEST_F(DxfSaveTest, WritesTheChosenFileAsProposed) {
   EXPECT_EQ(dir.read(QStringLiteral("out")), dxf::sceneDxfText(&scene, 1820));
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(ui.current, Pointer::Default);
+  // The progress names the file as the dialogs do, in the host's form.
+  ASSERT_FALSE(ui.progress.empty());
+  for (const auto& [value, text] : ui.progress) EXPECT_TRUE(text.startsWith(dir.host(QStringLiteral("out")) + u' ')) << text.toStdString();
 }
 
 TEST_F(DxfSaveTest, CancelAndPatternNamesLeaveNoFile) {

@@ -252,13 +252,17 @@ TEST_F(CgkTest, PlainAndGeneralLinesReadTheSame) {
 // A line whose packed kind ends in 0 holds no panel the save would write
 // again: it is left out and noted, the lines after it are read, and what
 // loads saves and loads the same.
-TEST_F(CgkTest, ALineOfNoKindIsLeftOutAndNoted) {
-  const char* noKind[] = {
+// Lines the save would not write back as they stand: no kind, or a name it
+// refuses (a lone CR) or changes (not code page 932), on either reader's path.
+TEST_F(CgkTest, ALineOfNoKindOrAnUnwritableNameIsLeftOutAndNoted) {
+  const char* damaged[] = {
       "1,2410,1,2,3,4,5,6,7,8,\"k.bmp\"", "1,1300,1,2,3,4,5,6,7,8,\"k.bmp\"", "1,2000,0,0,0,0,0,0,0,0,\"k.bmp\"",
       "1,-2410,1,2,3,4,5,6,7,8,\"k.bmp\"", "1,0.4,1,2,3,4,5,6,7,8,\"k.bmp\"", "1, 2410 ,1,2,3,4,5,6,7,8, \"k.bmp\"",
       "2,10,1,2,3,4,5,6,7,8,k.bmp",
+      "1,1,0,0,0,0,0,0,0,0,\"a\rb.bmp\"", "1, 1 ,0,0,0,0,0,0,0,0, \"a\rb.bmp\"", "1,1,0,0,0,0,0,0,0,0,\"a\r\"",
+      "1,1,0,0,0,0,0,0,0,0,\"\x85\x40.bmp\"", "1, 1 ,0,0,0,0,0,0,0,0, \"\xff.bmp\"",
   };
-  for (const char* line : noKind) {
+  for (const char* line : damaged) {
     SCOPED_TRACE(line);
     resetPanelTables(st);
     LoadReport report;

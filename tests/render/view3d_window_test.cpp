@@ -1,6 +1,7 @@
 // The 3D view in the main window under an X server: both windows at their
 // places, the navigation pads moving the picture, the main window's resize,
-// and "閉じる" through the file menu.
+// "閉じる" through the file menu, and the picture's buffers made inside the
+// build.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 #include "app/ui/mainwindow.h"
 #include "app/view3dcmds.h"
@@ -25,9 +27,33 @@ void wait(int ms) {
   loop.exec();
 }
 
+// The windows, with a look at the moment the build's progress window closes.
+struct WatchedWindows : View3dWindows {
+  using View3dWindows::View3dWindows;
+  std::function<void()> onCloseProgress;
+  void closeProgress() override {
+    if (onCloseProgress) onCloseProgress();
+    View3dWindows::closeProgress();
+  }
+};
+
+// The meshes of the picture the device last rendered, and how many of them
+// the window's renderer holds buffers of.
+struct Held {
+  int meshes = 0, held = 0;
+};
+void countHeld(const rm::RmView& view, const rm::FrameRef& frame, Held& out) {
+  for (const rm::MeshBuilderRef& mb : frame->visuals()) {
+    if (!mb) continue;
+    ++out.meshes;
+    if (view.renderer().holds(*mb)) ++out.held;
+  }
+  for (const rm::FrameRef& c : frame->children()) countHeld(view, c, out);
+}
+
 struct ViewWindows : test::View3dFixture {
   std::unique_ptr<MainWindow> window;
-  std::unique_ptr<View3dWindows> windows;
+  std::unique_ptr<WatchedWindows> windows;
   std::unique_ptr<View3d> live;
   std::unique_ptr<SceneOutputs> liveOutputs;
   std::unique_ptr<View3dCommands> cmds;
@@ -39,7 +65,7 @@ struct ViewWindows : test::View3dFixture {
     window->load();
     window->resize(1000, 700);
     window->show();
-    windows = std::make_unique<View3dWindows>(*window, frame, ui);
+    windows = std::make_unique<WatchedWindows>(*window, frame, ui);
     live = std::make_unique<View3d>(st, ui, *windows);
     windows->setView(live.get());
     live->reload = [](SceneScope&, UiPort&) { return true; };
@@ -103,6 +129,25 @@ TEST_F(ViewWindows, OpensBesideThePanelMovesAndCloses) {
   EXPECT_FALSE(windows->form3d());
   EXPECT_FALSE(windows->panel());
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The first paint after a build only draws: the window's buffers of every
+// mesh are made inside the step, before its progress window closes.
+TEST_F(ViewWindows, TheBuildMakesThePicturesBuffersBeforeItsProgressCloses) {
+  std::optional<Held> atClose;
+  windows->onCloseProgress = [&] {
+    const rm::DeviceRef dev = live->dx().Device();
+    Form3d* f3 = windows->form3d();
+    if (!dev || !dev->drawnScene || !f3) return;
+    Held h;
+    countHeld(*f3, dev->drawnScene->GetScene(), h);
+    atClose = h;
+  };
+  cmds->create();
+  ASSERT_TRUE(live->sceneReady());
+  ASSERT_TRUE(atClose);
+  EXPECT_GT(atClose->meshes, 3);
+  EXPECT_EQ(atClose->held, atClose->meshes);
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
   std::array<rm::MeshBuilderRef, 4>& kept = ctx->cache->builders;
   SilentProgress silent;
   ctx->progress = in.progress ? in.progress : &silent;
+  ctx->pumps.setClock(in.pumpClock);
   ctx->ui = &in.ui;
   ctx->caption(QStringLiteral("初期設定中"));
   rm::FrameRef scene, camera;
@@ -163,6 +164,9 @@ std::shared_ptr<BuildContext> SceneBuilder::build(const BuildInput& in) {
 
   gatherPhase(*ctx, scene, camera);
   kept = {ctx->HouseMB, ctx->FittingMB, ctx->ClearPanelMB, ctx->RoofMB};
+  // The window shows the build's last texts. Not after the render: that
+  // pump would paint the new scene, making its buffers with no pump between.
+  ctx->pumps.pump();
   if (in.device) in.device->Render(0);
   // The build's ports end with it.
   ctx->progress = nullptr;

@@ -2,7 +2,6 @@
 // its faces scaled from drawing units to the plan, turned to the panel's
 // orientation, set into the panel's box, lifted to its bottom height and
 // coloured, two-sided, into ctx.GroupMB (emptied first).
-#include <QElapsedTimer>
 #include <cmath>
 #include <optional>
 
@@ -18,9 +17,6 @@
 namespace hx::cg {
 
 namespace {
-
-// Window events and the face count are passed on at this pace, not per face.
-constexpr qint64 PumpMs = 50;
 
 // Where a panel puts its part, in canvas units.
 struct Placement {
@@ -53,7 +49,7 @@ Placement placementOf(const CgPanel& p, int moduleLen) {
 // per face merged into the group cost more than the reading.
 class SceneSink : public dxf::PartSink {
  public:
-  SceneSink(BuildContext& ctx, const Placement& pl) : ctx_(ctx), pl_(pl), group_(*ctx.GroupMB) { clock_.start(); }
+  SceneSink(BuildContext& ctx, const Placement& pl) : ctx_(ctx), pl_(pl), group_(*ctx.GroupMB) {}
 
   void face(const dxf::PartFace& f) override {
     // The clock is asked when the reader polls, every few hundred pairs.
@@ -73,10 +69,10 @@ class SceneSink : public dxf::PartSink {
   }
 
   bool poll() override {
-    if (clock_.elapsed() - lastPump_ < PumpMs) return true;
-    lastPump_ = clock_.elapsed();
+    // The face count goes with the build's pumps, not per face.
+    if (!ctx_.pumps.due()) return true;
     if (ctx_.progress) ctx_.progress->count(QString::number(count_));
-    ctx_.pump();
+    ctx_.pumps.pump();
     return true;
   }
 
@@ -97,8 +93,6 @@ class SceneSink : public dxf::PartSink {
 
   BuildContext& ctx_;
   Placement pl_;
-  QElapsedTimer clock_;
-  qint64 lastPump_ = -PumpMs;
   int32_t count_ = 0;
   rm::MeshBuilder& group_;
 };
@@ -143,15 +137,11 @@ void DXFbild(BuildContext& ctx) {
   const QString floor = QString::number(f);
   ctx.caption(floor + QStringLiteral("階3DDXF確認中"));
   if (ctx.progress) ctx.progress->range(1, count + 1, 1);
-  QElapsedTimer clock;
-  clock.start();
-  qint64 lastPump = -PumpMs;
   const int last = std::min(count, MaxCgPanels);
   for (ctx.CurStep = 0; ctx.CurStep <= last; ++ctx.CurStep) {
-    if (clock.elapsed() - lastPump >= PumpMs) {
-      lastPump = clock.elapsed();
+    if (ctx.pumps.due()) {
       if (ctx.progress) ctx.progress->value(ctx.CurStep + 1);
-      ctx.pump();
+      ctx.pumps.pump();
     }
     const CgPanel panel = cgPanel(ctx.plan, f, ctx.CurStep);
     if (panel.kind != PanelKind::Dxf) continue;

@@ -56,6 +56,8 @@ struct BuildInput {
   // What builds keep from one to the next (the 3D view's); null: the build
   // makes a fresh one of its own.
   std::shared_ptr<BuildCache> cache;
+  // The clock of the build's pumps (tests); empty: the system's.
+  StepPump::Clock pumpClock;
 };
 
 // One builder per 3D window: a build is refused while another runs (the

@@ -187,7 +187,7 @@ void GlRenderer::release() {
   ok_ = false;
 }
 
-GlRenderer::MeshGpu& GlRenderer::meshFor(const MeshBuilderRef& mb) {
+GlRenderer::MeshGpu& GlRenderer::meshFor(const MeshBuilderRef& mb, const std::function<void()>* between) {
   auto& slot = meshes_[mb.get()];
   if (slot && slot->owner.lock() != mb) {
     glDeleteBuffers(1, &slot->vbo);
@@ -219,7 +219,9 @@ GlRenderer::MeshGpu& GlRenderer::meshFor(const MeshBuilderRef& mb) {
   // Opaque triangles grouped by texture and material, in face order within a group.
   std::map<std::pair<const Texture*, const Material*>, size_t> groupOf;
   std::vector<std::vector<uint32_t>> groups;
+  size_t seen = 0;
   for (const FaceData& f : mb->faces()) {
+    if (between && *between && ++seen % 4096 == 0) (*between)();
     if (f.corners.size() < 3) continue;
     const uint32_t base = uint32_t(verts.size());
     Vec3 centroid;
@@ -288,6 +290,30 @@ GlRenderer::MeshGpu& GlRenderer::meshFor(const MeshBuilderRef& mb) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
   return g;
+}
+
+void GlRenderer::prepare(const Device& device, const std::function<void()>& between) {
+  if (!device.drawnViewport.lock() || !device.drawnScene || !initialize()) return;
+  prepareFrame(device.drawnScene->GetScene(), between);
+}
+
+void GlRenderer::prepareFrame(const FrameRef& frame, const std::function<void()>& between) {
+  for (const MeshBuilderRef& mb : frame->visuals()) {
+    if (!mb) continue;
+    mb->prepareToDraw(frame);
+    const MeshGpu& g = meshFor(mb, &between);
+    for (const MeshGpu::Batch& b : g.opaque)
+      if (b.texture) textureFor(b.texture);
+    for (const MeshGpu::Glass& gf : g.glass)
+      if (gf.texture) textureFor(gf.texture);
+    if (between) between();
+  }
+  for (const FrameRef& c : frame->children()) prepareFrame(c, between);
+}
+
+bool GlRenderer::holds(const MeshBuilder& mb) const {
+  const auto it = meshes_.find(&mb);
+  return it != meshes_.end() && it->second->owner.lock().get() == &mb && it->second->revision == mb.revision();
 }
 
 unsigned GlRenderer::textureFor(const TextureRef& t) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QOpenGLFunctions>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -33,6 +34,13 @@ class GlRenderer : protected QOpenGLFunctions {
   void draw(const Device& device, int fbWidth, int fbHeight);
   // Draws the scene through the viewport into the whole framebuffer.
   void drawScene(const Viewport& vp, const FrameRef& scene, int fbX, int fbY, int fbWidth, int fbHeight);
+  // Makes the buffers and textures of what the device's viewport last
+  // rendered, so the next draw only draws: a large scene's take seconds.
+  // `between` runs after each mesh and every few thousand faces of a large
+  // one (a long step's pump); the context must be current again after it.
+  void prepare(const Device& device, const std::function<void()>& between = {});
+  // True when the builder's buffers are made at its revision.
+  bool holds(const MeshBuilder& mb) const;
 
   // Draw calls of the last frame (for tests and benchmarks).
   int lastDrawCalls() const { return drawCalls_; }
@@ -44,7 +52,8 @@ class GlRenderer : protected QOpenGLFunctions {
   struct Prog;
   Prog* program(int lights, bool specular);
   void use(const Material* m);
-  MeshGpu& meshFor(const MeshBuilderRef& mb);
+  MeshGpu& meshFor(const MeshBuilderRef& mb, const std::function<void()>* between = nullptr);
+  void prepareFrame(const FrameRef& frame, const std::function<void()>& between);
   unsigned textureFor(const TextureRef& t);
   void collectLights(const FrameRef& frame, const Xform& parent);
   void drawFrame(const FrameRef& frame, const Xform& parent, const Xform& view);

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,10 @@ class Host {
   // Shows the picture the device's viewport last rendered (asynchronously
   // for a window; the next paint draws it).
   virtual void present(Device& device) = 0;
+  // Makes ready, before the window's next paint, what drawing the presented
+  // picture needs (a window's GPU buffers), running `between` now and then
+  // (a long step's pump); a window that draws at once has nothing to make.
+  virtual void prepareDrawing(const std::function<void()>& between) { (void)between; }
   // The picture as the window shows it, exactly client size.
   virtual QImage grabDisplayed() = 0;
   virtual void setFullScreen(bool on) = 0;

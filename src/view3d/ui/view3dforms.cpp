@@ -194,14 +194,23 @@ FormBild::FormBild(UiPort& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
   centre(this);
 }
 
-void FormBild::caption(const QString& text) { label1_->setText(text); }
-void FormBild::count(const QString& text) { label2_->setText(text); }
+// The build sets its texts per item, and the window shows them at its pumps:
+// a label set per item cost the build as much again.
+void FormBild::caption(const QString& text) { caption_ = text; }
+void FormBild::count(const QString& text) { count_ = text; }
 void FormBild::range(int minimum, int maximum, int value) {
-  bar_->setRange(minimum, std::max(minimum, maximum));
-  bar_->setValue(value);
+  minimum_ = minimum;
+  maximum_ = std::max(minimum, maximum);
+  value_ = value;
 }
-void FormBild::value(int v) { bar_->setValue(v); }
-void FormBild::pump() { ui_.letWindowsPaint(); }
+void FormBild::value(int v) { value_ = v; }
+void FormBild::pump() {
+  if (label1_->text() != caption_) label1_->setText(caption_);
+  if (label2_->text() != count_) label2_->setText(count_);
+  if (bar_->minimum() != minimum_ || bar_->maximum() != maximum_) bar_->setRange(minimum_, maximum_);
+  if (bar_->value() != value_) bar_->setValue(value_);
+  ui_.letWindowsPaint();
+}
 
 // ---- FormXsv, Formxbld ----
 

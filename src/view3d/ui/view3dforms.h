@@ -79,6 +79,9 @@ class FormBild : public QDialog, public cg::BuildProgress {
   UiPort& ui_;
   QLabel *label1_, *label2_;
   QProgressBar* bar_;
+  // What the next pump shows.
+  QString caption_, count_;
+  int minimum_ = 0, maximum_ = 100, value_ = 0;
 };
 
 // The format question; exec() leaves PickX in pick().

@@ -65,6 +65,23 @@ void RmView::present(Device& device) {
   update();
 }
 
+void RmView::prepareDrawing(const std::function<void()>& between) {
+  const DeviceRef dev = device_.lock();
+  // A window never shown has no context yet: its first paint makes everything.
+  if (!dev || preparing_ || !context() || !context()->isValid()) return;
+  preparing_ = true;
+  makeCurrent();
+  renderer_.prepare(*dev, [&] {
+    if (!between) return;
+    between();
+    // A paint of another window may have made its own context current.
+    makeCurrent();
+  });
+  doneCurrent();
+  preparing_ = false;
+  update();
+}
+
 QImage RmView::grabDisplayed() {
   QImage img = grabFramebuffer();
   if (img.isNull()) return img;
@@ -101,6 +118,7 @@ void RmView::setCursorHidden(bool hidden) {
 void RmView::initializeGL() { renderer_.initialize(); }
 
 void RmView::paintGL() {
+  if (preparing_) return;
   ++paints_;
   const qreal dpr = devicePixelRatioF();
   const int w = int(width() * dpr), h = int(height() * dpr);

@@ -26,6 +26,7 @@ class RmView : public QOpenGLWidget, public Host {
   void setWindowRect(const QRect& r) override;
   bool glAvailable() const override;
   void present(Device& device) override;
+  void prepareDrawing(const std::function<void()>& between) override;
   QImage grabDisplayed() override;
   void setFullScreen(bool on) override;
   void setCursorHidden(bool hidden) override;
@@ -41,6 +42,8 @@ class RmView : public QOpenGLWidget, public Host {
   GlRenderer renderer_;
   std::weak_ptr<Device> device_;
   int paints_ = 0;
+  // While the buffers are made between pumps, a paint leaves the picture as it is.
+  bool preparing_ = false;
   // Where the widget was before it covered the screen.
   QWidget* savedParent_ = nullptr;
   QRect savedGeometry_;
