@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/steppump.h"
@@ -69,6 +70,8 @@ class FormDXF {
 
   // The pass in progress hands out control here (tests call it too).
   bool poll();
+  // The clock of the read's pumps (tests step it).
+  void setPumpClock(StepPump::Clock clock) { pumps_.setClock(std::move(clock)); }
 
  private:
   bool DxfLoad();

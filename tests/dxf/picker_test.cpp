@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
-#include <chrono>
-#include <thread>
 
 #include "app/state.h"
 #include "base/errbox.h"
@@ -500,10 +498,11 @@ TEST_F(PickerTest, TheDrawingPassKeepsTheMeasuredCount) {
     ui.boxes.clear();
     ui.answers = {answer};
     QStringList seen;  // the count at each look during the drawing pass
+    // Each ask finds the window's interval over, so every poll looks.
+    int64_t now = 0;
+    f->setPumpClock([&now] { return now += 1000; });
     ui.onPump = [&] {
       if (state.ReadState != 1) return;
-      // The window looks again at the next poll once its interval is over.
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
       // The sizes show once the part is measured: the drawing pass runs.
       if (f->Text1[0] == QStringLiteral("0")) return;
       seen << f->Label1;
