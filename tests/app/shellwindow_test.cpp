@@ -287,15 +287,15 @@ TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
     const char16_t* why;  // what the box says; none: no box
     QString said;         // what the prompt line says
   } cases[] = {
-      {QStringLiteral("#!/bin/sh\n") + noMethod, u"表示するプログラムが見つかりません"},
-      {QStringLiteral("#!/bin/sh\n%1 %2\n").arg(sleep, late) + noMethod, u"表示するプログラムが見つかりません"},
-      {QStringLiteral("#!/bin/sh\nexit 4\n"), u"表示するプログラムがページを開けませんでした"},
-      {QStringLiteral("#!/bin/sh\nsleep %1\nexit 4\n").arg(late), u"表示するプログラムがページを開けませんでした"},
+      {QStringLiteral("#!/bin/sh\n") + noMethod, u"表示するプログラムが見つかりません", {}},
+      {QStringLiteral("#!/bin/sh\n%1 %2\n").arg(sleep, late) + noMethod, u"表示するプログラムが見つかりません", {}},
+      {QStringLiteral("#!/bin/sh\nexit 4\n"), u"表示するプログラムがページを開けませんでした", {}},
+      {QStringLiteral("#!/bin/sh\n%1 %2\nexit 4\n").arg(sleep, late), u"表示するプログラムがページを開けませんでした", {}},
       {QStringLiteral("#!/bin/sh\n%1 %2\nexit 4\n").arg(sleep, viewerShown), nullptr, viewerFailed},
-      {QStringLiteral("#!/bin/sh\nexit 0\n"), nullptr},
-      {QStringLiteral("#!/bin/sh\nsleep %1\nexit 1\n").arg(late), nullptr},
-      {QStringLiteral("#!/bin/sh\nsleep %1\nkill -9 $$\n").arg(late), nullptr},
-      {QString(), u"表示するプログラム（xdg-open）を起動できませんでした"},
+      {QStringLiteral("#!/bin/sh\nexit 0\n"), nullptr, {}},
+      {QStringLiteral("#!/bin/sh\n%1 %2\nexit 1\n").arg(sleep, late), nullptr, {}},
+      {QStringLiteral("#!/bin/sh\n%1 %2\nkill -9 $$\n").arg(sleep, late), nullptr, {}},
+      {QString(), u"表示するプログラム（xdg-open）を起動できませんでした", {}},
   };
   for (const auto& c : cases) {
     const QString opener = bin.host(QStringLiteral("xdg-open"));
