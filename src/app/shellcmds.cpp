@@ -301,16 +301,20 @@ void Shell::startViewer() {
 // show it), the user is told instead of nothing happening.
 void Shell::openPage(const QString& urlOrHostPath) {
   const bool missing = !urlOrHostPath.contains(QStringLiteral("://")) && !QFileInfo(urlOrHostPath).isFile();
-  auto cannotShow = [this, urlOrHostPath](const QString& why) {
-    ui_.beep();
-    ui_.msgBox(QStringLiteral("表示できません。") + why + QStringLiteral("\r\n") + urlOrHostPath,
-               mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
+  // The opener's answer comes from the event loop, perhaps while a step
+  // runs: its box waits for the step.
+  auto cannotShow = [&ui = ui_, urlOrHostPath](const QString& why) {
+    ui.afterStep([&ui, urlOrHostPath, why] {
+      ui.beep();
+      ui.msgBox(QStringLiteral("表示できません。") + why + QStringLiteral("\r\n") + urlOrHostPath,
+                mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
+    });
   };
   if (missing) {
     cannotShow(QStringLiteral("ファイルがありません。"));
     return;
   }
-  host_.openDocument(urlOrHostPath, [cannotShow](ShellHost::OpenFailure why) {
+  host_.openDocument(urlOrHostPath, [cannotShow, &frame = frame_](ShellHost::OpenFailure why) {
     switch (why) {
       case ShellHost::OpenFailure::NotStarted:
         cannotShow(QStringLiteral("表示するプログラム（xdg-open）を起動できませんでした。"));
@@ -320,6 +324,10 @@ void Shell::openPage(const QString& urlOrHostPath) {
         break;
       case ShellHost::OpenFailure::ActionFailed:
         cannotShow(QStringLiteral("表示するプログラムがページを開けませんでした（xdg-open）。"));
+        break;
+      case ShellHost::OpenFailure::ViewerFailed:
+        // Most likely the page was shown: no box, only a word of it.
+        frame.setMsg(QStringLiteral("ページを表示したプログラムがエラーで終了しました（xdg-open）。"));
         break;
     }
   });

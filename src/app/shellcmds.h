@@ -50,6 +50,8 @@ class ShellHost {
     NotStarted,    // no opener could be started
     NoProgram,     // it found no program to show the page with
     ActionFailed,  // the program it chose could not show it
+    ViewerFailed,  // the same, said late: the viewer it ran in its place may
+                   // have shown the page and ended with a failure since
   };
   // Hands a document or web address to the desktop's opener without waiting
   // for it; `failed` runs when the opener says it cannot be shown, perhaps

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QObject;
 
@@ -35,14 +36,27 @@ class UiPort {
   // Enables or disables the main window for input.
   virtual void setMainEnabled(bool enabled) = 0;
   // The only ways a long step lets window events run. Its windows paint and
-  // move, but user input (mouse, keys, wheel, shortcuts, a close) meant for
-  // the program's windows is dropped: no command runs inside the step, and a
-  // close asked for meanwhile is refused with no effect. Nothing else pumps.
+  // move, but user input (mouse, keys, wheel, shortcuts) meant for the
+  // windows the program had when the pump began is dropped, and the user's
+  // close of one of them is refused with no effect: no command runs inside
+  // the step. A window opened during the pump (a box the program shows from
+  // it) takes its input as usual, and a close the program asks for (a box's
+  // answer) is done: nothing shown is left unanswerable. Nothing else pumps
+  // for a step.
   virtual void letWindowsPaint() {}
   // The same, but the step's own window `own` (the window object of the ui
   // layer) still takes input: a step with a control of its own, such as a
   // 中止 button, is stopped through it.
   virtual void letOnlyThisWindowTakeInput(const QObject* own) { (void)own, letWindowsPaint(); }
+  // A short pump that is no step (a blink, a panel settling): the windows
+  // repaint, and the user's input made meanwhile waits and runs once after
+  // it; none is lost.
+  virtual void repaintWindows() {}
+  // A notice that comes from the event loop (a timer, another process's end)
+  // and may arrive while a step pumps: `tell` runs at once when no step
+  // pumps, else once the event loop runs outside the step's pumps. The rule:
+  // a step is never broken into by a notice, which shows after it.
+  virtual void afterStep(std::function<void()> tell) { tell(); }
   // A small modal input dialog named by `key` (such as "FormKai" or
   // "FormDansu"); returns the text entered, or an empty text when cancelled.
   virtual QString inputDialog(const QString& key, const QString& prompt, const QString& initial) = 0;

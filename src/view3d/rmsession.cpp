@@ -243,7 +243,8 @@ void RmSession::timerFired() {
   }
   // The motion stops; the timer stays marked on until KillTimer or Quit.
   timer_->stop();
-  ErrBox(ui_, code);
+  // A tick may come inside a step's pump: the box waits for the step.
+  ui_.afterStep([&ui = ui_, code] { ErrBox(ui, code); });
 }
 
 void RmSession::KillTimer() {

@@ -74,10 +74,15 @@ class View3d : public AnimateCallback {
 
   // A long step on this view (a build, an output): while one runs, opening,
   // rebuilding and closing the view are refused with no effect, whoever asks.
+  // The motion stops when one begins.
   bool busy() const { return builder_.running() || steps_ > 0; }
   class LongStep {
    public:
-    explicit LongStep(View3d& v) : v_(v) { ++v_.steps_; }
+    // A step pumps: nothing may tick the scene under it, nor break into it.
+    explicit LongStep(View3d& v) : v_(v) {
+      ++v_.steps_;
+      v_.AnimaKill();
+    }
     ~LongStep() { --v_.steps_; }
     LongStep(const LongStep&) = delete;
     LongStep& operator=(const LongStep&) = delete;

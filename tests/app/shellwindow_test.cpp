@@ -261,7 +261,9 @@ TEST(ShellWindow, DialogsShowFoldersInTheHostsForm) {
 // then find nothing to show the page with, perhaps only after it waited long
 // for the desktop: the item waits for its answer however late, says what
 // happened, as it does when there is no xdg-open at all, and leaves the other
-// ends (the viewer's, run in the opener's place) alone.
+// ends (the viewer's, run in the opener's place) alone. A 4 that comes late
+// may be the viewer's end after it showed the page: no box, a word in the
+// prompt line.
 TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
   // Longer than any timer of the watch: a watch that gave up after 10 s
   // shows its fault with 11.
@@ -276,17 +278,24 @@ TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
     ~Restore() { qputenv("PATH", path); }
   } restore{path};
   const QString noMethod = QStringLiteral("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+  // A 4 this late is the viewer's end, which the opener ran in its place,
+  // after it showed the page.
+  const QString viewerShown = QStringLiteral("2.5");
+  const QString viewerFailed = QStringLiteral("ページを表示したプログラムがエラーで終了しました（xdg-open）。");
   const struct {
     QString opener;       // the script standing in for xdg-open; empty: not there
     const char16_t* why;  // what the box says; none: no box
+    QString said;         // what the prompt line says
   } cases[] = {
-      {QStringLiteral("#!/bin/sh\n") + noMethod, u"表示するプログラムが見つかりません"},
-      {QStringLiteral("#!/bin/sh\n%1 %2\n").arg(sleep, late) + noMethod, u"表示するプログラムが見つかりません"},
-      {QStringLiteral("#!/bin/sh\nsleep %1\nexit 4\n").arg(late), u"表示するプログラムがページを開けませんでした"},
-      {QStringLiteral("#!/bin/sh\nexit 0\n"), nullptr},
-      {QStringLiteral("#!/bin/sh\nsleep %1\nexit 1\n").arg(late), nullptr},
-      {QStringLiteral("#!/bin/sh\nsleep %1\nkill -9 $$\n").arg(late), nullptr},
-      {QString(), u"表示するプログラム（xdg-open）を起動できませんでした"},
+      {QStringLiteral("#!/bin/sh\n") + noMethod, u"表示するプログラムが見つかりません", {}},
+      {QStringLiteral("#!/bin/sh\n%1 %2\n").arg(sleep, late) + noMethod, u"表示するプログラムが見つかりません", {}},
+      {QStringLiteral("#!/bin/sh\nexit 4\n"), u"表示するプログラムがページを開けませんでした", {}},
+      {QStringLiteral("#!/bin/sh\n%1 %2\nexit 4\n").arg(sleep, late), u"表示するプログラムがページを開けませんでした", {}},
+      {QStringLiteral("#!/bin/sh\n%1 %2\nexit 4\n").arg(sleep, viewerShown), nullptr, viewerFailed},
+      {QStringLiteral("#!/bin/sh\nexit 0\n"), nullptr, {}},
+      {QStringLiteral("#!/bin/sh\n%1 %2\nexit 1\n").arg(sleep, late), nullptr, {}},
+      {QStringLiteral("#!/bin/sh\n%1 %2\nkill -9 $$\n").arg(sleep, late), nullptr, {}},
+      {QString(), u"表示するプログラム（xdg-open）を起動できませんでした", {}},
   };
   for (const auto& c : cases) {
     const QString opener = bin.host(QStringLiteral("xdg-open"));
@@ -304,6 +313,7 @@ TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
       for (int i = 0; i < 3000 && f.host.runningOpeners() > 0; ++i) QThread::msleep(10), QApplication::processEvents();
       QApplication::processEvents();
       EXPECT_EQ(f.host.runningOpeners(), 0);
+      EXPECT_EQ(f.frame.Msg, c.said);
       ASSERT_EQ(f.ui.boxes.size(), c.why ? 1u : 0u);
       if (c.why) {
         const QString& text = f.ui.boxes[0].text;
@@ -312,4 +322,33 @@ TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
       }
     }
   }
+}
+
+// The opener's answer comes from the event loop, which may run inside a
+// step's pump: its box shows once the step is over, not inside it.
+TEST(ShellWindow, AnOpenerFailingDuringAStepIsToldAfterIt) {
+  TempDir bin;
+  const QByteArray path = qgetenv("PATH");
+  struct Restore {
+    QByteArray path;
+    ~Restore() { qputenv("PATH", path); }
+  } restore{path};
+  bin.write(QStringLiteral("xdg-open"), "#!/bin/sh\nexit 3\n");
+  QFile::setPermissions(bin.host(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("PATH", bin.host().toLocal8Bit());
+  Fixture f;
+  f.window.action(QStringLiteral("Hmenu3"))->trigger();
+  size_t boxesInStep = 0;
+  f.ui.onPump = [&] {
+    for (int i = 0; i < 3000 && f.host.runningOpeners() > 0; ++i) QThread::msleep(10), QApplication::processEvents();
+    QApplication::processEvents();
+    boxesInStep = f.ui.boxes.size();
+  };
+  f.ui.letWindowsPaint();
+  f.ui.onPump = nullptr;
+  EXPECT_EQ(f.host.runningOpeners(), 0);
+  EXPECT_EQ(boxesInStep, 0u);
+  f.ui.runInput();
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_TRUE(f.ui.boxes[0].text.startsWith(QStringLiteral("表示できません。表示するプログラムが見つかりません")));
 }

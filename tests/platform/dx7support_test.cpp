@@ -389,6 +389,26 @@ TEST_F(Support, FailingAnimateStopsTheMotionAndIsReported) {
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
+// A tick comes from the event loop, which may run inside a step's pump: its
+// failure is reported once the step is over, not inside it.
+TEST_F(Support, AFailingTickInsideAStepIsReportedAfterIt) {
+  ASSERT_TRUE(dx.Init(&host));
+  Counter cb;
+  cb.fail = true;
+  dx.SetTimer(cb, 10);
+  size_t boxesInStep = 0;
+  ui.onPump = [&] {
+    EXPECT_TRUE(runEventsUntil([&] { return cb.calls > 0; }));
+    boxesInStep = ui.boxes.size();
+  };
+  ui.letWindowsPaint();
+  ui.onPump = nullptr;
+  EXPECT_EQ(cb.calls, 1);
+  EXPECT_EQ(boxesInStep, 0u);
+  ui.runInput();
+  EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
 // A switch lets the windows paint while the window system changes mode, and
 // the user's input meanwhile is refused: a close would take the device from
 // under it.

@@ -45,19 +45,40 @@ class ScriptedUi : public UiPort {
   std::function<void()> onPump;
   int pumps = 0;
 
+  // Each time a short pump repaints.
+  std::function<void()> onRepaint;
+  int repaints = 0;
+
   // The user's input, as the window system would queue it for a window (null:
   // the program's main windows, its menus and panels). A pump delivers it by
   // the program port's rule: input to the step's own window runs, the rest is
-  // dropped and counted. What no pump took stays queued (`runInput` runs it
-  // when the test has the event loop return).
+  // dropped and counted. A repaint leaves it queued. What no pump took stays
+  // queued (`runInput` runs it when the test has the event loop return).
   void sendInput(std::function<void()> command, const QObject* window = nullptr) {
     input_.push_back({window, std::move(command)});
   }
   int droppedInput = 0;
-  void runInput() { deliver(nullptr, true); }
+  // The event loop's turn outside any step: the input queued, then the
+  // notices held.
+  void runInput() {
+    deliver(nullptr, true);
+    std::vector<std::function<void()>> now;
+    now.swap(notices_);
+    for (const std::function<void()>& tell : now) tell();
+  }
 
   void letWindowsPaint() override { pump(nullptr); }
   void letOnlyThisWindowTakeInput(const QObject* own) override { pump(own); }
+  void repaintWindows() override {
+    ++repaints;
+    if (onRepaint) onRepaint();
+  }
+  // Held while a step pumps, as the program's port does, until `runInput`.
+  void afterStep(std::function<void()> tell) override {
+    if (pumping_) notices_.push_back(std::move(tell));
+    else tell();
+  }
+  size_t heldNotices() const { return notices_.size(); }
 
  private:
   struct Input {
@@ -66,8 +87,10 @@ class ScriptedUi : public UiPort {
   };
   void pump(const QObject* own) {
     ++pumps;
+    ++pumping_;
     if (onPump) onPump();
     deliver(own, false);
+    --pumping_;
   }
   void deliver(const QObject* own, bool all) {
     std::deque<Input> now;
@@ -78,6 +101,8 @@ class ScriptedUi : public UiPort {
     }
   }
   std::deque<Input> input_;
+  int pumping_ = 0;
+  std::vector<std::function<void()>> notices_;
 };
 
 }  // namespace hx::test

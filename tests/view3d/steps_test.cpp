@@ -124,23 +124,37 @@ TEST_F(Steps, AnXFileAfterACancelledDialogCopiesItsPictures) {
   EXPECT_EQ(filesIn(out), (QStringList{QStringLiteral("a.bmp"), QStringLiteral("house.x")}));
 }
 
-// Every long step of the view, with every command of the file menu's 3D
-// items and of the navigation panel sent in at its first pump: each is
-// refused, and the step leaves what it leaves alone.
+// Every long step of the view, with each command the view guards called at
+// its first pump (whoever asks: a menu, a close box, the program): each is
+// refused with no effect, and the step leaves what it leaves alone. The
+// commands of the menus and the navigation panel sent in by the user are
+// dropped by the port's rule. A motion running when a step begins stops
+// first: no tick breaks into the step.
 TEST_F(Steps, CommandsSentInDuringAStepAreRefused) {
   struct Command {
     const char* name;
-    std::function<void()> run;
+    std::function<bool()> run;  // a close box's answer: true lets the window close
   };
-  std::vector<Command> all;
+  const auto done = [](std::function<void()> f) { return [f] { return f(), false; }; };
+  const std::vector<Command> called = {
+      {"open", done([this] { view.CGview(); })},
+      {"build", done([this] { view.CGSAKU(); })},
+      {"3D表示", done([this] { view.rebuild(); })},
+      {"閉じる", done([this] { view.close(); })},
+      {"the menu's 閉じる", done([this] { menu.at(QStringLiteral("Fmenu7"))(); })},
+      {"the menu's 3D-CG", done([this] { menu.at(QStringLiteral("Fmenu3"))(); })},
+      {"the 3D window's close box", [this] { return view.queryClose(false); }},
+      {"the panel's close box", [this] { return view.queryClose(true); }},
+  };
+  std::vector<std::function<void()>> sent;
   for (const char* m : {"Fmenu3", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"})
-    all.push_back({m, [this, m] { menu.at(QString::fromLatin1(m))(); }});
-  all.push_back({"3D表示", [this] { view.rebuild(); }});
+    sent.push_back([this, m] { menu.at(QString::fromLatin1(m))(); });
+  sent.push_back([this] { view.rebuild(); });
   for (Motion m : {Motion::Up, Motion::Down, Motion::Right, Motion::Left, Motion::SlashTopLeft,
                    Motion::SlashBottomRight, Motion::BackslashTopRight, Motion::BackslashBottomLeft, Motion::MoveUp,
                    Motion::MoveLeft, Motion::MoveRight, Motion::MoveDown, Motion::Forward, Motion::Back})
-    all.push_back({"motion", [this, m] { view.press(m); }});
-  all.push_back({"停止", [this] { view.AnimaKill(); }});
+    sent.push_back([this, m] { view.press(m); });
+  sent.push_back([this] { view.AnimaKill(); });
 
   test::TempDir out;
   struct Step {
@@ -189,34 +203,63 @@ TEST_F(Steps, CommandsSentInDuringAStepAreRefused) {
        },
        written(QStringLiteral("house.dxf"))},
   };
+  // What a refused command leaves as it was.
+  const auto untouched = [this] {
+    return QStringLiteral("opened %1 closed %2 dialogs %3 builds %4 open %5 stage %6 unload %7 boxes %8")
+        .arg(host.opened)
+        .arg(host.closed)
+        .arg(host.dialogs)
+        .arg(host.progressOpen)
+        .arg(view.isOpen())
+        .arg(st.CurStage)
+        .arg(st.UnloadOk)
+        .arg(ui.boxes.size());
+  };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     QString alone;
-    for (const bool sendIn : {false, true}) {
-      SCOPED_TRACE(sendIn);
+    // Alone, then with each command called, then with the user's input sent.
+    for (int run = -1; run <= int(called.size()); ++run) {
+      const Command* command = run >= 0 && run < int(called.size()) ? &called[size_t(run)] : nullptr;
+      const bool sendIn = run == int(called.size());
+      SCOPED_TRACE(command ? command->name : sendIn ? "sent in" : "alone");
       // The same start each time: the view opened (and built), nothing written.
       view.close();
       host.closed = 0;
       host.printed.clear();
       host.confirm = {!s.fresh};
+      st.UnloadOk = 0;
       view.CGview();
       ASSERT_EQ(view.sceneReady(), !s.fresh);
       for (const QString& f : QDir(out.host()).entryList(QDir::Files)) QFile::remove(out.host(f));
       files.files.clear();
       ui.boxes.clear();
       ui.droppedInput = 0;
+      view.press(Motion::Up);
+      ASSERT_NE(view.AnimMode(), 0);
+      bool letClose = false;
+      QString before, after;
       const int pumps = runWithFirstPump(s.run, [&] {
+        EXPECT_EQ(view.AnimMode(), 0) << "the motion goes on in the step";
+        EXPECT_FALSE(view.dx().timerOn());
+        if (command) {
+          before = untouched();
+          letClose = command->run();
+          after = untouched();
+        }
         if (sendIn)
-          for (const Command& c : all) ui.sendInput(c.run);
+          for (const std::function<void()>& f : sent) ui.sendInput(f);
       });
       ASSERT_GT(pumps, 0) << "the step lets its windows paint";
       const QString result = s.result();
-      if (!sendIn) {
+      if (run < 0) {
         alone = result;
         continue;
       }
       EXPECT_EQ(result, alone);
-      EXPECT_EQ(ui.droppedInput, int(all.size()));
+      EXPECT_FALSE(letClose);
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(ui.droppedInput, sendIn ? int(sent.size()) : 0);
       EXPECT_EQ(view.AnimMode(), 0);
       EXPECT_TRUE(view.isOpen());
       EXPECT_TRUE(ui.boxes.empty());

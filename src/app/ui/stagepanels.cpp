@@ -1,5 +1,6 @@
 #include "app/ui/stagepanels.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
@@ -184,12 +185,18 @@ void ShellWindowHost::openDocument(const QString& urlOrHostPath, std::function<v
   // The opener's own statuses say it could not show the page, whenever it
   // ends (it may wait long for a desktop service first). Any other end may
   // be the viewer's, which the opener ran in its place: not ours to report.
+  // So may a late 4: the opener says 4 too when the viewer it waited for
+  // ends with a failure, after the page was shown.
   constexpr int NoProgram = 3, ActionFailed = 4;
+  constexpr qint64 ViewerMayHaveShownMs = 2000;
   auto* p = new QProcess(&openers_);
   p->setProcessChannelMode(QProcess::ForwardedChannels);
-  QObject::connect(p, &QProcess::finished, p, [p, failed](int code, QProcess::ExitStatus status) {
+  QElapsedTimer running;
+  running.start();
+  QObject::connect(p, &QProcess::finished, p, [p, failed, running](int code, QProcess::ExitStatus status) {
     if (status == QProcess::NormalExit && code == NoProgram) failed(OpenFailure::NoProgram);
-    if (status == QProcess::NormalExit && code == ActionFailed) failed(OpenFailure::ActionFailed);
+    if (status == QProcess::NormalExit && code == ActionFailed)
+      failed(running.elapsed() < ViewerMayHaveShownMs ? OpenFailure::ActionFailed : OpenFailure::ViewerFailed);
     p->deleteLater();
   });
   QObject::connect(p, &QProcess::errorOccurred, p, [p, failed](QProcess::ProcessError e) {

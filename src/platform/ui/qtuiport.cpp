@@ -8,8 +8,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace hx {
 
@@ -53,31 +56,93 @@ bool isUserInput(QEvent::Type t) {
   }
 }
 
-// Drops user input to every window but `own` (none when null) while it is
-// installed. A shortcut reaches an action, not a window: it is dropped too.
-// A dropped close is ignored, so the window stays.
+// The user's input to `target`. A close is the user's when the window system
+// sends it to a widget; the program's own close (a box's answer, `done()`)
+// comes as an event that is not. A widget's native window passes its close
+// on to the widget in the same kind, so it is judged there.
+bool isUsersInput(const QObject* target, const QEvent* e) {
+  if (!isUserInput(e->type())) return false;
+  if (e->type() != QEvent::Close) return true;
+  return e->spontaneous() && !target->inherits("QWidgetWindow");
+}
+
+// Drops user input to the windows there were when it was installed, but for
+// `own` (none when null). A window opened meanwhile, such as a box shown from
+// inside the pump, takes its input: no box is left unanswerable. A shortcut
+// reaches an action, not a window: it is dropped too. A dropped close is
+// ignored, so the window stays.
 class StepInputFilter : public QObject {
  public:
   explicit StepInputFilter(const QObject* own) : own_(qobject_cast<const QWidget*>(own)) {
+    for (QWidget* w : QApplication::topLevelWidgets()) widgets_.emplace_back(w);
+    for (QWindow* w : QGuiApplication::topLevelWindows()) windows_.emplace_back(w);
     qApp->installEventFilter(this);
   }
   ~StepInputFilter() override { qApp->removeEventFilter(this); }
 
   bool eventFilter(QObject* target, QEvent* e) override {
-    if (!isUserInput(e->type())) return false;
-    if (own_ && belongsToOwn(target)) return false;
+    if (!isUsersInput(target, e)) return false;
+    if (takesInput(target)) return false;
     e->ignore();
     return true;
   }
 
  private:
-  bool belongsToOwn(QObject* target) const {
-    if (auto* w = qobject_cast<QWidget*>(target)) return w->window() == own_;
-    if (auto* win = qobject_cast<QWindow*>(target)) return win == own_->windowHandle();
+  bool takesInput(QObject* target) const {
+    if (auto* w = qobject_cast<QWidget*>(target)) {
+      const QWidget* top = w->window();
+      if (own_ && top == own_) return true;
+      return std::find(widgets_.begin(), widgets_.end(), top) == widgets_.end();
+    }
+    if (auto* win = qobject_cast<QWindow*>(target)) {
+      while (win->parent()) win = win->parent();
+      if (own_ && win == own_->windowHandle()) return true;
+      if (std::find(windows_.begin(), windows_.end(), win) != windows_.end()) return false;
+      // A window made for a widget that was there, shown only since.
+      for (const QPointer<QWidget>& w : widgets_)
+        if (w && w->windowHandle() == win) return false;
+      return true;
+    }
     return false;
   }
 
   const QWidget* own_;
+  std::vector<QPointer<QWidget>> widgets_;
+  std::vector<QPointer<QWindow>> windows_;
+};
+
+// Holds the user's input that reaches a window while it is installed; it is
+// sent again, in order, when the holder goes.
+class InputHolder : public QObject {
+ public:
+  InputHolder() { qApp->installEventFilter(this); }
+  ~InputHolder() override {
+    qApp->removeEventFilter(this);
+    for (Held& h : held_)
+      if (h.target) QCoreApplication::postEvent(h.target, h.event.release());
+  }
+  InputHolder(const InputHolder&) = delete;
+  InputHolder& operator=(const InputHolder&) = delete;
+
+  bool eventFilter(QObject* target, QEvent* e) override {
+    // A close is let through: the window system's waits in its queue, and
+    // the program's is done.
+    if (e->type() == QEvent::Close || !isUsersInput(target, e)) return false;
+    // No shortcut now: the key press held brings it again when it is sent.
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    held_.push_back({target, std::unique_ptr<QEvent>(e->clone())});
+    return true;
+  }
+
+ private:
+  struct Held {
+    QPointer<QObject> target;
+    std::unique_ptr<QEvent> event;
+  };
+  std::vector<Held> held_;
 };
 }  // namespace
 
@@ -176,8 +241,42 @@ void QtUiPort::letOnlyThisWindowTakeInput(const QObject* own) { pumpTakingInputO
 void QtUiPort::pumpTakingInputOnlyFor(const QObject* own) {
   // Installed for the pump alone: a box the step shows between pumps takes
   // its answer as usual.
-  const StepInputFilter filter(own);
-  QApplication::processEvents();
+  {
+    const StepInputFilter filter(own);
+    ++pumping_;
+    QApplication::processEvents();
+    --pumping_;
+  }
+  if (pumping_ == 0 && !notices_.empty()) tellNoticesLater();
+}
+
+void QtUiPort::repaintWindows() {
+  // The window system's input stays in its queue; input already on its way
+  // to a window waits in the holder.
+  const InputHolder holder;
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtUiPort::afterStep(std::function<void()> tell) {
+  if (pumping_ == 0) {
+    tell();
+    return;
+  }
+  notices_.push_back(std::move(tell));
+}
+
+void QtUiPort::tellNoticesLater() {
+  if (noticesDue_) return;
+  noticesDue_ = true;
+  // The next pass of the event loop; when that is still a step's pump, the
+  // pump's end comes here again.
+  QTimer::singleShot(0, &noticesContext_, [this] {
+    noticesDue_ = false;
+    if (pumping_ > 0) return;
+    std::vector<std::function<void()>> now;
+    now.swap(notices_);
+    for (const std::function<void()>& tell : now) tell();
+  });
 }
 
 QString QtUiPort::inputDialog(const QString& key, const QString& prompt, const QString& initial) {

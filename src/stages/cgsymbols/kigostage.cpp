@@ -16,7 +16,7 @@ KigoView kigoStageView(PlanCanvas& canvas, PlanDraw& draw, KigoScope& st, UiPort
   v.croff = [&canvas] { canvas.Croff(); };
   v.settle = [&st, &ui] {
     if (st.FormKigo.commitEdit) st.FormKigo.commitEdit();
-    ui.letWindowsPaint();
+    ui.repaintWindows();
   };
   return v;
 }

@@ -11,11 +11,11 @@ TateguView fittingsStageView(FittingsScope& st, PictureBox& pic, UiPort& ui) {
   TateguView v;
   v.dspH = [&st, &pic, &ui] {
     TateguDsp(st, pic, 13);
-    ui.letWindowsPaint();
+    ui.repaintWindows();
   };
   v.dspE = [&st, &pic, &ui] {
     TateguDsp(st, pic, 15);
-    ui.letWindowsPaint();
+    ui.repaintWindows();
   };
   v.dspS = [&st, &pic] {
     const int f = st.CurFloor, e = st.CurStep;

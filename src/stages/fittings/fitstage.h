@@ -13,7 +13,7 @@ class PictureBox;
 class UiPort;
 
 // The executor's view on a drawing surface: the highlight (colour 13) and
-// the painting out (15) are shown at once: the port lets the windows paint.
+// the painting out (15) are shown at once: the port repaints the windows.
 TateguView fittingsStageView(FittingsScope& st, PictureBox& pic, UiPort& ui);
 
 // Registers the stage with the canvas. The objects must outlive the canvas.

@@ -124,7 +124,7 @@ bool View3dWindows::startProgram(const QString& program, const QStringList& args
 
 void View3dWindows::refresh3d() {
   if (form3d_) form3d_->update();
-  ui_.letWindowsPaint();
+  ui_.repaintWindows();
 }
 
 void View3dWindows::printDialog(const QString& pictureFile, const QString& pdfProposal) {
