@@ -23,22 +23,25 @@ FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
   if (!QFileInfo(folder_).isDir()) raise(err::PathNotFound, folder_.toStdString());
   const QString host = folder_ + u'/' + QLatin1String(FolderLockName);
   file_ = QFile::encodeName(host);
-  if (const int injected = fault(FileOp::Lock, host)) raiseHost(injected, host);
+  auto noLocks = [](int e) { return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS || e == EINVAL; };
+  // A fault of a file system without locks is met at the flock below.
+  const int injected = fault(FileOp::Lock, host);
+  if (injected && !noLocks(injected)) raiseHost(injected, host);
   const auto until = std::chrono::steady_clock::now() + wait;
   for (;;) {
     int fd = ::open(file_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // Another user's lock file may be read-only to us; a lock needs no more.
     if (fd < 0 && errno == EACCES) fd = ::open(file_.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) raiseHost(errno, host);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int e = errno;
+    if (injected || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int e = injected ? injected : errno;
       if (e == EWOULDBLOCK || e == EINTR) {
         ::close(fd);
         if (std::chrono::steady_clock::now() >= until) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         continue;
       }
-      if (e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS || e == EINVAL) {
+      if (noLocks(e)) {
         // No locks on this file system: written as before, without one.
         fd_ = fd;
         held_ = true;
