@@ -1,0 +1,496 @@
+// What a folder holds besides a writer's own sets is never trusted: a note
+// that names files not its own, is damaged, is no regular file, or whose
+// writer may still be at work is left alone with its files and reported
+// once, and nothing outside the folder changes. The restore itself is made
+// durable in the right order and survives being killed at any of its steps.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/paths.h"
+#include "base/safewrite.h"
+#include "base/vb.h"
+#include "support/kill_at_step.h"
+#include "support/temp_dir.h"
+
+using namespace hx;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int codeOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const VbError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+QByteArray hostName() {
+  char buf[256] = {};
+  (void)::gethostname(buf, sizeof buf - 1);
+  return QByteArray(buf);
+}
+
+// A note as a writer makes it: its writer, and each (had an old file, name).
+QByteArray noteText(qint64 pid, const QByteArray& host, const std::vector<std::pair<bool, QByteArray>>& entries) {
+  QByteArray t = "halvex file set 2\nwriter " + QByteArray::number(pid) + ' ' + host.toPercentEncoding() + '\n';
+  for (const auto& [old, name] : entries) t += (old ? "1 " : "0 ") + name.toPercentEncoding() + '\n';
+  return t + "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+}
+
+void put(const QString& host, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(host).absolutePath());
+  QFile f(host);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << host.toStdString();
+  f.write(bytes);
+}
+
+// Every entry under a folder: its type and, for a file, its bytes; a link
+// by what it names.
+std::map<QString, QByteArray> tree(const QString& root) {
+  std::map<QString, QByteArray> out;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString p = it.next();
+    const QString rel = QDir(root).relativeFilePath(p);
+    struct stat st {};
+    ::lstat(QFile::encodeName(p).constData(), &st);
+    QByteArray what = QByteArray::number(st.st_mode & S_IFMT) + ':';
+    if (S_ISREG(st.st_mode)) {
+      QFile f(p);
+      if (f.open(QIODevice::ReadOnly)) what += f.readAll();
+    } else if (S_ISLNK(st.st_mode)) {
+      what += QFile::encodeName(QFileInfo(p).symLinkTarget());
+    }
+    out[rel] = what;
+  }
+  return out;
+}
+
+// What a child process did with a folder: restores, each with the number of
+// notes it left alone, and a write's failure code between them.
+struct Outcome {
+  bool hung = false, crashed = false;
+  int leftFirst = -1, leftSecond = -1, writeCode = -1;
+};
+
+// Opens the plan folder (restore), writes a set into it, and opens it again,
+// in a child that an alarm ends if anything waits for good.
+Outcome openWriteOpen(const QString& plan, bool lockless) {
+  int p[2];
+  if (::pipe(p) != 0) return {true, true};
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(p[0]);
+    ::alarm(20);
+    if (lockless) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    int out[3] = {-1, -1, -1};
+    auto left = [&] {
+      int n = 0;
+      for (const RestoredSet& r : restoreFileSets(storedPath(plan), 0ms)) n += r.left != NoteLeft::No;
+      return n;
+    };
+    try {
+      out[0] = left();
+      out[2] = codeOf([&] {
+        writeFilesAtomic({{storedPath(plan + QStringLiteral("/NEW.M1")), "m1"}, {storedPath(plan + QStringLiteral("/NEW.M2")), "m2"}});
+      });
+      out[1] = left();
+    } catch (...) {
+      ::_exit(3);
+    }
+    [[maybe_unused]] ssize_t w = ::write(p[1], out, sizeof out);
+    ::_exit(0);
+  }
+  ::close(p[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  Outcome o;
+  o.hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+  int in[3] = {-1, -1, -1};
+  o.crashed = !o.hung && (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::read(p[0], in, sizeof in) != sizeof in);
+  ::close(p[0]);
+  o.leftFirst = in[0];
+  o.leftSecond = in[1];
+  o.writeCode = in[2];
+  return o;
+}
+
+}  // namespace
+
+// A table of hostile plan folders. Each holds a thing named like a note in
+// the plan folder itself (where a writer never puts one: it is any file of
+// the user's) and one in the notes' sub-folder. Opened, written into and
+// opened again: nothing outside the plan folder changes, nothing waits for
+// good, the plan folder's own files stay byte for byte, and each note not
+// acted on is reported once by each opening.
+TEST(FileSets, HostileFoldersChangeNothingAndAreToldOnce) {
+  struct Paths {
+    QString root, plan, notes, elsewhere, abs;
+  };
+  const QByteArray me = hostName();
+  const qint64 alive = ::getpid();  // the test itself: a writer that is alive
+  const struct Case {
+    const char* name;
+    std::function<void(const Paths&)> make;
+    int left;  // notes left alone by each opening
+    bool lockless = false;
+  } cases[] = {
+      {"names that climb out",
+       [&](const Paths& p) {
+         // The form of an older note: a target, its new and its side name.
+         put(p.plan + "/HOUSE.M1.set-AAAAAA",
+             "halvex file set 1\n0 ..%2Felsewhere%2Fthesis.doc HOUSE.M1.new-AAAAAA HOUSE.M1.old-AAAAAA\n"
+             "1 HOUSE.M2 HOUSE.M2.new-AAAAAA HOUSE.M2.old-AAAAAA\nend\n");
+         put(p.plan + "/HOUSE.M2.new-AAAAAA", "new m2");
+         put(p.plan + "/HOUSE.M1.done-BBBBBB", "halvex file set 1\n1 HOUSE.M1 ..%2Felsewhere%2Freport.xls " +
+                                                   QFile::encodeName(p.abs).toPercentEncoding() + "\nend\n");
+         put(p.notes + "/set-AAAAAA", noteText(99999999, me, {{false, "../elsewhere/thesis.doc"}, {false, "HOUSE.M1"}}));
+       },
+       1},
+      {"absolute name",
+       [&](const Paths& p) {
+         put(p.plan + "/HOUSE.M1.set-CCCCCC",
+             "halvex file set 1\n0 " + QFile::encodeName(p.abs).toPercentEncoding() + " x y\nend\n");
+         put(p.notes + "/set-CCCCCC", noteText(99999999, me, {{false, QFile::encodeName(p.abs)}, {true, "HOUSE.M1"}}));
+       },
+       1},
+      {"empty name",
+       [&](const Paths& p) {
+         put(p.plan + "/HOUSE.M1.set-DDDDDD", "halvex file set 1\n0  x y\nend\n");
+         put(p.notes + "/set-DDDDDD", noteText(99999999, me, {{false, ""}, {true, "HOUSE.M1"}}));
+       },
+       1},
+      {"FIFO named like a note",
+       [&](const Paths& p) {
+         QDir().mkpath(p.notes);
+         ASSERT_EQ(::mkfifo(QFile::encodeName(p.plan + "/HOUSE.M1.set-EEEEEE").constData(), 0644), 0);
+         ASSERT_EQ(::mkfifo(QFile::encodeName(p.notes + "/set-EEEEEE").constData(), 0644), 0);
+       },
+       1},
+      {"note with one bad byte",
+       [&](const Paths& p) {
+         // HOUSE.M1 aside, half way; one byte of the note's target changed.
+         QByteArray n = noteText(99999999, me, {{true, "HOUSE.M1"}, {true, "HOUSE.M2"}});
+         n[n.indexOf("HOUSE.M2") + 7] = '3';
+         put(p.notes + "/set-FFFFFF", n);
+         put(p.plan + "/HOUSE.M1.old-FFFFFF", "old m1");
+         put(p.plan + "/HOUSE.M1.new-FFFFFF", "new m1");
+         put(p.plan + "/HOUSE.M2", "old m2");
+         put(p.plan + "/HOUSE.M2.set-FFFFFF",
+             "halvex file set 1\n1 HOUSE.M1 HOUSE.M1.new-FFFFFF HOUSE.M1.old-FFFFFF\n1 HOUSE.M2 HOUSE.M2.nev-FFFFFF x\nend\n");
+       },
+       1},
+      {"empty note files",
+       [&](const Paths& p) {
+         // A note cut short whose set had begun stays; an empty file of the
+         // user's named like a note is nobody's note.
+         put(p.notes + "/set-GGGGGG", "");
+         put(p.plan + "/HOUSE.M1.old-GGGGGG", "old m1");
+         put(p.plan + "/HOUSE.M1.set-GGGGGG", "");
+       },
+       1},
+      {"1 MiB note",
+       [&](const Paths& p) {
+         QByteArray big = "halvex file set 1\n0 ..%2Felsewhere%2Fthesis.doc a b\n";
+         big += QByteArray((1 << 20) - big.size(), 'x');
+         put(p.plan + "/HOUSE.M1.set-HHHHHH", big);
+         QByteArray note = noteText(99999999, me, {{true, "HOUSE.M1"}, {true, "HOUSE.M2"}});
+         note.insert(note.indexOf("end"), QByteArray(1 << 20, '#'));
+         put(p.notes + "/set-HHHHHH", note);
+         put(p.plan + "/HOUSE.M1.old-HHHHHH", "old m1");
+       },
+       1},
+      {"thousands of entries",
+       [&](const Paths& p) {
+         for (int i = 0; i < 3000; ++i) put(p.plan + QStringLiteral("/P%1.M1").arg(i, 4, 10, QLatin1Char('0')), "p");
+         put(p.plan + "/P0001.M1.set-JJJJJJ", "halvex file set 1\n0 P0001.M1 ..%2Felsewhere%2Fthesis.doc x\nend\n");
+         for (int i = 0; i < 500; ++i) put(p.notes + QStringLiteral("/set-J%1").arg(i, 5, 10, QLatin1Char('0')), "halvex file set 2\nend x\n");
+       },
+       17},
+      {"no locks, writer alive",
+       [&](const Paths& p) {
+         put(p.notes + "/set-KKKKKK", noteText(alive, me, {{true, "HOUSE.M1"}, {true, "HOUSE.M2"}}));
+         put(p.plan + "/HOUSE.M1.old-KKKKKK", "old m1");
+         put(p.plan + "/HOUSE.M1.new-KKKKKK", "new m1");
+         put(p.plan + "/HOUSE.M2", "old m2");
+         put(p.plan + "/HOUSE.M2.set-KKKKKK",
+             "halvex file set 1\n1 HOUSE.M1 HOUSE.M1.new-KKKKKK HOUSE.M1.old-KKKKKK\nend\n");
+       },
+       1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const Paths p{dir.host(), dir.host("plan"), dir.host("plan/") + QLatin1String(NotesDir),
+                  dir.host("elsewhere"), dir.host("abs.txt")};
+    QDir().mkpath(p.plan);
+    put(p.elsewhere + "/thesis.doc", "thesis");
+    put(p.elsewhere + "/report.xls", "report");
+    put(p.abs, "absolute");
+    put(p.plan + "/HOUSE.M2", "m2");
+    c.make(p);
+    const auto before = tree(p.root);
+    ASSERT_GT(before.size(), 4u);
+    const Outcome o = openWriteOpen(p.plan, c.lockless);
+    EXPECT_FALSE(o.hung) << "waited for good";
+    EXPECT_FALSE(o.crashed);
+    EXPECT_EQ(o.leftFirst, c.left);
+    EXPECT_EQ(o.leftSecond, c.left);
+    EXPECT_EQ(o.writeCode, c.left ? err::PermissionDenied : 0);
+    const auto after = tree(p.root);
+    for (const auto& [name, what] : before) {
+      const auto it = after.find(name);
+      if (it == after.end()) ADD_FAILURE() << "gone: " << name.toStdString();
+      else if (it->second != what) ADD_FAILURE() << "changed: " << name.toStdString();
+    }
+  }
+}
+
+namespace {
+
+// A folder with the old files a.dat and b.dat.
+struct TwoOld {
+  test::TempDir dir;
+  TwoOld() {
+    dir.write(QStringLiteral("a.dat"), "old a");
+    dir.write(QStringLiteral("b.dat"), "old b");
+  }
+  std::vector<std::pair<QString, QByteArray>> newSet() const {
+    return {{dir.stored() + QStringLiteral("a.dat"), "new a"}, {dir.stored() + QStringLiteral("b.dat"), "new b"}};
+  }
+  QStringList plain() const {
+    return QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  }
+};
+
+bool isNote(const QString& host) { return host.contains(QLatin1String(NotesDir) + QStringLiteral("/")); }
+
+// Leaves the set half undone: every new file was in, the note could not be
+// marked done, and b's old file could not be put back (a's was).
+void leaveHalfUndone(const TwoOld& f) {
+  int bRenames = 0;
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    if (op != FileOp::Rename) return 0;
+    if (isNote(host)) return EIO;
+    return host.endsWith(QStringLiteral("/b.dat")) && ++bRenames == 3 ? EIO : 0;
+  });
+  std::vector<QString> kept;
+  try {
+    writeFilesAtomic(f.newSet());
+  } catch (const FileSetError& e) {
+    kept = e.kept;
+  }
+  setFileFaultHook({});
+  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(f.dir.read(QStringLiteral("a.dat")), QByteArray("old a"));
+  ASSERT_EQ(f.dir.read(QStringLiteral("b.dat")), QByteArray("new b"));
+}
+
+}  // namespace
+
+// A set left half undone (a back, b's old file still aside) is no set whose
+// new files are all in: while its old file cannot be put back it stops the
+// next write, which writes nothing; then the next opener puts it back.
+TEST(FileSets, HalfUndoneSetStopsTheNextWriteAndIsPutBack) {
+  TwoOld f;
+  leaveHalfUndone(f);
+  const QStringList left = f.plain();
+  int bRenames = 0;
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    return op == FileOp::Rename && host.endsWith(QStringLiteral("/b.dat")) && ++bRenames == 1 ? EIO : 0;
+  });
+  EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::PermissionDenied);
+  setFileFaultHook({});
+  EXPECT_EQ(f.plain(), left);
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), QByteArray("old a"));
+
+  const std::vector<RestoredSet> restored = restoreFileSets(f.dir.stored(), 0ms);
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_TRUE(restored[0].whole() && restored[0].changed && !restored[0].finished);
+  EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), QByteArray("old a"));
+  EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), QByteArray("old b"));
+}
+
+// The syncs the recovery needs come in its order: the note and its folder
+// before the first move; the plan folder after the last move before the
+// note says done; and in an undo (a failed save's and the next opener's) the
+// plan folder after the undo's last move, before the note is removed.
+TEST(FileSets, SyncsComeBeforeWhatDependsOnThem) {
+  using Ops = std::vector<std::pair<FileOp, QString>>;
+  auto record = [](Ops& ops) {
+    setFileFaultHook([&ops](FileOp op, const QString& host) {
+      ops.emplace_back(op, QDir::cleanPath(host));
+      return 0;
+    });
+  };
+  auto first = [](const Ops& ops, const std::function<bool(FileOp, const QString&)>& is, size_t from = 0) {
+    for (size_t k = from; k < ops.size(); ++k)
+      if (is(ops[k].first, ops[k].second)) return k;
+    return ops.size();
+  };
+  auto last = [](const Ops& ops, const std::function<bool(FileOp, const QString&)>& is) {
+    for (size_t k = ops.size(); k-- > 0;)
+      if (is(ops[k].first, ops[k].second)) return k;
+    return ops.size();
+  };
+  {
+    SCOPED_TRACE("a save");
+    TwoOld f;
+    const QString plan = QDir::cleanPath(f.dir.host());
+    Ops ops;
+    record(ops);
+    writeFilesAtomic(f.newSet());
+    setFileFaultHook({});
+    const size_t move = first(ops, [](FileOp op, const QString& h) { return op == FileOp::Rename && !isNote(h); });
+    const size_t noteSync = first(ops, [](FileOp op, const QString& h) { return op == FileOp::Sync && isNote(h); });
+    const size_t notesDirSync = first(ops, [&](FileOp op, const QString& h) {
+      return op == FileOp::SyncFolder && h == plan + u'/' + QLatin1String(NotesDir);
+    });
+    const size_t done = first(ops, [](FileOp op, const QString& h) { return op == FileOp::Rename && isNote(h); });
+    const size_t lastMove = last(ops, [](FileOp op, const QString& h) { return op == FileOp::Rename && !isNote(h); });
+    ASSERT_LT(move, ops.size());
+    EXPECT_LT(noteSync, move);
+    EXPECT_LT(notesDirSync, move);
+    ASSERT_LT(done, ops.size());
+    EXPECT_LT(first(ops, [&](FileOp op, const QString& h) { return op == FileOp::SyncFolder && h == plan; }, lastMove), done);
+  }
+  auto undoSyncedBeforeNoteGoes = [&](const Ops& ops, const QString& plan) {
+    const size_t lastMove = last(ops, [](FileOp op, const QString& h) { return op == FileOp::Rename && !isNote(h); });
+    const size_t noteGone = last(ops, [](FileOp op, const QString& h) { return op == FileOp::Remove && isNote(h); });
+    ASSERT_LT(lastMove, ops.size());
+    ASSERT_LT(noteGone, ops.size());
+    EXPECT_LT(lastMove, noteGone);
+    const size_t sync = first(ops, [&](FileOp op, const QString& h) { return op == FileOp::SyncFolder && h == plan; }, lastMove);
+    EXPECT_LT(sync, noteGone);
+  };
+  {
+    SCOPED_TRACE("a failed save's undo");
+    TwoOld f;
+    Ops ops;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      ops.emplace_back(op, QDir::cleanPath(host));
+      return op == FileOp::Rename && isNote(host) ? EIO : 0;
+    });
+    EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::DeviceIO);
+    setFileFaultHook({});
+    undoSyncedBeforeNoteGoes(ops, QDir::cleanPath(f.dir.host()));
+  }
+  {
+    SCOPED_TRACE("the next opener's undo");
+    TwoOld f;
+    leaveHalfUndone(f);
+    Ops ops;
+    record(ops);
+    (void)restoreFileSets(f.dir.stored(), 0ms);
+    setFileFaultHook({});
+    undoSyncedBeforeNoteGoes(ops, QDir::cleanPath(f.dir.host()));
+  }
+}
+
+// A restore killed before each of its own steps, of a set killed half moved
+// and of one killed once done: the next opener still makes the set whole,
+// the old set or the new one, and leaves nothing else.
+TEST(FileSets, RestoreKilledAtAnyStepIsMadeWholeByTheNextOpener) {
+  const std::map<QString, QByteArray> oldSet{{"a.dat", "old a"}, {"b.dat", "old b"}};
+  const std::map<QString, QByteArray> newSet{{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}};
+  auto files = [](const test::TempDir& dir) {
+    std::map<QString, QByteArray> out;
+    for (const QString& n : QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      out[n] = dir.read(n);
+    return out;
+  };
+  // A folder whose set was killed before step `k`.
+  auto killedSave = [&](test::TempDir& dir, int k) {
+    for (const auto& [n, b] : oldSet) dir.write(n, b);
+    std::vector<std::pair<QString, QByteArray>> set;
+    for (const auto& [n, b] : newSet) set.emplace_back(dir.stored() + n, b);
+    return test::runKilledBeforeStep(k, [&] { writeFilesAtomic(set); });
+  };
+  // The first kill that leaves the targets half moved, and the last that
+  // leaves the new set in with old files aside.
+  int half = 0, done = 0;
+  for (int k = 1;; ++k) {
+    test::TempDir dir;
+    const test::ChildEnd end = killedSave(dir, k);
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    if (end == test::ChildEnd::Finished) break;
+    std::map<QString, QByteArray> targets;
+    bool aside = false;
+    for (const auto& [n, b] : files(dir)) {
+      if (newSet.count(n)) targets[n] = b;
+      aside = aside || n.contains(QStringLiteral(".old-"));
+    }
+    if (!half && targets != oldSet && targets != newSet) half = k;
+    if (targets == newSet && aside) done = k;
+  }
+  ASSERT_GT(half, 0);
+  ASSERT_GT(done, 0);
+  for (const auto& [k, whole] : {std::pair{half, oldSet}, std::pair{done, newSet}}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message() << "save killed before step " << k << ", its restore before step " << n);
+      test::TempDir dir;
+      ASSERT_EQ(killedSave(dir, k), test::ChildEnd::Killed);
+      const test::ChildEnd end = test::runKilledBeforeStep(n, [&] { (void)restoreFileSets(dir.stored(), 0ms); });
+      ASSERT_NE(end, test::ChildEnd::Failed);
+      for (const RestoredSet& r : restoreFileSets(dir.stored(), 0ms)) EXPECT_TRUE(r.whole());
+      EXPECT_TRUE(files(dir) == whole);
+      if (end == test::ChildEnd::Finished) break;
+    }
+  }
+}
+
+// Where the folder has no real lock, a note is acted on only when its writer
+// is known to be gone: a process of this host that has ended. One of another
+// host, or of a process that still runs, is left alone with its files.
+TEST(FileSets, WithoutLocksANoteIsActedOnOnlyOnceItsWriterIsGone) {
+  std::fflush(nullptr);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const struct {
+    const char* name;
+    qint64 pid;
+    QByteArray host;
+    bool putBack;
+  } cases[] = {
+      {"ended here", ended, hostName(), true},
+      {"ended elsewhere", ended, hostName() + "-other", false},
+      {"running here", ::getppid(), hostName(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat.old-LLLLLL"), "old a");
+    dir.write(QStringLiteral("a.dat.new-LLLLLL"), "new a");
+    dir.write(QStringLiteral("b.dat"), "old b");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), noteText(c.pid, c.host, {{true, "a.dat"}, {true, "b.dat"}}));
+    setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
+    setFileFaultHook({});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].left, c.putBack ? NoteLeft::No : NoteLeft::WriterAlive);
+    EXPECT_EQ(dir.exists(QStringLiteral("a.dat.old-LLLLLL")), !c.putBack);
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), c.putBack ? QByteArray("old a") : QByteArray());
+    EXPECT_EQ(dir.exists(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL")), !c.putBack);
+  }
+}
