@@ -1,9 +1,14 @@
 #include "samplehouse/sampleinstall.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <dirent.h>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,6 +32,54 @@ bool sampleIsWhole(const QString& dataDir, const QString& name) {
     if (!QFileInfo(hostPath(dataDir + name + ext)).isFile()) return false;
   return true;
 }
+
+namespace {
+
+// Left in every staging folder before anything else: a folder holding it is
+// one an install made. Whatever else is named like a staging folder came from
+// elsewhere (a copy, an archive) and may be a link to the user's files.
+constexpr char StageMarker[] = ".halvex-sample-stage";
+
+// Removes the staging folder `name` in the folder `parent` (an open folder)
+// when an install cut short left it: a real folder, never a link, holding the
+// marker and files only, or nothing at all. The marker goes last, so a
+// removal cut short is finished by the next install. False when the entry is
+// not such a folder and was left as it is.
+bool removeStaleStage(int parent, const QByteArray& name) {
+  const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return false;
+  }
+  std::vector<QByteArray> files;
+  bool marked = false, ours = true;
+  while (const dirent* e = ::readdir(d)) {
+    const QByteArray n(e->d_name);
+    if (n == "." || n == "..") continue;
+    struct stat st {};
+    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) {
+      ours = false;
+      break;
+    }
+    if (n == StageMarker)
+      marked = S_ISREG(st.st_mode);
+    else
+      files.push_back(n);
+  }
+  if (ours && (marked || files.empty())) {
+    // Unlinked through the folder opened above: a link among them goes, and
+    // never what it names.
+    for (const QByteArray& f : files) (void)::unlinkat(fd, f.constData(), 0);
+    if (marked) (void)::unlinkat(fd, StageMarker, 0);
+  }
+  ::closedir(d);
+  // Removes only an empty folder, and never through a link.
+  return ours && (marked || files.empty()) && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
 
 bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors,
                    QStringList* told) {
@@ -58,10 +111,17 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
     }
     // Staging folders of installs that were cut short: every install stages
     // under the lock held here.
-    for (const QFileInfo& stale : QDir(hostPath(dataDir))
-                                      .entryInfoList({QStringLiteral(".sample-??????")},
-                                                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-      QDir(stale.absoluteFilePath()).removeRecursively();
+    const QStringList stale = QDir(hostPath(dataDir))
+                                  .entryList({QStringLiteral(".sample-??????")},
+                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (!stale.isEmpty()) {
+      const int parent = ::open(QFile::encodeName(lock->folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      for (const QString& n : stale)
+        if ((parent < 0 || !removeStaleStage(parent, QFile::encodeName(n))) && told)
+          *told << QStringLiteral("%1 in %2 is not a staging folder an install left, or cannot be removed; it is left as it is")
+                       .arg(n, hostPath(dataDir));
+      if (parent >= 0) ::close(parent);
+    }
   } catch (const VbError& e) {
     errors << QString::fromStdString(e.what());
     return false;
@@ -88,6 +148,8 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
   const QString staged = storedPath(stage.path()) + u'\\';
   std::vector<std::pair<QString, QByteArray>> files;
   try {
+    // In one step: a folder cut short before it is empty.
+    touchFile(staged + QLatin1String(StageMarker));
     const QString idx = idxPath(dataDir);
     if (QFileInfo(hostPath(idx)).isFile()) writeFileAtomic(idxPath(staged), readFileBytes(idx));
     AnsweringUi ui;
