@@ -99,8 +99,10 @@ inline const std::vector<QByteArray>& folderNames() {
 // saved into it. Empty when nothing outside the plan folder changed, else
 // what did.
 inline std::string planFolderRun(const uint8_t* data, size_t size) {
-  char pattern[] = "/tmp/halvex-folder-fuzz-XXXXXX";
-  if (!::mkdtemp(pattern)) return {};
+  // In memory where there is a tmpfs: every write here is synced.
+  char shm[] = "/dev/shm/halvex-folder-fuzz-XXXXXX", tmp[] = "/tmp/halvex-folder-fuzz-XXXXXX";
+  const char* pattern = ::mkdtemp(shm) ? shm : ::mkdtemp(tmp);
+  if (!pattern) return {};
   const QByteArray root(pattern);
   const QByteArray plan = root + "/plan", user = root + "/user";
   ::mkdir(plan.constData(), 0755);
