@@ -38,6 +38,7 @@ FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
   if (!QFileInfo(folder_).isDir()) raise(err::PathNotFound, folder_.toStdString());
   const QString host = folder_ + u'/' + QLatin1String(FolderLockName);
   file_ = QFile::encodeName(host);
+  auto noLocks = [](int e) { return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS || e == EINVAL; };
   const auto until = std::chrono::steady_clock::now() + wait;
   // Never through a link, and never waiting for a FIFO's writer: what is
   // opened is then checked to be a regular file.
@@ -69,7 +70,7 @@ FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         continue;
       }
-      if (e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS || e == EINVAL) {
+      if (noLocks(e)) {
         // No locks on this file system: written as before, without one.
         fd_ = fd;
         held_ = true;

@@ -312,8 +312,11 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
     });
     ASSERT_NE(end, ChildEnd::Failed);
     std::map<QString, QByteArray> left;
-    for (const auto& [name, bytes] : snapshot(dir))
+    bool oldAside = false;
+    for (const auto& [name, bytes] : snapshot(dir)) {
       if (oldSet.count(name)) left[name] = bytes;
+      oldAside = oldAside || name.contains(QStringLiteral(".old-"));
+    }
     halfMoved += left != oldSet && left != newSet;
 
     QStringList errors, told;
@@ -321,8 +324,10 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
         << errors.join(u'\n').toStdString();
     const auto after = snapshot(dir);
     EXPECT_TRUE(after == oldSet || after == newSet) << names(after);
-    // Told where the files were put back, and only there.
-    EXPECT_EQ(told.size(), left != oldSet && left != newSet ? 1 : 0) << told.join(u'\n').toStdString();
+    // Told where the files were put back, or a whole new set's old files
+    // were removed, and only there.
+    const bool changed = (left != oldSet && left != newSet) || (left == newSet && oldAside);
+    EXPECT_EQ(told.size(), changed ? 1 : 0) << told.join(u'\n').toStdString();
     if (end == ChildEnd::Finished) {
       EXPECT_TRUE(after == newSet);
       break;

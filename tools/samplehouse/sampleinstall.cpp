@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -40,43 +41,64 @@ namespace {
 // elsewhere (a copy, an archive) and may be a link to the user's files.
 constexpr char StageMarker[] = ".halvex-sample-stage";
 
-// Removes the staging folder `name` in the folder `parent` (an open folder)
-// when an install cut short left it: a real folder, never a link, holding the
-// marker and files only, or nothing at all. The marker goes last, so a
-// removal cut short is finished by the next install. False when the entry is
-// not such a folder and was left as it is.
-bool removeStaleStage(int parent, const QByteArray& name) {
-  const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* d = ::fdopendir(fd);
+// A folder opened by its name in `parent`, never through a link, and its
+// entries by kind.
+struct Listed {
+  int fd = -1;
+  std::vector<QByteArray> files, folders;  // files: anything not a folder, links too
+  Listed() = default;
+  Listed(const Listed&) = delete;
+  Listed& operator=(const Listed&) = delete;
+  ~Listed() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool listFolder(int parent, const char* name, Listed& out) {
+  out.fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (out.fd < 0) return false;
+  const int copy = ::dup(out.fd);  // the listing closes it
+  DIR* d = copy >= 0 ? ::fdopendir(copy) : nullptr;
   if (!d) {
-    ::close(fd);
+    if (copy >= 0) ::close(copy);
     return false;
   }
-  std::vector<QByteArray> files;
-  bool marked = false, ours = true;
+  bool whole = true;
   while (const dirent* e = ::readdir(d)) {
-    const QByteArray n(e->d_name);
-    if (n == "." || n == "..") continue;
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     struct stat st {};
-    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) {
-      ours = false;
+    if (::fstatat(out.fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      whole = false;
       break;
     }
-    if (n == StageMarker)
-      marked = S_ISREG(st.st_mode);
-    else
-      files.push_back(n);
-  }
-  if (ours && (marked || files.empty())) {
-    // Unlinked through the folder opened above: a link among them goes, and
-    // never what it names.
-    for (const QByteArray& f : files) (void)::unlinkat(fd, f.constData(), 0);
-    if (marked) (void)::unlinkat(fd, StageMarker, 0);
+    (S_ISDIR(st.st_mode) ? out.folders : out.files).emplace_back(e->d_name);
   }
   ::closedir(d);
-  // Removes only an empty folder, and never through a link.
-  return ours && (marked || files.empty()) && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+  return whole;
+}
+
+// Removes the staging folder `name` in the folder `parent` (an open folder)
+// when an install cut short left it: a real folder, never a link, holding the
+// marker, files and the notes folder of its saves (files only), or nothing
+// at all. Everything goes through the folders opened here, so a link among
+// the files goes and never what it names; the marker goes last, so a removal
+// cut short is finished by the next install. False when the entry is not
+// such a folder and was left as it is.
+bool removeStaleStage(int parent, const QByteArray& name) {
+  Listed stage, notes;
+  if (!listFolder(parent, name.constData(), stage)) return false;
+  const bool hasNotes = stage.folders.size() == 1 && stage.folders[0] == NotesDir;
+  if (stage.folders.size() > (hasNotes ? 1u : 0u)) return false;
+  if (hasNotes && (!listFolder(stage.fd, NotesDir, notes) || !notes.folders.empty())) return false;
+  struct stat marker {};
+  const bool marked = ::fstatat(stage.fd, StageMarker, &marker, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(marker.st_mode);
+  if (!marked && (!stage.files.empty() || hasNotes)) return false;
+  for (const QByteArray& f : notes.files) (void)::unlinkat(notes.fd, f.constData(), 0);
+  if (hasNotes) (void)::unlinkat(stage.fd, NotesDir, AT_REMOVEDIR);
+  for (const QByteArray& f : stage.files)
+    if (f != StageMarker) (void)::unlinkat(stage.fd, f.constData(), 0);
+  if (marked) (void)::unlinkat(stage.fd, StageMarker, 0);
+  return ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
 }
 
 }  // namespace
