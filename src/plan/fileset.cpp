@@ -1,9 +1,14 @@
 #include "plan/fileset.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <optional>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/paths.h"
 #include "plan/planindex.h"
 
 namespace hx {
@@ -38,17 +43,11 @@ QString restoredText(const RestoredSet& set) {
   return QStringLiteral("前回の保存が途中で止まっていたため、%1 を保存前の状態に戻しました。").arg(what);
 }
 
-void tellFolderBusy(UiPort& ui, const QString& plan, const QString& failed, const QString& again,
-                    const QString& title) {
-  ui.beep();
-  ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で保存中のため、%2\r\nしばらくしてから、もう一度%3下さい。")
-                .arg(plan, failed, again),
-            mb::Exclamation + mb::OkOnly, title);
-}
-
 namespace {
 
-bool tell(const std::vector<RestoredSet>& sets, UiPort& ui, const QString& title) {
+// Each set put back or left half moved, one box each; false when one could
+// not be made whole (every set is told all the same).
+bool tellRestored(const std::vector<RestoredSet>& sets, UiPort& ui, const QString& title) {
   bool whole = true;
   for (const RestoredSet& s : sets) {
     whole = whole && s.whole();
@@ -58,18 +57,114 @@ bool tell(const std::vector<RestoredSet>& sets, UiPort& ui, const QString& title
   return whole;
 }
 
+bool allWhole(const std::vector<RestoredSet>& sets) {
+  return std::all_of(sets.begin(), sets.end(), [](const RestoredSet& s) { return s.whole(); });
+}
+
+// The code of the failure being handled.
+int16_t failureCode(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const VbError& e) {
+    return e.code();
+  } catch (const std::bad_alloc&) {
+    return err::OutOfMemory;
+  }
+}
+
 }  // namespace
 
 bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title) {
   std::vector<RestoredSet> sets;
   if (runStep(ui, [&] { sets = restoreFileSets(held); }) != Step::Done) return false;
-  return tell(sets, ui, title);
+  return tellRestored(sets, ui, title);
 }
 
 bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title, std::chrono::milliseconds wait) {
   std::vector<RestoredSet> sets;
   if (runStep(ui, [&] { sets = restoreFileSets(folder, wait); }) != Step::Done) return false;
-  return tell(sets, ui, title);
+  return tellRestored(sets, ui, title);
+}
+
+Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
+                   const std::function<Told()>& tell) {
+  for (;;) {
+    std::vector<RestoredSet> sets;
+    std::exception_ptr failure;
+    bool busy = false, lockFailed = false, cutShort = false, worked = false;
+    {
+      // Only the file operations run under the lock; every box waits for it
+      // to be let go, so that no box left open keeps another copy out.
+      std::optional<FolderLock> lock;
+      try {
+        lock.emplace(use.folder, use.wait);
+      } catch (...) {
+        failure = std::current_exception();
+        lockFailed = true;
+      }
+      try {
+        if (lock && !lock->held()) {
+          busy = true;
+        } else if (lock) {
+          sets = restoreFileSets(*lock);
+          if (allWhole(sets)) {
+            worked = true;
+            work(&*lock);
+          }
+        } else if (use.readOnly) {
+          // A folder that cannot be locked cannot be made whole either: it
+          // is read as it lies only when no save there was cut short (the
+          // restore then refuses it).
+          try {
+            sets = restoreFileSets(use.folder, std::chrono::milliseconds(0));
+          } catch (const VbError&) {
+            cutShort = true;
+          }
+          if (!cutShort) {
+            failure = nullptr;
+            lockFailed = false;
+            worked = true;
+            work(nullptr);
+          }
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (busy) {
+      ui.beep();
+      if (ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で使用中のため、%2\r\nしばらくしてから、もう一度%3下さい。")
+                        .arg(use.plan, use.failed, use.again),
+                    mb::Exclamation + mb::RetryCancel, use.title) == mb::Retry)
+        continue;
+      return Used::Left;
+    }
+    if (cutShort) {
+      ui.beep();
+      ui.msgBox(QStringLiteral("保存先フォルダ %1 では前回の保存が途中で止まっていますが、フォルダに書き込みできないため"
+                               "元に戻せません。\r\n平面図 %2 は%3")
+                    .arg(hostPath(use.folder), use.plan, use.failed),
+                mb::Exclamation + mb::OkOnly, use.title);
+      return Used::Left;
+    }
+    if (!tellRestored(sets, ui, use.title)) return Used::Failed;
+    if (failure) {
+      const int16_t code = failureCode(failure);
+      if (lockFailed && code == err::PermissionDenied && !use.unwritable.isEmpty()) {
+        ui.beep();
+        ui.msgBox(use.unwritable, mb::Exclamation + mb::OkOnly, use.title);
+        return Used::Left;
+      }
+      if (ErrBox(ui, code) == errans::Retry) continue;
+      return Used::Failed;
+    }
+    if (!worked) return Used::Failed;
+    switch (tell()) {
+      case Told::Done: return Used::Done;
+      case Told::Again: continue;
+      case Told::Leave: return Used::Left;
+    }
+  }
 }
 
 }  // namespace hx

@@ -10,6 +10,7 @@
 #include "app/planstart.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/paths.h"
 #include "base/safewrite.h"
 #include "plan/planindex.h"
 #include "plan/planstore.h"
@@ -666,6 +667,24 @@ TEST_F(PlanStoreTest, SaveFaultsShowTheirOwnMessages) {
     EXPECT_FALSE(saved);
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].text, errBoxText(c.code));
+    EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
+  }
+}
+
+// A folder the save cannot write into (its lock cannot be made there) is
+// named in one box that says so and to choose another place.
+TEST_F(PlanStoreTest, ASaveIntoAFolderThatCannotBeWrittenSaysToChooseAnother) {
+  for (const int error : {EACCES, EROFS}) {
+    SCOPED_TRACE(error);
+    ui.boxes.clear();
+    setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::Lock ? error : 0; });
+    const bool saved = save();
+    setFileFaultHook({});
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("保存先フォルダ %1 には書き込みできないため、平面図 AB を保存できませんでした。作図は続けられます。\r\n"
+                                               "保存確認で「いいえ」を選んで、別の保存先を選んで下さい。")
+                                    .arg(hostPath(dir.stored())));
     EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
   }
 }
