@@ -347,9 +347,8 @@ TEST(SafeWrite, FileSetNamesAnOldFileItCouldNotPutBack) {
   setFileFaultHook({});
   EXPECT_NE(what.find("old file is kept as"), std::string::npos) << what;
   QStringList left = QDir(dir.host()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-  const QStringList notes = left.filter(QRegularExpression(QStringLiteral(R"(\.set-\w{6}$)")));
-  EXPECT_EQ(notes.size(), 1) << left.join(u' ').toStdString();
-  for (const QString& n : notes) left.removeAll(n);
+  const QStringList notes = QDir(dir.host(QLatin1String(NotesDir))).entryList(QDir::Files | QDir::NoDotAndDotDot);
+  EXPECT_EQ(notes.filter(QRegularExpression(QStringLiteral(R"(^set-\w{6}$)"))).size(), 1) << notes.join(u' ').toStdString();
   ASSERT_EQ(left.size(), 3) << left.join(u' ').toStdString();
   EXPECT_EQ(dir.read(QStringLiteral("a.dat")), QByteArray("new a"));
   ASSERT_EQ(kept.size(), 2u);
@@ -395,13 +394,18 @@ TEST(SafeWrite, FileSetKilledAtAnyStepIsMadeWholeByTheNextOpener) {
     const test::ChildEnd end = test::runKilledBeforeStep(n, [&] { writeFilesAtomic(files); });
     ASSERT_NE(end, test::ChildEnd::Failed);
     std::map<QString, QByteArray> targets;
-    for (const auto& [name, bytes] : folder(dir))
+    bool sideFiles = false;
+    for (const auto& [name, bytes] : folder(dir)) {
       if (names.contains(name)) targets[name] = bytes;
+      sideFiles = sideFiles || name.contains(QRegularExpression(QStringLiteral(R"(\.(old|new)-\w{6}$)")));
+    }
     const bool whole = targets == oldSet || targets == newSet;
+    // A set finished by the opener is told too, once it removed old files.
+    const bool told = !whole || (targets == newSet && sideFiles);
     const std::vector<RestoredSet> restored = restoreFileSets(dir.stored(), std::chrono::milliseconds(0));
     const auto after = folder(dir);
     EXPECT_TRUE(after == oldSet || after == newSet);
-    EXPECT_EQ(restored.size(), whole ? 0u : 1u);
+    EXPECT_EQ(restored.size(), told ? 1u : 0u);
     for (const RestoredSet& r : restored) {
       EXPECT_TRUE(r.whole());
       EXPECT_EQ(r.targets.size(), 4u);
@@ -501,6 +505,9 @@ TEST(SafeWrite, NoWriterWritesAroundTheHelper) {
     const char* line;
   } allowed[] = {
       {"src/base/safewrite.cpp", ""},
+      {"src/base/hostops.cpp", ""},
+      {"src/base/filesets.cpp", ""},
+      {"src/base/folderlock.cpp", ""},
   };
   const QString root = QDir::cleanPath(QStringLiteral(HALVEX_FIXTURES "/../.."));
   QStringList found;

@@ -143,15 +143,21 @@ TEST_F(InterruptedSave, AKilledSaveLeavesTheWholeOldOrTheWholeNewPlan) {
       if (!save(newPlan, dir)) throw 1;
     });
     ASSERT_NE(end, test::ChildEnd::Failed);
-    const Files left = planSetOf(folderFiles(dir));
+    const Files before = folderFiles(dir);
+    const Files left = planSetOf(before);
     const bool whole = left == oldSet || left == newSet;
     halfMoved += !whole;
+    // A save whose every file was in, found with old files still aside, is
+    // finished by the opener, and told.
+    bool aside = false;
+    for (const auto& [name, bytes] : before) aside = aside || name.contains(QStringLiteral(".old-"));
+    const bool told = !whole || (left == newSet && aside);
 
     test::ScriptedUi first;
     EXPECT_TRUE(load(dir, first));
     const Files after = folderFiles(dir);
     EXPECT_TRUE(after == oldSet || after == newSet) << names(after).toStdString();
-    if (whole) {
+    if (!told) {
       EXPECT_TRUE(first.boxes.empty()) << first.boxes[0].text.toStdString();
     } else {
       ASSERT_EQ(first.boxes.size(), 1u);

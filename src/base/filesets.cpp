@@ -1,0 +1,518 @@
+#include "base/filesets.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/hostops.h"
+#include "base/paths.h"
+
+namespace hx {
+
+using namespace hostops;
+
+namespace {
+
+// The folder of a set's note and lock: that of its first file as given.
+QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
+  return QDir::cleanPath(QFileInfo(hostPath(files.front().first)).absolutePath());
+}
+
+// The states of one target (T) of a set, with its new file (N) and its old
+// one's side name (S), as the writer moves them:
+//
+//   state              T     N     S     undo                    finish
+//   written            old   new   -     remove N                remove N
+//   old aside          -     new   old   S back to T, remove N   (not reached)
+//   new in             new   -     old   S back to T             remove S
+//   new in, no old     new   -     -     remove T                nothing
+//
+// The set is done once every target is in and its note is renamed from
+// set- to done-; a set found not done is undone, one found done finished.
+//
+// A note is one of ours only in the folder's NotesDir, named set-XXXXXX or
+// done-XXXXXX; the six letters are its suffix. It reads
+//   halvex file set 2
+//   writer <pid> <host, percent-encoded>
+//   <1 had an old file | 0 had none> <target's name, percent-encoded>   (one line each)
+//   end <digest of every byte before this line>
+// A target is a plain name in the note's own folder; its new and side names
+// are the target's name and ".new-"/".old-" and the suffix, never read.
+constexpr char NoteHead[] = "halvex file set 2";
+constexpr qsizetype NoteMaxBytes = 64 << 10;  // far more than any set of the program
+constexpr int NotesAtOnce = 16;               // more in one folder are left alone, told once
+
+struct SetEntry {
+  QString target, fresh, side;  // host paths
+  bool hadOld = false;
+};
+struct SetNote {
+  QString path;  // the note
+  std::vector<SetEntry> entries;
+  bool done = false;
+  qint64 pid = 0;
+  QByteArray host;
+};
+
+const QRegularExpression& noteName() {
+  static const QRegularExpression name(QStringLiteral(R"(^(set|done)-[A-Za-z0-9]{6}$)"));
+  return name;
+}
+
+QByteArray thisHost() {
+  static const QByteArray host = [] {
+    char buf[256] = {};
+    (void)::gethostname(buf, sizeof buf - 1);
+    return QByteArray(buf);
+  }();
+  return host;
+}
+
+QByteArray digest(QByteArrayView bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32);
+}
+
+QString notesDir(const QString& folder) { return folder + u'/' + QLatin1String(NotesDir); }
+
+bool isDir(const QString& host) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(host).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The file type of a name (lstat: a link is a link), 0 when there is none.
+mode_t typeOf(const QString& host) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(host).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// A name a note may give a target: one plain file name, nothing the sets or
+// the lock use themselves.
+bool plainName(const QByteArray& n, const QByteArray& suffix) {
+  if (n.isEmpty() || n.size() > 255 - 11 || n == "." || n == ".." || n == FolderLockName || n == NotesDir) return false;
+  for (const char c : n)
+    if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return !n.endsWith(".new-" + suffix) && !n.endsWith(".old-" + suffix);
+}
+
+SetEntry entryOf(const QString& folder, const QByteArray& name, const QByteArray& suffix, bool hadOld) {
+  const QString target = folder + u'/' + QFile::decodeName(name);
+  return {target, target + QStringLiteral(".new-") + QLatin1String(suffix),
+          target + QStringLiteral(".old-") + QLatin1String(suffix), hadOld};
+}
+
+enum class Read { Whole, CutShort, Damaged };
+
+// Reads the note at `path` (in `folder`'s NotesDir, its name already
+// matched) without following a link and without waiting on a FIFO or device.
+Read readNote(const QString& folder, const QString& path, SetNote& note) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Read::Damaged;
+  struct stat st {};
+  QByteArray bytes;
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= NoteMaxBytes;
+  if (regular) {
+    bytes.resize(qsizetype(st.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) regular = false;
+      if (n <= 0) break;
+      got += n;
+      if (got == bytes.size()) {
+        regular = false;  // grew past what it said
+        break;
+      }
+    }
+    bytes.truncate(got);
+  }
+  ::close(fd);
+  if (!regular) return Read::Damaged;
+
+  note.path = path;
+  const QString file = QFileInfo(path).fileName();
+  note.done = file.startsWith(QStringLiteral("done-"));
+  const QByteArray suffix = QFile::encodeName(file.right(6));
+  qsizetype at = 0;
+  for (int line = 0;; ++line) {
+    const qsizetype nl = bytes.indexOf('\n', at);
+    // A note whose last line was not all written: cut short, or damaged.
+    if (nl < 0) return Read::CutShort;
+    const QByteArray l = bytes.mid(at, nl - at);
+    const QList<QByteArray> f = l.split(' ');
+    if (line == 0) {
+      if (l != NoteHead) return Read::Damaged;
+    } else if (line == 1) {
+      bool ok = false;
+      note.pid = f.size() == 3 && f[0] == "writer" ? f[1].toLongLong(&ok) : 0;
+      note.host = f.size() == 3 ? QByteArray::fromPercentEncoding(f[2]) : QByteArray();
+      if (!ok || note.pid <= 0 || note.host.isEmpty()) return Read::Damaged;
+    } else if (f.size() == 2 && f[0] == "end") {
+      const bool whole = nl + 1 == bytes.size() && f[1] == digest(QByteArrayView(bytes).first(at)) &&
+                         !note.entries.empty();
+      return whole ? Read::Whole : Read::Damaged;
+    } else {
+      if (f.size() != 2 || (f[0] != "0" && f[0] != "1")) return Read::Damaged;
+      const QByteArray name = QByteArray::fromPercentEncoding(f[1]);
+      if (!plainName(name, suffix)) return Read::Damaged;
+      SetEntry e = entryOf(folder, name, suffix, f[0] == "1");
+      for (const SetEntry& o : note.entries)
+        if (o.target == e.target) return Read::Damaged;
+      note.entries.push_back(std::move(e));
+    }
+    at = nl + 1;
+  }
+}
+
+// Every name of the set holds what a writer leaves there: a target or its
+// old file aside may be a link (moved and removed by its own name, never
+// followed); a new file is a regular file; nothing is a folder, FIFO or
+// device.
+bool filesAsWritten(const SetNote& note) {
+  for (const SetEntry& e : note.entries) {
+    for (const QString* n : {&e.target, &e.side}) {
+      const mode_t t = typeOf(*n);
+      if (t != 0 && t != S_IFREG && t != S_IFLNK) return false;
+    }
+    const mode_t t = typeOf(e.fresh);
+    if (t != 0 && t != S_IFREG) return false;
+  }
+  return true;
+}
+
+// Nothing of the set of a note cut short was begun: no new file and no old
+// file aside bears its suffix.
+bool nothingBegun(const QString& folder, const QString& suffix) {
+  return QDir(folder)
+      .entryList({QStringLiteral("*.new-") + suffix, QStringLiteral("*.old-") + suffix},
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+      .isEmpty();
+}
+
+// The writer of a note is known to be gone: this process (whose writes have
+// all returned), or a process of this host that no longer exists.
+bool writerGone(const SetNote& note) {
+  if (note.host != thisHost()) return false;
+  if (note.pid == ::getpid()) return true;
+  return ::kill(pid_t(note.pid), 0) != 0 && errno == ESRCH;
+}
+
+// Puts back the old files of a set that is not done, the last first, from
+// whatever state its files are in: an old file aside goes back over its
+// target, a target that had none loses the new file placed there, and new
+// files not placed are removed. The folder is synced after the moves, so
+// that they are on the disk before the note can go.
+struct Undone {
+  std::vector<QString> kept;  // old files not put back (or new ones not removed)
+  bool changed = false;       // a target was put back or removed
+  bool clean = true;          // nothing of the set is left but its targets
+  std::string why;
+};
+Undone undoSet(const SetNote& note, const QString& folder) {
+  Undone u;
+  for (size_t k = note.entries.size(); k-- > 0;) {
+    const SetEntry& e = note.entries[k];
+    if (e.hadOld && present(e.side)) {
+      if (const int err = renameFile(e.side, e.target, e.target)) {
+        u.kept.push_back(e.side);
+        u.why += "; the old file is kept as " + e.side.toStdString() + ": " + std::strerror(err);
+        continue;
+      }
+      u.changed = true;
+    } else if (!e.hadOld && !present(e.fresh) && present(e.target)) {
+      if (const int err = unlinkFile(e.target, e.target)) {
+        u.kept.push_back(e.target);
+        u.why += "; the new file " + e.target.toStdString() + " stays: " + std::strerror(err);
+        continue;
+      }
+      u.changed = true;
+    }
+    if (present(e.fresh) && unlinkFile(e.fresh, e.target)) u.clean = false;
+  }
+  syncFolder(folder);
+  u.clean = u.clean && u.kept.empty();
+  return u;
+}
+
+// Every new file of the set is in its place, its old one aside: the set
+// needs only its old files removed (as one marked done does).
+bool allPlaced(const SetNote& note) {
+  for (const SetEntry& e : note.entries)
+    if (present(e.fresh) || !present(e.target) || (e.hadOld && !present(e.side))) return false;
+  return !note.entries.empty();
+}
+
+// Removes the old files of a set that is done, then its note; false when a
+// file stayed (the note stays with it). `removed` says whether a file of the
+// set went.
+bool finishSet(const SetNote& note, bool& removed) {
+  bool clean = true;
+  removed = false;
+  for (const SetEntry& e : note.entries) {
+    for (const QString* n : {&e.side, &e.fresh}) {
+      if (!present(*n)) continue;
+      if (unlinkFile(*n, e.target)) clean = false;
+      else removed = true;
+    }
+  }
+  return clean && unlinkFile(note.path, note.path) == 0;
+}
+
+// The names in the folder's NotesDir that may be notes; none when it is not
+// a real folder.
+QStringList noteNames(const QString& folder) {
+  const QString dir = notesDir(folder);
+  if (!isDir(dir)) return {};
+  QStringList out;
+  for (const QString& n :
+       QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+    if (noteName().match(n).hasMatch()) out << n;
+  return out;
+}
+
+// The NotesDir goes with its last note; one left with anything in it stays.
+void dropNotesDir(const QString& folder) { (void)::rmdir(QFile::encodeName(notesDir(folder)).constData()); }
+
+// The folder's NotesDir, made (and its making synced) when there is none.
+QString makeNotesDir(const QString& folder, const QString& first) {
+  const QString dir = notesDir(folder);
+  if (const int injected = fault(FileOp::Create, dir)) raiseHost(injected, first);
+  if (::mkdir(QFile::encodeName(dir).constData(), 0777) == 0) {
+    syncFolder(folder);
+  } else if (errno != EEXIST) {
+    raiseHost(errno, first);
+  }
+  if (!isDir(dir)) raise(err::PermissionDenied, dir.toStdString() + ": not a folder");
+  return dir;
+}
+
+// Writes the note of a set and syncs it and its folder. The note's unique
+// name gives the new and side names of every file of the set.
+SetNote writeNote(const QString& folder, const std::vector<QString>& hosts) {
+  SetNote note;
+  int fd = -1;
+  QByteArray name;
+  // A restore without a real lock may take away an empty NotesDir just made.
+  for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
+    name = QFile::encodeName(makeNotesDir(folder, hosts.front())) + "/set-XXXXXX";
+    const int injected = fault(FileOp::Create, QFile::decodeName(name));
+    fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0 && (injected || errno != ENOENT || attempt == 1)) raiseHost(injected ? injected : errno, hosts.front());
+  }
+  TempFile t;  // removed unless complete
+  t.name = name;
+  t.fd = fd;
+  note.path = t.host = QFile::decodeName(name);
+  const QByteArray suffix = name.right(6);
+  QByteArray text = QByteArray(NoteHead) + '\n';
+  text += "writer " + QByteArray::number(qint64(::getpid())) + ' ' + thisHost().toPercentEncoding() + '\n';
+  for (const QString& h : hosts) {
+    const QByteArray own = QFile::encodeName(QFileInfo(h).fileName());
+    const SetEntry e = entryOf(folder, own, suffix, present(h));
+    text += (e.hadOld ? "1 " : "0 ") + own.toPercentEncoding() + '\n';
+    note.entries.push_back(e);
+  }
+  text += "end " + digest(text) + '\n';
+  (void)::fchmod(t.fd, 0644);
+  writeAll(t, text.constData(), size_t(text.size()));
+  syncAndClose(t);
+  t.done = true;
+  syncFolder(notesDir(folder));
+  return note;
+}
+
+// A new file of the set under the name its note gave it.
+void createFresh(TempFile& t, const SetEntry& e) {
+  t.host = e.target;
+  const QByteArray name = QFile::encodeName(e.fresh);
+  const int injected = fault(FileOp::Create, t.host);
+  t.fd = injected ? -1 : ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (t.fd < 0) raiseHost(injected ? injected : errno, t.host);
+  t.name = name;
+  struct stat old {};
+  const mode_t mode = ::lstat(QFile::encodeName(t.host).constData(), &old) == 0 && S_ISREG(old.st_mode)
+                          ? (old.st_mode & 07777)
+                          : 0644;
+  (void)::fchmod(t.fd, mode);
+}
+
+// A file of a set, by its own name in the set's folder: a link is replaced
+// as a link is, by its name; what it names is never written.
+QString setTarget(const QString& path, const QString& folder) {
+  const QString host = QDir::cleanPath(QFileInfo(hostPath(path)).absoluteFilePath());
+  const QFileInfo info(host);
+  if (!QFileInfo(folder).isDir()) raise(err::PathNotFound, host.toStdString());
+  if (QDir::cleanPath(info.absolutePath()) != folder) raise(5, host.toStdString() + ": not in the set's folder");
+  if (!plainName(QFile::encodeName(info.fileName()), {}))
+    raise(err::BadFileName, host.toStdString() + ": not a name a set may have");
+  const mode_t t = typeOf(host);
+  // A folder, device or FIFO is never replaced by a file.
+  if (t != 0 && t != S_IFREG && t != S_IFLNK) raise(err::PermissionDenied, host.toStdString() + ": not a regular file");
+  if (t == S_IFREG && !info.isWritable()) raise(err::PermissionDenied, host.toStdString());
+  return host;
+}
+
+[[noreturn]] void raiseKept(int16_t code, const std::string& what, std::vector<QString> kept) {
+  throw FileSetError(code, what, std::move(kept));
+}
+
+}  // namespace
+
+std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
+  std::vector<RestoredSet> out;
+  if (!held.held()) return out;
+  const QString folder = held.folder();
+  const QStringList names = noteNames(folder);
+  for (qsizetype k = 0; k < names.size(); ++k) {
+    const QString& n = names[k];
+    const QString path = notesDir(folder) + u'/' + n;
+    RestoredSet r;
+    r.note = path;
+    if (k == NotesAtOnce) {
+      // Notes by the thousand are nobody's sets.
+      r.left = NoteLeft::Damaged;
+      r.note = notesDir(folder);
+      out.push_back(std::move(r));
+      break;
+    }
+    SetNote note;
+    const Read read = readNote(folder, path, note);
+    for (const SetEntry& e : note.entries) r.targets.push_back(e.target);
+    const bool writerKnownGone = held.realLock() || (read != Read::Damaged && writerGone(note));
+    if (read == Read::CutShort && writerKnownGone && nothingBegun(folder, n.right(6))) {
+      // Cut short while it was written: nothing of its set was begun.
+      (void)unlinkFile(path, path);
+      continue;
+    }
+    if (!writerKnownGone && read != Read::Damaged) {
+      r.left = NoteLeft::WriterAlive;
+    } else if (read != Read::Whole || !filesAsWritten(note)) {
+      r.left = NoteLeft::Damaged;
+    }
+    if (r.left != NoteLeft::No) {
+      out.push_back(std::move(r));
+      continue;
+    }
+    note.done = note.done || allPlaced(note);
+    r.finished = note.done;
+    if (note.done) {
+      (void)finishSet(note, r.changed);
+    } else {
+      const Undone u = undoSet(note, folder);
+      r.kept = u.kept;
+      r.changed = u.changed;
+      if (u.clean) (void)unlinkFile(path, path);
+    }
+    if (r.changed || !r.whole()) out.push_back(std::move(r));
+  }
+  dropNotesDir(folder);
+  return out;
+}
+
+std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait) {
+  const QString host = QDir::cleanPath(QFileInfo(hostPath(folder)).absoluteFilePath());
+  const bool notes = !noteNames(host).isEmpty();
+  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host))) return {};
+  std::optional<FolderLock> lock;
+  try {
+    lock.emplace(folder, wait);
+  } catch (const VbError&) {
+    // A stale lock file in a folder we may not write is nothing to restore.
+    if (notes) throw;
+    return {};
+  }
+  return restoreFileSets(*lock);
+}
+
+void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) {
+  if (files.size() < 2) {
+    // One rename replaces one file whole or not at all: no note, no lock.
+    for (const auto& f : files) writeOne(checkedTarget(f.first), f.second);
+    return;
+  }
+  const FolderLock lock(storedPath(setFolder(files)), FolderLockWait);
+  if (!lock.held()) raise(err::PermissionDenied, lock.folder().toStdString() + ": another process is writing its files");
+  writeFilesAtomic(files, lock);
+}
+
+void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held) {
+  if (files.size() < 2) {
+    for (const auto& f : files) writeOne(checkedTarget(f.first), f.second);
+    return;
+  }
+  const QString folder = setFolder(files);
+  if (!held.held() || held.folder() != folder) raise(5, "the lock held is not that of the set's folder");
+  std::vector<QString> hosts;
+  hosts.reserve(files.size());
+  for (const auto& f : files) hosts.push_back(setTarget(f.first, folder));
+  // A set left half moved, or a note not acted on, stops the write: its
+  // files are in a state only the user can judge.
+  for (const RestoredSet& r : restoreFileSets(held)) {
+    if (r.left != NoteLeft::No)
+      raise(err::PermissionDenied, folder.toStdString() + ": a note of a set was left as it is: " + r.note.toStdString());
+    if (!r.whole()) raiseKept(err::PermissionDenied, folder.toStdString() + ": a set of files left half moved", r.kept);
+  }
+
+  const SetNote note = writeNote(folder, hosts);
+  auto dropNote = [&] {
+    (void)unlinkFile(note.path, note.path);
+    dropNotesDir(folder);
+  };
+  // Every new file is written and on the disk before the first one replaces
+  // its old file; until then a failure removes them all.
+  std::vector<TempFile> temps(files.size());
+  try {
+    for (size_t k = 0; k < files.size(); ++k) {
+      TempFile& t = temps[k];
+      createFresh(t, note.entries[k]);
+      writeAll(t, files[k].second.constData(), size_t(files[k].second.size()));
+      syncAndClose(t);
+    }
+  } catch (const VbError&) {
+    temps.clear();
+    dropNote();
+    throw;
+  }
+  // Each old file steps aside just before its new one takes its place, and
+  // stays aside until every new one is in and the note says so.
+  QString doneNote = note.path;
+  doneNote.replace(doneNote.size() - 10, 3, QStringLiteral("done"));
+  try {
+    for (size_t k = 0; k < temps.size(); ++k) {
+      const SetEntry& e = note.entries[k];
+      if (e.hadOld) {
+        if (const int error = renameFile(e.target, e.side, e.target)) raiseHost(error, e.target);
+      }
+      TempFile& t = temps[k];
+      if (const int error = renameFile(QFile::decodeName(t.name), e.target, e.target)) raiseHost(error, e.target);
+      t.done = true;
+    }
+    // Every move on the disk before the note says done.
+    syncFolder(folder);
+    if (const int error = renameFile(note.path, doneNote, note.path)) raiseHost(error, note.path);
+    // Done on the disk before any old file goes.
+    syncFolder(notesDir(folder));
+  } catch (const VbError& e) {
+    Undone u = undoSet(note, folder);
+    temps.clear();
+    // A note stays with whatever is left, for the next opener to finish.
+    if (u.clean) dropNote();
+    if (u.kept.empty()) throw;
+    raiseKept(e.code(), e.what() + u.why, std::move(u.kept));
+  }
+  SetNote done = note;
+  done.path = doneNote;
+  bool removed = false;
+  if (finishSet(done, removed)) dropNotesDir(folder);
+}
+
+}  // namespace hx

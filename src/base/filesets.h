@@ -1,0 +1,105 @@
+// Sets of files replaced all or none, and the restore of a set whose writer
+// was killed half way.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/folderlock.h"
+#include "base/vb.h"
+
+namespace hx {
+
+// Writes each file (stored path, bytes), all or none, across a failure and
+// across the process being killed at any instant. No file is replaced until
+// every new file is complete and on the disk. Before the first one, a note of
+// the set (its writer and the name of each target) is written and synced in
+// the folder's NotesDir; then each old file steps aside to its side name and
+// the new one takes its place, in the given order; once all are in, the note
+// is marked done, the old files are removed, and the note last. A failure on
+// the way puts every old file back and removes the new files that had none,
+// so the folder holds the whole old set or the whole new one; whatever was
+// left half moved by a process that was killed is finished or undone by
+// restoreFileSets, which the next writer of the folder runs first and which
+// whoever opens the folder runs. Sets of two files or more hold the folder's
+// lock: this form takes it (failure 70 when another process holds it past
+// FolderLockWait), the second form is given it held. The files of a set are
+// in one folder, each by its own name: a target that is a link is replaced
+// by its name (the file it names is left as it is); one that exists and is
+// neither a regular file nor a link (folder, device, FIFO) is refused with
+// 70 and left as it is. A note the restore left alone stops the write (70).
+//
+// What holds:
+// - Killed at any instant: the next opener finds the whole old set or, once
+//   the note says done, the whole new one, and nothing of the set besides.
+// - Power lost at any instant (file systems that keep the renames of one
+//   folder in the order made): the same, by these syncs: each new file's
+//   bytes before it is renamed into place; the note and its folder (and the
+//   plan folder, for a NotesDir just made) before the first move; the plan
+//   folder after the last move, before the note says done; the NotesDir
+//   after it says done, before an old file is removed; and, in an undo, the
+//   plan folder after its moves, before the note is removed. What a loss can
+//   leave besides is a side or new file whose note went first: never a
+//   target.
+void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
+void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
+
+// The failure of a set whose old files could not all be put back: each is
+// kept under its side name (a host path, in `kept`), and the note of the set
+// stays, so that the next opener of the folder puts it back.
+class FileSetError : public VbError {
+ public:
+  FileSetError(int16_t code, const std::string& what, std::vector<QString> kept)
+      : VbError(code, what), kept(std::move(kept)) {}
+  std::vector<QString> kept;
+};
+
+// The sub-folder of a folder that holds the notes of its sets while they
+// are written; it goes with its last note.
+inline constexpr char NotesDir[] = ".halvex-sets";
+
+// Why restoreFileSets left a note alone.
+enum class NoteLeft {
+  No,
+  Damaged,      // not a whole note of ours, it names files that are not its own, or
+                // its files are not as a writer leaves them
+  WriterAlive,  // no real lock here, and its writer may still be writing
+};
+
+// A set that restoreFileSets found left by a writer that is gone, or a note
+// it did not act on.
+struct RestoredSet {
+  std::vector<QString> targets;  // its files, host paths
+  bool finished = false;         // every new file was in: the new set was kept
+  bool changed = false;          // a target was put back or removed, or an old file of a finished set
+  std::vector<QString> kept;     // old files it could not put back (side names)
+  // A note not acted on: why, and the note (a host path; its folder is the
+  // one it was found in). It and every file it names stay as they are, and
+  // `targets` holds what could be read of it (maybe nothing).
+  NoteLeft left = NoteLeft::No;
+  QString note;
+  bool whole() const { return kept.empty() && left == NoteLeft::No; }
+};
+
+// Finishes or undoes every set whose note is in the held lock's folder: a set
+// marked done keeps its new files, any other gets its old files back (a new
+// file that had no old one is removed); its side and new files and its note
+// are removed. A note is acted on only when it names nothing but its own
+// files as a writer leaves them, and its writer is known to be gone (the
+// lock is real, or its process no longer exists on this host); any other is
+// left alone with all its files (`left`). A note cut short while it was
+// written is removed when nothing of its set was begun. Returns each set
+// that changed a file (a finished one too), could not be made whole, or was
+// left alone, once each.
+
+std::vector<RestoredSet> restoreFileSets(const FolderLock& held);
+// The same for the folder (a stored path) when a note or a lock file is
+// there: takes the lock for it, waiting up to `wait`. A folder whose lock
+// another process holds is left to it.
+std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait);
+
+}  // namespace hx

@@ -1,0 +1,50 @@
+// The lock of the file sets of one folder (see writeFilesAtomic in
+// base/filesets.h).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+
+namespace hx {
+
+// Whoever replaces a set in a folder holds its lock from its first write to
+// its last rename, so that two processes never move one set at once, and a
+// note of a set is known to be left by a writer that is gone. It is a lock
+// file beside the sets, locked with flock and removed when the lock is let
+// go; a holder that is killed lets go with its process. A folder whose file
+// system has no locks is written without one, as before: the lock then
+// counts as held but is not real (realLock() false), and notes there are
+// judged by their writer alone.
+class FolderLock {
+ public:
+  // Waits up to `wait` for the lock of `folder` (a stored path). Raises the
+  // mapped failure when the lock file cannot be made (70 a read-only folder,
+  // 76 no folder).
+  FolderLock(const QString& folder, std::chrono::milliseconds wait);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // False when another process held the lock for the whole wait.
+  bool held() const { return held_; }
+  // Held, and by the host's lock: no other process of this program moves
+  // files of the folder's sets while this one holds it.
+  bool realLock() const { return held_ && real_; }
+  // The folder, as a clean host path.
+  const QString& folder() const { return folder_; }
+
+ private:
+  QString folder_;
+  QByteArray file_;
+  int fd_ = -1;
+  bool held_ = false;
+  bool real_ = false;
+};
+
+// How long a writer waits for a folder's lock before it gives up.
+inline constexpr std::chrono::milliseconds FolderLockWait{5000};
+
+// The lock file's name in its folder.
+inline constexpr char FolderLockName[] = ".halvex.lock";
+
+}  // namespace hx

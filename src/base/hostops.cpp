@@ -1,0 +1,143 @@
+#include "base/hostops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "base/vb.h"
+
+namespace hx {
+
+namespace {
+
+FileFaultHook& faultHook() {
+  static FileFaultHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void setFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
+
+namespace hostops {
+
+int fault(FileOp op, const QString& host) {
+  const FileFaultHook& h = faultHook();
+  return h ? h(op, host) : 0;
+}
+
+void raiseHost(int error, const QString& host) {
+  raise(hostErrorCode(error, host), host.toStdString() + ": " + std::strerror(error));
+}
+
+TempFile::~TempFile() {
+  if (fd >= 0) ::close(fd);
+  if (!done && !name.isEmpty()) ::unlink(name.constData());
+}
+
+void writeAll(TempFile& t, const char* p, size_t left) {
+  while (left > 0) {
+    const int injected = fault(FileOp::Write, t.host);
+    const ssize_t n = injected ? -1 : ::write(t.fd, p, static_cast<size_t>(left));
+    if (n < 0) {
+      const int e = injected ? injected : errno;
+      if (e == EINTR) continue;
+      raiseHost(e, t.host);
+    }
+    // A write that takes nothing has met the end of the space.
+    if (n == 0) raiseHost(ENOSPC, t.host);
+    p += n;
+    left -= size_t(n);
+  }
+}
+
+void createTemp(TempFile& t, const QString& host) {
+  t.host = host;
+  QByteArray name = QFile::encodeName(t.host) + ".XXXXXX";
+  const int injected = fault(FileOp::Create, t.host);
+  t.fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
+  if (t.fd < 0) raiseHost(injected ? injected : errno, t.host);
+  t.name = name;
+  struct stat old {};
+  const mode_t mode = ::stat(QFile::encodeName(t.host).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  (void)::fchmod(t.fd, mode);
+}
+
+void syncAndClose(TempFile& t) {
+  const int syncFault = fault(FileOp::Sync, t.host);
+  if (syncFault || ::fsync(t.fd) != 0) raiseHost(syncFault ? syncFault : errno, t.host);
+  const int fd = t.fd;
+  t.fd = -1;
+  if (::close(fd) != 0) raiseHost(errno, t.host);
+}
+
+// The rename itself reaches the disk with its folder; a folder that cannot be
+// synced does not undo a write that is complete.
+void syncFolder(const QString& folder) {
+  if (fault(FileOp::SyncFolder, folder)) return;
+  const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void replaceTarget(TempFile& t) {
+  const int injected = fault(FileOp::Rename, t.host);
+  if (injected || std::rename(t.name.constData(), QFile::encodeName(t.host).constData()) != 0)
+    raiseHost(injected ? injected : errno, t.host);
+  t.done = true;
+  syncFolder(QFileInfo(t.host).absolutePath());
+}
+
+// Everything that can be known before writing is checked here, so a bad
+// target fails before any temporary file exists.
+QString checkedTarget(const QString& path) {
+  QString host = hostPath(path);
+  const QFileInfo link(host);
+  if (link.isSymLink() && link.exists()) host = link.canonicalFilePath();
+  const QFileInfo info(host);
+  if (!info.dir().exists()) raise(err::PathNotFound, host.toStdString());
+  struct stat st {};
+  if (::stat(QFile::encodeName(host).constData(), &st) == 0) {
+    // A folder, device or FIFO is never replaced by a file nor written into.
+    if (!S_ISREG(st.st_mode)) raise(err::PermissionDenied, host.toStdString() + ": not a regular file");
+    if (!info.isWritable()) raise(err::PermissionDenied, host.toStdString());
+  }
+  return host;
+}
+
+void writeOne(const QString& host, const QByteArray& bytes) {
+  TempFile t;
+  createTemp(t, host);
+  writeAll(t, bytes.constData(), size_t(bytes.size()));
+  syncAndClose(t);
+  replaceTarget(t);
+}
+
+bool present(const QString& host) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(host).constData(), &st) == 0;
+}
+
+int renameFile(const QString& from, const QString& to, const QString& host) {
+  if (const int injected = fault(FileOp::Rename, host)) return injected;
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+}
+
+int unlinkFile(const QString& path, const QString& host) {
+  if (const int injected = fault(FileOp::Remove, host)) return injected;
+  return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+}  // namespace hostops
+
+}  // namespace hx

@@ -1,0 +1,55 @@
+// The host operations shared by the writers of src/base (safewrite.cpp, the
+// file sets, the folder lock): each asks the fault hook first, so tests can
+// make any of them fail or kill the process just before it. Internal to
+// src/base.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+
+#include "base/safewrite.h"
+
+namespace hx::hostops {
+
+// The injected error of an operation, or 0.
+int fault(FileOp op, const QString& host);
+
+[[noreturn]] void raiseHost(int error, const QString& host);
+
+// One temporary file beside its target; removed unless it replaced it.
+struct TempFile {
+  QString host;     // the file it replaces (a link's target, not the link)
+  QByteArray name;  // the temporary file's host name, encoded
+  int fd = -1;
+  bool done = false;
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile();
+};
+
+void writeAll(TempFile& t, const char* p, size_t left);
+// The temporary file beside `host`, with the old file's permissions (a new
+// one is readable by all).
+void createTemp(TempFile& t, const QString& host);
+void syncAndClose(TempFile& t);
+// The sync of a folder after a rename; one that fails undoes nothing.
+void syncFolder(const QString& folder);
+// The temporary file takes its target's place, and the folder is synced.
+void replaceTarget(TempFile& t);
+// The file a write replaces: a link is followed so that it stays a link.
+// Raises for a target that cannot be written, before anything is made.
+QString checkedTarget(const QString& path);
+// A temporary file written, synced and renamed over `host`.
+void writeOne(const QString& host, const QByteArray& bytes);
+
+// Whether anything (a link too) has the name.
+bool present(const QString& host);
+// Renames one file; the host's error or 0. `host` is what the fault hook is
+// asked about.
+int renameFile(const QString& from, const QString& to, const QString& host);
+// Removes one file (none there is no error); the host's error or 0.
+int unlinkFile(const QString& path, const QString& host);
+
+}  // namespace hx::hostops

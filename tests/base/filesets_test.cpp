@@ -1,0 +1,262 @@
+// What a folder holds besides a writer's own sets is never trusted: a note
+// that names files not its own, is damaged, is no regular file, or whose
+// writer may still be at work is left alone with its files and reported
+// once, and nothing outside the folder changes. The restore itself is made
+// durable in the right order and survives being killed at any of its steps.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/paths.h"
+#include "base/safewrite.h"
+#include "base/vb.h"
+#include "support/kill_at_step.h"
+#include "support/temp_dir.h"
+
+using namespace hx;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int codeOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const VbError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+QByteArray hostName() {
+  char buf[256] = {};
+  (void)::gethostname(buf, sizeof buf - 1);
+  return QByteArray(buf);
+}
+
+// A note as a writer makes it: its writer, and each (had an old file, name).
+QByteArray noteText(qint64 pid, const QByteArray& host, const std::vector<std::pair<bool, QByteArray>>& entries) {
+  QByteArray t = "halvex file set 2\nwriter " + QByteArray::number(pid) + ' ' + host.toPercentEncoding() + '\n';
+  for (const auto& [old, name] : entries) t += (old ? "1 " : "0 ") + name.toPercentEncoding() + '\n';
+  return t + "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+}
+
+void put(const QString& host, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(host).absolutePath());
+  QFile f(host);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << host.toStdString();
+  f.write(bytes);
+}
+
+// Every entry under a folder: its type and, for a file, its bytes; a link
+// by what it names.
+std::map<QString, QByteArray> tree(const QString& root) {
+  std::map<QString, QByteArray> out;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString p = it.next();
+    const QString rel = QDir(root).relativeFilePath(p);
+    struct stat st {};
+    ::lstat(QFile::encodeName(p).constData(), &st);
+    QByteArray what = QByteArray::number(st.st_mode & S_IFMT) + ':';
+    if (S_ISREG(st.st_mode)) {
+      QFile f(p);
+      if (f.open(QIODevice::ReadOnly)) what += f.readAll();
+    } else if (S_ISLNK(st.st_mode)) {
+      what += QFile::encodeName(QFileInfo(p).symLinkTarget());
+    }
+    out[rel] = what;
+  }
+  return out;
+}
+
+// What a child process did with a folder: restores, each with the number of
+// notes it left alone, and a write's failure code between them.
+struct Outcome {
+  bool hung = false, crashed = false;
+  int leftFirst = -1, leftSecond = -1, writeCode = -1;
+};
+
+// Opens the plan folder (restore), writes a set into it, and opens it again,
+// in a child that an alarm ends if anything waits for good.
+Outcome openWriteOpen(const QString& plan, bool lockless) {
+  int p[2];
+  if (::pipe(p) != 0) return {true, true};
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(p[0]);
+    ::alarm(20);
+    if (lockless) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    int out[3] = {-1, -1, -1};
+    auto left = [&] {
+      int n = 0;
+      for (const RestoredSet& r : restoreFileSets(storedPath(plan), 0ms)) n += r.left != NoteLeft::No;
+      return n;
+    };
+    try {
+      out[0] = left();
+      out[2] = codeOf([&] {
+        writeFilesAtomic({{storedPath(plan + QStringLiteral("/NEW.M1")), "m1"}, {storedPath(plan + QStringLiteral("/NEW.M2")), "m2"}});
+      });
+      out[1] = left();
+    } catch (...) {
+      ::_exit(3);
+    }
+    [[maybe_unused]] ssize_t w = ::write(p[1], out, sizeof out);
+    ::_exit(0);
+  }
+  ::close(p[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  Outcome o;
+  o.hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+  int in[3] = {-1, -1, -1};
+  o.crashed = !o.hung && (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::read(p[0], in, sizeof in) != sizeof in);
+  ::close(p[0]);
+  o.leftFirst = in[0];
+  o.leftSecond = in[1];
+  o.writeCode = in[2];
+  return o;
+}
+
+}  // namespace
+
+// A table of hostile plan folders. Each holds a thing named like a note in
+// the plan folder itself (where a writer never puts one: it is any file of
+// the user's) and one in the notes' sub-folder. Opened, written into and
+// opened again: nothing outside the plan folder changes, nothing waits for
+// good, the plan folder's own files stay byte for byte, and each note not
+// acted on is reported once by each opening.
+TEST(FileSets, HostileFoldersChangeNothingAndAreToldOnce) {
+  struct Paths {
+    QString root, plan, notes, elsewhere, abs;
+  };
+  const QByteArray me = hostName();
+  const qint64 alive = ::getpid();  // the test itself: a writer that is alive
+  const struct Case {
+    const char* name;
+    std::function<void(const Paths&)> make;
+    int left;  // notes left alone by each opening
+    bool lockless = false;
+  } cases[] = {
+      {"names that climb out",
+       [&](const Paths& p) {
+         // The form of an older note: a target, its new and its side name.
+         put(p.plan + "/HOUSE.M1.set-AAAAAA",
+             "halvex file set 1\n0 ..%2Felsewhere%2Fthesis.doc HOUSE.M1.new-AAAAAA HOUSE.M1.old-AAAAAA\nend\n");
+         put(p.plan + "/HOUSE.M1.done-BBBBBB", "halvex file set 1\n1 HOUSE.M1 ..%2Felsewhere%2Freport.xls " +
+                                                   QFile::encodeName(p.abs).toPercentEncoding() + "\nend\n");
+         put(p.notes + "/set-AAAAAA", noteText(99999999, me, {{false, "../elsewhere/thesis.doc"}, {false, "HOUSE.M1"}}));
+       },
+       1},
+      {"absolute name",
+       [&](const Paths& p) {
+         put(p.plan + "/HOUSE.M1.set-CCCCCC",
+             "halvex file set 1\n0 " + QFile::encodeName(p.abs).toPercentEncoding() + " x y\nend\n");
+         put(p.notes + "/set-CCCCCC", noteText(99999999, me, {{false, QFile::encodeName(p.abs)}, {true, "HOUSE.M1"}}));
+       },
+       1},
+      {"empty name",
+       [&](const Paths& p) {
+         put(p.plan + "/HOUSE.M1.set-DDDDDD", "halvex file set 1\n0  x y\nend\n");
+         put(p.notes + "/set-DDDDDD", noteText(99999999, me, {{false, ""}, {true, "HOUSE.M1"}}));
+       },
+       1},
+      {"FIFO named like a note",
+       [&](const Paths& p) {
+         QDir().mkpath(p.notes);
+         ASSERT_EQ(::mkfifo(QFile::encodeName(p.plan + "/HOUSE.M1.set-EEEEEE").constData(), 0644), 0);
+         ASSERT_EQ(::mkfifo(QFile::encodeName(p.notes + "/set-EEEEEE").constData(), 0644), 0);
+       },
+       1},
+      {"note with one bad byte",
+       [&](const Paths& p) {
+         // HOUSE.M1 aside, half way; one byte of the note's target changed.
+         QByteArray n = noteText(99999999, me, {{true, "HOUSE.M1"}, {true, "HOUSE.M2"}});
+         n[n.indexOf("HOUSE.M2") + 7] = '3';
+         put(p.notes + "/set-FFFFFF", n);
+         put(p.plan + "/HOUSE.M1.old-FFFFFF", "old m1");
+         put(p.plan + "/HOUSE.M1.new-FFFFFF", "new m1");
+         put(p.plan + "/HOUSE.M2", "old m2");
+         put(p.plan + "/HOUSE.M2.set-FFFFFF",
+             "halvex file set 1\n1 HOUSE.M1 HOUSE.M1.new-FFFFFF HOUSE.M1.old-FFFFFF\n1 HOUSE.M2 HOUSE.M2.nev-FFFFFF x\nend\n");
+       },
+       1},
+      {"empty note files",
+       [&](const Paths& p) {
+         // A note cut short whose set had begun stays; an empty file of the
+         // user's named like a note is nobody's note.
+         put(p.notes + "/set-GGGGGG", "");
+         put(p.plan + "/HOUSE.M1.old-GGGGGG", "old m1");
+         put(p.plan + "/HOUSE.M1.set-GGGGGG", "");
+       },
+       1},
+      {"1 MiB note",
+       [&](const Paths& p) {
+         QByteArray big = "halvex file set 1\n0 ..%2Felsewhere%2Fthesis.doc a b\n";
+         big += QByteArray((1 << 20) - big.size(), 'x');
+         put(p.plan + "/HOUSE.M1.set-HHHHHH", big);
+         QByteArray note = noteText(99999999, me, {{true, "HOUSE.M1"}, {true, "HOUSE.M2"}});
+         note.insert(note.indexOf("end"), QByteArray(1 << 20, '#'));
+         put(p.notes + "/set-HHHHHH", note);
+         put(p.plan + "/HOUSE.M1.old-HHHHHH", "old m1");
+       },
+       1},
+      {"thousands of entries",
+       [&](const Paths& p) {
+         for (int i = 0; i < 3000; ++i) put(p.plan + QStringLiteral("/P%1.M1").arg(i, 4, 10, QLatin1Char('0')), "p");
+         put(p.plan + "/P0001.M1.set-JJJJJJ", "halvex file set 1\n0 P0001.M1 ..%2Felsewhere%2Fthesis.doc x\nend\n");
+         for (int i = 0; i < 500; ++i) put(p.notes + QStringLiteral("/set-J%1").arg(i, 5, 10, QLatin1Char('0')), "halvex file set 2\nend x\n");
+       },
+       17},
+      {"no locks, writer alive",
+       [&](const Paths& p) {
+         put(p.notes + "/set-KKKKKK", noteText(alive, me, {{true, "HOUSE.M1"}, {true, "HOUSE.M2"}}));
+         put(p.plan + "/HOUSE.M1.old-KKKKKK", "old m1");
+         put(p.plan + "/HOUSE.M1.new-KKKKKK", "new m1");
+         put(p.plan + "/HOUSE.M2", "old m2");
+         put(p.plan + "/HOUSE.M2.set-KKKKKK",
+             "halvex file set 1\n1 HOUSE.M1 HOUSE.M1.new-KKKKKK HOUSE.M1.old-KKKKKK\nend\n");
+       },
+       1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const Paths p{dir.host().chopped(1), dir.host("plan"), dir.host("plan/") + QLatin1String(NotesDir),
+                  dir.host("elsewhere"), dir.host("abs.txt")};
+    QDir().mkpath(p.plan);
+    put(p.elsewhere + "/thesis.doc", "thesis");
+    put(p.elsewhere + "/report.xls", "report");
+    put(p.abs, "absolute");
+    put(p.plan + "/HOUSE.M2", "m2");
+    c.make(p);
+    const auto before = tree(p.root);
+    const Outcome o = openWriteOpen(p.plan, c.lockless);
+    EXPECT_FALSE(o.hung) << "waited for good";
+    EXPECT_FALSE(o.crashed);
+    EXPECT_EQ(o.leftFirst, c.left);
+    EXPECT_EQ(o.leftSecond, c.left);
+    EXPECT_EQ(o.writeCode, c.left ? err::PermissionDenied : 0);
+    const auto after = tree(p.root);
+    for (const auto& [name, what] : before) {
+      const auto it = after.find(name);
+      if (it == after.end()) ADD_FAILURE() << "gone: " << name.toStdString();
+      else if (it->second != what) ADD_FAILURE() << "changed: " << name.toStdString();
+    }
+  }
+}
