@@ -37,6 +37,15 @@ QString restoredText(const RestoredSet& set) {
     if (!plans.contains(name.left(dot))) plans << name.left(dot);
   }
   const QString what = plans.isEmpty() ? files.join(QStringLiteral("、")) : QStringLiteral("平面図 ") + plans.join(QStringLiteral("、"));
+  if (set.left != NoteLeft::No) {
+    // The note and the folder it lies in are named: the user may remove it.
+    const QFileInfo note(set.note);
+    const QString why = set.left == NoteLeft::WriterAlive
+                            ? QStringLiteral("他で保存中の可能性があるため")
+                            : QStringLiteral("壊れているか、このフォルダのファイルだけを指していないため");
+    return QStringLiteral("フォルダ %1 の保存記録 %2 は、%3、そのままにしました。")
+        .arg(note.absolutePath(), note.fileName(), why);
+  }
   if (!set.whole())
     return QStringLiteral("前回の保存が途中で止まった%1 を元に戻せませんでした。").arg(what) + keptText(set.kept);
   if (set.finished) return QStringLiteral("前回の保存が途中で止まっていたため、%1 の保存を仕上げました。").arg(what);
@@ -57,8 +66,12 @@ bool tellRestored(const std::vector<RestoredSet>& sets, UiPort& ui, const QStrin
   return whole;
 }
 
-bool allWhole(const std::vector<RestoredSet>& sets) {
-  return std::all_of(sets.begin(), sets.end(), [](const RestoredSet& s) { return s.whole(); });
+// No set is half moved: one whose old files could not go back, or one whose
+// writer may still be at work, stops the use; a damaged note left alone is
+// only told (it names no set the restore could act on).
+bool noneHalfMoved(const std::vector<RestoredSet>& sets) {
+  return std::all_of(sets.begin(), sets.end(),
+                     [](const RestoredSet& s) { return s.kept.empty() && s.left != NoteLeft::WriterAlive; });
 }
 
 // The code of the failure being handled.
@@ -107,7 +120,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
           busy = true;
         } else if (lock) {
           sets = restoreFileSets(*lock);
-          if (allWhole(sets)) {
+          if (noneHalfMoved(sets)) {
             worked = true;
             work(&*lock);
           }
@@ -147,7 +160,8 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
                 mb::Exclamation + mb::OkOnly, use.title);
       return Used::Left;
     }
-    if (!tellRestored(sets, ui, use.title)) return Used::Failed;
+    (void)tellRestored(sets, ui, use.title);
+    if (!noneHalfMoved(sets)) return Used::Failed;
     if (failure) {
       const int16_t code = failureCode(failure);
       if (lockFailed && code == err::PermissionDenied && !use.unwritable.isEmpty()) {

@@ -24,9 +24,9 @@ void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
 
 // Makes whole every set of files a save cut short left in the held folder
-// and tells the user once, in a box with the title, of each plan put back.
-// False, after the user has been told where the old files are kept, when a
-// set could not be made whole.
+// and tells the user once, in a box with the title, of each plan put back
+// and each note left alone. False, after the user has been told, when any
+// set could not be made whole or a note was left alone.
 bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title);
 // The same for a folder (a stored path) that is opened only to be read: it
 // is restored when a save left anything there and no other process is
@@ -79,7 +79,8 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
 // The title of the boxes about the part picker's set in the program folder.
 inline const QString PartPickerTitle = QStringLiteral("3DDXF選択");
 
-// The text of the box of a set put back or left half moved.
+// The text of the box of a set put back or left half moved, or of a note
+// left alone (naming it and its folder).
 QString restoredText(const RestoredSet& set);
 // The lines a failed save adds to its box: where each old file is kept.
 QString keptText(const std::vector<QString>& kept);

@@ -73,12 +73,18 @@ TEST(Startup, APartCommitCutShortIsMadeWholeBeforeAnythingReadsIt) {
     };
     const bool whole = kinds().size() == 1 && kinds()[0] != QStringLiteral("-");
     halfMoved += !whole;
+    // A commit whose every file was in, found with old files still aside, is
+    // finished, and told.
+    bool aside = false;
+    for (const QString& name : QDir(dir.host()).entryList(QDir::Files | QDir::Hidden))
+      aside = aside || name.contains(QStringLiteral(".old-"));
     auto s = start(dir);
     ASSERT_EQ(s->result, StartupResult::Ready);
     EXPECT_EQ(kinds().size(), 1) << kinds().join(u' ').toStdString();
-    EXPECT_EQ(s->ui.boxes.size(), whole ? 0u : 1u);
-    for (const QString& name : QDir(dir.host()).entryList(QDir::Files | QDir::Hidden))
-      EXPECT_FALSE(name.contains(QStringLiteral(".set-")) || name.contains(QStringLiteral(".done-"))) << name.toStdString();
+    EXPECT_EQ(s->ui.boxes.size(), whole && !aside ? 0u : 1u);
+    EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              qsizetype(set.size() + 3))  // and the three settings files
+        << QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
     if (end == test::ChildEnd::Finished) break;
   }
   EXPECT_GT(halfMoved, 0);

@@ -525,42 +525,68 @@ TEST_F(InterruptedSave, AFailedSaveNamesTheOldFilesItKeptAside) {
 }
 
 // Two sets left half moved in one folder: each is told, and the folder
-// counts as whole only when every one of them was made whole, whichever
-// comes last.
+// counts as whole only when every one of them was made whole, the one found
+// last included.
 TEST_F(InterruptedSave, EverySetOfAFolderIsAnsweredFor) {
   // Two sets killed half moved, each in a folder of its own, then put in one.
   test::TempDir dir, other;
   auto halfMoved = [](const test::TempDir& d, const QString& first, const QString& second) {
-    d.write(first, "old 1");
-    d.write(second, "old 2");
     for (int n = 1; n < 100; ++n) {
-      for (const QString& name : QDir(d.host()).entryList(QDir::Files | QDir::Hidden)) QFile::remove(d.host(name));
+      QDir(d.host()).removeRecursively();
+      QDir().mkpath(d.host());
       d.write(first, "old 1");
       d.write(second, "old 2");
       const test::ChildEnd end = test::runKilledBeforeStep(n, [&] {
         writeFilesAtomic({{d.stored() + first, "new 1"}, {d.stored() + second, "new 2"}});
       });
       if (end != test::ChildEnd::Killed) break;
-      if (d.exists(first) && d.read(first) == "new 1" && (!d.exists(second) || d.read(second) == "old 2")) return true;
+      if (d.read(first) == "new 1" && (!d.exists(second) || d.read(second) == "old 2")) return true;
     }
     return false;
   };
   ASSERT_TRUE(halfMoved(dir, QStringLiteral("A1"), QStringLiteral("A2")));
   ASSERT_TRUE(halfMoved(other, QStringLiteral("B1"), QStringLiteral("B2")));
+  const QString notes = QString::fromLatin1(NotesDir);
+  const QString noteA = QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+  const QString noteB = QDir(other.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+  ASSERT_FALSE(noteA.isEmpty() || noteB.isEmpty() || noteA == noteB);
   for (const QString& name : QDir(other.host()).entryList(QDir::Files | QDir::Hidden))
-    if (name != QStringLiteral(".halvex.lock")) ASSERT_TRUE(QFile::rename(other.host(name), dir.host(name)));
-  // The first set's old file cannot go back; the second, listed last, can.
+    if (name != QLatin1String(FolderLockName)) ASSERT_TRUE(QFile::rename(other.host(name), dir.host(name)));
+  ASSERT_TRUE(QFile::rename(other.host(notes + u'/' + noteB), dir.host(notes + u'/' + noteB)));
+  // The set whose note comes first cannot have its old file back; the other,
+  // found last, can.
+  const bool aFirst = noteA < noteB;
+  const QString stuck = aFirst ? QStringLiteral("A") : QStringLiteral("B");
+  const QString fine = aFirst ? QStringLiteral("B") : QStringLiteral("A");
   setFileFaultHook([&](FileOp op, const QString& host) {
-    return op == FileOp::Rename && QFileInfo(host).fileName().startsWith(QStringLiteral("A1")) ? EIO : 0;
+    return op == FileOp::Rename && QFileInfo(host).fileName().startsWith(stuck + u'1') ? EIO : 0;
   });
   test::ScriptedUi ui;
   const bool whole = restorePlanFolder(dir.stored(), ui, QStringLiteral("ファイル選択"));
   setFileFaultHook({});
   EXPECT_FALSE(whole);
   ASSERT_EQ(ui.boxes.size(), 2u);
-  EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("前回の保存が途中で止まったA1、A2 を元に戻せませんでした。")));
-  EXPECT_EQ(ui.boxes[1].text, QStringLiteral("前回の保存が途中で止まっていたため、B1、B2 を保存前の状態に戻しました。"));
-  EXPECT_EQ(dir.read(QStringLiteral("B1")), "old 1");
+  auto pair = [](const QString& set) { return set + u'1' + QStringLiteral("、") + set + u'2'; };
+  EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("前回の保存が途中で止まった%1 を元に戻せませんでした。").arg(pair(stuck))))
+      << ui.boxes[0].text.toStdString();
+  EXPECT_EQ(ui.boxes[1].text, QStringLiteral("前回の保存が途中で止まっていたため、%1 を保存前の状態に戻しました。").arg(pair(fine)));
+  EXPECT_EQ(dir.read(fine + u'1'), "old 1");
+}
+
+// A note the restore leaves alone is told once, naming it and its folder,
+// and the plan beside it still opens.
+TEST_F(InterruptedSave, ANoteLeftAloneIsToldAndThePlanOpens) {
+  test::TempDir dir;
+  put(dir, oldSet);
+  const QString notes = QString::fromLatin1(NotesDir);
+  dir.write(notes + QStringLiteral("/set-AAAAAA"), "not a note of ours\n");
+  test::ScriptedUi ui;
+  EXPECT_TRUE(load(dir, ui));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("フォルダ %1 の保存記録 set-AAAAAA は、壊れているか、このフォルダのファイルだけを指していないため、"
+                                             "そのままにしました。")
+                                  .arg(dir.host(notes)));
+  EXPECT_EQ(dir.read(notes + QStringLiteral("/set-AAAAAA")), "not a note of ours\n");
 }
 
 }  // namespace
