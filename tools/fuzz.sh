@@ -11,7 +11,7 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(plan_index plan_records plan_panels settings_raziviv settings_rorevaza settings_zaduzer settings_placement vb_val dxf_part dxf_info
-    texture_conversion plan_roundtrip)
+    texture_conversion plan_roundtrip plan_folder)
 fi
 
 # A fuzz-build/ configured from fuzz/ alone (before the targets joined the main

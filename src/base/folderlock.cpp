@@ -18,23 +18,52 @@ namespace hx {
 
 using namespace hostops;
 
+namespace {
+
+// Whether something that is not a regular file has the name (a link
+// included, dangling or not).
+bool notRegular(const QByteArray& name) {
+  struct stat st {};
+  return ::lstat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+[[noreturn]] void raiseNotRegular(const QString& host) {
+  throw LockFileError(host, host.toStdString() + ": the folder's lock file is not a regular file");
+}
+
+}  // namespace
+
 FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
   folder_ = QDir::cleanPath(QFileInfo(hostPath(folder)).absoluteFilePath());
   if (!QFileInfo(folder_).isDir()) raise(err::PathNotFound, folder_.toStdString());
   const QString host = folder_ + u'/' + QLatin1String(FolderLockName);
   file_ = QFile::encodeName(host);
   auto noLocks = [](int e) { return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS || e == EINVAL; };
-  // A fault of a file system without locks is met at the flock below.
-  const int injected = fault(FileOp::Lock, host);
-  if (injected && !noLocks(injected)) raiseHost(injected, host);
   const auto until = std::chrono::steady_clock::now() + wait;
+  // Never through a link, and never waiting for a FIFO's writer: what is
+  // opened is then checked to be a regular file.
+  constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   for (;;) {
-    int fd = ::open(file_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (notRegular(file_)) raiseNotRegular(host);
+    const int injected = fault(FileOp::Create, host);
+    int fd = injected ? -1 : ::open(file_.constData(), O_RDWR | O_CREAT | flags, 0666);
+    const int first = injected ? injected : errno;
     // Another user's lock file may be read-only to us; a lock needs no more.
-    if (fd < 0 && errno == EACCES) fd = ::open(file_.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) raiseHost(errno, host);
-    if (injected || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int e = injected ? injected : errno;
+    // When there is none, the folder is one we may not write: that first
+    // failure is the one told.
+    if (fd < 0 && first == EACCES) fd = ::open(file_.constData(), O_RDONLY | flags);
+    if (fd < 0) {
+      if (notRegular(file_)) raiseNotRegular(host);
+      raiseHost(first, host);
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      raiseNotRegular(host);
+    }
+    const int lockFault = fault(FileOp::Lock, host);
+    if (lockFault || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int e = lockFault ? lockFault : errno;
       if (e == EWOULDBLOCK || e == EINTR) {
         ::close(fd);
         if (std::chrono::steady_clock::now() >= until) return;
@@ -53,7 +82,7 @@ FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
     // The holder waited for may have removed the file as it let go: the lock
     // counts only on the file the name still names.
     struct stat mine {}, named {};
-    if (::fstat(fd, &mine) == 0 && ::stat(file_.constData(), &named) == 0 && mine.st_ino == named.st_ino &&
+    if (::fstat(fd, &mine) == 0 && ::lstat(file_.constData(), &named) == 0 && mine.st_ino == named.st_ino &&
         mine.st_dev == named.st_dev) {
       fd_ = fd;
       held_ = true;

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <string>
+#include <utility>
+
+#include "base/vb.h"
 
 namespace hx {
 
@@ -19,8 +23,9 @@ namespace hx {
 class FolderLock {
  public:
   // Waits up to `wait` for the lock of `folder` (a stored path). Raises the
-  // mapped failure when the lock file cannot be made (70 a read-only folder,
-  // 76 no folder).
+  // mapped failure when the lock file cannot be made (70 a folder we may not
+  // write, 76 no folder), and LockFileError when it is there but is not a
+  // regular file.
   FolderLock(const QString& folder, std::chrono::milliseconds wait);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
@@ -39,6 +44,17 @@ class FolderLock {
   int fd_ = -1;
   bool held_ = false;
   bool real_ = false;
+};
+
+// The lock file of a folder is a link, a folder, a FIFO or a device (a
+// copied or unpacked folder may hold one): it is neither followed, opened
+// nor replaced, nothing is made anywhere, and the folder's sets cannot be
+// written until it is removed. Its code is 70, as for a folder we may not
+// write; callers that can tell the user why catch this type.
+class LockFileError : public VbError {
+ public:
+  LockFileError(QString file, const std::string& what) : VbError(err::PermissionDenied, what), file(std::move(file)) {}
+  QString file;  // the lock file, a host path
 };
 
 // How long a writer waits for a folder's lock before it gives up.

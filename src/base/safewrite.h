@@ -101,8 +101,9 @@ void removeFile(const QString& path);
 void ignoreFileSizeSignal();
 
 // The host operations of the writers, for tests that make them fail.
-// Lock: taking a folder's lock, and letting it go; SyncFolder: the sync of a
-// folder after a rename (its failure undoes nothing).
+// Create: a file made, the folder lock's file too; Lock: taking a folder's
+// lock (its error stands for that of flock), and letting it go; SyncFolder:
+// the sync of a folder after a rename (its failure undoes nothing).
 enum class FileOp { Create, Write, Sync, Rename, Remove, Lock, SyncFolder };
 // Asked before each operation: a non-zero errno makes it fail with that error
 // as the host would. Empty: no faults (the program never sets one).

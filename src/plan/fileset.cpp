@@ -85,6 +85,17 @@ int16_t failureCode(const std::exception_ptr& failure) {
   }
 }
 
+// The lock file the failure is about, when it is there but not a regular file.
+QString oddLockFile(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const LockFileError& e) {
+    return e.file;
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace
 
 bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title) {
@@ -164,6 +175,14 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
     if (!noneHalfMoved(sets)) return Used::Failed;
     if (failure) {
       const int16_t code = failureCode(failure);
+      if (const QString odd = oddLockFile(failure); lockFailed && !odd.isEmpty()) {
+        ui.beep();
+        ui.msgBox(QStringLiteral("保存先フォルダのロックファイル %1 が通常のファイルではないため、平面図 %2 は%3\r\n"
+                                 "%1 を取り除いてから、もう一度%4下さい。")
+                      .arg(odd, use.plan, use.failed, use.again),
+                  mb::Exclamation + mb::OkOnly, use.title);
+        return Used::Left;
+      }
       if (lockFailed && code == err::PermissionDenied && !use.unwritable.isEmpty()) {
         ui.beep();
         ui.msgBox(use.unwritable, mb::Exclamation + mb::OkOnly, use.title);

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -37,6 +40,100 @@ void expectWhole(const TempDir& dir) {
 
 QStringList entries(const TempDir& dir) {
   return QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Everything under a host path, by lstat: a link is its own text, never
+// followed; a folder its entries.
+void tree(const QString& host, const QString& rel, std::map<QString, QByteArray>& out) {
+  struct stat st {};
+  const QByteArray h = QFile::encodeName(host);
+  if (::lstat(h.constData(), &st) != 0) return;
+  if (S_ISLNK(st.st_mode)) {
+    char buf[4096];
+    const ssize_t n = ::readlink(h.constData(), buf, sizeof buf);
+    out[rel] = "link " + QByteArray(buf, n > 0 ? int(n) : 0);
+  } else if (S_ISDIR(st.st_mode)) {
+    out[rel] = "folder";
+    for (const QString& n : QDir(host).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      tree(host + u'/' + n, rel + u'/' + n, out);
+  } else {
+    QFile f(host);
+    out[rel] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+  }
+}
+std::map<QString, QByteArray> tree(const QString& host) {
+  std::map<QString, QByteArray> out;
+  tree(host, {}, out);
+  return out;
+}
+
+// Entries named like an install's staging folder: only a real folder that an
+// install made (its marker and files, or nothing) is removed; a link is never
+// followed, and anything else stays as it is and is told once.
+TEST(SampleInstall, OnlyAStagingFolderAnInstallMadeIsRemoved) {
+  TempDir dir, elsewhere;
+  elsewhere.write(QStringLiteral("thesis.doc"), "the user's thesis");
+  elsewhere.write(QStringLiteral("sub/report.xls"), "the user's report");
+  elsewhere.write(QStringLiteral("marker"), "halvex sample install\n");
+  const QByteArray outside = QFile::encodeName(elsewhere.host());
+  auto link = [&](const QByteArray& to, const QString& name) {
+    ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(dir.host(name)).constData()), 0) << name.toStdString();
+  };
+  const struct Case {
+    const char* name;
+    std::function<void(const QString& name)> make;
+    bool removed;
+  } cases[] = {
+      {".sample-AAAAAA", [&](const QString& n) { link(outside, n); }, false},
+      {".sample-BBBBBB", [&](const QString& n) { dir.write(n + QStringLiteral("/mine.txt"), "the user's"); }, false},
+      {".sample-CCCCCC",
+       [&](const QString& n) {
+         dir.write(n + QStringLiteral("/.halvex-sample-stage"), "");
+         dir.write(n + QStringLiteral("/SAMPLE.M1"), "staged");
+         link(outside + "/thesis.doc", n + QStringLiteral("/SAMPLE.M2"));
+         link(outside + "/sub", n + QStringLiteral("/SAMPLE.CGK"));
+       },
+       true},
+      {".sample-DDDDDD",
+       [&](const QString& n) {
+         dir.write(n + QStringLiteral("/.halvex-sample-stage"), "");
+         dir.write(n + QStringLiteral("/sub/mine.txt"), "the user's");
+       },
+       false},
+      {".sample-EEEEEE",
+       [&](const QString& n) {
+         QDir().mkpath(dir.host(n));
+         link(outside + "/marker", n + QStringLiteral("/.halvex-sample-stage"));
+         dir.write(n + QStringLiteral("/mine.txt"), "the user's");
+       },
+       false},
+      {".sample-FFFFFF", [&](const QString& n) { QDir().mkpath(dir.host(n)); }, true},
+      {".sample-GGGGGG", [&](const QString& n) { dir.write(n, "a file"); }, false},
+      {".sample-HHHHHH", [&](const QString& n) { link(outside + "/thesis.doc", n); }, false},
+  };
+  std::map<QString, std::map<QString, QByteArray>> before;
+  for (const Case& c : cases) {
+    const QString n = QString::fromLatin1(c.name);
+    c.make(n);
+    before[n] = tree(dir.host(n));
+  }
+  const auto outsideBefore = tree(elsewhere.host());
+
+  QStringList errors, told;
+  ASSERT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, true, errors, &told))
+      << errors.join(u'\n').toStdString();
+  expectWhole(dir);
+  EXPECT_TRUE(tree(elsewhere.host()) == outsideBefore);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString n = QString::fromLatin1(c.name);
+    if (c.removed) {
+      EXPECT_TRUE(tree(dir.host(n)).empty());
+    } else {
+      EXPECT_TRUE(tree(dir.host(n)) == before[n]);
+    }
+    EXPECT_EQ(told.filter(n).size(), c.removed ? 0 : 1) << told.join(u'\n').toStdString();
+  }
 }
 
 TEST(SampleInstall, AFailedInstallLeavesNoSampleAndTheNextIsWhole) {
@@ -112,6 +209,45 @@ TEST(SampleInstall, AnInstallFailingAtAnyRenameLeavesTheOldSampleWhole) {
   }
 }
 
+// A set left half moved whose old files cannot be put back stops the install,
+// with --keep too (every file of the sample is there, half of them new): the
+// folder stays as it is, and an install that can put them back keeps the
+// user's sample.
+TEST(SampleInstall, ASetThatCannotBeMadeWholeStopsTheInstall) {
+  TempDir dir;
+  QStringList errors;
+  ASSERT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors));
+  for (const QString& ext : sample::sampleExtensions())
+    dir.write(sample::ShippedName + ext, "the user's " + ext.toLatin1());
+  const auto users = tree(dir.host());
+  // The first file is in, the second cannot step aside, and the first
+  // cannot go back: its old file stays aside with the set's note.
+  const QString targets = dir.host(sample::ShippedName + u'.');
+  int renames = 0;
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    return op == FileOp::Rename && host.startsWith(targets) && ++renames >= 3 ? EIO : 0;
+  });
+  ASSERT_FALSE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors));
+  const auto halfMoved = tree(dir.host());
+  ASSERT_EQ(dir.read(sample::ShippedName + QStringLiteral(".M1")), shipped(QStringLiteral(".M1")));
+  ASSERT_TRUE(sample::sampleIsWhole(dir.stored(), sample::ShippedName));
+
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    errors.clear();
+    EXPECT_FALSE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, keep, errors));
+    EXPECT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(tree(dir.host()) == halfMoved);
+  }
+  setFileFaultHook({});
+  errors.clear();
+  QStringList told;
+  EXPECT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, true, errors, &told))
+      << errors.join(u'\n').toStdString();
+  EXPECT_TRUE(tree(dir.host()) == users);
+  EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+}
+
 // A part of a sample left by an older install is replaced; a whole one is
 // the user's and is kept as it is.
 TEST(SampleInstall, OnlyAWholeSampleIsKept) {
@@ -176,8 +312,11 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
     });
     ASSERT_NE(end, ChildEnd::Failed);
     std::map<QString, QByteArray> left;
-    for (const auto& [name, bytes] : snapshot(dir))
+    bool oldAside = false;
+    for (const auto& [name, bytes] : snapshot(dir)) {
       if (oldSet.count(name)) left[name] = bytes;
+      oldAside = oldAside || name.contains(QStringLiteral(".old-"));
+    }
     halfMoved += left != oldSet && left != newSet;
 
     QStringList errors, told;
@@ -185,8 +324,10 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
         << errors.join(u'\n').toStdString();
     const auto after = snapshot(dir);
     EXPECT_TRUE(after == oldSet || after == newSet) << names(after);
-    // Told where the files were put back, and only there.
-    EXPECT_EQ(told.size(), left != oldSet && left != newSet ? 1 : 0) << told.join(u'\n').toStdString();
+    // Told where the files were put back, or a whole new set's old files
+    // were removed, and only there.
+    const bool changed = (left != oldSet && left != newSet) || (left == newSet && oldAside);
+    EXPECT_EQ(told.size(), changed ? 1 : 0) << told.join(u'\n').toStdString();
     if (end == ChildEnd::Finished) {
       EXPECT_TRUE(after == newSet);
       break;

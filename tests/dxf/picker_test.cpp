@@ -13,6 +13,7 @@
 #include "plan/dxfinfo.h"
 #include "dxf_fixture.h"
 #include "platform/filedialogs.h"
+#include "support/kill_at_step.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -375,6 +376,22 @@ TEST_F(PickerTest, AFailedWriteCommitsNothing) {
   setFileFaultHook({});
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, errBoxText(61));
+  EXPECT_TRUE(st.DxfFile.isEmpty());
+  EXPECT_FALSE(f->closed);
+  EXPECT_EQ(dir.read(QStringLiteral("DXFInfo.tmp")), QByteArray());
+}
+
+// The previews and "DXFInfo.tmp" while another process writes the program
+// folder's files: the commit waits for it, then tells that it may not write
+// (70) and commits nothing.
+TEST_F(PickerTest, AFolderAnotherProcessWritesCommitsNothing) {
+  auto f = choose(boxPart(1820, 910, 700));
+  test::OtherLockHolder other(dir.stored());
+  ASSERT_TRUE(other.held());
+  ui.answers = {mb::Cancel};
+  EXPECT_FALSE(f->commit(0));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(70));
   EXPECT_TRUE(st.DxfFile.isEmpty());
   EXPECT_FALSE(f->closed);
   EXPECT_EQ(dir.read(QStringLiteral("DXFInfo.tmp")), QByteArray());

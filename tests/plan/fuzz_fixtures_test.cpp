@@ -1,6 +1,7 @@
 // Replays every kept fuzz input (seeds and findings) through its reader.
 #include <gtest/gtest.h>
 
+#include "../../fuzz/plan_folder.h"
 #include "../../fuzz/plan_readers.h"
 #include "support/fuzz_replay.h"
 
@@ -19,6 +20,14 @@ TEST(FuzzFindings, PanelListReader) {
 TEST(FuzzFindings, PlanLoadSaveRoundTrip) {
   replayFuzzInputs("plan_roundtrip", [](const uint8_t* data, size_t size) {
     EXPECT_EQ(fuzz::planRoundTrip(data, size), std::string());
+  });
+}
+
+// Folders of notes, lock files, links and FIFOs, restored and saved into:
+// nothing outside the folder changes.
+TEST(FuzzFindings, PlanFolderRestoreAndSave) {
+  replayFuzzInputs("plan_folder", [](const uint8_t* data, size_t size) {
+    EXPECT_EQ(fuzz::planFolderRun(data, size), std::string());
   });
 }
 

@@ -391,7 +391,10 @@ TEST_F(InterruptedSave, AFolderThatCannotBeLockedIsReadOnlyWhenNoSaveWasCutShort
                 }),
                 test::ChildEnd::Killed);
     const Files before = folderFiles(dir);
-    setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? EROFS : 0; });
+    // Read-only media: the lock file cannot be made.
+    setFileFaultHook([](FileOp op, const QString& host) {
+      return op == FileOp::Create && host.endsWith(QLatin1String(FolderLockName)) ? EROFS : 0;
+    });
     test::ScriptedUi ui;
     AppState st;
     st.AppDir = appDir();

@@ -1,9 +1,15 @@
 #include "samplehouse/sampleinstall.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,6 +33,75 @@ bool sampleIsWhole(const QString& dataDir, const QString& name) {
     if (!QFileInfo(hostPath(dataDir + name + ext)).isFile()) return false;
   return true;
 }
+
+namespace {
+
+// Left in every staging folder before anything else: a folder holding it is
+// one an install made. Whatever else is named like a staging folder came from
+// elsewhere (a copy, an archive) and may be a link to the user's files.
+constexpr char StageMarker[] = ".halvex-sample-stage";
+
+// A folder opened by its name in `parent`, never through a link, and its
+// entries by kind.
+struct Listed {
+  int fd = -1;
+  std::vector<QByteArray> files, folders;  // files: anything not a folder, links too
+  Listed() = default;
+  Listed(const Listed&) = delete;
+  Listed& operator=(const Listed&) = delete;
+  ~Listed() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool listFolder(int parent, const char* name, Listed& out) {
+  out.fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (out.fd < 0) return false;
+  const int copy = ::dup(out.fd);  // the listing closes it
+  DIR* d = copy >= 0 ? ::fdopendir(copy) : nullptr;
+  if (!d) {
+    if (copy >= 0) ::close(copy);
+    return false;
+  }
+  bool whole = true;
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st {};
+    if (::fstatat(out.fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      whole = false;
+      break;
+    }
+    (S_ISDIR(st.st_mode) ? out.folders : out.files).emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  return whole;
+}
+
+// Removes the staging folder `name` in the folder `parent` (an open folder)
+// when an install cut short left it: a real folder, never a link, holding the
+// marker, files and the notes folder of its saves (files only), or nothing
+// at all. Everything goes through the folders opened here, so a link among
+// the files goes and never what it names; the marker goes last, so a removal
+// cut short is finished by the next install. False when the entry is not
+// such a folder and was left as it is.
+bool removeStaleStage(int parent, const QByteArray& name) {
+  Listed stage, notes;
+  if (!listFolder(parent, name.constData(), stage)) return false;
+  const bool hasNotes = stage.folders.size() == 1 && stage.folders[0] == NotesDir;
+  if (stage.folders.size() > (hasNotes ? 1u : 0u)) return false;
+  if (hasNotes && (!listFolder(stage.fd, NotesDir, notes) || !notes.folders.empty())) return false;
+  struct stat marker {};
+  const bool marked = ::fstatat(stage.fd, StageMarker, &marker, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(marker.st_mode);
+  if (!marked && (!stage.files.empty() || hasNotes)) return false;
+  for (const QByteArray& f : notes.files) (void)::unlinkat(notes.fd, f.constData(), 0);
+  if (hasNotes) (void)::unlinkat(stage.fd, NotesDir, AT_REMOVEDIR);
+  for (const QByteArray& f : stage.files)
+    if (f != StageMarker) (void)::unlinkat(stage.fd, f.constData(), 0);
+  if (marked) (void)::unlinkat(stage.fd, StageMarker, 0);
+  return ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
 
 bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors,
                    QStringList* told) {
@@ -58,10 +133,17 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
     }
     // Staging folders of installs that were cut short: every install stages
     // under the lock held here.
-    for (const QFileInfo& stale : QDir(hostPath(dataDir))
-                                      .entryInfoList({QStringLiteral(".sample-??????")},
-                                                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-      QDir(stale.absoluteFilePath()).removeRecursively();
+    const QStringList stale = QDir(hostPath(dataDir))
+                                  .entryList({QStringLiteral(".sample-??????")},
+                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (!stale.isEmpty()) {
+      const int parent = ::open(QFile::encodeName(lock->folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      for (const QString& n : stale)
+        if ((parent < 0 || !removeStaleStage(parent, QFile::encodeName(n))) && told)
+          *told << QStringLiteral("%1 in %2 is not a staging folder an install left, or cannot be removed; it is left as it is")
+                       .arg(n, hostPath(dataDir));
+      if (parent >= 0) ::close(parent);
+    }
   } catch (const VbError& e) {
     errors << QString::fromStdString(e.what());
     return false;
@@ -88,6 +170,8 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
   const QString staged = storedPath(stage.path()) + u'\\';
   std::vector<std::pair<QString, QByteArray>> files;
   try {
+    // In one step: a folder cut short before it is empty.
+    touchFile(staged + QLatin1String(StageMarker));
     const QString idx = idxPath(dataDir);
     if (QFileInfo(hostPath(idx)).isFile()) writeFileAtomic(idxPath(staged), readFileBytes(idx));
     AnsweringUi ui;

@@ -20,8 +20,11 @@ bool sampleIsWhole(const QString& dataDir, const QString& name);
 // holds what it held before. With `keep` a whole sample already there is
 // left as the user made it; a part of one is replaced. The folder's lock is
 // held throughout, and whatever an install or a save cut short left there is
-// made whole first (each set put back or finished is told in `told`). False
-// with the reasons in `errors` when the sample could not be written.
+// made whole first (each set put back or finished is told in `told`), and
+// the staging folders of installs cut short are removed: only real folders
+// holding an install's marker (an entry of that name that is anything else
+// is left as it is and told). False with the reasons in `errors` when the
+// sample could not be written, or a set left there could not be made whole.
 bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors,
                    QStringList* told = nullptr);
 

@@ -1,0 +1,15 @@
+// libFuzzer target: a plan folder made from the bytes, restored and saved
+// into; anything outside it that changes is a finding.
+#include <cstdio>
+#include <cstdlib>
+
+#include "plan_folder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string changed = hx::fuzz::planFolderRun(data, size);
+  if (!changed.empty()) {
+    std::fprintf(stderr, "outside the plan folder:\n%s", changed.c_str());
+    std::abort();
+  }
+  return 0;
+}
