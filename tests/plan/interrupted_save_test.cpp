@@ -527,6 +527,30 @@ TEST_F(InterruptedSave, AFailedSaveNamesTheOldFilesItKeptAside) {
                                       aside[0]);
 }
 
+// The restore itself, killed before each of its own host steps, leaves a
+// folder that the next load makes whole: the old plan, byte for byte.
+TEST_F(InterruptedSave, ARestoreKilledAtAnyStepIsFinishedByTheNextLoad) {
+  const int half = halfMovedStep();
+  for (int m = 1;; ++m) {
+    SCOPED_TRACE(testing::Message() << "restore killed before step " << m);
+    test::TempDir dir;
+    put(dir, oldSet);
+    ASSERT_EQ(test::runKilledBeforeStep(half, [&] {
+                if (!save(newPlan, dir)) throw 1;
+              }),
+              test::ChildEnd::Killed);
+    const test::ChildEnd end = test::runKilledBeforeStep(m, [&] {
+      test::ScriptedUi ui;
+      if (!load(dir, ui)) throw 1;
+    });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    test::ScriptedUi ui;
+    EXPECT_TRUE(load(dir, ui));
+    EXPECT_TRUE(folderFiles(dir) == oldSet) << names(folderFiles(dir)).toStdString();
+    if (end == test::ChildEnd::Finished) break;
+  }
+}
+
 // Two sets left half moved in one folder: each is told, and the folder
 // counts as whole only when every one of them was made whole, the one found
 // last included.
