@@ -282,15 +282,12 @@ QStringList noteNames(const QString& folder) {
 // The NotesDir goes with its last note; one left with anything in it stays.
 void dropNotesDir(const QString& folder) { (void)::rmdir(QFile::encodeName(notesDir(folder)).constData()); }
 
-// The folder's NotesDir, made (and its making synced) when there is none.
+// The folder's NotesDir, made when there is none. Its making is a change of
+// the plan folder, as the moves that follow are: it reaches the disk first.
 QString makeNotesDir(const QString& folder, const QString& first) {
   const QString dir = notesDir(folder);
   if (const int injected = fault(FileOp::Create, dir)) raiseHost(injected, first);
-  if (::mkdir(QFile::encodeName(dir).constData(), 0777) == 0) {
-    syncFolder(folder);
-  } else if (errno != EEXIST) {
-    raiseHost(errno, first);
-  }
+  if (::mkdir(QFile::encodeName(dir).constData(), 0777) != 0 && errno != EEXIST) raiseHost(errno, first);
   if (!isDir(dir)) raise(err::PermissionDenied, dir.toStdString() + ": not a folder");
   return dir;
 }
@@ -414,7 +411,7 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
     }
     if (r.changed || !r.whole()) out.push_back(std::move(r));
   }
-  dropNotesDir(folder);
+  if (!names.isEmpty() || isDir(notesDir(folder))) dropNotesDir(folder);
   return out;
 }
 

@@ -36,15 +36,16 @@ namespace hx {
 // What holds:
 // - Killed at any instant: the next opener finds the whole old set or, once
 //   the note says done, the whole new one, and nothing of the set besides.
-// - Power lost at any instant (file systems that keep the renames of one
-//   folder in the order made): the same, by these syncs: each new file's
-//   bytes before it is renamed into place; the note and its folder (and the
-//   plan folder, for a NotesDir just made) before the first move; the plan
-//   folder after the last move, before the note says done; the NotesDir
-//   after it says done, before an old file is removed; and, in an undo, the
-//   plan folder after its moves, before the note is removed. What a loss can
-//   leave besides is a side or new file whose note went first: never a
-//   target.
+// - Power lost at any instant (on file systems that keep the changes of one
+//   folder's names in the order made, as journaling ones do): the same, by
+//   these syncs and no others: each new file's bytes, before it is renamed
+//   into place; the note and the NotesDir, before the first move (a NotesDir
+//   just made is a change of the plan folder made before the moves); the
+//   plan folder after the last move, before the note says done; the
+//   NotesDir after it says done, before an old file is removed; and, in an
+//   undo, the plan folder after its moves, before the note is removed. What
+//   a loss can leave besides is a side or new file whose note went first,
+//   never a target.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
 

@@ -157,7 +157,9 @@ TEST(FileSets, HostileFoldersChangeNothingAndAreToldOnce) {
        [&](const Paths& p) {
          // The form of an older note: a target, its new and its side name.
          put(p.plan + "/HOUSE.M1.set-AAAAAA",
-             "halvex file set 1\n0 ..%2Felsewhere%2Fthesis.doc HOUSE.M1.new-AAAAAA HOUSE.M1.old-AAAAAA\nend\n");
+             "halvex file set 1\n0 ..%2Felsewhere%2Fthesis.doc HOUSE.M1.new-AAAAAA HOUSE.M1.old-AAAAAA\n"
+             "1 HOUSE.M2 HOUSE.M2.new-AAAAAA HOUSE.M2.old-AAAAAA\nend\n");
+         put(p.plan + "/HOUSE.M2.new-AAAAAA", "new m2");
          put(p.plan + "/HOUSE.M1.done-BBBBBB", "halvex file set 1\n1 HOUSE.M1 ..%2Felsewhere%2Freport.xls " +
                                                    QFile::encodeName(p.abs).toPercentEncoding() + "\nend\n");
          put(p.notes + "/set-AAAAAA", noteText(99999999, me, {{false, "../elsewhere/thesis.doc"}, {false, "HOUSE.M1"}}));
@@ -237,7 +239,7 @@ TEST(FileSets, HostileFoldersChangeNothingAndAreToldOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    const Paths p{dir.host().chopped(1), dir.host("plan"), dir.host("plan/") + QLatin1String(NotesDir),
+    const Paths p{dir.host(), dir.host("plan"), dir.host("plan/") + QLatin1String(NotesDir),
                   dir.host("elsewhere"), dir.host("abs.txt")};
     QDir().mkpath(p.plan);
     put(p.elsewhere + "/thesis.doc", "thesis");
@@ -246,6 +248,7 @@ TEST(FileSets, HostileFoldersChangeNothingAndAreToldOnce) {
     put(p.plan + "/HOUSE.M2", "m2");
     c.make(p);
     const auto before = tree(p.root);
+    ASSERT_GT(before.size(), 4u);
     const Outcome o = openWriteOpen(p.plan, c.lockless);
     EXPECT_FALSE(o.hung) << "waited for good";
     EXPECT_FALSE(o.crashed);
@@ -257,6 +260,200 @@ TEST(FileSets, HostileFoldersChangeNothingAndAreToldOnce) {
       const auto it = after.find(name);
       if (it == after.end()) ADD_FAILURE() << "gone: " << name.toStdString();
       else if (it->second != what) ADD_FAILURE() << "changed: " << name.toStdString();
+    }
+  }
+}
+
+namespace {
+
+// A folder with the old files a.dat and b.dat.
+struct TwoOld {
+  test::TempDir dir;
+  TwoOld() {
+    dir.write(QStringLiteral("a.dat"), "old a");
+    dir.write(QStringLiteral("b.dat"), "old b");
+  }
+  std::vector<std::pair<QString, QByteArray>> newSet() const {
+    return {{dir.stored() + QStringLiteral("a.dat"), "new a"}, {dir.stored() + QStringLiteral("b.dat"), "new b"}};
+  }
+  QStringList plain() const {
+    return QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  }
+};
+
+bool isNote(const QString& host) { return host.contains(QLatin1String(NotesDir) + QStringLiteral("/")); }
+
+// Leaves the set half undone: every new file was in, the note could not be
+// marked done, and b's old file could not be put back (a's was).
+void leaveHalfUndone(const TwoOld& f) {
+  int bRenames = 0;
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    if (op != FileOp::Rename) return 0;
+    if (isNote(host)) return EIO;
+    return host.endsWith(QStringLiteral("/b.dat")) && ++bRenames == 3 ? EIO : 0;
+  });
+  std::vector<QString> kept;
+  try {
+    writeFilesAtomic(f.newSet());
+  } catch (const FileSetError& e) {
+    kept = e.kept;
+  }
+  setFileFaultHook({});
+  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(f.dir.read(QStringLiteral("a.dat")), QByteArray("old a"));
+  ASSERT_EQ(f.dir.read(QStringLiteral("b.dat")), QByteArray("new b"));
+}
+
+}  // namespace
+
+// A set left half undone (a back, b's old file still aside) is no set whose
+// new files are all in: while its old file cannot be put back it stops the
+// next write, which writes nothing; then the next opener puts it back.
+TEST(FileSets, HalfUndoneSetStopsTheNextWriteAndIsPutBack) {
+  TwoOld f;
+  leaveHalfUndone(f);
+  const QStringList left = f.plain();
+  int bRenames = 0;
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    return op == FileOp::Rename && host.endsWith(QStringLiteral("/b.dat")) && ++bRenames == 1 ? EIO : 0;
+  });
+  EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::PermissionDenied);
+  setFileFaultHook({});
+  EXPECT_EQ(f.plain(), left);
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), QByteArray("old a"));
+
+  const std::vector<RestoredSet> restored = restoreFileSets(f.dir.stored(), 0ms);
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_TRUE(restored[0].whole() && restored[0].changed && !restored[0].finished);
+  EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), QByteArray("old a"));
+  EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), QByteArray("old b"));
+}
+
+// The syncs the recovery needs come in its order: the note and its folder
+// before the first move; the plan folder after the last move before the
+// note says done; and in an undo (a failed save's and the next opener's) the
+// plan folder after the undo's last move, before the note is removed.
+TEST(FileSets, SyncsComeBeforeWhatDependsOnThem) {
+  using Ops = std::vector<std::pair<FileOp, QString>>;
+  auto record = [](Ops& ops) {
+    setFileFaultHook([&ops](FileOp op, const QString& host) {
+      ops.emplace_back(op, QDir::cleanPath(host));
+      return 0;
+    });
+  };
+  auto first = [](const Ops& ops, const std::function<bool(FileOp, const QString&)>& is, size_t from = 0) {
+    for (size_t k = from; k < ops.size(); ++k)
+      if (is(ops[k].first, ops[k].second)) return k;
+    return ops.size();
+  };
+  auto last = [](const Ops& ops, const std::function<bool(FileOp, const QString&)>& is) {
+    for (size_t k = ops.size(); k-- > 0;)
+      if (is(ops[k].first, ops[k].second)) return k;
+    return ops.size();
+  };
+  {
+    SCOPED_TRACE("a save");
+    TwoOld f;
+    const QString plan = QDir::cleanPath(f.dir.host());
+    Ops ops;
+    record(ops);
+    writeFilesAtomic(f.newSet());
+    setFileFaultHook({});
+    const size_t move = first(ops, [](FileOp op, const QString& h) { return op == FileOp::Rename && !isNote(h); });
+    const size_t noteSync = first(ops, [](FileOp op, const QString& h) { return op == FileOp::Sync && isNote(h); });
+    const size_t notesDirSync = first(ops, [&](FileOp op, const QString& h) {
+      return op == FileOp::SyncFolder && h == plan + u'/' + QLatin1String(NotesDir);
+    });
+    const size_t done = first(ops, [](FileOp op, const QString& h) { return op == FileOp::Rename && isNote(h); });
+    const size_t lastMove = last(ops, [](FileOp op, const QString& h) { return op == FileOp::Rename && !isNote(h); });
+    ASSERT_LT(move, ops.size());
+    EXPECT_LT(noteSync, move);
+    EXPECT_LT(notesDirSync, move);
+    ASSERT_LT(done, ops.size());
+    EXPECT_LT(first(ops, [&](FileOp op, const QString& h) { return op == FileOp::SyncFolder && h == plan; }, lastMove), done);
+  }
+  auto undoSyncedBeforeNoteGoes = [&](const Ops& ops, const QString& plan) {
+    const size_t lastMove = last(ops, [](FileOp op, const QString& h) { return op == FileOp::Rename && !isNote(h); });
+    const size_t noteGone = last(ops, [](FileOp op, const QString& h) { return op == FileOp::Remove && isNote(h); });
+    ASSERT_LT(lastMove, ops.size());
+    ASSERT_LT(noteGone, ops.size());
+    EXPECT_LT(lastMove, noteGone);
+    const size_t sync = first(ops, [&](FileOp op, const QString& h) { return op == FileOp::SyncFolder && h == plan; }, lastMove);
+    EXPECT_LT(sync, noteGone);
+  };
+  {
+    SCOPED_TRACE("a failed save's undo");
+    TwoOld f;
+    Ops ops;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      ops.emplace_back(op, QDir::cleanPath(host));
+      return op == FileOp::Rename && isNote(host) ? EIO : 0;
+    });
+    EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::DeviceIO);
+    setFileFaultHook({});
+    undoSyncedBeforeNoteGoes(ops, QDir::cleanPath(f.dir.host()));
+  }
+  {
+    SCOPED_TRACE("the next opener's undo");
+    TwoOld f;
+    leaveHalfUndone(f);
+    Ops ops;
+    record(ops);
+    (void)restoreFileSets(f.dir.stored(), 0ms);
+    setFileFaultHook({});
+    undoSyncedBeforeNoteGoes(ops, QDir::cleanPath(f.dir.host()));
+  }
+}
+
+// A restore killed before each of its own steps, of a set killed half moved
+// and of one killed once done: the next opener still makes the set whole,
+// the old set or the new one, and leaves nothing else.
+TEST(FileSets, RestoreKilledAtAnyStepIsMadeWholeByTheNextOpener) {
+  const std::map<QString, QByteArray> oldSet{{"a.dat", "old a"}, {"b.dat", "old b"}};
+  const std::map<QString, QByteArray> newSet{{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}};
+  auto files = [](const test::TempDir& dir) {
+    std::map<QString, QByteArray> out;
+    for (const QString& n : QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      out[n] = dir.read(n);
+    return out;
+  };
+  // A folder whose set was killed before step `k`.
+  auto killedSave = [&](test::TempDir& dir, int k) {
+    for (const auto& [n, b] : oldSet) dir.write(n, b);
+    std::vector<std::pair<QString, QByteArray>> set;
+    for (const auto& [n, b] : newSet) set.emplace_back(dir.stored() + n, b);
+    return test::runKilledBeforeStep(k, [&] { writeFilesAtomic(set); });
+  };
+  // The first kill that leaves the targets half moved, and the last that
+  // leaves the new set in with old files aside.
+  int half = 0, done = 0;
+  for (int k = 1;; ++k) {
+    test::TempDir dir;
+    const test::ChildEnd end = killedSave(dir, k);
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    if (end == test::ChildEnd::Finished) break;
+    std::map<QString, QByteArray> targets;
+    bool aside = false;
+    for (const auto& [n, b] : files(dir)) {
+      if (newSet.count(n)) targets[n] = b;
+      aside = aside || n.contains(QStringLiteral(".old-"));
+    }
+    if (!half && targets != oldSet && targets != newSet) half = k;
+    if (targets == newSet && aside) done = k;
+  }
+  ASSERT_GT(half, 0);
+  ASSERT_GT(done, 0);
+  for (const auto& [k, whole] : {std::pair{half, oldSet}, std::pair{done, newSet}}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message() << "save killed before step " << k << ", its restore before step " << n);
+      test::TempDir dir;
+      ASSERT_EQ(killedSave(dir, k), test::ChildEnd::Killed);
+      const test::ChildEnd end = test::runKilledBeforeStep(n, [&] { (void)restoreFileSets(dir.stored(), 0ms); });
+      ASSERT_NE(end, test::ChildEnd::Failed);
+      for (const RestoredSet& r : restoreFileSets(dir.stored(), 0ms)) EXPECT_TRUE(r.whole());
+      EXPECT_TRUE(files(dir) == whole);
+      if (end == test::ChildEnd::Finished) break;
     }
   }
 }

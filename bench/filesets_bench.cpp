@@ -1,0 +1,122 @@
+// What the sets of a plan folder cost: the load, the plan list and the save
+// of one small plan in folders that hold 1, 200 and 6000 plans (a clean
+// folder costs the same whatever it holds: the notes of its sets are looked
+// for in their own sub-folder, not among the plan files), and a set of the
+// size of a plan at the table limits written all or none against the same
+// bytes written plainly with one sync.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "quiet_ui.h"
+#include "app/startup.h"
+#include "base/paths.h"
+#include "base/safewrite.h"
+#include "plan/planlist.h"
+#include "plan/planstore.h"
+
+namespace {
+
+using namespace hx;
+
+// A folder of `plans` plans' files beside the plan BENCH, saved once.
+struct PlanFolder {
+  QTemporaryDir dir;
+  QString stored;
+  AppState st;
+  explicit PlanFolder(int plans) {
+    stored = storedPath(dir.path()) + u'\\';
+    for (int p = 1; p < plans; ++p)
+      for (const char* ext : {".M1", ".M2", ".CGK"}) {
+        QFile f(dir.path() + QStringLiteral("/P%1").arg(p, 5, 10, QLatin1Char('0')) + QLatin1String(ext));
+        if (f.open(QIODevice::WriteOnly)) f.write("x");
+      }
+    initPlanTables(st);
+    resetPanelTables(st);
+    st.AppDir = stored;
+    st.DataDir[1] = stored;
+    st.PlanName = QStringLiteral("BENCH");
+    st.KihonSet(9) = 1;
+    st.ReqMode = 100;
+    bench::QuietUi ui;
+    ui.boxAnswer = mb::Cancel;
+    (void)PlanSave(st, ui);
+  }
+};
+
+void BM_FolderPlanLoad(benchmark::State& state) {
+  PlanFolder f(static_cast<int>(state.range(0)));
+  bench::QuietUi ui;
+  ui.boxAnswer = mb::Cancel;
+  for (auto _ : state)
+    if (!PlanLoad(f.st, ui)) state.SkipWithError("load failed");
+}
+BENCHMARK(BM_FolderPlanLoad)->Arg(1)->Arg(200)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMicrosecond);
+
+void BM_FolderPlanList(benchmark::State& state) {
+  PlanFolder f(static_cast<int>(state.range(0)));
+  MainFrame frame;
+  bench::QuietUi ui;
+  PlanFileForm form(f.st, frame, ui);
+  form.load();
+  for (auto _ : state) {
+    form.setFolder(f.stored);
+    benchmark::DoNotOptimize(form.rows[0].name);
+  }
+}
+BENCHMARK(BM_FolderPlanList)->Arg(1)->Arg(200)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMicrosecond);
+
+void BM_FolderPlanSave(benchmark::State& state) {
+  PlanFolder f(static_cast<int>(state.range(0)));
+  bench::QuietUi ui;
+  ui.boxAnswer = mb::Cancel;
+  for (auto _ : state) {
+    f.st.ReqMode = 100;
+    if (!PlanSave(f.st, ui)) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_FolderPlanSave)->Arg(1)->Arg(200)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The files of a plan at the table limits: its two plan files, its panel
+// list and the folder's index (sizes as the save of such a plan writes them).
+std::vector<std::pair<QString, QByteArray>> limitSet(const QString& stored) {
+  const std::pair<const char*, int> files[] = {
+      {"BENCH.M1", 5 * (3000 * 18 + 4501 * 16 + 1001 * 16) + 2001 * 18 + 64},
+      {"BENCH.M2", 5 * 600 + 64},
+      {"BENCH.CGK", 5 * 2999 * 80},
+      {"MPLNDAT.IDX", 46},
+  };
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const auto& [name, size] : files) out.emplace_back(stored + QLatin1String(name), QByteArray(size, 'p'));
+  return out;
+}
+
+// 100 saves each; the median is the figure.
+void BM_LimitSetAllOrNone(benchmark::State& state) {
+  QTemporaryDir dir;
+  const auto set = limitSet(storedPath(dir.path()) + u'\\');
+  for (auto _ : state) writeFilesAtomic(set);
+}
+BENCHMARK(BM_LimitSetAllOrNone)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same bytes written plainly into one file and synced once.
+void BM_LimitSetPlainOneSync(benchmark::State& state) {
+  QTemporaryDir dir;
+  const auto set = limitSet(storedPath(dir.path()) + u'\\');
+  const QByteArray path = QFile::encodeName(dir.path() + QStringLiteral("/plain"));
+  for (auto _ : state) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (const auto& f : set) benchmark::DoNotOptimize(::write(fd, f.second.constData(), size_t(f.second.size())));
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+BENCHMARK(BM_LimitSetPlainOneSync)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
