@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -23,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/filesets.h"
+#include "base/folderlock.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/vb.h"
@@ -77,20 +80,31 @@ inline void removeTree(const QByteArray& host) {
 }
 
 // The names the bytes pick from (a name byte with its high bit set): those a
-// plan folder's writers give meaning to.
+// plan folder's writers give meaning to. A leading "+" puts the entry in the
+// folder of the sets' notes.
 inline const std::vector<QByteArray>& folderNames() {
   static const std::vector<QByteArray> n{
-      "HOUSE.M1",           "HOUSE.M2",           "HOUSE.M1.set-AAAAAA", "HOUSE.M1.done-AAAAAA",
+      "HOUSE.M1",           "HOUSE.M2",           "+set-AAAAAA",         "+done-AAAAAA",
       "HOUSE.M1.new-AAAAAA", "HOUSE.M1.old-AAAAAA", "HOUSE.M2.new-AAAAAA", "HOUSE.M2.old-AAAAAA",
-      ".halvex.lock",       "MPLNDAT.IDX",        "A.set-BBBBBB",        "A.done-BBBBBB",
+      FolderLockName,       NotesDir,             "+set-BBBBBB",         "MPLNDAT.IDX",
   };
   return n;
+}
+
+// A note's last line "end" gains the digest of the lines before it, so that
+// the fuzzer reaches what is done with a note that reads whole.
+inline QByteArray withDigest(const QByteArray& data) {
+  if (data != "end\n" && !data.endsWith("\nend\n")) return data;
+  const QByteArray before = data.left(data.size() - 4);
+  return before + "end " +
+         QCryptographicHash::hash(before, QCryptographicHash::Sha256).toHex().left(32) + '\n';
 }
 
 // One run: the bytes are entries of the plan folder, each
 //   kind (1 byte), name length (1 byte), name, data length (2 bytes, low
 //   first), data
-// with kind % 7: 0 a file holding the data, 1 a link to a file of the user's,
+// with kind % 7: 0 a file holding the data (a note's "end" line gains its
+// digest), 1 a link to a file of the user's,
 // 2 a link to the user's folder, 3 a link to a name outside that is not
 // there, 4 a folder, 5 a FIFO, 6 a link whose text is the data. A name length
 // with its high bit set picks one of folderNames() instead. In names, data
@@ -134,13 +148,22 @@ inline std::string planFolderRun(const uint8_t* data, size_t size) {
     at += 2;
     const QByteArray bytes = expand(QByteArray(reinterpret_cast<const char*>(data + at), qsizetype(len)));
     at += len;
+    QByteArray path = plan + '/';
+    if (name.startsWith('+')) {
+      name.remove(0, 1);
+      path += QByteArray(NotesDir) + '/';
+      ::mkdir(path.constData(), 0755);
+    }
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0')) continue;
-    const QByteArray path = plan + '/' + name;
+    path += name;
+    // A name is made once: never written through a link or into a FIFO.
+    struct stat there {};
+    if (::lstat(path.constData(), &there) == 0) continue;
     // A save's target that links to a file writes that file, as it should:
     // the saved plan's own names are never made links.
     const bool saved = name == "HOUSE.M1" || name == "HOUSE.M2";
     switch (saved && (kind == 1 || kind == 6) ? 0 : kind) {
-      case 0: put(path, bytes); break;
+      case 0: put(path, withDigest(bytes)); break;
       case 1: (void)::symlink((user + "/thesis.doc").constData(), path.constData()); break;
       case 2: (void)::symlink(user.constData(), path.constData()); break;
       case 3: (void)::symlink((user + "/made").constData(), path.constData()); break;
