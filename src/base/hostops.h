@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstddef>
 
-#include "base/safewrite.h"
+#include "base/filefault.h"
 
 namespace hx::hostops {
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/filefault.h"  // IWYU pragma: export
 #include "base/vb.h"
 
 namespace hx {
@@ -100,15 +101,6 @@ void removeFile(const QString& path);
 // at the start of the program and of each tool.
 void ignoreFileSizeSignal();
 
-// The host operations of the writers, for tests that make them fail.
-// Create: a file made, the folder lock's file too; Lock: taking a folder's
-// lock (its error stands for that of flock), and letting it go; SyncFolder:
-// the sync of a folder after a rename (its failure undoes nothing).
-enum class FileOp { Create, Write, Sync, Rename, Remove, Lock, SyncFolder };
-// Asked before each operation: a non-zero errno makes it fail with that error
-// as the host would. Empty: no faults (the program never sets one).
-using FileFaultHook = std::function<int(FileOp op, const QString& host)>;
-void setFileFaultHook(FileFaultHook hook);
 
 }  // namespace hx
 

@@ -457,3 +457,40 @@ TEST(FileSets, RestoreKilledAtAnyStepIsMadeWholeByTheNextOpener) {
     }
   }
 }
+
+// Where the folder has no real lock, a note is acted on only when its writer
+// is known to be gone: a process of this host that has ended. One of another
+// host, or of a process that still runs, is left alone with its files.
+TEST(FileSets, WithoutLocksANoteIsActedOnOnlyOnceItsWriterIsGone) {
+  std::fflush(nullptr);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const struct {
+    const char* name;
+    qint64 pid;
+    QByteArray host;
+    bool putBack;
+  } cases[] = {
+      {"ended here", ended, hostName(), true},
+      {"ended elsewhere", ended, hostName() + "-other", false},
+      {"running here", ::getppid(), hostName(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat.old-LLLLLL"), "old a");
+    dir.write(QStringLiteral("a.dat.new-LLLLLL"), "new a");
+    dir.write(QStringLiteral("b.dat"), "old b");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), noteText(c.pid, c.host, {{true, "a.dat"}, {true, "b.dat"}}));
+    setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
+    setFileFaultHook({});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].left, c.putBack ? NoteLeft::No : NoteLeft::WriterAlive);
+    EXPECT_EQ(dir.exists(QStringLiteral("a.dat.old-LLLLLL")), !c.putBack);
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), c.putBack ? QByteArray("old a") : QByteArray());
+    EXPECT_EQ(dir.exists(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL")), !c.putBack);
+  }
+}

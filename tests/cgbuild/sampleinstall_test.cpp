@@ -312,10 +312,10 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
     });
     ASSERT_NE(end, ChildEnd::Failed);
     std::map<QString, QByteArray> left;
-    bool oldAside = false;
+    bool aside = false;
     for (const auto& [name, bytes] : snapshot(dir)) {
       if (oldSet.count(name)) left[name] = bytes;
-      oldAside = oldAside || name.contains(QStringLiteral(".old-"));
+      aside = aside || name.contains(QStringLiteral(".old-"));
     }
     halfMoved += left != oldSet && left != newSet;
 
@@ -324,10 +324,10 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
         << errors.join(u'\n').toStdString();
     const auto after = snapshot(dir);
     EXPECT_TRUE(after == oldSet || after == newSet) << names(after);
-    // Told where the files were put back, or a whole new set's old files
-    // were removed, and only there.
-    const bool changed = (left != oldSet && left != newSet) || (left == newSet && oldAside);
-    EXPECT_EQ(told.size(), changed ? 1 : 0) << told.join(u'\n').toStdString();
+    // Told where the files were put back, or an install whose every file
+    // was in was finished, and only there.
+    EXPECT_EQ(told.size(), (left != oldSet && left != newSet) || (left == newSet && aside) ? 1 : 0)
+        << told.join(u'\n').toStdString();
     if (end == ChildEnd::Finished) {
       EXPECT_TRUE(after == newSet);
       break;

@@ -1,0 +1,19 @@
+// The host operations of the writers (src/base), and the hook through which
+// tests make them fail.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace hx {
+
+// Create: a file made, the folder lock's file too; Lock: taking a folder's
+// lock (its error stands for that of flock), and letting it go; SyncFolder:
+// the sync of a folder after a rename (its failure undoes nothing).
+enum class FileOp { Create, Write, Sync, Rename, Remove, Lock, SyncFolder };
+// Asked before each operation: a non-zero errno makes it fail with that error
+// as the host would. Empty: no faults (the program never sets one).
+using FileFaultHook = std::function<int(FileOp op, const QString& host)>;
+void setFileFaultHook(FileFaultHook hook);
+
+}  // namespace hx
