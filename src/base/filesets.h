@@ -78,9 +78,10 @@ struct RestoredSet {
   bool finished = false;         // every new file was in: the new set was kept
   bool changed = false;          // a target was put back or removed, or an old file of a finished set
   std::vector<QString> kept;     // old files it could not put back (side names)
-  // A note not acted on: why, and the note (a host path; its folder is the
-  // one it was found in). It and every file it names stay as they are, and
-  // `targets` holds what could be read of it (maybe nothing).
+  // A note not acted on: why, and the note (a host path in the plan
+  // folder's NotesDir; the NotesDir itself when it held more notes than a
+  // restore takes at once). It and every file it names stay as they are,
+  // and `targets` holds what could be read of it (maybe nothing).
   NoteLeft left = NoteLeft::No;
   QString note;
   bool whole() const { return kept.empty() && left == NoteLeft::No; }
@@ -96,7 +97,6 @@ struct RestoredSet {
 // written is removed when nothing of its set was begun. Returns each set
 // that changed a file (a finished one too), could not be made whole, or was
 // left alone, once each.
-
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held);
 // The same for the folder (a stored path) when a note or a lock file is
 // there: takes the lock for it, waiting up to `wait`. A folder whose lock
