@@ -13,6 +13,7 @@
 #include "cgsettings/cgfiles.h"
 #include "cgsettings/texdefault.h"
 #include "plan/cgkfile.h"
+#include "plan/fileset.h"
 
 namespace hx {
 
@@ -143,6 +144,9 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
 StartupResult runStartup(AppState& st, UiPort& ui, StartupHost& host, const QString& appDir,
                          const QString& cmdLine) {
   st.AppDir = appDir;
+  // The part picker replaces its previews and "DXFInfo.tmp" as one set:
+  // what a commit cut short left is made whole before anything reads them.
+  (void)restorePlanFolder(st.AppDir, ui, PartPickerTitle);
   initPanelTables(st);
   initCgState(st, st.AppDir);
   if (!readRazivivFile(st, ui)) return StartupResult::Abandoned;

@@ -17,6 +17,7 @@
 #include "dxf/partreader.h"
 #include "plan/cgkfile.h"
 #include "plan/dxfinfo.h"
+#include "plan/fileset.h"
 #include "plan/units.h"
 #include "platform/filedialogs.h"
 
@@ -108,6 +109,9 @@ void FormDXF::load() {
   Text1 = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
   commitEnabled = false;
   const QString info = st_.AppDir + QStringLiteral("DXFInfo.tmp");
+  // The previews and "DXFInfo.tmp" are one set: a commit cut short is made
+  // whole before they are read.
+  (void)restorePlanFolder(st_.AppDir, ui_, PartPickerTitle);
   try {
     touchFile(info);
   } catch (const VbError&) {

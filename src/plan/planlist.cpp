@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <optional>
 
 #include "base/cp932.h"
 #include "base/errbox.h"
@@ -221,32 +220,29 @@ void PlanFileForm::remove() {
   // The name comes from the index file: one that is no plain file name would
   // make the deletion reach outside the plan's own files.
   if (!acceptPlanName(ui_, st_.PlanName, QStringLiteral("ファイル一括削除"))) return;
-  {
-    // A save of another process rewrites the folder's index and its plan's
-    // files: the deletion waits for it as a second save does, and goes on
-    // from a whole set.
-    std::optional<FolderLock> lock;
-    if (runStep(ui_, [&] {
-          lock.reset();
-          lock.emplace(st_.DataDir[1], lockWait);
-        }) != Step::Done)
-      return;
-    if (!lock->held()) {
-      tellFolderBusy(ui_, st_.PlanName, QStringLiteral("削除できませんでした。"), QStringLiteral("削除して"),
-                     QStringLiteral("ファイル一括削除"));
-      return;
-    }
-    if (!restorePlanFolder(*lock, ui_, QStringLiteral("ファイル一括削除"))) return;
-    // With the entry still listed the files stay too, so the list never shows
-    // a plan whose files are gone.
-    if (!IdxErase(st_.DataDir[1], st_.PlanName, ui_)) return;
+  // A save of another copy rewrites the folder's index and its plan's
+  // files: the deletion opens the folder as a save does, and goes on from a
+  // whole set. With the entry still listed the files stay too, so the list
+  // never shows a plan whose files are gone.
+  const QString title = QStringLiteral("ファイル一括削除");
+  PlanFolderUse use;
+  use.folder = st_.DataDir[1];
+  use.plan = st_.PlanName;
+  use.title = title;
+  use.failed = QStringLiteral("削除できませんでした。");
+  use.again = QStringLiteral("削除して");
+  use.wait = lockWait;
+  auto work = [&](const FolderLock*) {
+    const QString idx = idxPath(st_.DataDir[1]);
+    touchFile(idx);
+    QByteArray file = readFileBytes(idx);
+    if (idxEraseBytes(file, idxKey(st_.PlanName))) writeFileAtomic(idx, file);
     for (const QString& ext : planFileExtensions()) {
-      const QString path = hostPath(st_.DataDir[1] + st_.PlanName + ext);
-      if (!QFileInfo(path).isFile()) continue;
-      const Step s = runStep(ui_, [&] { removeFile(st_.DataDir[1] + st_.PlanName + ext); });
-      if (s == Step::Leave) return;
+      const QString path = st_.DataDir[1] + st_.PlanName + ext;
+      if (QFileInfo(hostPath(path)).isFile()) removeFile(path);
     }
-  }
+  };
+  if (usePlanFolder(ui_, use, work, [] { return Told::Done; }) != Used::Done) return;
   PlanList();
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/safewrite.h"
 #include "base/uiport.h"
+#include "plan/fileset.h"
 #include "plan/planscope.h"
 #include "platform/mainframe.h"
 
@@ -46,7 +47,7 @@ class PlanFileForm {
   std::array<PlanRow, 12> rows;
   QString listFolder;             // where the folder list starts
   // How long a deletion waits for a save of another process in the folder.
-  std::chrono::milliseconds lockWait = FolderLockWait;
+  std::chrono::milliseconds lockWait = PlanFolderWait;
 
   void load();
   // The folder box changed (typed, or set from the folder list).

@@ -45,25 +45,43 @@ QString trimTrailingBlanks(const QString& name) {
   return end == 0 ? name : name.left(end);
 }
 
-// One record file of the load: read, then taken into the tables; one that
+// One record file of the load, read and taken into the tables; one that
 // holds fewer than two records is listed in `stale`, to be deleted once the
-// whole load has succeeded. False when it could not be read (the load is to
-// be left).
+// whole load has succeeded; one a table could not take whole counts in
+// `leftOut`. A file that cannot be read raises its failure: the load is left.
 template <class Take>
-bool loadRecordFile(UiPort& ui, const QString& path, std::vector<QString>& stale, Take take) {
-  std::optional<QByteArray> bytes;
-  const Step read = runStep(ui, [&] { bytes = readIfPresent(path); });
-  // A part that could not be read is not an empty part: the load has failed.
-  if (read != Step::Done) return false;
-  if (!bytes) return true;
+void loadRecordFile(const QString& path, std::vector<QString>& stale, int& leftOut, Take take) {
+  const std::optional<QByteArray> bytes = readIfPresent(path);
+  if (!bytes) return;
   LoadReport report;
   if (!take(*bytes, report)) {
     stale.push_back(path);
-    return true;
+    return;
   }
   // A foreign or damaged file: what fits is loaded, and the user is told.
-  if (report.leftOut) ErrBox(ui, err::Overflow);
-  return true;
+  leftOut += report.leftOut;
+}
+
+// The plan's drawing, roof and panel files as they lie: their sizes and
+// times, which every save of them changes (it writes new files), and which
+// a failed save, putting the old files back, keeps.
+QByteArray planFilesDigest(const PlanScope& st) {
+  QByteArray d;
+  for (const char* ext : {".M1", ".M2", ".CGK"}) {
+    const QFileInfo f(hostPath(planFile(st, QLatin1String(ext))));
+    d += ext;
+    if (f.exists())
+      d += ' ' + QByteArray::number(f.size()) + ' ' + QByteArray::number(f.lastModified().toMSecsSinceEpoch());
+  }
+  return d;
+}
+
+// Which plan the digest is of.
+QString planFilesKey(const PlanScope& st) { return st.DataDir[1] + st.PlanName; }
+
+void notePlanFiles(PlanScope& st) {
+  st.PlanFilesOf = planFilesKey(st);
+  st.PlanFilesDigest = planFilesDigest(st);
 }
 
 }  // namespace
@@ -78,69 +96,82 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   st.PlanLoadIncomplete = true;
 
   // The plan is read under the folder's lock, so that no save of another
-  // process is half way through its files, and what a save cut short left
-  // is made whole first. A folder that cannot be locked (read only, or not
-  // there) is read as it is.
-  std::optional<FolderLock> lock;
-  try {
-    lock.emplace(st.DataDir[1], lockWait);
-  } catch (const VbError&) {
-  }
-  if (lock && !lock->held()) {
-    tellFolderBusy(ui, name, QStringLiteral("読み込めませんでした。"), QStringLiteral("読み込んで"), LoadTitle);
-    return false;
-  }
-  if (lock && !restorePlanFolder(*lock, ui, LoadTitle)) return false;
-
-  // The plan's index entry is looked up but not used: a plan loads the same
-  // with or without one. A missing index is created empty, like the removal
-  // of short parts only once the load has succeeded: a failed load writes
-  // nothing in the plan's folder.
-  const QString idx = idxPath(st.DataDir[1]);
-  if (runStep(ui, [&] { (void)readIfPresent(idx); }) == Step::Leave) return false;
-  std::vector<QString> stale;
-  st.PlanName = name;
-
-  // Every table is cleared before any part is read, so a load left halfway
-  // never leaves another plan's items behind.
-  for (int f = 1; f <= Floors; ++f) {
-    st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
-    st.FloorArea(f) = 0;
-  }
-  resetRoofTables(st);
-  resetPanelTables(st);
-
-  if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M1")), stale,
-                      [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); }))
-    return false;
-  if (!loadRecordFile(ui, planFile(st, QStringLiteral(".M2")), stale,
-                      [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); }))
-    return false;
-  if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
-
-  // The panel list: lines that cannot be taken are left out (the data-error
-  // box), and one far too long to be a list is not read (the box too); a
-  // list that cannot be read at all leaves the plan unsaveable.
-  std::optional<QByteArray> cgk;
-  const QString cgkPath = planFile(st, QStringLiteral(".CGK"));
-  if (fileLength(cgkPath) > SeqFileMaxBytes) {
-    ErrBox(ui, err::Overflow);
-  } else {
-    try {
-      cgk = readIfPresent(cgkPath);
-    } catch (const VbError&) {
-      return false;
+  // copy is half way through its files, and what a save cut short left is
+  // made whole first; the boxes wait until the lock is let go.
+  PlanFolderUse use;
+  use.folder = st.DataDir[1];
+  use.plan = name;
+  use.title = LoadTitle;
+  use.failed = QStringLiteral("読み込めませんでした。");
+  use.again = QStringLiteral("読み込んで");
+  use.readOnly = true;
+  use.wait = lockWait;
+  int16_t idxFailure = 0;
+  bool skipIdx = false;
+  int leftOut = 0;
+  auto work = [&](const FolderLock*) {
+    idxFailure = 0;
+    leftOut = 0;
+    // The plan's index entry is looked up but not used: a plan loads the same
+    // with or without one. A missing index is created empty, like the removal
+    // of short parts only once the load has succeeded: a failed load writes
+    // nothing in the plan's folder.
+    const QString idx = idxPath(st.DataDir[1]);
+    if (!skipIdx) {
+      try {
+        (void)readIfPresent(idx);
+      } catch (const VbError& e) {
+        idxFailure = e.code();
+        return;
+      }
     }
-  }
-  LoadReport panels;
-  try {
-    if (cgk) loadPanelBytes(st, *cgk, st.AppDir, panels);
-  } catch (const VbError&) {
-  }
-  if (panels.leftOut) ErrBox(ui, err::Overflow);
-  for (const QString& path : stale)
-    if (runStep(ui, [&] { removeFile(path); }) == Step::Leave) return false;
-  if (runStep(ui, [&] { touchFile(idx); }) == Step::Leave) return false;
+    std::vector<QString> stale;
+    st.PlanName = name;
+
+    // Every table is cleared before any part is read, so a load left halfway
+    // never leaves another plan's items behind.
+    for (int f = 1; f <= Floors; ++f) {
+      st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
+      st.FloorArea(f) = 0;
+    }
+    resetRoofTables(st);
+    resetPanelTables(st);
+
+    // A part that cannot be read is not an empty part: the load fails.
+    loadRecordFile(planFile(st, QStringLiteral(".M1")), stale, leftOut,
+                   [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
+    loadRecordFile(planFile(st, QStringLiteral(".M2")), stale, leftOut,
+                   [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
+    if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
+
+    // The panel list: lines that cannot be taken are left out (the data-error
+    // box), and one far too long to be a list is not read (the box too); a
+    // list that cannot be read at all leaves the plan unsaveable.
+    std::optional<QByteArray> cgk;
+    const QString cgkPath = planFile(st, QStringLiteral(".CGK"));
+    if (fileLength(cgkPath) > SeqFileMaxBytes) ++leftOut;
+    else cgk = readIfPresent(cgkPath);
+    LoadReport panels;
+    try {
+      if (cgk) loadPanelBytes(st, *cgk, st.AppDir, panels);
+    } catch (const VbError&) {
+    }
+    leftOut += panels.leftOut;
+    for (const QString& path : stale) removeFile(path);
+    touchFile(idx);
+    notePlanFiles(st);
+  };
+  auto tell = [&] {
+    if (idxFailure) {
+      const int answer = ErrBox(ui, idxFailure);
+      if (answer == errans::Leave) return Told::Leave;
+      skipIdx = answer == errans::Continue;
+      return Told::Again;
+    }
+    for (int k = 0; k < leftOut; ++k) ErrBox(ui, err::Overflow);
+    return Told::Done;
+  };
+  if (usePlanFolder(ui, use, work, tell) != Used::Done) return false;
   st.ReqMode = 0;
   st.PlanLoadIncomplete = false;
   return true;
@@ -159,31 +190,35 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   }
 
   // The folder's lock is held from the reading of the old files to the last
-  // rename: a save of another process waits, and what a save cut short left
-  // is made whole before this one reads anything.
-  std::optional<FolderLock> lock;
-  Step step = runStep(ui, [&] {
-    lock.reset();
-    lock.emplace(st.DataDir[1], lockWait);
-  });
-  if (step == Step::Done && !lock->held()) {
-    tellFolderBusy(ui, st.PlanName, QStringLiteral("保存できませんでした。作図は続けられます。"), QStringLiteral("保存して"),
-                   SaveTitle);
-    return false;
-  }
-  if (step == Step::Done && !restorePlanFolder(*lock, ui, SaveTitle)) step = Step::Leave;
-
+  // rename: a save of another copy waits, and what a save cut short left is
+  // made whole before this one reads anything.
+  PlanFolderUse use;
+  use.folder = st.DataDir[1];
+  use.plan = st.PlanName;
+  use.title = SaveTitle;
+  use.failed = QStringLiteral("保存できませんでした。作図は続けられます。");
+  use.again = QStringLiteral("保存して");
+  use.wait = lockWait;
+  use.unwritable = QStringLiteral("保存先フォルダ %1 には書き込みできないため、平面図 %2 を保存できませんでした。作図は続けられます。\r\n"
+                                  "保存確認で「いいえ」を選んで、別の保存先を選んで下さい。")
+                       .arg(hostPath(st.DataDir[1]), st.PlanName);
   const QString idxFile = idxPath(st.DataDir[1]);
   const QString m1File = planFile(st, QStringLiteral(".M1"));
   const QString m2File = planFile(st, QStringLiteral(".M2"));
   const QString cgkFile = planFile(st, QStringLiteral(".CGK"));
-  std::vector<std::pair<QString, QByteArray>> files;
-  bool idxFull = false;
+  bool idxFull = false, changedElsewhere = false, replaceChanged = false;
+  std::vector<QString> kept;
 
-  // Everything is made in memory first; the files are written only when all
-  // of them are ready.
-  if (step == Step::Done) step = runStep(ui, [&] {
-    files.clear();
+  auto work = [&](const FolderLock* lock) {
+    idxFull = changedElsewhere = false;
+    kept.clear();
+    // Another copy saved this plan since this one loaded or saved it.
+    if (!replaceChanged && st.PlanFilesOf == planFilesKey(st) && st.PlanFilesDigest != planFilesDigest(st)) {
+      changedElsewhere = true;
+      return;
+    }
+    // Everything is made in memory first; the files are written only when
+    // all of them are ready.
     const QByteArray oldIdx = readIfPresent(idxFile).value_or(QByteArray());
     // An index past its record numbers blocks every save in the folder; it is
     // never cut down, which would drop other plans' entries.
@@ -207,29 +242,42 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     v.part = 2;
     v.today = QDate::currentDate();
     const QByteArray idx2 = idxUpdateBytes(entries2, v, idx1);
-    files = {{m1File, m1}, {m2File, m2}, {cgkFile, cgk}, {idxFile, idx2}};
-  });
-  if (step == Step::Done && idxFull) {
-    ui.beep();
-    ui.msgBox(QStringLiteral("保存先フォルダの平面図索引ファイル (") + IdxFileName +
-                  QStringLiteral(") が記録できる件数を超えているため、保存できません。\r\n別のフォルダに保存して下さい。"),
-              mb::Exclamation + mb::OkOnly, SaveTitle);
-    return false;
-  }
-  std::vector<QString> kept;
-  if (step == Step::Done) step = runStep(ui, [&] {
     try {
-      writeFileSet(files, *lock);
+      writeFileSet({{m1File, m1}, {m2File, m2}, {cgkFile, cgk}, {idxFile, idx2}}, *lock);
     } catch (const FileSetError& e) {
       kept = e.kept;
       throw;
     }
-  });
-  if (step == Step::Done) return true;
-  ui.beep();
-  ui.msgBox(QStringLiteral("平面図を保存できませんでした。作図は続けられます。\r\n保存場所とファイル名を確かめて、もう一度保存して下さい。") +
-                keptText(kept),
-            mb::Exclamation + mb::OkOnly, SaveTitle);
+    notePlanFiles(st);
+  };
+  auto tell = [&] {
+    if (changedElsewhere) {
+      ui.beep();
+      if (ui.msgBox(QStringLiteral("平面図 %1 は、このプログラムが読み込んだ後に他で保存されています。\r\n"
+                                   "他で保存された内容を置き換えて保存しますか？")
+                        .arg(st.PlanName),
+                    mb::Question + mb::YesNo + mb::DefaultButton2, SaveTitle) != mb::Yes)
+        return Told::Leave;
+      replaceChanged = true;
+      return Told::Again;
+    }
+    if (idxFull) {
+      ui.beep();
+      ui.msgBox(QStringLiteral("保存先フォルダの平面図索引ファイル (") + IdxFileName +
+                    QStringLiteral(") が記録できる件数を超えているため、保存できません。\r\n別のフォルダに保存して下さい。"),
+                mb::Exclamation + mb::OkOnly, SaveTitle);
+      return Told::Leave;
+    }
+    return Told::Done;
+  };
+  const Used used = usePlanFolder(ui, use, work, tell);
+  if (used == Used::Done) return true;
+  if (used == Used::Failed) {
+    ui.beep();
+    ui.msgBox(QStringLiteral("平面図を保存できませんでした。作図は続けられます。\r\n保存場所とファイル名を確かめて、もう一度保存して下さい。") +
+                  keptText(kept),
+              mb::Exclamation + mb::OkOnly, SaveTitle);
+  }
   return false;
 }
 

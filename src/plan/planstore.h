@@ -13,6 +13,7 @@
 
 #include "base/safewrite.h"
 #include "base/uiport.h"
+#include "plan/fileset.h"
 #include "plan/planscope.h"
 
 namespace hx {
@@ -28,11 +29,12 @@ QString planFile(const PlanScope& st, const QString& ext);
 // Other failures go to the error box; false when the load did not reach its
 // end (a part that could not be read included): the plan then stays marked
 // incomplete and cannot be saved. The files are read under the folder's
-// lock (waiting up to `lockWait` for a save of another process; then the
-// user is told and nothing is read), after the sets of files a save cut
-// short left there have been made whole (the user told of each plan put
-// back).
-bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait = FolderLockWait);
+// lock (usePlanFolder: another copy using the folder is told at once, with
+// 再試行), after the sets of files a save cut short left there have been
+// made whole; the boxes come once the lock is let go. A folder that cannot
+// be locked (read-only media) is read as it is, unless a save there was cut
+// short: that load is refused with a box that says so.
+bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait = PlanFolderWait);
 
 // Saves the plan being edited (ReqMode 100): the rooms sorted, the drawing
 // file, the roof file, the panel list and the plan's index entry. Every file
@@ -41,12 +43,14 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait = Fo
 // been told, when anything failed or the plan name is refused: editing is to
 // stay open. A plan whose load did not complete is never written. The save
 // holds the folder's lock from its reading of the old files to its last
-// rename; when another process holds it past `lockWait`, the user is told
-// that the plan is being saved elsewhere and nothing is written. A save cut
-// short (the process killed) is finished or undone by the next opener of
-// the folder; a failed save whose old files could not be put back names, in
-// its box, where they are kept.
-bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait = FolderLockWait);
+// rename, and shows no box while it holds it; another copy using the folder
+// is told at once (再試行 tries again). A save that finds the plan's files
+// changed since this copy loaded or saved them asks before replacing them.
+// A folder it cannot write into is named in its box, with the advice to
+// choose another. A save cut short (the process killed) is finished or
+// undone by the next opener of the folder; a failed save whose old files
+// could not be put back names, in its box, where they are kept.
+bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait = PlanFolderWait);
 
 // The name check of the load, with its title: false, after the user has
 // been told, when the current plan name is refused.

@@ -1,6 +1,7 @@
 // The plan tables of all floors and the basic settings of the plan.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -63,6 +64,11 @@ struct PlanTables {
   // Set while a load is under way and left set when it failed: the tables
   // then hold part of a plan, and a save would write it over the plan's files.
   bool PlanLoadIncomplete = false;
+  // The plan's files as this copy last loaded or saved them (the plan, as
+  // its folder and name, and a digest of its drawing, roof and panel files):
+  // a save that finds them changed since asks before replacing them.
+  QString PlanFilesOf;
+  QByteArray PlanFilesDigest;
 };
 
 // The reset of every plan table but the basic settings: all of the above

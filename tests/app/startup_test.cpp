@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <memory>
 
 #include "app/startup.h"
+#include "base/safewrite.h"
 #include "base/cp932.h"
 #include "cgsettings/cgfiles.h"
 #include "cgsettings/texdefault.h"
+#include "support/kill_at_step.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -44,6 +47,47 @@ std::unique_ptr<Started> start(const TempDir& dir, const QString& cmdLine = {}) 
   auto s = std::make_unique<Started>();
   s->result = runStartup(*s->st, s->ui, *s->host, dir.stored(), cmdLine);
   return s;
+}
+
+// The part picker's previews and "DXFInfo.tmp" are one set: a commit cut
+// short at any step is made whole at the start, before the CG symbol panel
+// or the picker reads them, and told once.
+TEST(Startup, APartCommitCutShortIsMadeWholeBeforeAnythingReadsIt) {
+  const QStringList set{"DUM0.BMP", "DUM1.BMP", "DUM2.BMP", "DXFInfo.tmp"};
+  int halfMoved = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "killed before step " << n);
+    TempDir dir;
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const QString& f : set) {
+      dir.write(f, "old " + f.toLatin1());
+      files.emplace_back(dir.stored() + f, "new " + f.toLatin1());
+    }
+    const test::ChildEnd end = test::runKilledBeforeStep(n, [&] { writeFilesAtomic(files); });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    auto kinds = [&] {
+      QStringList k;
+      for (const QString& f : set) k << (dir.exists(f) ? dir.read(f).left(3) : QByteArray("-"));
+      k.removeDuplicates();
+      return k;
+    };
+    const bool whole = kinds().size() == 1 && kinds()[0] != QStringLiteral("-");
+    halfMoved += !whole;
+    // A commit whose every file was in, found with old files still aside, is
+    // finished, and told.
+    bool aside = false;
+    for (const QString& name : QDir(dir.host()).entryList(QDir::Files | QDir::Hidden))
+      aside = aside || name.contains(QStringLiteral(".old-"));
+    auto s = start(dir);
+    ASSERT_EQ(s->result, StartupResult::Ready);
+    EXPECT_EQ(kinds().size(), 1) << kinds().join(u' ').toStdString();
+    EXPECT_EQ(s->ui.boxes.size(), whole && !aside ? 0u : 1u);
+    EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              qsizetype(set.size() + 3))  // and the three settings files
+        << QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    if (end == test::ChildEnd::Finished) break;
+  }
+  EXPECT_GT(halfMoved, 0);
 }
 
 }  // namespace

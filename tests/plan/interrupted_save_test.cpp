@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include "app/state.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
+#include "plan/fileset.h"
 #include "plan/planindex.h"
 #include "plan/planlist.h"
 #include "plan/planstore.h"
@@ -57,12 +61,13 @@ Files planSetOf(const Files& files) {
   return out;
 }
 
+// Saves as the given copy; copies saving in turn wait for each other.
 bool save(AppState& st, const test::TempDir& dir) {
   sample::AnsweringUi ui;
   st.DataDir[1] = dir.stored();
   st.PlanName = QStringLiteral("AB");
   st.ReqMode = 100;
-  return PlanSave(st, ui);
+  return PlanSave(st, ui, std::chrono::seconds(20));
 }
 
 // Opens the plan afresh, as the next start does.
@@ -102,6 +107,22 @@ class InterruptedSave : public ::testing::Test {
   }
   void put(const test::TempDir& dir, const Files& files) const {
     for (const auto& [name, bytes] : files) dir.write(name, bytes);
+  }
+  // The step before which the save of the new plan over the old, killed,
+  // leaves the plan half moved: neither set whole.
+  int halfMovedStep() {
+    for (int n = 1; n < 1000; ++n) {
+      test::TempDir dir;
+      put(dir, oldSet);
+      if (test::runKilledBeforeStep(n, [&] {
+            if (!save(newPlan, dir)) throw 1;
+          }) != test::ChildEnd::Killed)
+        break;
+      const Files left = planSetOf(folderFiles(dir));
+      if (left != oldSet && left != newSet) return n;
+    }
+    ADD_FAILURE() << "no kill left the plan half moved";
+    return 0;
   }
   sample::AnsweringUi ui;
   AppState oldPlan, newPlan;
@@ -167,60 +188,79 @@ Files planFilesOf(const Files& files) {
   return out;
 }
 
-// While another process holds the folder's lock (its save under way), a
-// save waits as long as it is told, then says in a box that the plan is
-// being saved elsewhere and writes nothing; once the other lets go it saves.
-TEST_F(InterruptedSave, ASaveWhileAnotherProcessSavesSaysSoAndWritesNothing) {
+// A UI that does something at the first box it shows, before its answer.
+struct AtFirstBoxUi : test::ScriptedUi {
+  std::function<void()> atFirstBox;
+  int msgBox(const QString& text, int style, const QString& title) override {
+    if (atFirstBox) std::exchange(atFirstBox, nullptr)();
+    return ScriptedUi::msgBox(text, style, title);
+  }
+};
+
+// While another copy holds the folder's lock, a save says at once that the
+// folder is in use elsewhere and offers 再試行; cancelled it writes nothing,
+// and a load likewise reads nothing. Retried once the other has let go, it
+// saves.
+TEST_F(InterruptedSave, ASaveWhileAnotherCopyUsesTheFolderAsksAndRetries) {
   test::TempDir dir;
   put(dir, oldSet);
+  newPlan.DataDir[1] = dir.stored();
+  newPlan.PlanName = QStringLiteral("AB");
   {
     test::OtherLockHolder other(dir.stored());
     ASSERT_TRUE(other.held());
     test::ScriptedUi ui;
-    newPlan.DataDir[1] = dir.stored();
-    newPlan.PlanName = QStringLiteral("AB");
+    ui.answers = {mb::Cancel};
     newPlan.ReqMode = 100;
-    EXPECT_FALSE(PlanSave(newPlan, ui, std::chrono::milliseconds(50)));
+    EXPECT_FALSE(PlanSave(newPlan, ui, std::chrono::milliseconds(0)));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB の保存先フォルダは他で保存中のため、保存できませんでした。作図は続けられます。\r\n"
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB の保存先フォルダは他で使用中のため、保存できませんでした。作図は続けられます。\r\n"
                                                "しばらくしてから、もう一度保存して下さい。"));
+    EXPECT_EQ(ui.boxes[0].style, mb::Exclamation + mb::RetryCancel);
     EXPECT_TRUE(planFilesOf(folderFiles(dir)) == oldSet) << names(folderFiles(dir)).toStdString();
-    // A load waits the same way and reads nothing.
     test::ScriptedUi loadUi;
+    loadUi.answers = {mb::Cancel};
     AppState st;
     st.AppDir = appDir();
     initPlanTables(st);
     st.DataDir[1] = dir.stored();
     st.PlanName = QStringLiteral("AB");
-    EXPECT_FALSE(PlanLoad(st, loadUi, std::chrono::milliseconds(50)));
-    EXPECT_EQ(loadUi.boxes.size(), 1u);
+    EXPECT_FALSE(PlanLoad(st, loadUi, std::chrono::milliseconds(0)));
+    ASSERT_EQ(loadUi.boxes.size(), 1u);
+    EXPECT_EQ(loadUi.boxes[0].style, mb::Exclamation + mb::RetryCancel);
     EXPECT_TRUE(st.PlanLoadIncomplete);
   }
-  test::ScriptedUi ui;
+  test::OtherLockHolder other(dir.stored());
+  ASSERT_TRUE(other.held());
+  AtFirstBoxUi ui;
+  ui.atFirstBox = [&] { other.letGo(); };
+  ui.answers = {mb::Retry};
   newPlan.ReqMode = 100;
-  EXPECT_TRUE(PlanSave(newPlan, ui, std::chrono::milliseconds(50)));
-  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(PlanSave(newPlan, ui, std::chrono::milliseconds(0)));
+  EXPECT_EQ(ui.boxes.size(), 1u);
   EXPECT_TRUE(folderFiles(dir) == newSet) << names(folderFiles(dir)).toStdString();
 }
 
-// Deleting the plan from the plan list waits for the other process's save
-// the same way: a box, nothing deleted; once the other lets go it deletes.
-TEST_F(InterruptedSave, ADeletionWhileAnotherProcessSavesSaysSoAndDeletesNothing) {
+// Deleting the plan from the plan list meets another copy's use of the
+// folder the same way: a box with 再試行, nothing deleted; once the other
+// lets go it deletes.
+TEST_F(InterruptedSave, ADeletionWhileAnotherCopyUsesTheFolderAsksAndDeletesNothing) {
   test::AppEnv env;
   put(env.dir, oldSet);
   env.st.CurStage = 99;
   PlanFileForm form(env.st, env.frame, env.ui);
-  form.lockWait = std::chrono::milliseconds(50);
+  form.lockWait = std::chrono::milliseconds(0);
   form.load();
   ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
   {
     test::OtherLockHolder other(env.dir.stored());
     ASSERT_TRUE(other.held());
-    env.ui.answers = {mb::Ok};
+    env.ui.answers = {mb::Ok, mb::Cancel};
     form.remove();
     ASSERT_EQ(env.ui.boxes.size(), 2u);
-    EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("平面図 AB の保存先フォルダは他で保存中のため、削除できませんでした。\r\n"
+    EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("平面図 AB の保存先フォルダは他で使用中のため、削除できませんでした。\r\n"
                                                    "しばらくしてから、もう一度削除して下さい。"));
+    EXPECT_EQ(env.ui.boxes[1].style, mb::Exclamation + mb::RetryCancel);
     EXPECT_TRUE(planFilesOf(folderFiles(env.dir)) == oldSet) << names(folderFiles(env.dir)).toStdString();
   }
   env.ui.answers = {mb::Ok};
@@ -228,6 +268,70 @@ TEST_F(InterruptedSave, ADeletionWhileAnotherProcessSavesSaysSoAndDeletesNothing
   EXPECT_EQ(env.ui.boxes.size(), 3u);
   EXPECT_EQ(names(planFilesOf(folderFiles(env.dir))), QStringLiteral("MPLNDAT.IDX"));
   EXPECT_TRUE(form.rows[0].name.isEmpty());
+}
+
+// Saves the plan in another process at once (no wait for the folder's
+// lock); true when that save was done.
+bool savedByAnotherCopy(const AppState& plan, const test::TempDir& dir, const QString& name) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    AppState st = plan;
+    sample::AnsweringUi ui;
+    st.DataDir[1] = dir.stored();
+    st.PlanName = name;
+    st.ReqMode = 100;
+    ::_exit(PlanSave(st, ui, std::chrono::milliseconds(0)) ? 0 : 1);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// No box holds the folder: while a load's or a save's box waits for the
+// user, another copy saves into the folder at once.
+TEST_F(InterruptedSave, ABoxWaitingForTheUserKeepsNoOtherCopyOut) {
+  const struct {
+    const char* what;
+    bool cutShort;        // a save was cut short there: the restore box
+    bool damagedPanel;    // a panel line that cannot be taken: the data-error box
+    bool blockedSave;     // the save's panel list is a folder: the error box
+  } cases[] = {
+      {"the data-error box of a load", false, true, false},
+      {"the restore box of a load", true, false, false},
+      {"the error box of a save", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    put(dir, oldSet);
+    if (c.cutShort) {
+      ASSERT_EQ(test::runKilledBeforeStep(halfMovedStep(), [&] {
+                  if (!save(newPlan, dir)) throw 1;
+                }),
+                test::ChildEnd::Killed);
+    }
+    if (c.damagedPanel) dir.write(QStringLiteral("AB.CGK"), dir.read(QStringLiteral("AB.CGK")) + "1,2410,1,2,3,4,5,6,7,8,\"x.bmp\"\r\n");
+    if (c.blockedSave) {
+      QFile::remove(dir.host(QStringLiteral("AB.CGK")));
+      QDir().mkdir(dir.host(QStringLiteral("AB.CGK")));
+    }
+    AtFirstBoxUi ui;
+    bool otherSaved = false;
+    ui.atFirstBox = [&] { otherSaved = savedByAnotherCopy(newPlan, dir, QStringLiteral("CD")); };
+    if (c.blockedSave) {
+      ui.answers = {mb::Cancel};
+      oldPlan.DataDir[1] = dir.stored();
+      oldPlan.PlanName = QStringLiteral("AB");
+      oldPlan.ReqMode = 100;
+      EXPECT_FALSE(PlanSave(oldPlan, ui));
+    } else {
+      EXPECT_TRUE(load(dir, ui));
+    }
+    EXPECT_FALSE(ui.boxes.empty());
+    EXPECT_TRUE(otherSaved);
+    EXPECT_TRUE(dir.exists(QStringLiteral("CD.M1")));
+  }
 }
 
 // Two processes saving two versions of one plan into one folder, round
@@ -270,6 +374,246 @@ TEST_F(InterruptedSave, TwoProcessesSavingOnePlanLeaveOneWholeSetAfterEachSave) 
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process met a save not done or a broken set";
   EXPECT_TRUE(holdsOne(dir));
   EXPECT_EQ(folderFiles(dir).size(), 4u) << names(folderFiles(dir)).toStdString();
+}
+
+// A folder that cannot be locked (read-only media) cannot be made whole: a
+// plan there is read as it lies only when no save there was cut short; one
+// half moved is refused with a box that says so, never read half.
+TEST_F(InterruptedSave, AFolderThatCannotBeLockedIsReadOnlyWhenNoSaveWasCutShort) {
+  const int half = halfMovedStep();
+  for (const bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort ? "a save cut short" : "a whole plan");
+    test::TempDir dir;
+    put(dir, oldSet);
+    if (cutShort)
+      ASSERT_EQ(test::runKilledBeforeStep(half, [&] {
+                  if (!save(newPlan, dir)) throw 1;
+                }),
+                test::ChildEnd::Killed);
+    const Files before = folderFiles(dir);
+    // Read-only media: the lock file cannot be made.
+    setFileFaultHook([](FileOp op, const QString& host) {
+      return op == FileOp::Create && host.endsWith(QLatin1String(FolderLockName)) ? EROFS : 0;
+    });
+    test::ScriptedUi ui;
+    AppState st;
+    st.AppDir = appDir();
+    initPlanTables(st);
+    st.DataDir[1] = dir.stored();
+    st.PlanName = QStringLiteral("AB");
+    const bool loaded = PlanLoad(st, ui);
+    setFileFaultHook({});
+    EXPECT_EQ(loaded, !cutShort);
+    EXPECT_EQ(st.PlanLoadIncomplete, cutShort);
+    EXPECT_TRUE(folderFiles(dir) == before);
+    if (!cutShort) {
+      EXPECT_TRUE(ui.boxes.empty());
+      EXPECT_EQ(st.RoomCnt(1), oldPlan.RoomCnt(1));
+      continue;
+    }
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("保存先フォルダ %1 では前回の保存が途中で止まっていますが、フォルダに書き込みできないため"
+                                               "元に戻せません。\r\n平面図 AB は読み込めませんでした。")
+                                    .arg(hostPath(dir.stored())));
+  }
+}
+
+// Opens the plan in `st` as a copy of the program does.
+bool loadInto(AppState& st, const test::TempDir& dir, test::ScriptedUi& ui) {
+  st.AppDir = appDir();
+  initPlanTables(st);
+  st.DataDir[1] = dir.stored();
+  st.PlanName = QStringLiteral("AB");
+  return PlanLoad(st, ui);
+}
+
+// A copy whose plan another copy saved since it loaded it asks before it
+// replaces that save; its own saves it replaces without asking.
+TEST_F(InterruptedSave, ASaveOverAnotherCopysSaveAsksFirst) {
+  for (const int answer : {mb::No, mb::Yes}) {
+    SCOPED_TRACE(answer == mb::Yes ? "replaced" : "kept");
+    test::TempDir dir;
+    put(dir, oldSet);
+    AppState mine;
+    test::ScriptedUi ui;
+    ASSERT_TRUE(loadInto(mine, dir, ui));
+    ASSERT_TRUE(save(newPlan, dir));  // the other copy
+    mine.ReqMode = 100;
+    ui.answers = {answer};
+    EXPECT_EQ(PlanSave(mine, ui), answer == mb::Yes);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB は、このプログラムが読み込んだ後に他で保存されています。\r\n"
+                                               "他で保存された内容を置き換えて保存しますか？"));
+    EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+    if (answer == mb::No) {
+      EXPECT_TRUE(folderFiles(dir) == newSet);
+      continue;
+    }
+    EXPECT_NE(folderFiles(dir).at(QStringLiteral("AB.M1")), newSet.at(QStringLiteral("AB.M1")));
+    mine.ReqMode = 100;
+    EXPECT_TRUE(PlanSave(mine, ui));
+    EXPECT_EQ(ui.boxes.size(), 1u) << "its own save is not asked about";
+  }
+}
+
+// Deleting a plan whose last save was cut short after the list was shown
+// deletes the whole plan: nothing of it comes back with the next list.
+TEST_F(InterruptedSave, ADeletionAfterASaveCutShortLeavesNothingOfThePlan) {
+  const int half = halfMovedStep();
+  test::AppEnv env;
+  put(env.dir, oldSet);
+  env.st.CurStage = 99;
+  PlanFileForm form(env.st, env.frame, env.ui);
+  form.load();
+  ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+  ASSERT_EQ(test::runKilledBeforeStep(half, [&] {
+              if (!save(newPlan, env.dir)) throw 1;
+            }),
+            test::ChildEnd::Killed);
+  env.ui.answers = {mb::Ok};
+  form.remove();
+  form.IdxRead();
+  EXPECT_EQ(names(planFilesOf(folderFiles(env.dir))), QStringLiteral("MPLNDAT.IDX"));
+  EXPECT_TRUE(form.rows[0].name.isEmpty());
+}
+
+// The plan list is read from a whole set: killed at each step of a save,
+// the list that follows shows the plan as the folder then holds it.
+TEST_F(InterruptedSave, ThePlanListAfterASaveCutShortShowsTheWholeSet) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "killed before step " << n);
+    test::AppEnv env;
+    put(env.dir, oldSet);
+    const test::ChildEnd end = test::runKilledBeforeStep(n, [&] {
+      if (!save(newPlan, env.dir)) throw 1;
+    });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    env.st.CurStage = 99;
+    PlanFileForm form(env.st, env.frame, env.ui);
+    form.load();
+    const Files after = planSetOf(folderFiles(env.dir));
+    ASSERT_TRUE(after == oldSet || after == newSet);
+    EXPECT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+    EXPECT_EQ(form.rows[0].module, after == oldSet ? QStringLiteral("910mm") : QStringLiteral("1820mm"));
+    if (end == test::ChildEnd::Finished) break;
+  }
+}
+
+// A failed save whose old file could not be put back names, in its box,
+// where that file is kept.
+TEST_F(InterruptedSave, AFailedSaveNamesTheOldFilesItKeptAside) {
+  test::TempDir dir;
+  put(dir, oldSet);
+  // The first old file steps aside; its new file cannot take its place, nor
+  // can the old one go back.
+  int renames = 0;
+  setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::Rename && ++renames >= 2 ? EIO : 0; });
+  test::ScriptedUi ui;
+  ui.answers = {mb::Cancel};
+  newPlan.DataDir[1] = dir.stored();
+  newPlan.PlanName = QStringLiteral("AB");
+  newPlan.ReqMode = 100;
+  const bool saved = PlanSave(newPlan, ui);
+  setFileFaultHook({});
+  EXPECT_FALSE(saved);
+  QStringList aside;
+  for (const auto& [name, bytes] : folderFiles(dir))
+    if (bytes == oldSet.at(QStringLiteral("AB.M1")) && name != QStringLiteral("AB.M1")) aside << dir.host(name);
+  ASSERT_EQ(aside.size(), 1);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().text, QStringLiteral("平面図を保存できませんでした。作図は続けられます。\r\n"
+                                                 "保存場所とファイル名を確かめて、もう一度保存して下さい。\r\n"
+                                                 "元のファイルは次の名前で残っています。\r\n") +
+                                      aside[0]);
+}
+
+// The restore itself, killed before each of its own host steps, leaves a
+// folder that the next load makes whole: the old plan, byte for byte.
+TEST_F(InterruptedSave, ARestoreKilledAtAnyStepIsFinishedByTheNextLoad) {
+  const int half = halfMovedStep();
+  for (int m = 1;; ++m) {
+    SCOPED_TRACE(testing::Message() << "restore killed before step " << m);
+    test::TempDir dir;
+    put(dir, oldSet);
+    ASSERT_EQ(test::runKilledBeforeStep(half, [&] {
+                if (!save(newPlan, dir)) throw 1;
+              }),
+              test::ChildEnd::Killed);
+    const test::ChildEnd end = test::runKilledBeforeStep(m, [&] {
+      test::ScriptedUi ui;
+      if (!load(dir, ui)) throw 1;
+    });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    test::ScriptedUi ui;
+    EXPECT_TRUE(load(dir, ui));
+    EXPECT_TRUE(folderFiles(dir) == oldSet) << names(folderFiles(dir)).toStdString();
+    if (end == test::ChildEnd::Finished) break;
+  }
+}
+
+// Two sets left half moved in one folder: each is told, and the folder
+// counts as whole only when every one of them was made whole, the one found
+// last included.
+TEST_F(InterruptedSave, EverySetOfAFolderIsAnsweredFor) {
+  // Two sets killed half moved, each in a folder of its own, then put in one.
+  test::TempDir dir, other;
+  auto halfMoved = [](const test::TempDir& d, const QString& first, const QString& second) {
+    for (int n = 1; n < 100; ++n) {
+      QDir(d.host()).removeRecursively();
+      QDir().mkpath(d.host());
+      d.write(first, "old 1");
+      d.write(second, "old 2");
+      const test::ChildEnd end = test::runKilledBeforeStep(n, [&] {
+        writeFilesAtomic({{d.stored() + first, "new 1"}, {d.stored() + second, "new 2"}});
+      });
+      if (end != test::ChildEnd::Killed) break;
+      if (d.read(first) == "new 1" && (!d.exists(second) || d.read(second) == "old 2")) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(halfMoved(dir, QStringLiteral("A1"), QStringLiteral("A2")));
+  ASSERT_TRUE(halfMoved(other, QStringLiteral("B1"), QStringLiteral("B2")));
+  const QString notes = QString::fromLatin1(NotesDir);
+  const QString noteA = QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+  const QString noteB = QDir(other.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+  ASSERT_FALSE(noteA.isEmpty() || noteB.isEmpty() || noteA == noteB);
+  for (const QString& name : QDir(other.host()).entryList(QDir::Files | QDir::Hidden))
+    if (name != QLatin1String(FolderLockName)) ASSERT_TRUE(QFile::rename(other.host(name), dir.host(name)));
+  ASSERT_TRUE(QFile::rename(other.host(notes + u'/' + noteB), dir.host(notes + u'/' + noteB)));
+  // The set whose note comes first cannot have its old file back; the other,
+  // found last, can.
+  const bool aFirst = noteA < noteB;
+  const QString stuck = aFirst ? QStringLiteral("A") : QStringLiteral("B");
+  const QString fine = aFirst ? QStringLiteral("B") : QStringLiteral("A");
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    return op == FileOp::Rename && QFileInfo(host).fileName().startsWith(stuck + u'1') ? EIO : 0;
+  });
+  test::ScriptedUi ui;
+  const bool whole = restorePlanFolder(dir.stored(), ui, QStringLiteral("ファイル選択"));
+  setFileFaultHook({});
+  EXPECT_FALSE(whole);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  auto pair = [](const QString& set) { return set + u'1' + QStringLiteral("、") + set + u'2'; };
+  EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("前回の保存が途中で止まった%1 を元に戻せませんでした。").arg(pair(stuck))))
+      << ui.boxes[0].text.toStdString();
+  EXPECT_EQ(ui.boxes[1].text, QStringLiteral("前回の保存が途中で止まっていたため、%1 を保存前の状態に戻しました。").arg(pair(fine)));
+  EXPECT_EQ(dir.read(fine + u'1'), "old 1");
+}
+
+// A note the restore leaves alone is told once, naming it and its folder,
+// and the plan beside it still opens.
+TEST_F(InterruptedSave, ANoteLeftAloneIsToldAndThePlanOpens) {
+  test::TempDir dir;
+  put(dir, oldSet);
+  const QString notes = QString::fromLatin1(NotesDir);
+  dir.write(notes + QStringLiteral("/set-AAAAAA"), "not a note of ours\n");
+  test::ScriptedUi ui;
+  EXPECT_TRUE(load(dir, ui));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("フォルダ %1 の保存記録 set-AAAAAA は、壊れているか、このフォルダのファイルだけを指していないため、"
+                                             "そのままにしました。")
+                                  .arg(dir.host(notes)));
+  EXPECT_EQ(dir.read(notes + QStringLiteral("/set-AAAAAA")), "not a note of ours\n");
 }
 
 }  // namespace

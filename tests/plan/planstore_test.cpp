@@ -10,6 +10,7 @@
 #include "app/planstart.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/paths.h"
 #include "base/safewrite.h"
 #include "plan/planindex.h"
 #include "plan/planstore.h"
@@ -649,25 +650,62 @@ TEST_F(PlanStoreTest, IndexTooLargeRefusesTheSaveAndKeepsItsEntries) {
 }
 
 // Save faults reach the user with their own codes: a folder without write
-// permission is 70, a disk that fills up during the write is 61.
+// permission is 70 (told as a folder that cannot be written into), a disk
+// that fills up during the write is 61.
 TEST_F(PlanStoreTest, SaveFaultsShowTheirOwnMessages) {
+  const QString unwritable = QStringLiteral("保存先フォルダ %1 には書き込みできないため、平面図 AB を保存できませんでした。作図は続けられます。\r\n"
+                                            "保存確認で「いいえ」を選んで、別の保存先を選んで下さい。")
+                                 .arg(hostPath(dir.stored()));
   const struct {
     FileOp op;
     int error;
-    int16_t code;
-  } cases[] = {{FileOp::Create, EACCES, err::PermissionDenied}, {FileOp::Write, ENOSPC, err::DiskFull}};
+    QString firstBox;
+    size_t boxes;
+  } cases[] = {{FileOp::Create, EACCES, unwritable, 1}, {FileOp::Write, ENOSPC, errBoxText(err::DiskFull), 2}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(c.error);
     ui.boxes.clear();
     ui.answers = {mb::Cancel};
     setFileFaultHook([&](FileOp op, const QString&) { return op == c.op ? c.error : 0; });
     const bool saved = save();
     setFileFaultHook({});
     EXPECT_FALSE(saved);
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_EQ(ui.boxes[0].text, errBoxText(c.code));
+    ASSERT_EQ(ui.boxes.size(), c.boxes);
+    EXPECT_EQ(ui.boxes[0].text, c.firstBox);
     EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
   }
+}
+
+// A folder the save cannot write into (its lock cannot be made there) is
+// named in one box that says so and to choose another place.
+TEST_F(PlanStoreTest, ASaveIntoAFolderThatCannotBeWrittenSaysToChooseAnother) {
+  for (const int error : {EACCES, EROFS}) {
+    SCOPED_TRACE(error);
+    ui.boxes.clear();
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      return op == FileOp::Create && host.endsWith(QLatin1String(FolderLockName)) ? error : 0;
+    });
+    const bool saved = save();
+    setFileFaultHook({});
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("保存先フォルダ %1 には書き込みできないため、平面図 AB を保存できませんでした。作図は続けられます。\r\n"
+                                               "保存確認で「いいえ」を選んで、別の保存先を選んで下さい。")
+                                    .arg(hostPath(dir.stored())));
+    EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
+  }
+}
+
+// A lock file that is no regular file (here a folder) is named in one box
+// that says what to remove; nothing is written.
+TEST_F(PlanStoreTest, ASaveBesideALockFileThatIsNoFileNamesIt) {
+  ASSERT_TRUE(QDir().mkdir(dir.host(QStringLiteral(".halvex.lock"))));
+  EXPECT_FALSE(save());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("保存先フォルダのロックファイル %1 が通常のファイルではないため、平面図 AB は保存できませんでした。"
+                                             "作図は続けられます。\r\n%1 を取り除いてから、もう一度保存して下さい。")
+                                  .arg(dir.host(QStringLiteral(".halvex.lock"))));
+  EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/vb.h"
 #include "plan/cgkfile.h"
 #include "plan/dxfinfo.h"
+#include "plan/fileset.h"
 #include "platform/mainframe.h"
 #include "stages/cgsymbols/kigoinput.h"
 
@@ -281,7 +282,8 @@ bool KigoPanel::readDxfInfo() {
   const QString stored = st_.AppDir + QStringLiteral("DXFInfo.tmp");
   // Opened and closed at once: a missing file is created empty, which counts
   // as no part committed. A failure to create it is reported; going on reads
-  // nothing.
+  // nothing. A part commit cut short is made whole first.
+  (void)restorePlanFolder(st_.AppDir, ui_, PartPickerTitle);
   if (runStep(ui_, [&] { touchFile(stored); }) == Step::Leave) return false;
   const QString path = hostPath(stored);
   if (!QFileInfo(path).isFile() || QFileInfo(path).size() > SeqFileMaxBytes) return true;
