@@ -23,6 +23,7 @@
 #include "base/safewrite.h"
 #include "base/vb.h"
 #include "support/kill_at_step.h"
+#include "support/raised_code.h"
 #include "support/temp_dir.h"
 
 using namespace hx;
@@ -31,14 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int codeOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const VbError& e) {
-    return e.code();
-  }
-  return 0;
-}
+using test::codeOf;
 
 QByteArray hostName() {
   char buf[256] = {};

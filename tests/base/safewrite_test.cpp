@@ -34,6 +34,7 @@
 #include "platform/rm/primitives.h"
 #include "platform/rm/xfile.h"
 #include "support/kill_at_step.h"
+#include "support/raised_code.h"
 #include "support/temp_dir.h"
 #include "schedules/schedulecsv.h"
 #include "view3d/scenebitmap.h"
@@ -71,15 +72,7 @@ class Tmpfs {
   bool mounted_ = false;
 };
 
-// The code a write raised, 0 when it succeeded.
-int codeOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const VbError& e) {
-    return e.code();
-  }
-  return 0;
-}
+using test::codeOf;
 
 // Each writer of the program, writing a little more than 64 bytes.
 struct Writer {
