@@ -208,6 +208,8 @@ TEST(HostileFolders, NoOpenerChangesAnythingOutsideOrWaitsAndEachRefusalIsToldOn
          put(p.notes + "/set-FFFFFF", n);
          put(p.plan + u'/' + m1 + ".old-FFFFFF", "old m1");
          put(p.plan + u'/' + m1 + ".new-FFFFFF", "new m1");
+         put(p.plan + u'/' + m2 + ".set-FFFFFF", "halvex file set 1\n1 " + M1 + ' ' + M1 + ".new-FFFFFF " + M1 +
+                                                      ".old-FFFFFF\n1 " + M2 + ' ' + M2 + ".nev-FFFFFF x\nend\n");
        },
        "set-FFFFFF",
        {1, 1, 1, 1, 1}},
