@@ -368,6 +368,15 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
   std::vector<RestoredSet> out;
   if (!held.held()) return out;
   const QString folder = held.folder();
+  // A NotesDir that is a link, a file or a FIFO is no writer's: nothing in it
+  // is read, and it stops the next write as a note left alone does.
+  if (const mode_t t = typeOf(notesDir(folder)); t != 0 && t != S_IFDIR) {
+    RestoredSet r;
+    r.left = NoteLeft::Damaged;
+    r.note = notesDir(folder);
+    out.push_back(std::move(r));
+    return out;
+  }
   const QStringList names = noteNames(folder);
   for (qsizetype k = 0; k < names.size(); ++k) {
     const QString& n = names[k];

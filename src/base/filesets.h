@@ -79,9 +79,10 @@ struct RestoredSet {
   bool changed = false;          // a target was put back or removed, or an old file of a finished set
   std::vector<QString> kept;     // old files it could not put back (side names)
   // A note not acted on: why, and the note (a host path in the plan
-  // folder's NotesDir; the NotesDir itself when it held more notes than a
-  // restore takes at once). It and every file it names stay as they are,
-  // and `targets` holds what could be read of it (maybe nothing).
+  // folder's NotesDir; the NotesDir itself when it is no real folder or
+  // held more notes than a restore takes at once). It and every file it
+  // names stay as they are, and `targets` holds what could be read of it
+  // (maybe nothing).
   NoteLeft left = NoteLeft::No;
   QString note;
   bool whole() const { return kept.empty() && left == NoteLeft::No; }

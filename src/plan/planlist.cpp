@@ -73,6 +73,10 @@ void PlanFileForm::PlanList() {
   // A save cut short in the folder is made whole before its list is read,
   // and the user is told of each plan put back.
   (void)restorePlanFolder(st_.DataDir[1], ui_, QStringLiteral("ファイル選択"));
+  readList();
+}
+
+void PlanFileForm::readList() {
   std::vector<IdxEntry> list;
   bool found = false;
   if (runStep(ui_, [&] { found = readUsedEntries(st_.DataDir[1], list); }) == Step::Leave) return;
@@ -243,7 +247,8 @@ void PlanFileForm::remove() {
     }
   };
   if (usePlanFolder(ui_, use, work, [] { return Told::Done; }) != Used::Done) return;
-  PlanList();
+  // The deletion has just made the folder whole and told what it left.
+  readList();
 }
 
 void PlanFileForm::unload() {

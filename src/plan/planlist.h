@@ -68,6 +68,7 @@ class PlanFileForm {
 
  private:
   void PlanList();
+  void readList();  // the page of the index, without the folder's restore
   void clearRows();
   QString folder() const;
   PlanDialogScope& st_;

@@ -5,7 +5,6 @@
 // durable in the right order and survives being killed at any of its steps.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,6 +21,7 @@
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/vb.h"
+#include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
 #include "support/raised_code.h"
 #include "support/temp_dir.h"
@@ -34,18 +34,8 @@ using namespace std::chrono_literals;
 
 using test::codeOf;
 
-QByteArray hostName() {
-  char buf[256] = {};
-  (void)::gethostname(buf, sizeof buf - 1);
-  return QByteArray(buf);
-}
-
-// A note as a writer makes it: its writer, and each (had an old file, name).
-QByteArray noteText(qint64 pid, const QByteArray& host, const std::vector<std::pair<bool, QByteArray>>& entries) {
-  QByteArray t = "halvex file set 2\nwriter " + QByteArray::number(pid) + ' ' + host.toPercentEncoding() + '\n';
-  for (const auto& [old, name] : entries) t += (old ? "1 " : "0 ") + name.toPercentEncoding() + '\n';
-  return t + "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
-}
+using test::hostName;
+using test::noteText;
 
 void put(const QString& host, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(host).absolutePath());

@@ -16,6 +16,7 @@
 #include "plan/planindex.h"
 #include "samplehouse/samplehouse.h"
 #include "samplehouse/sampleinstall.h"
+#include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
 #include "support/temp_dir.h"
 
@@ -40,31 +41,6 @@ void expectWhole(const TempDir& dir) {
 
 QStringList entries(const TempDir& dir) {
   return QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-// Everything under a host path, by lstat: a link is its own text, never
-// followed; a folder its entries.
-void tree(const QString& host, const QString& rel, std::map<QString, QByteArray>& out) {
-  struct stat st {};
-  const QByteArray h = QFile::encodeName(host);
-  if (::lstat(h.constData(), &st) != 0) return;
-  if (S_ISLNK(st.st_mode)) {
-    char buf[4096];
-    const ssize_t n = ::readlink(h.constData(), buf, sizeof buf);
-    out[rel] = "link " + QByteArray(buf, n > 0 ? int(n) : 0);
-  } else if (S_ISDIR(st.st_mode)) {
-    out[rel] = "folder";
-    for (const QString& n : QDir(host).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      tree(host + u'/' + n, rel + u'/' + n, out);
-  } else {
-    QFile f(host);
-    out[rel] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
-  }
-}
-std::map<QString, QByteArray> tree(const QString& host) {
-  std::map<QString, QByteArray> out;
-  tree(host, {}, out);
-  return out;
 }
 
 // Entries named like an install's staging folder: only a real folder that an
@@ -115,22 +91,22 @@ TEST(SampleInstall, OnlyAStagingFolderAnInstallMadeIsRemoved) {
   for (const Case& c : cases) {
     const QString n = QString::fromLatin1(c.name);
     c.make(n);
-    before[n] = tree(dir.host(n));
+    before[n] = lstatTree(dir.host(n));
   }
-  const auto outsideBefore = tree(elsewhere.host());
+  const auto outsideBefore = lstatTree(elsewhere.host());
 
   QStringList errors, told;
   ASSERT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, true, errors, &told))
       << errors.join(u'\n').toStdString();
   expectWhole(dir);
-  EXPECT_TRUE(tree(elsewhere.host()) == outsideBefore);
+  EXPECT_TRUE(lstatTree(elsewhere.host()) == outsideBefore);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString n = QString::fromLatin1(c.name);
     if (c.removed) {
-      EXPECT_TRUE(tree(dir.host(n)).empty());
+      EXPECT_TRUE(lstatTree(dir.host(n)).empty());
     } else {
-      EXPECT_TRUE(tree(dir.host(n)) == before[n]);
+      EXPECT_TRUE(lstatTree(dir.host(n)) == before[n]);
     }
     EXPECT_EQ(told.filter(n).size(), c.removed ? 0 : 1) << told.join(u'\n').toStdString();
   }
@@ -219,7 +195,7 @@ TEST(SampleInstall, ASetThatCannotBeMadeWholeStopsTheInstall) {
   ASSERT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors));
   for (const QString& ext : sample::sampleExtensions())
     dir.write(sample::ShippedName + ext, "the user's " + ext.toLatin1());
-  const auto users = tree(dir.host());
+  const auto users = lstatTree(dir.host());
   // The first file is in, the second cannot step aside, and the first
   // cannot go back: its old file stays aside with the set's note.
   const QString targets = dir.host(sample::ShippedName + u'.');
@@ -228,7 +204,7 @@ TEST(SampleInstall, ASetThatCannotBeMadeWholeStopsTheInstall) {
     return op == FileOp::Rename && host.startsWith(targets) && ++renames >= 3 ? EIO : 0;
   });
   ASSERT_FALSE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors));
-  const auto halfMoved = tree(dir.host());
+  const auto halfMoved = lstatTree(dir.host());
   ASSERT_EQ(dir.read(sample::ShippedName + QStringLiteral(".M1")), shipped(QStringLiteral(".M1")));
   ASSERT_TRUE(sample::sampleIsWhole(dir.stored(), sample::ShippedName));
 
@@ -237,14 +213,14 @@ TEST(SampleInstall, ASetThatCannotBeMadeWholeStopsTheInstall) {
     errors.clear();
     EXPECT_FALSE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, keep, errors));
     EXPECT_FALSE(errors.isEmpty());
-    EXPECT_TRUE(tree(dir.host()) == halfMoved);
+    EXPECT_TRUE(lstatTree(dir.host()) == halfMoved);
   }
   setFileFaultHook({});
   errors.clear();
   QStringList told;
   EXPECT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, true, errors, &told))
       << errors.join(u'\n').toStdString();
-  EXPECT_TRUE(tree(dir.host()) == users);
+  EXPECT_TRUE(lstatTree(dir.host()) == users);
   EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
 }
 

@@ -119,6 +119,14 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
       QStringList files;
       for (const QString& t : r.targets) files << QFileInfo(t).fileName();
       const QString what = files.join(u' ');
+      if (r.left != NoteLeft::No) {
+        // Named, so that the user can look at it and remove it.
+        errors << QStringLiteral("%1 was left as it is: %2")
+                      .arg(r.note, r.left == NoteLeft::WriterAlive
+                                       ? QStringLiteral("its writer may still be at work")
+                                       : QStringLiteral("it is damaged or names files that are not its own"));
+        return false;
+      }
       if (!r.whole()) {
         QStringList kept;
         for (const QString& k : r.kept) kept << k;

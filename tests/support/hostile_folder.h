@@ -1,0 +1,100 @@
+// Helpers of the tests that hand the writers a folder they must not trust:
+// what a folder holds, seen without following links; a note as a writer
+// makes it; and a step run in a child that an alarm ends if it waits for good.
+#pragma once
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace hx::test {
+
+// Everything under a host path, by lstat: a link is its own text, never
+// followed; a folder its entries; anything else that is no file its type.
+inline void lstatTree(const QString& host, const QString& rel, std::map<QString, QByteArray>& out) {
+  struct stat st {};
+  const QByteArray h = QFile::encodeName(host);
+  if (::lstat(h.constData(), &st) != 0) return;
+  if (S_ISLNK(st.st_mode)) {
+    char buf[4096];
+    const ssize_t n = ::readlink(h.constData(), buf, sizeof buf);
+    out[rel] = "link " + QByteArray(buf, n > 0 ? int(n) : 0);
+  } else if (S_ISDIR(st.st_mode)) {
+    out[rel] = "folder";
+    for (const QString& n : QDir(host).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      lstatTree(host + u'/' + n, rel + u'/' + n, out);
+  } else if (S_ISREG(st.st_mode)) {
+    QFile f(host);
+    out[rel] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+  } else {
+    out[rel] = "type " + QByteArray::number(st.st_mode & S_IFMT);
+  }
+}
+inline std::map<QString, QByteArray> lstatTree(const QString& host) {
+  std::map<QString, QByteArray> out;
+  lstatTree(host, {}, out);
+  return out;
+}
+
+inline QByteArray hostName() {
+  char buf[256] = {};
+  (void)::gethostname(buf, sizeof buf - 1);
+  return QByteArray(buf);
+}
+
+// A note as a writer makes it: its writer, and each (had an old file, name).
+inline QByteArray noteText(qint64 pid, const QByteArray& host, const std::vector<std::pair<bool, QByteArray>>& entries) {
+  QByteArray t = "halvex file set 2\nwriter " + QByteArray::number(pid) + ' ' + host.toPercentEncoding() + '\n';
+  for (const auto& [old, name] : entries) t += (old ? "1 " : "0 ") + name.toPercentEncoding() + '\n';
+  return t + "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+}
+
+// How a step run in a child ended, and the numbers it handed back.
+struct ChildRun {
+  bool hung = false, crashed = false;
+  std::vector<int> out;
+};
+
+// Runs `step` in a forked child that an alarm of `seconds` ends; the step
+// fills `count` numbers. A child killed by the alarm waited for good.
+inline ChildRun runInChild(unsigned seconds, size_t count, const std::function<void(std::vector<int>&)>& step) {
+  ChildRun r;
+  r.out.assign(count, -1);
+  int p[2];
+  if (::pipe(p) != 0) return {false, true, r.out};
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(p[0]);
+    ::alarm(seconds);
+    std::vector<int> out(count, -1);
+    try {
+      step(out);
+    } catch (...) {
+      ::_exit(3);
+    }
+    const ssize_t want = static_cast<ssize_t>(count * sizeof(int));
+    ::_exit(::write(p[1], out.data(), static_cast<size_t>(want)) == want ? 0 : 4);
+  }
+  ::close(p[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  r.hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+  const ssize_t want = static_cast<ssize_t>(count * sizeof(int));
+  r.crashed = !r.hung && (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::read(p[0], r.out.data(), static_cast<size_t>(want)) != want);
+  ::close(p[0]);
+  return r;
+}
+
+}  // namespace hx::test
