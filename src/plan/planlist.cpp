@@ -102,7 +102,9 @@ void PlanFileForm::readList() {
   }
 }
 
-void PlanFileForm::IdxRead() {
+void PlanFileForm::IdxRead() { showFolder(true); }
+
+void PlanFileForm::showFolder(bool restore) {
   ui_.setPointer(Pointer::Hourglass);
   Label18.clear();
   clearRows();
@@ -112,7 +114,10 @@ void PlanFileForm::IdxRead() {
   if (folderExists(folder())) {
     const QString keep = st_.DataDir[1];
     st_.DataDir[1] = folder();
-    PlanList();
+    if (restore)
+      PlanList();
+    else
+      readList();
     st_.DataDir[1] = keep;
   }
   ui_.setPointer(Pointer::Default);
@@ -165,7 +170,7 @@ bool PlanFileForm::select() {
 void PlanFileForm::next() {
   if (val(Label18) > pageStart() + 12) {
     st_.PtY(2) = static_cast<float>(pageStart() + 12);
-    IdxRead();
+    showFolder(false);
   } else {
     ui_.beep();
   }
@@ -174,7 +179,7 @@ void PlanFileForm::next() {
 void PlanFileForm::prev() {
   if (pageStart() > 0) {
     st_.PtY(2) = static_cast<float>(std::max(0, pageStart() - 12));
-    IdxRead();
+    showFolder(false);
   } else {
     ui_.beep();
   }

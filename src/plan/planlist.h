@@ -69,6 +69,9 @@ class PlanFileForm {
  private:
   void PlanList();
   void readList();  // the page of the index, without the folder's restore
+  // The list of the folder typed in; a page turn shows another page of the
+  // folder already made whole, and tells nothing again.
+  void showFolder(bool restore);
   void clearRows();
   QString folder() const;
   PlanDialogScope& st_;

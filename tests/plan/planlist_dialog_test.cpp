@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "app/startup.h"
+#include "base/filesets.h"
 #include "base/paths.h"
 #include "plan/planlist.h"
 #include "support/app_env.h"
+#include "support/hostile_folder.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -144,6 +146,27 @@ TEST(PlanList, PagesOfTwelve) {
   g.form.next();
   EXPECT_EQ(g.ui.beeps, 1);
   EXPECT_EQ(g.form.pageStart(), 0);
+}
+
+// A note the restore leaves alone is told when the folder is shown, not again
+// at each page of it.
+TEST(PlanList, APageTurnTellsNothingAgain) {
+  Fixture f;
+  f.idx(plans(13));
+  QByteArray note = hx::test::noteText(1, hx::test::hostName(), {{true, "P1.M1"}});
+  note[note.indexOf("P1.M1") + 1] = '2';  // one byte: the digest no longer holds
+  f.dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-AAAAAA"), note);
+  f.form.load();
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_TRUE(f.ui.boxes[0].text.contains(QStringLiteral("set-AAAAAA")));
+  f.form.next();
+  EXPECT_EQ(f.form.rows[0].name, QStringLiteral("P13   "));
+  f.form.prev();
+  EXPECT_EQ(f.form.rows[0].name, QStringLiteral("P1    "));
+  EXPECT_EQ(f.ui.boxes.size(), 1u) << "told again at a page turn";
+  // Shown afresh, the folder is told again.
+  f.form.setFolder(f.form.Text1);
+  EXPECT_EQ(f.ui.boxes.size(), 2u);
 }
 
 TEST(PlanList, SelectTakesNameFolderAndModule) {
