@@ -418,18 +418,21 @@ void GlRenderer::bindMesh(const MeshGpu& g, unsigned ibo) {
 }
 
 void GlRenderer::drawTriangles(uint32_t first, uint32_t count) {
-  // Indices per piece: a piece of 4096 triangles is a few milliseconds of
-  // software rendering.
-  constexpr uint32_t kPiece = 3 * 4096;
+  // A piece: 4096 triangles or 64 draws, a few milliseconds of software
+  // rendering either way (a house's draws are many and small).
+  constexpr uint32_t kPieceIndices = 3 * 4096, kPieceDraws = 64;
   while (count > 0) {
-    const uint32_t n = between_ ? std::min(count, kPiece - sinceBetween_) : count;
+    const uint32_t n = between_ ? std::min(count, kPieceIndices - sinceBetween_) : count;
     glDrawElements(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(uintptr_t(first) * 4));
     ++drawCalls_;
     first += n, count -= n;
     if (!between_) continue;
     sinceBetween_ += n;
-    if (sinceBetween_ == kPiece) {
-      sinceBetween_ = 0;
+    if (sinceBetween_ == kPieceIndices || ++drawsSinceBetween_ == kPieceDraws) {
+      sinceBetween_ = 0, drawsSinceBetween_ = 0;
+      // Mesa's software renderer draws what it was sent at a flush, else all
+      // at once when its queue fills: a few hundred milliseconds unpumped.
+      glFlush();
       (*between_)();
     }
   }
@@ -479,7 +482,7 @@ void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, i
                            const std::function<void()>& between) {
   if (!initialize() || !scene) return;
   between_ = between ? &between : nullptr;
-  sinceBetween_ = 0;
+  sinceBetween_ = 0, drawsSinceBetween_ = 0;
   ++frame_;
   drawCalls_ = 0;
   const FrameRef root = scene->GetScene();

@@ -31,9 +31,9 @@ class GlRenderer : protected QOpenGLFunctions {
   // Draws what the device's viewport last rendered into a framebuffer of
   // fbWidth x fbHeight pixels (the device's picture scaled to it). Without a
   // rendered scene the framebuffer is cleared to black. With `between` (a
-  // long step's pump) the faces go in pieces of a few thousand and it runs
-  // after each; the context must be current again after it. The picture is
-  // the same.
+  // long step's pump) it runs after each piece of a few thousand faces or a
+  // few dozen draws; the context must be current again after it. The
+  // picture is the same.
   void draw(const Device& device, int fbWidth, int fbHeight, const std::function<void()>& between = {});
   // Draws the scene through the viewport into the whole framebuffer.
   void drawScene(const Viewport& vp, const FrameRef& scene, int fbX, int fbY, int fbWidth, int fbHeight,
@@ -84,7 +84,8 @@ class GlRenderer : protected QOpenGLFunctions {
   struct GlassFace;
   std::vector<GlassFace>* glass_ = nullptr;
   const std::function<void()>* between_ = nullptr;
-  uint32_t sinceBetween_ = 0;  // indices drawn since `between_` last ran
+  // Indices and draws since `between_` last ran.
+  uint32_t sinceBetween_ = 0, drawsSinceBetween_ = 0;
 };
 
 }  // namespace hx::rm

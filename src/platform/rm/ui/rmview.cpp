@@ -79,7 +79,7 @@ bool RmView::stepWork(const std::function<void()>& between, Work work) {
     if (!between) return;
     between();
     // A paint of another window may have made its own context current.
-    makeCurrent();
+    if (QOpenGLContext::currentContext() != context()) makeCurrent();
   });
   doneCurrent();
   stepping_ = false;
