@@ -3,16 +3,19 @@
 // binary X files; the shipped sample house in the 3D view: opening it (plan
 // reload and build) and one animation step (tick and picture); the first
 // frame after a build of the large plan, with its buffers made by the frame
-// itself or before it, inside the build's step. Run under xvfb-run with
-// QT_QPA_PLATFORM=xcb.
+// itself or before it, inside the build's step; that build in a window on
+// the screen, its first frame drawn inside the step or by the paint after it.
+// Run under xvfb-run with QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
+#include <chrono>
 #include <cmath>
 
 #include "platform/rm/glrenderer.h"
 #include "platform/rm/offscreen.h"
+#include "platform/rm/ui/rmview.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "base/paths.h"
@@ -28,11 +31,11 @@ using namespace hx::rm;
 
 namespace {
 
-QGuiApplication& app() {
+QApplication& app() {
   static int argc = 1;
   static char name[] = "render_bench";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication a(argc, argv);
+  static QApplication a(argc, argv);
   return a;
 }
 
@@ -326,5 +329,99 @@ void BM_LargePlanPrepare(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LargePlanPrepare)->Unit(benchmark::kMillisecond);
+
+// The large plan built in a 3D view whose window is on the screen; the
+// step's pumps let the windows paint, as the program's port does.
+struct ShownLargeView : View3dHost {
+  struct AppFirst {
+    AppFirst() { app(); }
+  } appFirst;
+  struct PaintingUi : QuietUi {
+    std::vector<std::chrono::steady_clock::time_point> pumps;
+    void letWindowsPaint() override {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      pumps.push_back(std::chrono::steady_clock::now());
+    }
+  } ui;
+  AppState st;
+  RmView window;
+  // The step as it was: it makes the buffers only, and the first paint
+  // after it draws the frame.
+  struct BuffersOnly : Host {
+    RmView& v;
+    explicit BuffersOnly(RmView& view) : v(view) {}
+    QSize clientSize() const override { return v.clientSize(); }
+    QRect windowRect() const override { return v.windowRect(); }
+    void setWindowRect(const QRect& r) override { v.setWindowRect(r); }
+    bool glAvailable() const override { return v.glAvailable(); }
+    void present(Device& device) override { v.present(device); }
+    void prepareDrawing(const std::function<void()>& between) override { v.prepareBuffers(between); }
+    QImage grabDisplayed() override { return v.grabDisplayed(); }
+    void setFullScreen(bool on) override { v.setFullScreen(on); }
+    void setCursorHidden(bool hidden) override { v.setCursorHidden(hidden); }
+  } buffersOnly{window};
+  bool frameInStep;
+  View3d view{st, ui, *this};
+  cg::SilentProgress progress;
+
+  explicit ShownLargeView(bool inStep) : frameInStep(inStep) {
+    test::largePlan(st, 100);
+    view.reload = [](SceneScope&, UiPort&) { return true; };
+    window.resize(1024, 768);
+    window.show();
+    for (int i = 0; i < 20 && !window.context(); ++i) QCoreApplication::processEvents();
+  }
+  void openWindows() override {}
+  void closeWindows() override {}
+  rm::Host* surface() override { return frameInStep ? static_cast<Host*>(&window) : &buffersOnly; }
+  void showNavigation(bool) override {}
+  cg::BuildProgress* openProgress() override { return &progress; }
+  void closeProgress() override {}
+  void settingsDialog() override {}
+  void outputsEnabled() override {}
+  int speed() const override { return 5; }
+  bool turnHouse() const override { return true; }
+};
+
+// The argument: 0, the paint after the step draws the first frame; 1, the
+// step draws it and the window only shows it. Each iteration is a rebuild
+// and the event loop's turn after it; the time is the whole, the counters
+// split it (milliseconds per rebuild), give the longest stretch without a
+// pump from the first after the build to the end of that turn (the windows
+// standing still), and count the frames drawn after the step.
+void BM_LargePlanShownRebuild(benchmark::State& state) {
+  ShownLargeView s(state.range(0) == 1);
+  s.view.CGSAKU();
+  QCoreApplication::processEvents();
+  if (!s.view.sceneReady() || !s.window.context()) {
+    state.SkipWithError("no OpenGL window, or nothing built");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  double step = 0, after = 0, still = 0;
+  int paintsAfter = 0;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  for (auto _ : state) {
+    s.ui.pumps.clear();
+    const auto t0 = Clock::now();
+    s.view.CGSAKU();
+    const auto t1 = Clock::now();
+    const int paints = s.window.paints();
+    QCoreApplication::processEvents();
+    const auto t2 = Clock::now();
+    paintsAfter += s.window.paints() - paints;
+    s.ui.pumps.push_back(t2);
+    // From the first pump after the build (the bench's build pumps nothing).
+    for (size_t i = 2; i < s.ui.pumps.size(); ++i) still = std::max(still, ms(s.ui.pumps[i] - s.ui.pumps[i - 1]));
+    step += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    after += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  state.counters["step_ms"] = benchmark::Counter(step, benchmark::Counter::kAvgIterations);
+  state.counters["after_ms"] = benchmark::Counter(after, benchmark::Counter::kAvgIterations);
+  state.counters["paintsAfter"] = benchmark::Counter(paintsAfter, benchmark::Counter::kAvgIterations);
+  state.counters["stillMax_ms"] = still;
+}
+BENCHMARK(BM_LargePlanShownRebuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(0)->Arg(1)->ArgName("frameInStep");
 
 }  // namespace

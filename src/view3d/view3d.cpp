@@ -106,8 +106,8 @@ void View3d::CGSAKU() {
   cg::BuildInput in{st_, ui_, progress, device_.get(), reload, hold_.cache, {}};
   std::shared_ptr<cg::BuildContext> ctx = builder_.CGbild(in);
   if (ctx && surface) {
-    // The window's buffers are made here, the progress window moving, not
-    // by the first paint after it closes.
+    // The window's buffers and its first frame are made here, the progress
+    // window moving, not by a paint after it closes.
     StepPump pumps(ui_);
     surface->prepareDrawing([&pumps] { pumps.tick(); });
   }

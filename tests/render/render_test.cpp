@@ -4,11 +4,14 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QTimer>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <cmath>
 
+#include "gl_readback.h"
 #include "platform/rm/glrenderer.h"
 #include "platform/rm/offscreen.h"
 #include "platform/rm/xfile.h"
@@ -320,6 +323,85 @@ TEST(RenderWindow, ShowsWhatTheOffscreenPictureShows) {
   for (const QImage* img : {&offImg, &shown}) {
     EXPECT_EQ(img->pixel(x, y) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(img->pixel(x, 159 - y) & 0xFFFFFF, 0u);
+  }
+}
+
+// A frame drawn inside a step goes in pieces, the step's pump after each
+// (another context current after it), and is the frame the window draws by
+// itself; the window then shows it without drawing again until its size or
+// its picture changes.
+TEST(RenderWindow, AFrameDrawnInAStepIsShownUntilItsSizeOrPictureChanges) {
+  test::ScriptedUi ui;
+  if (!openGlAvailable()) GTEST_SKIP() << "no OpenGL here";
+  Dx7D3drmSupport dx(ui);
+  RmView view;
+  view.resize(240, 180);
+  view.show();
+  runEventsFor(50);
+  ASSERT_TRUE(dx.Init(&view));
+  view.closing = [&](Host* h) { dx.HostClosing(h); };
+  dx.Viewport()->SetField(0.5f), dx.Viewport()->SetFront(1), dx.Viewport()->SetBack(100);
+  dx.Scene()->SetSceneBackgroundRGB(0, 0, 0);
+  dx.Scene()->AddLight(dx.CreateLightRGB(light::Ambient, 1, 1, 1));
+  // A wall of 12,800 faces in two colours, and 5,120 faces of glass before
+  // its lower half: pieces of both.
+  MeshBuilderRef wall = dx.CreateMeshBuilder(), glass = dx.CreateMeshBuilder();
+  for (int i = 0; i < 80; ++i)
+    for (int j = 0; j < 80; ++j) {
+      const float x = -4 + 0.1f * float(i), y = -3 + 0.075f * float(j);
+      const Vec3 c[4] = {{x, y, 0}, {x + 0.1f, y, 0}, {x + 0.1f, y + 0.075f, 0}, {x, y + 0.075f, 0}};
+      wall->AddTwoSidedFace(c, (i + j) % 2 ? 0xFFC02020u : 0xFF2040C0u);
+      if (j < 32) {
+        const Vec3 g[4] = {{x, y, -1}, {x + 0.1f, y, -1}, {x + 0.1f, y + 0.075f, -1}, {x, y + 0.075f, -1}};
+        glass->AddTwoSidedFace(g, i % 3 ? 0x8020C020u : 0x80F0F0F0u);
+      }
+    }
+  FrameRef house = dx.CreateFrame();
+  house->AddVisual(wall);
+  house->AddVisual(glass);
+  // The window shows the house lower; the step draws it moved.
+  house->SetPosition(dx.Scene(), 0, -1, 8);
+  dx.Render(0);
+  runEventsFor(50);
+  house->SetPosition(dx.Scene(), 0, 0, 8);
+  dx.Render(0);
+
+  QOffscreenSurface otherSurface;
+  otherSurface.create();
+  QOpenGLContext other;
+  ASSERT_TRUE(other.create());
+  int pumps = 0;
+  const auto pump = [&] {
+    ++pumps;
+    other.makeCurrent(&otherSurface);
+  };
+  view.prepareBuffers(pump);
+  pumps = 0;
+  view.prepareDrawing(pump);
+  EXPECT_GE(pumps, 8);
+  const QImage drawn = test::framebufferOf(view);
+  const QImage whole = view.grabDisplayed();
+  EXPECT_EQ(test::differing(drawn, whole), 0);
+  EXPECT_GT(test::differing(whole, QImage(whole.size(), QImage::Format_RGB32)), 0.5);
+
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } rows[] = {
+      {"its size", [&] { view.resize(200, 150); }},
+      {"its picture", [&] {
+         house->SetPosition(dx.Scene(), 0, 1, 8);
+         dx.Render(0);
+       }},
+  };
+  for (const auto& row : rows) {
+    const int paints = view.paints();
+    view.prepareDrawing({});
+    runEventsFor(50);
+    EXPECT_EQ(view.paints(), paints) << "drawn again before " << row.change << " changed";
+    row.make();
+    runEventsFor(50);
+    EXPECT_GT(view.paints(), paints) << row.change;
   }
 }
 

@@ -1,12 +1,14 @@
 // The 3D view in the main window under an X server: both windows at their
 // places, the navigation pads moving the picture, the main window's resize,
-// "閉じる" through the file menu, and the picture's buffers made inside the
-// build.
+// "閉じる" through the file menu, and the picture's buffers and first frame
+// made inside the build.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QPushButton>
 #include <QTimer>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/view3dcmds.h"
 #include "base/twips.h"
+#include "gl_readback.h"
 #include "platform/rm/offscreen.h"
 #include "view3d/ui/view3dwindows.h"
 #include "view3d/view3d_fixture.h"
@@ -50,6 +53,10 @@ void countHeld(const rm::RmView& view, const rm::FrameRef& frame, Held& out) {
   }
   for (const rm::FrameRef& c : frame->children()) countHeld(view, c, out);
 }
+
+using test::differing;
+using test::framebufferOf;
+using test::onScreen;
 
 struct ViewWindows : test::View3dFixture {
   std::unique_ptr<MainWindow> window;
@@ -148,6 +155,68 @@ TEST_F(ViewWindows, TheBuildMakesThePicturesBuffersBeforeItsProgressCloses) {
   ASSERT_TRUE(atClose);
   EXPECT_GT(atClose->meshes, 3);
   EXPECT_EQ(atClose->held, atClose->meshes);
+}
+
+// The first frame of a new scene is drawn inside the build's step: the view
+// shows it when the progress window closes without drawing the scene again,
+// and draws again only when something changes.
+TEST_F(ViewWindows, TheBuildDrawsTheFirstFrameBeforeItsProgressCloses) {
+  // The step's pumps paint the windows, as the program's port lets them, and
+  // another context may be current after one (another window's paint).
+  QOffscreenSurface otherSurface;
+  otherSurface.create();
+  QOpenGLContext other;
+  ASSERT_TRUE(other.create());
+  ui.onPump = [&] {
+    QCoreApplication::processEvents();
+    other.makeCurrent(&otherSurface);
+  };
+  std::optional<QImage> held;
+  int paintsAtClose = -1;
+  windows->onCloseProgress = [&] {
+    if (Form3d* f3 = windows->form3d()) {
+      held = framebufferOf(*f3);
+      paintsAtClose = f3->paints();
+    }
+  };
+  cmds->create();
+  ui.onPump = nullptr;
+  ASSERT_TRUE(live->sceneReady());
+  ASSERT_TRUE(held);
+  Form3d* f3 = windows->form3d();
+  wait(200);  // the event loop after the step: the close's expose, the paints left
+  EXPECT_EQ(f3->paints(), paintsAtClose) << "the scene was drawn again after its step";
+  const QImage shown = onScreen(*f3);
+  // What the view draws for this scene.
+  const QImage scene = f3->grabDisplayed();
+  ASSERT_EQ(scene.size(), f3->size());
+  EXPECT_GT(differing(scene, QImage(scene.size(), QImage::Format_RGB32)), 0.1) << "a picture of the house";
+  EXPECT_EQ(differing(*held, scene), 0) << "drawn before the progress window closed";
+  EXPECT_LT(differing(shown, scene), 0.001) << "shown after it closed";
+
+  // Anything that changes the picture draws it again, and the screen shows it.
+  Form3dmenu* panel = windows->panel();
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } rows[] = {
+      {"a motion", [&] {
+         panel->button(2)->click();  // "→" of the rotation pad
+         wait(150);
+         panel->button(15)->click();  // "停止"
+       }},
+      {"the main window's resize", [&] { window->resize(1060, 740); }},
+  };
+  for (const auto& row : rows) {
+    const int paints = f3->paints();
+    const QImage before = onScreen(*f3);
+    row.make();
+    wait(150);
+    EXPECT_GT(f3->paints(), paints) << row.change;
+    const QImage now = onScreen(*f3);
+    EXPECT_GT(differing(now, before), 0.01) << row.change;
+    EXPECT_LT(differing(now, framebufferOf(*f3)), 0.001) << row.change;
+  }
 }
 
 }  // namespace

@@ -417,6 +417,27 @@ void GlRenderer::bindMesh(const MeshGpu& g, unsigned ibo) {
   glVertexAttribPointer(AColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, c)));
 }
 
+void GlRenderer::drawTriangles(uint32_t first, uint32_t count) {
+  // A piece: 4096 triangles or 64 draws, a few milliseconds of software
+  // rendering either way (a house's draws are many and small).
+  constexpr uint32_t kPieceIndices = 3 * 4096, kPieceDraws = 64;
+  while (count > 0) {
+    const uint32_t n = between_ ? std::min(count, kPieceIndices - sinceBetween_) : count;
+    glDrawElements(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(uintptr_t(first) * 4));
+    ++drawCalls_;
+    first += n, count -= n;
+    if (!between_) continue;
+    sinceBetween_ += n;
+    if (sinceBetween_ == kPieceIndices || ++drawsSinceBetween_ == kPieceDraws) {
+      sinceBetween_ = 0, drawsSinceBetween_ = 0;
+      // Mesa's software renderer draws what it was sent at a flush, else all
+      // at once when its queue fills: a few hundred milliseconds unpumped.
+      glFlush();
+      (*between_)();
+    }
+  }
+}
+
 void GlRenderer::drawFrame(const FrameRef& frame, const Xform& parent, const Xform& view) {
   const Xform w = parent.compose(frame->local());
   bool modelSet = false;
@@ -431,8 +452,7 @@ void GlRenderer::drawFrame(const FrameRef& frame, const Xform& parent, const Xfo
         if (!b.count) continue;
         use(b.material.get());
         bindTexture(b.texture);
-        glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT, reinterpret_cast<void*>(uintptr_t(b.first) * 4));
-        ++drawCalls_;
+        drawTriangles(b.first, b.count);
       }
     }
     for (const MeshGpu::Glass& gf : g.glass) {
@@ -443,7 +463,7 @@ void GlRenderer::drawFrame(const FrameRef& frame, const Xform& parent, const Xfo
   for (const FrameRef& c : frame->children()) drawFrame(c, w, view);
 }
 
-void GlRenderer::draw(const Device& device, int fbWidth, int fbHeight) {
+void GlRenderer::draw(const Device& device, int fbWidth, int fbHeight, const std::function<void()>& between) {
   const ViewportRef vp = device.drawnViewport.lock();
   if (!initialize() || !vp || !device.drawnScene) {
     glViewport(0, 0, fbWidth, fbHeight);
@@ -455,11 +475,14 @@ void GlRenderer::draw(const Device& device, int fbWidth, int fbHeight) {
   const float sy = float(fbHeight) / float(std::max(device.GetHeight(), 1));
   const int x = int(vp->GetX() * sx), w = int(vp->GetWidth() * sx), h = int(vp->GetHeight() * sy);
   const int y = fbHeight - int((vp->GetY() + vp->GetHeight()) * sy);
-  drawScene(*vp, device.drawnScene, x, y, w, h);
+  drawScene(*vp, device.drawnScene, x, y, w, h, between);
 }
 
-void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, int fbY, int fbWidth, int fbHeight) {
+void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, int fbY, int fbWidth, int fbHeight,
+                           const std::function<void()>& between) {
   if (!initialize() || !scene) return;
+  between_ = between ? &between : nullptr;
+  sinceBetween_ = 0, drawsSinceBetween_ = 0;
   ++frame_;
   drawCalls_ = 0;
   const FrameRef root = scene->GetScene();
@@ -522,8 +545,7 @@ void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, i
       bindMesh(*glass[i].mesh, glassIbo_);
       use(glass[i].face->material.get());
       bindTexture(glass[i].face->texture);
-      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(at * 4));
-      ++drawCalls_;
+      drawTriangles(uint32_t(at), count);
       at += count;
       i = j;
     }
@@ -535,6 +557,7 @@ void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, i
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   if (cur_) cur_->p->release();
   cur_ = nullptr;
+  between_ = nullptr;
 
   // Buffers of builders that are gone.
   for (auto it = meshes_.begin(); it != meshes_.end();) {

@@ -30,10 +30,14 @@ class GlRenderer : protected QOpenGLFunctions {
 
   // Draws what the device's viewport last rendered into a framebuffer of
   // fbWidth x fbHeight pixels (the device's picture scaled to it). Without a
-  // rendered scene the framebuffer is cleared to black.
-  void draw(const Device& device, int fbWidth, int fbHeight);
+  // rendered scene the framebuffer is cleared to black. With `between` (a
+  // long step's pump) it runs after each piece of a few thousand faces or a
+  // few dozen draws; the context must be current again after it. The
+  // picture is the same.
+  void draw(const Device& device, int fbWidth, int fbHeight, const std::function<void()>& between = {});
   // Draws the scene through the viewport into the whole framebuffer.
-  void drawScene(const Viewport& vp, const FrameRef& scene, int fbX, int fbY, int fbWidth, int fbHeight);
+  void drawScene(const Viewport& vp, const FrameRef& scene, int fbX, int fbY, int fbWidth, int fbHeight,
+                 const std::function<void()>& between = {});
   // Makes the buffers and textures of what the device's viewport last
   // rendered, so the next draw only draws: a large scene's take seconds.
   // `between` runs after each mesh and every few thousand faces of a large
@@ -60,6 +64,7 @@ class GlRenderer : protected QOpenGLFunctions {
   void bindTexture(const TextureRef& t);
   void setModel(const Xform& model);
   void bindMesh(const MeshGpu& g, unsigned ibo);
+  void drawTriangles(uint32_t first, uint32_t count);
 
   std::unordered_map<int, std::unique_ptr<Prog>> progs_;
   Prog* cur_ = nullptr;
@@ -78,6 +83,9 @@ class GlRenderer : protected QOpenGLFunctions {
   std::vector<std::pair<Vec3, Vec3>> dirLights_;  // direction, colour
   struct GlassFace;
   std::vector<GlassFace>* glass_ = nullptr;
+  const std::function<void()>* between_ = nullptr;
+  // Indices and draws since `between_` last ran.
+  uint32_t sinceBetween_ = 0, drawsSinceBetween_ = 0;
 };
 
 }  // namespace hx::rm

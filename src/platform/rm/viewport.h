@@ -46,9 +46,9 @@ class Host {
   // Shows the picture the device's viewport last rendered (asynchronously
   // for a window; the next paint draws it).
   virtual void present(Device& device) = 0;
-  // Makes ready, before the window's next paint, what drawing the presented
-  // picture needs (a window's GPU buffers), running `between` now and then
-  // (a long step's pump); a window that draws at once has nothing to make.
+  // Draws the presented picture now (a window's GPU buffers and its frame),
+  // so that the window's next paint only shows it, running `between` now and
+  // then (a long step's pump); a window that draws at once has nothing to do.
   virtual void prepareDrawing(const std::function<void()>& between) { (void)between; }
   // The picture as the window shows it, exactly client size.
   virtual QImage grabDisplayed() = 0;

@@ -62,23 +62,45 @@ bool RmView::glAvailable() const {
 
 void RmView::present(Device& device) {
   device_ = device.shared_from_this();
+  ++changes_;
+  drawnAhead_ = false;
+  update();
+}
+
+template <class Work>
+bool RmView::stepWork(const std::function<void()>& between, Work work) {
+  const DeviceRef dev = device_.lock();
+  // A window never shown has no context yet: its first paint makes everything.
+  if (!dev || stepping_ || !context() || !context()->isValid()) return false;
+  stepping_ = true;
+  const uint64_t changes = changes_;
+  makeCurrent();
+  work(*dev, [&] {
+    if (!between) return;
+    between();
+    // A paint of another window may have made its own context current.
+    if (QOpenGLContext::currentContext() != context()) makeCurrent();
+  });
+  doneCurrent();
+  stepping_ = false;
+  return changes == changes_;
+}
+
+void RmView::prepareBuffers(const std::function<void()>& between) {
+  stepWork(between, [&](const Device& dev, const std::function<void()>& pump) { renderer_.prepare(dev, pump); });
   update();
 }
 
 void RmView::prepareDrawing(const std::function<void()>& between) {
-  const DeviceRef dev = device_.lock();
-  // A window never shown has no context yet: its first paint makes everything.
-  if (!dev || preparing_ || !context() || !context()->isValid()) return;
-  preparing_ = true;
-  makeCurrent();
-  renderer_.prepare(*dev, [&] {
-    if (!between) return;
-    between();
-    // A paint of another window may have made its own context current.
-    makeCurrent();
+  const bool kept = stepWork(between, [&](const Device& dev, const std::function<void()>& pump) {
+    renderer_.prepare(dev, pump);
+    drawPicture(dev, pump);
+    // Done here, not when the window is next composed.
+    context()->functions()->glFinish();
   });
-  doneCurrent();
-  preparing_ = false;
+  // Unless a pump changed the picture or the size, the next paint only shows
+  // what was drawn (the window shows it then, or on an expose).
+  drawnAhead_ = kept;
   update();
 }
 
@@ -115,13 +137,27 @@ void RmView::setCursorHidden(bool hidden) {
     unsetCursor();
 }
 
-void RmView::initializeGL() { renderer_.initialize(); }
+void RmView::initializeGL() {
+  ++changes_;
+  drawnAhead_ = false;
+  renderer_.initialize();
+}
+
+void RmView::resizeGL(int w, int h) {
+  // The framebuffer is new.
+  ++changes_;
+  drawnAhead_ = false;
+  QOpenGLWidget::resizeGL(w, h);
+}
+
+void RmView::paintEvent(QPaintEvent* e) {
+  if (stepping_ || drawnAhead_) return;
+  QOpenGLWidget::paintEvent(e);
+}
 
 void RmView::paintGL() {
-  if (preparing_) return;
+  if (stepping_) return;
   ++paints_;
-  const qreal dpr = devicePixelRatioF();
-  const int w = int(width() * dpr), h = int(height() * dpr);
   const DeviceRef dev = device_.lock();
   if (!dev) {
     QOpenGLFunctions* f = context()->functions();
@@ -129,10 +165,16 @@ void RmView::paintGL() {
     f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
-  renderer_.draw(*dev, w, h);
-  if (!dev->shownText.empty()) {
+  drawPicture(*dev, {});
+}
+
+void RmView::drawPicture(const Device& dev, const std::function<void()>& between) {
+  const qreal dpr = devicePixelRatioF();
+  const int w = int(width() * dpr), h = int(height() * dpr);
+  renderer_.draw(dev, w, h, between);
+  if (!dev.shownText.empty()) {
     QPainter p(this);
-    for (const SurfaceText& t : dev->shownText) {
+    for (const SurfaceText& t : dev.shownText) {
       p.setPen(t.colour);
       p.setFont(t.font);
       p.drawText(t.x, t.y + p.fontMetrics().ascent(), t.text);

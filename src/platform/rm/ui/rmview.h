@@ -26,24 +26,40 @@ class RmView : public QOpenGLWidget, public Host {
   void setWindowRect(const QRect& r) override;
   bool glAvailable() const override;
   void present(Device& device) override;
+  // Makes the buffers of the presented picture, then draws it into the
+  // window's framebuffer: the window's next paint only shows it.
   void prepareDrawing(const std::function<void()>& between) override;
+  // Only makes the buffers; the next paint draws.
+  void prepareBuffers(const std::function<void()>& between);
   QImage grabDisplayed() override;
   void setFullScreen(bool on) override;
   void setCursorHidden(bool hidden) override;
 
   const GlRenderer& renderer() const { return renderer_; }
+  // The frames drawn by paintGL.
   int paints() const { return paints_; }
 
  protected:
   void initializeGL() override;
+  void resizeGL(int w, int h) override;
   void paintGL() override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  // Makes `between` safe to call from the GL work of a step.
+  template <class Work>
+  bool stepWork(const std::function<void()>& between, Work work);
+  void drawPicture(const Device& device, const std::function<void()>& between);
+
   GlRenderer renderer_;
   std::weak_ptr<Device> device_;
   int paints_ = 0;
-  // While the buffers are made between pumps, a paint leaves the picture as it is.
-  bool preparing_ = false;
+  // While a step works between pumps, a paint leaves the picture as it is.
+  bool stepping_ = false;
+  // The framebuffer holds the presented picture, drawn by a step: a paint
+  // only shows it, until the picture, the size or the context changes.
+  bool drawnAhead_ = false;
+  uint64_t changes_ = 0;
   // Where the widget was before it covered the screen.
   QWidget* savedParent_ = nullptr;
   QRect savedGeometry_;
