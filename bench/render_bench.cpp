@@ -179,8 +179,8 @@ void BM_XFileBinary100k(benchmark::State& state) {
 }
 BENCHMARK(BM_XFileBinary100k)->Unit(benchmark::kMillisecond);
 
-// The sample house in a 3D view whose window is offscreen.
-struct SampleView : View3dHost {
+// A 3D view whose window is offscreen, with a silent progress.
+struct OffscreenView : View3dHost {
   struct AppFirst {
     AppFirst() { app(); }
   } appFirst;
@@ -190,6 +190,20 @@ struct SampleView : View3dHost {
   View3d view{st, ui, *this};
   cg::SilentProgress progress;
 
+  void openWindows() override {}
+  void closeWindows() override {}
+  rm::Host* surface() override { return &host; }
+  void showNavigation(bool) override {}
+  cg::BuildProgress* openProgress() override { return &progress; }
+  void closeProgress() override {}
+  void settingsDialog() override {}
+  void outputsEnabled() override {}
+  int speed() const override { return 5; }
+  bool turnHouse() const override { return true; }
+};
+
+// The sample house in a 3D view whose window is offscreen.
+struct SampleView : OffscreenView {
   SampleView() {
     initPlanTables(st);
     st.AppDir = findAppDir();
@@ -202,15 +216,7 @@ struct SampleView : View3dHost {
     view.windowLoaded();
     view.panelLoaded();
   }
-  void closeWindows() override {}
-  rm::Host* surface() override { return &host; }
-  void showNavigation(bool) override {}
-  cg::BuildProgress* openProgress() override { return &progress; }
-  void closeProgress() override {}
   void settingsDialog() override { view.confirmSettings(); }
-  void outputsEnabled() override {}
-  int speed() const override { return 5; }
-  bool turnHouse() const override { return true; }
 };
 
 // The sample plan the build ships; absent, there is nothing to measure.
@@ -255,30 +261,11 @@ BENCHMARK(BM_SampleHouseAnimationStep)->Unit(benchmark::kMillisecond)->MinTime(2
 
 // The large plan (every table at its limit) built in a 3D view whose window
 // is offscreen.
-struct LargeView : View3dHost {
-  struct AppFirst {
-    AppFirst() { app(); }
-  } appFirst;
-  QuietUi ui;
-  AppState st;
-  OffscreenHost host{QSize(1024, 768)};
-  View3d view{st, ui, *this};
-  cg::SilentProgress progress;
-
+struct LargeView : OffscreenView {
   LargeView() {
     test::largePlan(st, 100);
     view.reload = [](SceneScope&, UiPort&) { return true; };
   }
-  void openWindows() override {}
-  void closeWindows() override {}
-  rm::Host* surface() override { return &host; }
-  void showNavigation(bool) override {}
-  cg::BuildProgress* openProgress() override { return &progress; }
-  void closeProgress() override {}
-  void settingsDialog() override {}
-  void outputsEnabled() override {}
-  int speed() const override { return 5; }
-  bool turnHouse() const override { return true; }
 };
 
 void changeAll(const FrameRef& frame) {
