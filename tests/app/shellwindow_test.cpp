@@ -60,6 +60,30 @@ void typeInto(QWidget* w, const QString& text) {
   }
 }
 
+// A script standing in for xdg-open, alone on the PATH while it lives.
+struct StandInOpener {
+  TempDir bin;
+  QByteArray path = qgetenv("PATH");
+  StandInOpener() { qputenv("PATH", bin.host().toLocal8Bit()); }
+  ~StandInOpener() { qputenv("PATH", path); }
+  StandInOpener(const StandInOpener&) = delete;
+  StandInOpener& operator=(const StandInOpener&) = delete;
+  // The script; an empty one: no xdg-open at all.
+  void set(const QString& script) {
+    const QString opener = bin.host(QStringLiteral("xdg-open"));
+    QFile::remove(opener);
+    if (script.isEmpty()) return;
+    bin.write(QStringLiteral("xdg-open"), script.toUtf8());
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+};
+
+// Lets the event loop run until every opener the window started has ended.
+void waitForOpeners(Fixture& f) {
+  for (int i = 0; i < 3000 && f.host.runningOpeners() > 0; ++i) QThread::msleep(10), QApplication::processEvents();
+  QApplication::processEvents();
+}
+
 }  // namespace
 
 TEST(ShellWindow, MenuItemsOpenPanelsBesideTheCanvasAndSaveClosesThem) {
@@ -271,12 +295,7 @@ TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
   // The scripts run with nothing else on their way.
   const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
   ASSERT_FALSE(sleep.isEmpty());
-  TempDir bin;
-  const QByteArray path = qgetenv("PATH");
-  struct Restore {
-    QByteArray path;
-    ~Restore() { qputenv("PATH", path); }
-  } restore{path};
+  StandInOpener opener;
   const QString noMethod = QStringLiteral("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
   // A 4 this late is the viewer's end, which the opener ran in its place,
   // after it showed the page.
@@ -298,20 +317,13 @@ TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
       {QString(), u"表示するプログラム（xdg-open）を起動できませんでした", {}},
   };
   for (const auto& c : cases) {
-    const QString opener = bin.host(QStringLiteral("xdg-open"));
-    QFile::remove(opener);
-    if (!c.opener.isEmpty()) {
-      bin.write(QStringLiteral("xdg-open"), c.opener.toUtf8());
-      QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    qputenv("PATH", bin.host().toLocal8Bit());
+    opener.set(c.opener);
     for (const char* item : {"Hmenu1", "Hmenu3", "Hmenu4"}) {
       SCOPED_TRACE(testing::Message() << item << (c.opener.isEmpty() ? QStringLiteral(" without xdg-open") : c.opener).toStdString());
       Fixture f;
       f.dir.write(QStringLiteral("help/knv.html"), "<html></html>");
       f.window.action(QString::fromLatin1(item))->trigger();
-      for (int i = 0; i < 3000 && f.host.runningOpeners() > 0; ++i) QThread::msleep(10), QApplication::processEvents();
-      QApplication::processEvents();
+      waitForOpeners(f);
       EXPECT_EQ(f.host.runningOpeners(), 0);
       EXPECT_EQ(f.frame.Msg, c.said);
       ASSERT_EQ(f.ui.boxes.size(), c.why ? 1u : 0u);
@@ -327,21 +339,13 @@ TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
 // The opener's answer comes from the event loop, which may run inside a
 // step's pump: its box shows once the step is over, not inside it.
 TEST(ShellWindow, AnOpenerFailingDuringAStepIsToldAfterIt) {
-  TempDir bin;
-  const QByteArray path = qgetenv("PATH");
-  struct Restore {
-    QByteArray path;
-    ~Restore() { qputenv("PATH", path); }
-  } restore{path};
-  bin.write(QStringLiteral("xdg-open"), "#!/bin/sh\nexit 3\n");
-  QFile::setPermissions(bin.host(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("PATH", bin.host().toLocal8Bit());
+  StandInOpener opener;
+  opener.set(QStringLiteral("#!/bin/sh\nexit 3\n"));
   Fixture f;
   f.window.action(QStringLiteral("Hmenu3"))->trigger();
   size_t boxesInStep = 0;
   f.ui.onPump = [&] {
-    for (int i = 0; i < 3000 && f.host.runningOpeners() > 0; ++i) QThread::msleep(10), QApplication::processEvents();
-    QApplication::processEvents();
+    waitForOpeners(f);
     boxesInStep = f.ui.boxes.size();
   };
   f.ui.letWindowsPaint();
