@@ -116,8 +116,15 @@ class TextureCache {
   int loads_ = 0;
 };
 
-// The rooms and wall ends of one floor, taken once by the wall phase, which
-// probes them for every wall piece and opening while neither can change.
+// A line element's ends in stored plan units.
+struct PlanSegment {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool operator==(const PlanSegment&) const = default;
+};
+
+// The rooms, openings and wall ends of one floor, taken once by the wall
+// phase, which probes them for every wall piece and opening while neither
+// can change.
 struct FloorProbes {
   struct RoomBox {
     int16_t kind = 0;
@@ -127,9 +134,14 @@ struct FloorProbes {
   int floor = 0;
   std::vector<RoomBox> rooms;     // the rooms a wall can face, in table order
   BoxGrid roomCells;              // rooms by index, for the probes at a point
+  // The openings outside bay windows, in table order, and by the cells
+  // their boxes cover: what a wall drawn past them leaves out.
+  std::vector<PlanSegment> openings;
+  BoxGrid openingCells;
   // The ends of the walls (kind 1, bay-window walls too), and of the walls
   // outside bay windows, in canvas units with y negated, in order of x then
-  // y: whether a point is a wall's end is a search, not a pass.
+  // y: whether a point is a wall's end is a search, not a pass. A wall drawn
+  // past openings ends also where its pieces beside them end.
   std::vector<std::pair<float, float>> wallEnds, plainWallEnds;
   static bool hasEnd(const std::vector<std::pair<float, float>>& ends, float x, float y);
 };

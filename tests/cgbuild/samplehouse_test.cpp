@@ -2,7 +2,12 @@
 // its vertex and face counts are the sums of its parts counted by hand.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <vector>
+
 #include "cgbuild/scene/scenebuild.h"
+#include "cgbuild_fixture.h"
 #include "samplehouse/samplehouse.h"
 #include "app/startup.h"
 #include "base/paths.h"
@@ -120,6 +125,138 @@ TEST_F(SampleHouse, SceneCountsAreTheSumsOfItsParts) {
   EXPECT_EQ(rm::merged(ctx->SceneMB)->GetVertexCount(), house.vertices + 4 + ctx->RoofMB->GetVertexCount() + fittings.vertices);
   EXPECT_EQ(rm::merged(ctx->SceneMB)->GetFaceCount(), house.faces + 1 + ctx->RoofMB->GetFaceCount() + fittings.faces);
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The sample with walls drawn whole from corner to corner past their
+// openings, as a user draws a house: the same house. A ray across the wall
+// line through every opening meets no wall face, one through
+// a wall beside an opening meets its slab (two halves, 8 faces), and the
+// scene is the sample's face for face, but for the foundation strips each
+// element keeps under it.
+struct Edit {
+  int floor;
+  std::array<int, 4> from;  // an element's ends (canvas units) as the sample has them
+  std::array<int, 4> to;    // its new ends; all 0: removed
+};
+struct Beside {
+  int floor, x, y;  // canvas units
+  bool alongX;
+};
+struct Variant {
+  const char* name;
+  std::vector<Edit> edits;
+  std::vector<Beside> beside;
+  bool gableSash;  // a sash across the ridge on floor 2's west gable
+};
+
+void applyEdit(AppState& st, const Edit& e) {
+  const std::array<int, 4> from{e.from[0] * 10, e.from[1] * 10, e.from[2] * 10, e.from[3] * 10};
+  for (int i = 1; i <= planElemCount(st, e.floor); ++i) {
+    const PlanElem p = planElem(st, e.floor, i);
+    if (std::array<int, 4>{p.x1, p.y1, p.x2, p.y2} != from) continue;
+    if (e.to == std::array<int, 4>{}) {
+      st.PlanElemTbl(5, e.floor, i) = 0;
+      return;
+    }
+    for (int k = 0; k < 4; ++k) st.PlanElemTbl(k + 1, e.floor, i) = int16_t(e.to[size_t(k)] * 10);
+    return;
+  }
+  ADD_FAILURE() << "no element at " << e.from[0] << "," << e.from[1] << " " << e.from[2] << "," << e.from[3];
+}
+
+// Appends element fields 1-8 (stored units) to a floor.
+void appendElem(AppState& st, int f, std::array<int16_t, 8> v) {
+  const int n = st.PlanElemCnt(f);
+  for (int k = 0; k < 8; ++k) st.PlanElemTbl(k + 1, f, n) = v[size_t(k)];
+  st.PlanElemCnt(f) = int16_t(n + 1);
+}
+
+// The faces of a scene above the floor-1 base: the foundation strips left out.
+std::vector<std::pair<std::vector<double>, QString>> aboveFoundation(const rm::MeshBuilder& mb, float base) {
+  auto all = test::faceSet(mb);
+  std::erase_if(all, [&](const auto& f) {
+    for (size_t i = 1; i + 4 < f.first.size(); i += 5)
+      if (f.first[i + 1] > base + 1e-4) return false;
+    return true;
+  });
+  return all;
+}
+
+TEST_F(SampleHouse, WallsDrawnWholePastTheirOpeningsBuildTheSameHouse) {
+  const int W = sample::Width, D = sample::Depth, B0 = sample::BayFrom, B1 = sample::BayTo;
+  const Variant variants[] = {
+      {"as drawn", {}, {{1, 0, 48, false}, {2, 48, D, true}}, false},
+      {"floor 2's south wall drawn whole past its sash",
+       {{2, {0, D, 96, D}, {0, D, W, D}}, {2, {288, D, W, D}, {}}},
+       {{2, 48, D, true}, {2, 336, D, true}},
+       false},
+      {"floor 1's walls drawn whole past their openings",
+       {{1, {0, 0, 0, 96}, {0, 0, 0, D}},
+        {1, {0, 192, 0, D}, {}},
+        {1, {0, D, 48, D}, {0, D, B0, D}},
+        {1, {96, D, B0, D}, {}},
+        {1, {B1, D, 288, D}, {B1, D, W, D}},
+        {1, {192, 0, 192, 96}, {192, 0, 192, D}},
+        {1, {192, 144, 192, D}, {}}},
+       {{1, 0, 48, false}, {1, 0, 240, false}, {1, 24, D, true}, {1, 120, D, true}, {1, 264, D, true},
+        {1, 192, 48, false}, {1, 192, 216, false}},
+       false},
+      {"a sash across the ridge of floor 2's west gable drawn whole", {}, {{2, 0, 48, false}, {2, 0, 240, false}},
+       true},
+      {"the same gable wall split at the sash's ends",
+       {{2, {0, 0, 0, D}, {0, 0, 0, 96}}},
+       {{2, 0, 48, false}, {2, 0, 240, false}},
+       true},
+  };
+  std::shared_ptr<cg::BuildContext> drawn, gable;
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    AppState house;
+    ASSERT_TRUE(sample::writeSampleHouse(house).isEmpty());
+    for (const Edit& e : v.edits) applyEdit(house, e);
+    if (v.gableSash) appendElem(house, 2, {0, 960, 0, 1920, 2, 2000, 1100, 1800});
+    if (v.gableSash && !v.edits.empty()) appendElem(house, 2, {0, 1920, 0, int16_t(D * 10), 1, 0, 0, 0});
+    cg::SceneBuilder builder;
+    cg::BuildInput in{house, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }, nullptr, {}};
+    auto ctx = builder.CGbild(in);
+    ASSERT_TRUE(ctx);
+    const auto sceneY = [&](int f, double mm) {
+      return float((FloorBase(house, f) + canvasFromMm(mm, house.ModuleLen)) / 10);
+    };
+    int openings = 0;
+    for (int f = 1; f <= 2; ++f)
+      for (int i = 1; i <= planElemCount(house, f); ++i) {
+        const PlanElem e = planElem(house, f, i);
+        if (!isOpening(e.kind) || e.bayWindow) continue;
+        ++openings;
+        SCOPED_TRACE(testing::Message() << "opening " << i << " of floor " << f);
+        const int fit = std::abs(e.fittingHeight()), inner = std::abs(e.innerHeight());
+        // At its thirds: floor 2's inner wall ends at the middle of the south sash.
+        for (const double t : {1 / 3.0, 2 / 3.0})
+          EXPECT_EQ(test::facesAcross(*ctx, *ctx->HouseMB, e.x1 + t * (e.x2 - e.x1), e.y1 + t * (e.y2 - e.y1),
+                                      e.x2 - e.x1, e.y2 - e.y1, sceneY(f, inner - fit / 2.0)),
+                    0);
+      }
+    EXPECT_EQ(openings, v.gableSash ? 6 : 5);
+    for (const Beside& b : v.beside) {
+      SCOPED_TRACE(testing::Message() << "beside at " << b.x << ", " << b.y << " of floor " << b.floor);
+      EXPECT_EQ(test::facesAcross(*ctx, *ctx->HouseMB, b.x * 10, b.y * 10, b.alongX ? 1 : 0, b.alongX ? 0 : 1,
+                                  sceneY(b.floor, 1250)),
+                8);
+    }
+    const float base = sceneY(1, 0);
+    if (!drawn) {
+      drawn = ctx;
+    } else if (!v.gableSash) {
+      EXPECT_TRUE(aboveFoundation(*ctx->HouseMB, base) == aboveFoundation(*drawn->HouseMB, base));
+      EXPECT_TRUE(test::faceSet(*ctx->FittingMB) == test::faceSet(*drawn->FittingMB)) << "panes trimmed alike";
+    } else if (!gable) {
+      gable = ctx;
+    } else {
+      EXPECT_TRUE(test::faceSet(*ctx->HouseMB) == test::faceSet(*gable->HouseMB));
+      EXPECT_TRUE(test::faceSet(*ctx->FittingMB) == test::faceSet(*gable->FittingMB)) << "panes trimmed alike";
+    }
+  }
 }
 
 // The house the program folder ships: the counted house finished by a user,

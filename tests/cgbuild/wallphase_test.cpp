@@ -558,6 +558,77 @@ TEST_F(WallPhaseTest, SizedColumns) {
   EXPECT_NEAR(TAT, 7.91f, 0.01f);
 }
 
+// ---------------------------------------------------------------- walls drawn past openings
+
+// A ray across the wall line through the middle of an opening meets no wall
+// face however the wall was drawn: whole past the opening, in pieces ending
+// at it, either way round, slanted, cut to the roof; a ray through the wall
+// beside the opening still meets its slab (two halves, 8 faces).
+TEST_F(WallPhaseTest, AWallDrawnPastItsOpeningsLeavesTheirSpansOut) {
+  struct El {
+    int x1, y1, x2, y2, kind, code, fit, inner;
+  };
+  constexpr int Sash = 2, Door = 4;
+  auto wall = [](int x1, int y1, int x2, int y2) { return El{x1, y1, x2, y2, 1, 0, 0, 0}; };
+  auto sash = [](int x1, int y1, int x2, int y2) { return El{x1, y1, x2, y2, Sash, 2000, 1100, 1800}; };
+  auto door = [](int x1, int y1, int x2, int y2) { return El{x1, y1, x2, y2, Door, 0, 2000, 2000}; };
+  // A point of the plan (stored units) on the wall line and the faces there.
+  struct Ray {
+    int x, y, faces;
+  };
+  struct Case {
+    const char* name;
+    std::vector<El> floor1, floor2;
+    std::vector<Ray> rays;
+    bool gable;  // under the gable, its ridge over y 480
+  } cases[] = {
+      {"a whole wall with a sash", {wall(0, 0, 1920, 0), sash(480, 0, 1440, 0)}, {},
+       {{960, 0, 0}, {600, 0, 0}, {240, 0, 8}, {1680, 0, 8}}, false},
+      {"the wall split at the sash's ends", {wall(0, 0, 480, 0), sash(480, 0, 1440, 0), wall(1440, 0, 1920, 0)}, {},
+       {{960, 0, 0}, {240, 0, 8}, {1680, 0, 8}}, false},
+      {"the sash drawn against the wall", {wall(0, 0, 1920, 0), sash(1440, 0, 480, 0)}, {},
+       {{960, 0, 0}, {240, 0, 8}, {1680, 0, 8}}, false},
+      {"the wall drawn from its other end", {wall(1920, 0, 0, 0), sash(480, 0, 1440, 0)}, {},
+       {{960, 0, 0}, {240, 0, 8}, {1680, 0, 8}}, false},
+      {"a sash and a door on one wall", {wall(0, 0, 1920, 0), sash(240, 0, 720, 0), door(1200, 0, 1680, 0)}, {},
+       {{480, 0, 0}, {1440, 0, 0}, {120, 0, 8}, {960, 0, 8}, {1800, 0, 8}}, false},
+      {"a door at the wall's end", {door(0, 0, 480, 0), wall(0, 0, 1920, 0)}, {},
+       {{240, 0, 0}, {60, 0, 0}, {1200, 0, 8}}, false},
+      {"a door reaching past the wall's end", {wall(0, 0, 1920, 0), door(-240, 0, 240, 0)}, {},
+       {{120, 0, 0}, {1200, 0, 8}}, false},
+      {"two sashes side by side", {wall(0, 0, 1920, 0), sash(240, 0, 960, 0), sash(960, 0, 1440, 0)}, {},
+       {{600, 0, 0}, {960, 0, 0}, {1200, 0, 0}, {120, 0, 8}, {1680, 0, 8}}, false},
+      {"a sash and a door overlapping", {wall(0, 0, 1920, 0), sash(240, 0, 960, 0), door(720, 0, 1440, 0)}, {},
+       {{600, 0, 0}, {900, 0, 0}, {1200, 0, 0}, {120, 0, 8}, {1680, 0, 8}}, false},
+      {"a wall under the sash alone", {wall(480, 0, 1440, 0), sash(480, 0, 1440, 0)}, {}, {{960, 0, 0}}, false},
+      {"a wall along y", {wall(0, 0, 0, 1920), sash(0, 480, 0, 1440)}, {}, {{0, 960, 0}, {0, 240, 8}, {0, 1680, 8}}, false},
+      {"a slanted wall", {wall(0, 0, 960, 960), sash(240, 240, 720, 720)}, {},
+       {{480, 480, 0}, {120, 120, 8}, {840, 840, 8}}, false},
+      {"a sash on floor 2 leaves floor 1's wall whole", {wall(0, 0, 1920, 0)}, {sash(480, 0, 1440, 0)},
+       {{960, 0, 8}, {240, 0, 8}}, false},
+      {"a sash beside the wall's line leaves it whole", {wall(0, 0, 1920, 0), sash(480, 10, 1440, 10)}, {},
+       {{960, 0, 8}}, false},
+      // The gable end, cut at the ridge (z -48): the sash spans the cut.
+      {"a sash across the ridge of a wall cut to the roof", {wall(0, 0, 0, 960), sash(0, 240, 0, 720)}, {},
+       {{0, 480, 0}, {0, 360, 0}, {0, 600, 0}, {0, 120, 8}, {0, 840, 8}}, true},
+  };
+  const float h = sceneY(1600);  // inside the sash's pane (1200-2300) and the door's (500-2500)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear();
+    ctx.roofHeights = std::make_shared<cg::RoofHeights>();
+    if (c.gable) gableRoof();
+    for (int f : {1, 2})
+      for (const El& e : f == 1 ? c.floor1 : c.floor2) elem(f, e.x1, e.y1, e.x2, e.y2, e.kind, e.code, e.fit, e.inner);
+    walls();
+    const El& w = *std::find_if(c.floor1.begin(), c.floor1.end(), [](const El& e) { return e.kind == 1; });
+    for (const Ray& r : c.rays) {
+      SCOPED_TRACE(testing::Message() << "ray at " << r.x << ", " << r.y);
+      EXPECT_EQ(test::facesAcross(ctx, *ctx.HouseMB, r.x, r.y, w.x2 - w.x1, w.y2 - w.y1, h), r.faces);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- partial walls
 
 TEST_F(WallPhaseTest, HangingWaistAndCorrectionWalls) {

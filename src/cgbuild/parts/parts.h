@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "cgbuild/buildcontext.h"
 
@@ -55,6 +57,19 @@ void Hpxy(float X1, float Y1, float X2, float Y2, float& XB1, float& YB1, float&
 // Pulls the ends back by d along the segment, keeping the move only at an end
 // that is an end of a wall of the floor being built (y negated).
 void LineTrim(const BuildContext& ctx, float& x1, float& y1, float& x2, float& y2, float d);
+
+// ---- a wall drawn past openings (stored plan units) ----
+// The pieces of `wall` beside the openings that lie along it, each running
+// the wall's way, in order from its first end: the wall itself when none
+// does, nothing when openings cover it whole. An opening lies along the wall
+// when both its ends are on the wall's line and its span overlaps the
+// wall's; the pieces end where the openings end, as the wall drawn in pieces
+// would.
+std::vector<PlanSegment> piecesBesideOpenings(const PlanSegment& wall, std::span<const PlanSegment> openings);
+// The pieces the build makes of plain wall n of ctx.CurFloor.
+std::vector<PlanSegment> wallPieces(const BuildContext& ctx, int n);
+// The same from the floor's probes.
+std::vector<PlanSegment> wallPieces(const FloorProbes& probes, const PlanSegment& wall);
 
 // ---- texturing ----
 // The texture slot of a fitting and the group switch that governs it (-1 none).

@@ -59,13 +59,30 @@ std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx) {
     FloorProbes::RoomBox b;
     if (roomBox(room(ctx.plan, f, i), b)) p->rooms.push_back(b);
   }
+  std::vector<std::pair<int32_t, BoxGrid::Box>> openingBoxes;
+  for (int i = 1; i <= planElemCount(ctx.plan, f); ++i) {
+    const PlanElem e = planElem(ctx.plan, f, i);
+    if (!isOpening(e.kind) || e.bayWindow) continue;
+    openingBoxes.push_back({int32_t(p->openings.size()),
+                            {double(std::min(e.x1, e.x2)), double(std::max(e.x1, e.x2)), double(std::min(e.y1, e.y2)),
+                             double(std::max(e.y1, e.y2))}});
+    p->openings.push_back({e.x1, e.y1, e.x2, e.y2});
+  }
+  p->openingCells.build(openingBoxes);
+  auto endOf = [](int x, int y) { return std::pair<float, float>{float(canvasFromPlan(x)), float(-canvasFromPlan(y))}; };
   for (int i = 1; i <= planElemCount(ctx.plan, f); ++i) {
     const PlanElem e = planElem(ctx.plan, f, i);
     if (e.kind != ElemKind::Wall) continue;
-    const std::pair<float, float> a{float(canvasFromPlan(e.x1)), float(-canvasFromPlan(e.y1))},
-        b{float(canvasFromPlan(e.x2)), float(-canvasFromPlan(e.y2))};
+    const std::pair<float, float> a = endOf(e.x1, e.y1), b = endOf(e.x2, e.y2);
     p->wallEnds.push_back(a), p->wallEnds.push_back(b);
-    if (!e.bayWindow) p->plainWallEnds.push_back(a), p->plainWallEnds.push_back(b);
+    if (e.bayWindow) continue;
+    p->plainWallEnds.push_back(a), p->plainWallEnds.push_back(b);
+    const PlanSegment wall{e.x1, e.y1, e.x2, e.y2};
+    const std::vector<PlanSegment> pieces = wallPieces(*p, wall);
+    if (pieces.size() == 1 && pieces[0] == wall) continue;
+    for (const PlanSegment& s : pieces)
+      for (const auto& end : {endOf(s.x1, s.y1), endOf(s.x2, s.y2)})
+        p->wallEnds.push_back(end), p->plainWallEnds.push_back(end);
   }
   std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
   boxes.reserve(p->rooms.size());

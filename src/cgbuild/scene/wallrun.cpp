@@ -132,7 +132,11 @@ void roofCutRun(BuildContext& ctx, const WallElem& e, float x1, float y1, float 
 void buildWall(BuildContext& ctx, const WallElem& e) {
   WallRun r;
   r.D = r.L = e.StoreyHeight;
-  roofCutRun(ctx, e, e.x1, -e.y1, e.x2, -e.y2, r);
+  // A wall drawn past openings stands beside them only: each opening builds
+  // its own wall above and waist wall.
+  for (const PlanSegment& s : wallPieces(ctx, e.index))
+    roofCutRun(ctx, e, float(canvasFromPlan(s.x1)), -float(canvasFromPlan(s.y1)), float(canvasFromPlan(s.x2)),
+               -float(canvasFromPlan(s.y2)), r);
 }
 
 }  // namespace hx::cg
