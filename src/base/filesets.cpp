@@ -22,9 +22,16 @@ using namespace hostops;
 
 namespace {
 
-// The folder of a set's note and lock: that of its first file as given.
+// The folder part of a file's host path, as given: QFileInfo would clean
+// "lnk/.." away as text.
+QString folderPart(const QString& host) {
+  const qsizetype slash = host.lastIndexOf(u'/');
+  return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : host.left(slash);
+}
+
+// The folder of a set's note and lock: that of its first file, resolved.
 QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
-  return QDir::cleanPath(QFileInfo(hostPath(files.front().first)).absolutePath());
+  return resolvedFolder(folderPart(hostPath(files.front().first)));
 }
 
 // The states of one target (T) of a set, with its new file (N) and its old
@@ -345,10 +352,11 @@ void createFresh(TempFile& t, const SetEntry& e) {
 // A file of a set, by its own name in the set's folder: a link is replaced
 // as a link is, by its name; what it names is never written.
 QString setTarget(const QString& path, const QString& folder) {
-  const QString host = QDir::cleanPath(QFileInfo(hostPath(path)).absoluteFilePath());
+  const QString given = hostPath(path);
+  const QString host = folder + u'/' + given.mid(given.lastIndexOf(u'/') + 1);
   const QFileInfo info(host);
   if (!QFileInfo(folder).isDir()) raise(err::PathNotFound, host.toStdString());
-  if (QDir::cleanPath(info.absolutePath()) != folder) raise(5, host.toStdString() + ": not in the set's folder");
+  if (resolvedFolder(folderPart(given)) != folder) raise(5, host.toStdString() + ": not in the set's folder");
   if (!plainName(QFile::encodeName(info.fileName()), {}))
     raise(err::BadFileName, host.toStdString() + ": not a name a set may have");
   const mode_t t = typeOf(host);
@@ -425,7 +433,7 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
 }
 
 std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait) {
-  const QString host = QDir::cleanPath(QFileInfo(hostPath(folder)).absoluteFilePath());
+  const QString host = resolvedFolder(hostPath(folder));
   const bool notes = !noteNames(host).isEmpty();
   if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host))) return {};
   std::optional<FolderLock> lock;

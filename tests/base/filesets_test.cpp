@@ -478,3 +478,29 @@ TEST(FileSets, WithoutLocksANoteIsActedOnOnlyOnceItsWriterIsGone) {
     EXPECT_EQ(dir.exists(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL")), !c.putBack);
   }
 }
+
+// A folder named through a link and "..": the lock, the restore and the
+// writes all use the folder the kernel resolves, the one the reads see;
+// the folder the path names as text is left as it is.
+TEST(FileSets, AFolderThroughALinkAndDotDotIsTheFolderTheKernelResolves) {
+  test::TempDir dir;
+  QDir().mkpath(dir.host(QStringLiteral("deep/x")));
+  dir.write(QStringLiteral("deep/plan/a.dat"), "old a");
+  dir.write(QStringLiteral("plan/a.dat"), "another plan's a");
+  ASSERT_EQ(::symlink("deep/x", QFile::encodeName(dir.host(QStringLiteral("lnk"))).constData()), 0);
+  const QString folder = storedPath(dir.host(QStringLiteral("lnk/../plan"))) + u'\\';
+  const auto textFolder = test::lstatTree(dir.host(QStringLiteral("plan")));
+  {
+    const FolderLock lock(folder, 0ms);
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(lock.folder(), QFileInfo(dir.host(QStringLiteral("deep/plan"))).canonicalFilePath());
+    EXPECT_TRUE(restoreFileSets(lock).empty());
+  }
+  writeFilesAtomic({{folder + QStringLiteral("a.dat"), "new a"}, {folder + QStringLiteral("b.dat"), "new b"}});
+  QFile read(hostPath(folder + QStringLiteral("a.dat")));
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  EXPECT_EQ(read.readAll(), "new a");
+  EXPECT_EQ(dir.read(QStringLiteral("deep/plan/b.dat")), "new b");
+  EXPECT_TRUE(test::lstatTree(dir.host(QStringLiteral("plan"))) == textFolder);
+  EXPECT_TRUE(restoreFileSets(folder, 0ms).empty());
+}

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/planstart.h"
 #include "base/errbox.h"
@@ -167,6 +168,29 @@ TEST_F(PlanStoreTest, FirstSave) {
   EXPECT_TRUE(dir.read(QStringLiteral("AB.CGK")).isEmpty());
   EXPECT_EQ(dir.read(QStringLiteral("MPLNDAT.IDX")),
             idxRecord({idxEntry('1', "AB    ", 2, 1, 1820, 1, today().constData(), test::Parts12)}));
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A folder named through a link and "..": the save, its lock and its
+// restore use the folder the kernel resolves, where the load reads; the
+// folder the path names as text (with a plan of the same name) is left as
+// it is.
+TEST_F(PlanStoreTest, AFolderThroughALinkAndDotDotIsSavedWhereItIsRead) {
+  QDir().mkpath(dir.host(QStringLiteral("deep/x")));
+  QDir().mkpath(dir.host(QStringLiteral("deep/plan")));
+  dir.write(QStringLiteral("plan/AB.M1"), "another plan's drawing");
+  ASSERT_EQ(::symlink("deep/x", QFile::encodeName(dir.host(QStringLiteral("lnk"))).constData()), 0);
+  st.DataDir[1] = storedPath(dir.host(QStringLiteral("lnk/../plan"))) + u'\\';
+  st.KihonSet(9) = 1;
+  ASSERT_TRUE(save());
+  EXPECT_EQ(QDir(dir.host(QStringLiteral("deep/plan"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"AB.CGK", "AB.M1", "AB.M2", "MPLNDAT.IDX"}));
+  EXPECT_EQ(QDir(dir.host(QStringLiteral("plan"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"AB.M1"});
+  EXPECT_EQ(dir.read(QStringLiteral("plan/AB.M1")), "another plan's drawing");
+  st.KihonSet(9) = 0;
+  ASSERT_TRUE(PlanLoad(st, ui));
+  EXPECT_EQ(st.KihonSet(9), 3);
   EXPECT_TRUE(ui.boxes.empty());
 }
 
