@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 #include "base/errbox.h"
@@ -62,16 +63,20 @@ void loadRecordFile(const QString& path, std::vector<QString>& stale, int& leftO
   leftOut += report.leftOut;
 }
 
-// The plan's drawing, roof and panel files as they lie: their sizes and
-// times, which every save of them changes (it writes new files), and which
-// a failed save, putting the old files back, keeps.
+// The plan's drawing, roof and panel files as they lie. Every save makes
+// new files, so another copy's save changes their device and inode numbers
+// even within one tick of a coarse clock (whole seconds on a share, two on
+// FAT); size and time tell a file put back by hand over the same inode. A
+// failed save, putting the old files back, keeps them all.
 QByteArray planFilesDigest(const PlanScope& st) {
   QByteArray d;
   for (const char* ext : {".M1", ".M2", ".CGK"}) {
-    const QFileInfo f(hostPath(planFile(st, QLatin1String(ext))));
+    struct stat f {};
     d += ext;
-    if (f.exists())
-      d += ' ' + QByteArray::number(f.size()) + ' ' + QByteArray::number(f.lastModified().toMSecsSinceEpoch());
+    if (::stat(QFile::encodeName(hostPath(planFile(st, QLatin1String(ext)))).constData(), &f) == 0)
+      d += ' ' + QByteArray::number(quint64(f.st_dev)) + ' ' + QByteArray::number(quint64(f.st_ino)) + ' ' +
+           QByteArray::number(qint64(f.st_size)) + ' ' + QByteArray::number(qint64(f.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(f.st_mtim.tv_nsec));
   }
   return d;
 }

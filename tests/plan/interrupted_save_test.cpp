@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -453,6 +455,70 @@ TEST_F(InterruptedSave, ASaveOverAnotherCopysSaveAsksFirst) {
     mine.ReqMode = 100;
     EXPECT_TRUE(PlanSave(mine, ui));
     EXPECT_EQ(ui.boxes.size(), 1u) << "its own save is not asked about";
+  }
+}
+
+// Another copy's change is seen however coarse the file system's clock: a
+// save of the same sizes within one tick (its times set back to the old
+// ones) makes new files; a file rewritten in place by hand keeps its inode
+// but not its time. Either is asked about, and answered No, kept.
+TEST_F(InterruptedSave, ASaveAsksAboutAChangeTheClockCannotTell) {
+  auto statOf = [](const QString& host) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(host).constData(), &st), 0) << host.toStdString();
+    return st;
+  };
+  const char* parts[] = {"AB.M1", "AB.M2", "AB.CGK"};
+  const struct Case {
+    const char* name;
+    std::function<void(const test::TempDir&)> change;
+  } cases[] = {
+      {"another copy's same-size save in the same tick",
+       [&](const test::TempDir& dir) {
+         std::map<QString, struct stat> before;
+         for (const char* n : parts) before[QLatin1String(n)] = statOf(dir.host(QLatin1String(n)));
+         AppState other = oldPlan;
+         other.ModuleLen = 920;
+         ASSERT_TRUE(save(other, dir));
+         for (const char* n : parts) {
+           const QByteArray host = QFile::encodeName(dir.host(QLatin1String(n)));
+           const struct stat& was = before[QLatin1String(n)];
+           ASSERT_EQ(statOf(dir.host(QLatin1String(n))).st_size, was.st_size) << n;
+           const struct timespec times[2] = {was.st_atim, was.st_mtim};
+           ASSERT_EQ(::utimensat(AT_FDCWD, host.constData(), times, 0), 0);
+         }
+         ASSERT_NE(dir.read(QStringLiteral("AB.M1")), oldSet.at(QStringLiteral("AB.M1")));
+       }},
+      {"a file rewritten in place",
+       [&](const test::TempDir& dir) {
+         const ino_t ino = statOf(dir.host(QStringLiteral("AB.M2"))).st_ino;
+         QFile f(dir.host(QStringLiteral("AB.M2")));
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         QByteArray bytes = f.readAll();
+         bytes[bytes.size() - 1] = char(bytes.back() ^ 1);
+         ASSERT_TRUE(f.seek(0));
+         ASSERT_EQ(f.write(bytes), bytes.size());
+         f.close();
+         const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.host(QStringLiteral("AB.M2"))).constData(), times, 0), 0);
+         ASSERT_EQ(statOf(dir.host(QStringLiteral("AB.M2"))).st_ino, ino);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    put(dir, oldSet);
+    AppState mine;
+    test::ScriptedUi ui;
+    ASSERT_TRUE(loadInto(mine, dir, ui));
+    c.change(dir);
+    const Files changed = folderFiles(dir);
+    mine.ReqMode = 100;
+    ui.answers = {mb::No};
+    EXPECT_FALSE(PlanSave(mine, ui));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+    EXPECT_TRUE(folderFiles(dir) == changed);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
+#include "base/seqfile.h"
 #include "plan/planindex.h"
 #include "plan/planstore.h"
 #include "plan/recordfiles.h"
@@ -152,6 +153,24 @@ TEST_F(PlanStoreTest, ForeignFileLoadsWhatFitsAndSaysSo) {
   EXPECT_EQ(st.PlanElemCnt(1), 3011);
   EXPECT_EQ(st.RoofCnt(1), 2) << "the load goes on after the report";
   EXPECT_EQ(st.ReqMode, 0);
+}
+
+// A panel list far too long to be one is not read, and the user is told
+// that part of the plan was left out; the rest of the plan loads.
+TEST_F(PlanStoreTest, APanelListTooLongToReadIsToldNotPassedOver) {
+  Rec rh;
+  rh.item(1, {1, 2, 2, 10, 3});
+  Rec line;
+  line.item(1, {1, 1, 2, 2, 0, 0, 101});
+  dir.write(QStringLiteral("AB.M2"), records({rh, line}));
+  QFile cgk(dir.host(QStringLiteral("AB.CGK")));
+  ASSERT_TRUE(cgk.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(cgk.resize(SeqFileMaxBytes + 1));  // sparse: nothing is written
+  cgk.close();
+  ASSERT_TRUE(PlanLoad(st, ui));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("データに間違いがあります")));
+  EXPECT_EQ(st.RoofCnt(1), 2);
 }
 
 TEST_F(PlanStoreTest, FirstSave) {
