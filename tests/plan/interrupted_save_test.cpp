@@ -28,6 +28,7 @@
 #include "plan/planstore.h"
 #include "samplehouse/samplehouse.h"
 #include "support/app_env.h"
+#include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -680,6 +681,112 @@ TEST_F(InterruptedSave, ANoteLeftAloneIsToldAndThePlanOpens) {
                                              "そのままにしました。")
                                   .arg(dir.host(notes)));
   EXPECT_EQ(dir.read(notes + QStringLiteral("/set-AAAAAA")), "not a note of ours\n");
+}
+
+// A note the restore leaves alone stops what it must, in words of its own
+// and with OK only: every save (which note, which files, that the folder
+// takes no save until they are looked at; no error box nor the save's
+// generic box after it), and, when its writer may still be at work (here
+// without real locks, or on another host), the load and the deletion too,
+// which say the plan was not read or deleted and why. A damaged note lets
+// the load and the deletion go on.
+TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
+  const QString notes = QString::fromLatin1(NotesDir);
+  const QByteArray other = test::hostName() + "-other";
+  const struct Case {
+    const char* name;
+    std::function<void(const test::TempDir&)> make;
+    bool locks, writerMayWork;
+    QString note, files;  // what the save's box names
+  } cases[] = {
+      {"a damaged note", [&](const test::TempDir& d) { d.write(notes + QStringLiteral("/set-AAAAAA"), "not a note of ours\n"); },
+       true, false, QStringLiteral("set-AAAAAA"), QStringLiteral("不明")},
+      {"a notes folder that is a file", [&](const test::TempDir& d) { d.write(notes, "a file"); }, true, false, notes,
+       QStringLiteral("不明")},
+      {"a writer here that may be at work",
+       [&](const test::TempDir& d) {
+         d.write(notes + QStringLiteral("/set-BBBBBB"), test::noteText(::getppid(), test::hostName(), {{true, "AB.M1"}, {true, "AB.M2"}}));
+       },
+       false, true, QStringLiteral("set-BBBBBB"), QStringLiteral("AB.M1、AB.M2")},
+      {"another host's save",
+       [&](const test::TempDir& d) {
+         d.write(notes + QStringLiteral("/set-CCCCCC"), test::noteText(4242, other, {{true, "AB.M1"}, {false, "AB.M2"}}));
+       },
+       true, true, QStringLiteral("set-CCCCCC"), QStringLiteral("AB.M1、AB.M2")},
+  };
+  auto noLocks = [](bool locks) {
+    if (!locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+  };
+  // The folder's files; a lock file left by the stand-in for a file system
+  // without locks (it fails the unlock too) is none of the use's doing.
+  auto filesOf = [](const test::TempDir& dir) {
+    Files f = folderFiles(dir);
+    f.erase(QLatin1String(FolderLockName));
+    return f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto checkStop = [&](const test::ScriptedUi& ui, const QString& ending) {
+      ASSERT_FALSE(ui.boxes.empty());
+      EXPECT_TRUE(ui.boxes.back().text.endsWith(ending)) << ui.boxes.back().text.toStdString();
+      EXPECT_TRUE(ui.boxes.back().text.contains(c.note)) << ui.boxes.back().text.toStdString();
+      const bool elsewhere = c.name == std::string("another host's save");
+      EXPECT_EQ(ui.boxes.back().text.contains(QStringLiteral("ホスト ") + QString::fromUtf8(other)), elsewhere);
+      EXPECT_EQ(ui.boxes.back().style, mb::Exclamation + mb::OkOnly);
+    };
+    {
+      SCOPED_TRACE("load");
+      test::TempDir dir;
+      put(dir, oldSet);
+      c.make(dir);
+      const Files before = filesOf(dir);
+      test::ScriptedUi ui;
+      noLocks(c.locks);
+      const bool loaded = load(dir, ui);
+      setFileFaultHook({});
+      EXPECT_EQ(loaded, !c.writerMayWork);
+      EXPECT_EQ(ui.boxes.size(), 1u);
+      if (c.writerMayWork) checkStop(ui, QStringLiteral("\r\n平面図 AB は読み込めませんでした。"));
+      EXPECT_TRUE(filesOf(dir) == before);
+    }
+    {
+      SCOPED_TRACE("save");
+      test::TempDir dir;
+      put(dir, oldSet);
+      c.make(dir);
+      const Files before = filesOf(dir);
+      test::ScriptedUi ui;
+      newPlan.DataDir[1] = dir.stored();
+      newPlan.PlanName = QStringLiteral("AB");
+      newPlan.ReqMode = 100;
+      noLocks(c.locks);
+      const bool saved = PlanSave(newPlan, ui);
+      setFileFaultHook({});
+      EXPECT_FALSE(saved);
+      ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxes.back().text.toStdString();
+      checkStop(ui, QStringLiteral("\r\nこのフォルダには、保存記録とそのファイルを確かめて取り除くまで保存できません。"));
+      EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("保存先フォルダ %1 に前回の保存の記録が残っているため、平面図 AB を保存できませんでした。")
+                                                  .arg(hostPath(dir.stored()))));
+      EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("(ファイル %1)").arg(c.files))) << ui.boxes[0].text.toStdString();
+      EXPECT_TRUE(filesOf(dir) == before);
+    }
+    {
+      SCOPED_TRACE("deletion");
+      test::AppEnv env;
+      put(env.dir, oldSet);
+      c.make(env.dir);
+      env.st.CurStage = 99;
+      noLocks(c.locks);
+      PlanFileForm form(env.st, env.frame, env.ui);
+      form.load();
+      ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+      env.ui.answers = {mb::Ok};
+      form.remove();
+      setFileFaultHook({});
+      EXPECT_EQ(env.dir.exists(QStringLiteral("AB.M1")), c.writerMayWork);
+      if (c.writerMayWork) checkStop(env.ui, QStringLiteral("\r\n平面図 AB は削除できませんでした。"));
+    }
+  }
 }
 
 }  // namespace
