@@ -2,6 +2,7 @@
 // tests make them fail.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -15,5 +16,18 @@ enum class FileOp { Create, Write, Sync, Rename, Remove, Lock, SyncFolder };
 // as the host would. Empty: no faults (the program never sets one).
 using FileFaultHook = std::function<int(FileOp op, const QString& host)>;
 void setFileFaultHook(FileFaultHook hook);
+
+// How this host sees a process that a note of a set names as its writer:
+// what kill(pid, 0) says (0, or its errno: ESRCH there is none, EPERM it is
+// another user's) and when it started (field 22 of /proc/<pid>/stat, empty
+// when not known).
+struct ProcessSeen {
+  int signal = 0;
+  QByteArray started;
+};
+// Asked in place of the host; empty: the host is asked (the program never
+// sets one).
+using ProcessCheckHook = std::function<ProcessSeen(long long pid)>;
+void setProcessCheckHook(ProcessCheckHook hook);
 
 }  // namespace hx

@@ -22,9 +22,16 @@ using namespace hostops;
 
 namespace {
 
-// The folder of a set's note and lock: that of its first file as given.
+// The folder part of a file's host path, as given: QFileInfo would clean
+// "lnk/.." away as text.
+QString folderPart(const QString& host) {
+  const qsizetype slash = host.lastIndexOf(u'/');
+  return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : host.left(slash);
+}
+
+// The folder of a set's note and lock: that of its first file, resolved.
 QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
-  return QDir::cleanPath(QFileInfo(hostPath(files.front().first)).absolutePath());
+  return resolvedFolder(folderPart(hostPath(files.front().first)));
 }
 
 // The states of one target (T) of a set, with its new file (N) and its old
@@ -42,11 +49,13 @@ QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
 // A note is one of ours only in the folder's NotesDir, named set-XXXXXX or
 // done-XXXXXX; the six letters are its suffix. It reads
 //   halvex file set 2
-//   writer <pid> <host, percent-encoded>
+//   writer <pid> <host, percent-encoded> <boot id> <process start time>
 //   <1 had an old file | 0 had none> <target's name, percent-encoded>   (one line each)
 //   end <digest of every byte before this line>
 // A target is a plain name in the note's own folder; its new and side names
 // are the target's name and ".new-"/".old-" and the suffix, never read.
+// The writer's boot id and start time ("-" when not known) tell a restart
+// and a reused process id; a note of an older writer has neither.
 constexpr char NoteHead[] = "halvex file set 2";
 constexpr qsizetype NoteMaxBytes = 64 << 10;  // far more than any set of the program
 constexpr int NotesAtOnce = 16;               // more in one folder are left alone, told once
@@ -60,7 +69,7 @@ struct SetNote {
   std::vector<SetEntry> entries;
   bool done = false;
   qint64 pid = 0;
-  QByteArray host;
+  QByteArray host, boot, started;  // boot and started empty when not known
 };
 
 const QRegularExpression& noteName() {
@@ -76,6 +85,42 @@ QByteArray thisHost() {
   }();
   return host;
 }
+
+// The first bytes of a file of the host's own (/proc), trimmed.
+QByteArray procText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.read(4096).trimmed() : QByteArray();
+}
+
+// This boot of the host: a process of an earlier one is gone.
+QByteArray bootId() { return procText(QStringLiteral("/proc/sys/kernel/random/boot_id")); }
+
+// When a process of this host started, in clock ticks since the boot
+// (field 22 of its stat, after the name in parentheses); empty if unknown.
+QByteArray startOf(qint64 pid) {
+  const QByteArray stat = procText(QStringLiteral("/proc/%1/stat").arg(pid));
+  const qsizetype close = stat.lastIndexOf(')');
+  if (close < 0) return {};
+  const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+  return fields.size() > 19 ? fields[19] : QByteArray();
+}
+
+ProcessCheckHook& processCheckHook() {
+  static ProcessCheckHook hook;
+  return hook;
+}
+
+ProcessSeen seeProcess(qint64 pid) {
+  if (const ProcessCheckHook& h = processCheckHook()) return h(pid);
+  ProcessSeen seen;
+  seen.signal = ::kill(pid_t(pid), 0) == 0 ? 0 : errno;
+  seen.started = startOf(pid);
+  return seen;
+}
+
+// A field of the writer line: "-" stands for nothing known.
+QByteArray orDash(const QByteArray& f) { return f.isEmpty() ? QByteArray("-") : f; }
+QByteArray unDash(const QByteArray& f) { return f == "-" ? QByteArray() : f; }
 
 QByteArray digest(QByteArrayView bytes) {
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32);
@@ -109,7 +154,8 @@ SetEntry entryOf(const QString& folder, const QByteArray& name, const QByteArray
           target + QStringLiteral(".old-") + QLatin1String(suffix), hadOld};
 }
 
-enum class Read { Whole, CutShort, Damaged };
+// A note read whole, one whose last line was not all written, or damaged.
+enum class Read { Whole, NotAllWritten, Damaged };
 
 // Reads the note at `path` (in `folder`'s NotesDir, its name already
 // matched) without following a link and without waiting on a FIFO or device.
@@ -146,16 +192,22 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
   for (int line = 0;; ++line) {
     const qsizetype nl = bytes.indexOf('\n', at);
     // A note whose last line was not all written: cut short, or damaged.
-    if (nl < 0) return Read::CutShort;
+    if (nl < 0) return Read::NotAllWritten;
     const QByteArray l = bytes.mid(at, nl - at);
     const QList<QByteArray> f = l.split(' ');
     if (line == 0) {
       if (l != NoteHead) return Read::Damaged;
     } else if (line == 1) {
+      // An older writer named its process and host only.
       bool ok = false;
-      note.pid = f.size() == 3 && f[0] == "writer" ? f[1].toLongLong(&ok) : 0;
-      note.host = f.size() == 3 ? QByteArray::fromPercentEncoding(f[2]) : QByteArray();
+      const bool fields = (f.size() == 3 || f.size() == 5) && f[0] == "writer";
+      note.pid = fields ? f[1].toLongLong(&ok) : 0;
+      note.host = fields ? QByteArray::fromPercentEncoding(f[2]) : QByteArray();
       if (!ok || note.pid <= 0 || note.host.isEmpty()) return Read::Damaged;
+      if (f.size() == 5) {
+        note.boot = unDash(f[3]);
+        note.started = unDash(f[4]);
+      }
     } else if (f.size() == 2 && f[0] == "end") {
       const bool whole = nl + 1 == bytes.size() && f[1] == digest(QByteArrayView(bytes).first(at)) &&
                          !note.entries.empty();
@@ -198,12 +250,24 @@ bool nothingBegun(const QString& folder, const QString& suffix) {
       .isEmpty();
 }
 
-// The writer of a note is known to be gone: this process (whose writes have
-// all returned), or a process of this host that no longer exists.
-bool writerGone(const SetNote& note) {
+// The writer of a note is known to be gone. Of another host, never: its
+// save may still run on a shared or synced folder, whatever the lock says.
+// Of this host: when the lock is real (the writer would hold it), when it
+// is this process (whose writes have all returned), when the host was
+// restarted since, or when no process has its id, or the one that has it
+// started at another time (the id was reused). A process of another user
+// (EPERM) is alive. A note not all written may name no writer yet: with a
+// real lock nobody writes it any more.
+bool writerGone(const SetNote& note, bool realLock) {
+  if (note.host.isEmpty()) return realLock;
   if (note.host != thisHost()) return false;
-  if (note.pid == ::getpid()) return true;
-  return ::kill(pid_t(note.pid), 0) != 0 && errno == ESRCH;
+  if (realLock || note.pid == ::getpid()) return true;
+  const QByteArray boot = bootId();
+  if (!note.boot.isEmpty() && !boot.isEmpty() && note.boot != boot) return true;
+  const ProcessSeen seen = seeProcess(note.pid);
+  if (seen.signal == ESRCH) return true;
+  if (seen.signal != 0 && seen.signal != EPERM) return false;
+  return !note.started.isEmpty() && !seen.started.isEmpty() && seen.started != note.started;
 }
 
 // Puts back the old files of a set that is not done, the last first, from
@@ -311,7 +375,8 @@ SetNote writeNote(const QString& folder, const std::vector<QString>& hosts) {
   note.path = t.host = QFile::decodeName(name);
   const QByteArray suffix = name.right(6);
   QByteArray text = QByteArray(NoteHead) + '\n';
-  text += "writer " + QByteArray::number(qint64(::getpid())) + ' ' + thisHost().toPercentEncoding() + '\n';
+  text += "writer " + QByteArray::number(qint64(::getpid())) + ' ' + thisHost().toPercentEncoding() + ' ' +
+          orDash(bootId()) + ' ' + orDash(startOf(::getpid())) + '\n';
   for (const QString& h : hosts) {
     const QByteArray own = QFile::encodeName(QFileInfo(h).fileName());
     const SetEntry e = entryOf(folder, own, suffix, present(h));
@@ -345,10 +410,11 @@ void createFresh(TempFile& t, const SetEntry& e) {
 // A file of a set, by its own name in the set's folder: a link is replaced
 // as a link is, by its name; what it names is never written.
 QString setTarget(const QString& path, const QString& folder) {
-  const QString host = QDir::cleanPath(QFileInfo(hostPath(path)).absoluteFilePath());
+  const QString given = hostPath(path);
+  const QString host = folder + u'/' + given.mid(given.lastIndexOf(u'/') + 1);
   const QFileInfo info(host);
   if (!QFileInfo(folder).isDir()) raise(err::PathNotFound, host.toStdString());
-  if (QDir::cleanPath(info.absolutePath()) != folder) raise(5, host.toStdString() + ": not in the set's folder");
+  if (resolvedFolder(folderPart(given)) != folder) raise(5, host.toStdString() + ": not in the set's folder");
   if (!plainName(QFile::encodeName(info.fileName()), {}))
     raise(err::BadFileName, host.toStdString() + ": not a name a set may have");
   const mode_t t = typeOf(host);
@@ -363,6 +429,8 @@ QString setTarget(const QString& path, const QString& folder) {
 }
 
 }  // namespace
+
+void setProcessCheckHook(ProcessCheckHook hook) { processCheckHook() = std::move(hook); }
 
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
   std::vector<RestoredSet> out;
@@ -393,8 +461,12 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
     SetNote note;
     const Read read = readNote(folder, path, note);
     for (const SetEntry& e : note.entries) r.targets.push_back(e.target);
-    const bool writerKnownGone = held.realLock() || (read != Read::Damaged && writerGone(note));
-    if (read == Read::CutShort && writerKnownGone && nothingBegun(folder, n.right(6))) {
+    if (read != Read::Damaged) {
+      r.writerHost = QString::fromUtf8(note.host);
+      r.writerElsewhere = !note.host.isEmpty() && note.host != thisHost();
+    }
+    const bool writerKnownGone = read == Read::Damaged ? held.realLock() : writerGone(note, held.realLock());
+    if (read == Read::NotAllWritten && writerKnownGone && nothingBegun(folder, n.right(6))) {
       // Cut short while it was written: nothing of its set was begun.
       (void)unlinkFile(path, path);
       continue;
@@ -425,7 +497,7 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
 }
 
 std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait) {
-  const QString host = QDir::cleanPath(QFileInfo(hostPath(folder)).absoluteFilePath());
+  const QString host = resolvedFolder(hostPath(folder));
   const bool notes = !noteNames(host).isEmpty();
   if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host))) return {};
   std::optional<FolderLock> lock;

@@ -85,6 +85,10 @@ struct RestoredSet {
   // (maybe nothing).
   NoteLeft left = NoteLeft::No;
   QString note;
+  // The host its writer named, and whether that is another host (whose
+  // save may still be running on a shared or synced folder).
+  QString writerHost;
+  bool writerElsewhere = false;
   bool whole() const { return kept.empty() && left == NoteLeft::No; }
 };
 
@@ -92,9 +96,12 @@ struct RestoredSet {
 // marked done keeps its new files, any other gets its old files back (a new
 // file that had no old one is removed); its side and new files and its note
 // are removed. A note is acted on only when it names nothing but its own
-// files as a writer leaves them, and its writer is known to be gone (the
-// lock is real, or its process no longer exists on this host); any other is
-// left alone with all its files (`left`). A note cut short while it was
+// files as a writer leaves them, and its writer is known to be gone: it is
+// of this host, and the lock is real, or the host has been restarted since,
+// or no process runs under its id that started when the writer did. A
+// note of another host is never known safe (its save may be running there,
+// on a shared or synced folder). Any other is left alone with all its
+// files (`left`). A note cut short while it was
 // written is removed when nothing of its set was begun. Returns each set
 // that changed a file (a finished one too), could not be made whole, or was
 // left alone, once each.

@@ -34,7 +34,7 @@ bool notRegular(const QByteArray& name) {
 }  // namespace
 
 FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
-  folder_ = QDir::cleanPath(QFileInfo(hostPath(folder)).absoluteFilePath());
+  folder_ = resolvedFolder(hostPath(folder));
   if (!QFileInfo(folder_).isDir()) raise(err::PathNotFound, folder_.toStdString());
   const QString host = folder_ + u'/' + QLatin1String(FolderLockName);
   file_ = QFile::encodeName(host);

@@ -35,7 +35,8 @@ class FolderLock {
   // Held, and by the host's lock: no other process of this program moves
   // files of the folder's sets while this one holds it.
   bool realLock() const { return held_ && real_; }
-  // The folder, as a clean host path.
+  // The folder as the kernel resolves it (links and ".."), a host path: the
+  // one folder its sets are written in.
   const QString& folder() const { return folder_; }
 
  private:

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -113,6 +115,12 @@ QString checkedTarget(const QString& path) {
     if (!info.isWritable()) raise(err::PermissionDenied, host.toStdString());
   }
   return host;
+}
+
+QString resolvedFolder(const QString& host) {
+  char real[PATH_MAX];
+  if (::realpath(QFile::encodeName(host).constData(), real)) return QFile::decodeName(real);
+  return QDir::cleanPath(QFileInfo(host).absoluteFilePath());
 }
 
 void writeOne(const QString& host, const QByteArray& bytes) {

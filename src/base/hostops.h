@@ -44,6 +44,12 @@ QString checkedTarget(const QString& path);
 // A temporary file written, synced and renamed over `host`.
 void writeOne(const QString& host, const QByteArray& bytes);
 
+// A folder (a host path) as the kernel resolves it, its links and "..", in
+// order: the lock, the reads and the writes of a folder all use this one
+// name, never the path cleaned as text ("lnk/.." is not the folder the
+// path names). A folder that does not exist keeps its clean path.
+QString resolvedFolder(const QString& host);
+
 // Whether anything (a link too) has the name.
 bool present(const QString& host);
 // Renames one file; the host's error or 0. `host` is what the fault hook is

@@ -26,6 +26,17 @@ QString keptText(const std::vector<QString>& kept) {
   return t;
 }
 
+namespace {
+
+// Why a note was left alone.
+QString leftWhy(const RestoredSet& set) {
+  if (set.left != NoteLeft::WriterAlive) return QStringLiteral("壊れているか、このフォルダのファイルだけを指していないため");
+  if (set.writerElsewhere) return QStringLiteral("ホスト %1 での保存が終わっていない可能性があるため").arg(set.writerHost);
+  return QStringLiteral("他で保存中の可能性があるため");
+}
+
+}  // namespace
+
 QString restoredText(const RestoredSet& set) {
   // The plans of the set by name; a set of other files by its files.
   QStringList plans, files;
@@ -40,11 +51,11 @@ QString restoredText(const RestoredSet& set) {
   if (set.left != NoteLeft::No) {
     // The note and the folder it lies in are named: the user may remove it.
     const QFileInfo note(set.note);
-    const QString why = set.left == NoteLeft::WriterAlive
-                            ? QStringLiteral("他で保存中の可能性があるため")
-                            : QStringLiteral("壊れているか、このフォルダのファイルだけを指していないため");
-    return QStringLiteral("フォルダ %1 の保存記録 %2 は、%3、そのままにしました。")
-        .arg(note.absolutePath(), note.fileName(), why);
+    const QString text = QStringLiteral("フォルダ %1 の保存記録 %2 は、%3、そのままにしました。")
+                             .arg(note.absolutePath(), note.fileName(), leftWhy(set));
+    if (!set.writerElsewhere) return text;
+    return text + QStringLiteral("\r\nホスト %1 で保存が終わっていることを確かめてから、%2 を取り除いて下さい。")
+                      .arg(set.writerHost, note.fileName());
   }
   if (!set.whole())
     return QStringLiteral("前回の保存が途中で止まった%1 を元に戻せませんでした。").arg(what) + keptText(set.kept);
@@ -66,14 +77,6 @@ bool tellRestored(const std::vector<RestoredSet>& sets, UiPort& ui, const QStrin
   return whole;
 }
 
-// No set is half moved: one whose old files could not go back, or one whose
-// writer may still be at work, stops the use; a damaged note left alone is
-// only told (it names no set the restore could act on).
-bool noneHalfMoved(const std::vector<RestoredSet>& sets) {
-  return std::all_of(sets.begin(), sets.end(),
-                     [](const RestoredSet& s) { return s.kept.empty() && s.left != NoteLeft::WriterAlive; });
-}
-
 // The code of the failure being handled.
 int16_t failureCode(const std::exception_ptr& failure) {
   try {
@@ -85,15 +88,112 @@ int16_t failureCode(const std::exception_ptr& failure) {
   }
 }
 
-// The lock file the failure is about, when it is there but not a regular file.
-QString oddLockFile(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const LockFileError& e) {
-    return e.file;
-  } catch (...) {
-    return {};
+// The words of each use's boxes.
+struct UseWords {
+  QString title, failed, again;
+};
+UseWords wordsOf(PlanUse kind) {
+  switch (kind) {
+    case PlanUse::Load:
+      return {QStringLiteral("平面図読込"), QStringLiteral("読み込めませんでした。"), QStringLiteral("読み込んで")};
+    case PlanUse::Save:
+      return {QStringLiteral("平面図保存確認"), QStringLiteral("保存できませんでした。作図は続けられます。"),
+              QStringLiteral("保存して")};
+    case PlanUse::Delete: break;
   }
+  return {QStringLiteral("ファイル一括削除"), QStringLiteral("削除できませんでした。"), QStringLiteral("削除して")};
+}
+
+FolderAccess refused(FolderAccess::Refusal why, std::exception_ptr failure = nullptr) {
+  FolderAccess a;
+  a.refusal = why;
+  a.failure = std::move(failure);
+  return a;
+}
+
+// Whether a note the restore left alone stops this use: every one stops a
+// save (the write would refuse it); one whose writer may be at work stops
+// any use, a load too (it would read a set half moved).
+bool stops(const RestoredSet& s, PlanUse kind) {
+  return s.left == NoteLeft::WriterAlive || (s.left != NoteLeft::No && kind == PlanUse::Save);
+}
+
+// What the folder allows once its restore has run: nothing while a set is
+// half moved or a note left alone stops the use.
+FolderAccess afterRestore(const std::vector<RestoredSet>& sets, PlanUse kind, FolderAccess::Allows allows) {
+  for (const RestoredSet& s : sets)
+    if (!s.kept.empty()) return refused(FolderAccess::Refusal::HalfMoved);
+  for (const RestoredSet& s : sets)
+    if (stops(s, kind)) return refused(FolderAccess::Refusal::NotesLeft);
+  FolderAccess a;
+  a.allows = allows;
+  return a;
+}
+
+// Takes the folder's lock and makes the folder whole; what is restored goes
+// to `sets`. No box: the lock may be held.
+FolderAccess openFolder(const PlanFolderUse& use, std::optional<FolderLock>& lock, std::vector<RestoredSet>& sets) {
+  try {
+    try {
+      lock.emplace(use.folder, use.wait);
+    } catch (...) {
+      const std::exception_ptr failure = std::current_exception();
+      if (use.kind == PlanUse::Load) {
+        // A folder that cannot be locked cannot be made whole either: it is
+        // read as it lies only when no note of a save is there (the restore
+        // then refuses it).
+        try {
+          sets = restoreFileSets(use.folder, std::chrono::milliseconds(0));
+        } catch (const VbError&) {
+          return refused(FolderAccess::Refusal::UnlockableNotes);
+        }
+        return afterRestore(sets, use.kind, FolderAccess::Allows::ReadAsItLies);
+      }
+      try {
+        std::rethrow_exception(failure);
+      } catch (const LockFileError& e) {
+        FolderAccess a = refused(FolderAccess::Refusal::OddLockFile);
+        a.lockFile = e.file;
+        return a;
+      } catch (...) {
+      }
+      if (use.kind == PlanUse::Save && failureCode(failure) == err::PermissionDenied)
+        return refused(FolderAccess::Refusal::Unwritable);
+      return refused(FolderAccess::Refusal::Failed, failure);
+    }
+    if (!lock->held()) return refused(FolderAccess::Refusal::InUse);
+    sets = restoreFileSets(*lock);
+    return afterRestore(sets, use.kind, FolderAccess::Allows::Write);
+  } catch (...) {
+    return refused(FolderAccess::Refusal::Failed, std::current_exception());
+  }
+}
+
+// The one box of the notes left alone that stop this use.
+void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<RestoredSet>& sets) {
+  QString text;
+  if (use.kind == PlanUse::Save) {
+    // The save's own words: which note, which files, and that the folder
+    // takes no save until someone has looked at them.
+    text = QStringLiteral("保存先フォルダ %1 に前回の保存の記録が残っているため、平面図 %2 を保存できませんでした。作図は続けられます。")
+               .arg(hostPath(use.folder), use.plan);
+    for (const RestoredSet& s : sets) {
+      if (!stops(s, use.kind)) continue;
+      QStringList files;
+      for (const QString& t : s.targets) files << QFileInfo(t).fileName();
+      text += QStringLiteral("\r\n保存記録 %1 (ファイル %2) は、%3、そのままにしてあります。")
+                  .arg(s.note, files.isEmpty() ? QStringLiteral("不明") : files.join(QStringLiteral("、")), leftWhy(s));
+      if (s.writerElsewhere)
+        text += QStringLiteral("\r\nホスト %1 で保存が終わっていることを確かめて下さい。").arg(s.writerHost);
+    }
+    text += QStringLiteral("\r\nこのフォルダには、保存記録とそのファイルを確かめて取り除くまで保存できません。");
+  } else {
+    for (const RestoredSet& s : sets)
+      if (stops(s, use.kind)) text += restoredText(s) + QStringLiteral("\r\n");
+    text += QStringLiteral("平面図 %1 は%2").arg(use.plan, wordsOf(use.kind).failed);
+  }
+  ui.beep();
+  ui.msgBox(text, mb::Exclamation + mb::OkOnly, wordsOf(use.kind).title);
 }
 
 }  // namespace
@@ -112,86 +212,66 @@ bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title, 
 
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
                    const std::function<Told()>& tell) {
+  using Refusal = FolderAccess::Refusal;
+  const UseWords words = wordsOf(use.kind);
+  auto box = [&](const QString& text, int buttons) {
+    ui.beep();
+    return ui.msgBox(text, mb::Exclamation + buttons, words.title);
+  };
   for (;;) {
     std::vector<RestoredSet> sets;
-    std::exception_ptr failure;
-    bool busy = false, lockFailed = false, cutShort = false, worked = false;
+    FolderAccess access;
     {
       // Only the file operations run under the lock; every box waits for it
       // to be let go, so that no box left open keeps another copy out.
       std::optional<FolderLock> lock;
-      try {
-        lock.emplace(use.folder, use.wait);
-      } catch (...) {
-        failure = std::current_exception();
-        lockFailed = true;
-      }
-      try {
-        if (lock && !lock->held()) {
-          busy = true;
-        } else if (lock) {
-          sets = restoreFileSets(*lock);
-          if (noneHalfMoved(sets)) {
-            worked = true;
-            work(&*lock);
-          }
-        } else if (use.readOnly) {
-          // A folder that cannot be locked cannot be made whole either: it
-          // is read as it lies only when no save there was cut short (the
-          // restore then refuses it).
-          try {
-            sets = restoreFileSets(use.folder, std::chrono::milliseconds(0));
-          } catch (const VbError&) {
-            cutShort = true;
-          }
-          if (!cutShort) {
-            failure = nullptr;
-            lockFailed = false;
-            worked = true;
-            work(nullptr);
-          }
+      access = openFolder(use, lock, sets);
+      if (access.allows != FolderAccess::Allows::Nothing) {
+        try {
+          work(lock ? &*lock : nullptr);
+        } catch (...) {
+          access = refused(Refusal::Failed, std::current_exception());
         }
-      } catch (...) {
-        failure = std::current_exception();
       }
     }
-    if (busy) {
-      ui.beep();
-      if (ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で使用中のため、%2\r\nしばらくしてから、もう一度%3下さい。")
-                        .arg(use.plan, use.failed, use.again),
-                    mb::Exclamation + mb::RetryCancel, use.title) == mb::Retry)
-        continue;
-      return Used::Left;
-    }
-    if (cutShort) {
-      ui.beep();
-      ui.msgBox(QStringLiteral("保存先フォルダ %1 では前回の保存が途中で止まっていますが、フォルダに書き込みできないため"
-                               "元に戻せません。\r\n平面図 %2 は%3")
-                    .arg(hostPath(use.folder), use.plan, use.failed),
-                mb::Exclamation + mb::OkOnly, use.title);
-      return Used::Left;
-    }
-    (void)tellRestored(sets, ui, use.title);
-    if (!noneHalfMoved(sets)) return Used::Failed;
-    if (failure) {
-      const int16_t code = failureCode(failure);
-      if (const QString odd = oddLockFile(failure); lockFailed && !odd.isEmpty()) {
-        ui.beep();
-        ui.msgBox(QStringLiteral("保存先フォルダのロックファイル %1 が通常のファイルではないため、平面図 %2 は%3\r\n"
-                                 "%1 を取り除いてから、もう一度%4下さい。")
-                      .arg(odd, use.plan, use.failed, use.again),
-                  mb::Exclamation + mb::OkOnly, use.title);
+    std::vector<RestoredSet> told;
+    for (const RestoredSet& s : sets)
+      if (!(access.refusal == Refusal::NotesLeft && stops(s, use.kind))) told.push_back(s);
+    (void)tellRestored(told, ui, words.title);
+    switch (access.refusal) {
+      case Refusal::None: break;
+      case Refusal::InUse:
+        if (box(QStringLiteral("平面図 %1 の保存先フォルダは他で使用中のため、%2\r\nしばらくしてから、もう一度%3下さい。")
+                    .arg(use.plan, words.failed, words.again),
+                mb::RetryCancel) == mb::Retry)
+          continue;
         return Used::Left;
-      }
-      if (lockFailed && code == err::PermissionDenied && !use.unwritable.isEmpty()) {
-        ui.beep();
-        ui.msgBox(use.unwritable, mb::Exclamation + mb::OkOnly, use.title);
+      case Refusal::UnlockableNotes:
+        box(QStringLiteral("保存先フォルダ %1 では前回の保存が途中で止まっていますが、フォルダに書き込みできないため"
+                           "元に戻せません。\r\n平面図 %2 は%3")
+                .arg(hostPath(use.folder), use.plan, words.failed),
+            mb::OkOnly);
         return Used::Left;
-      }
-      if (ErrBox(ui, code) == errans::Retry) continue;
-      return Used::Failed;
+      case Refusal::OddLockFile:
+        box(QStringLiteral("保存先フォルダのロックファイル %1 が通常のファイルではないため、平面図 %2 は%3\r\n"
+                           "%1 を取り除いてから、もう一度%4下さい。")
+                .arg(access.lockFile, use.plan, words.failed, words.again),
+            mb::OkOnly);
+        return Used::Left;
+      case Refusal::Unwritable:
+        box(QStringLiteral("保存先フォルダ %1 には書き込みできないため、平面図 %2 を保存できませんでした。作図は続けられます。\r\n"
+                           "保存確認で「いいえ」を選んで、別の保存先を選んで下さい。")
+                .arg(hostPath(use.folder), use.plan),
+            mb::OkOnly);
+        return Used::Left;
+      case Refusal::NotesLeft:
+        tellNotesLeft(ui, use, sets);
+        return Used::Left;
+      case Refusal::HalfMoved: return Used::Failed;
+      case Refusal::Failed:
+        if (ErrBox(ui, failureCode(access.failure)) == errans::Retry) continue;
+        return Used::Failed;
     }
-    if (!worked) return Used::Failed;
     switch (tell()) {
       case Told::Done: return Used::Done;
       case Told::Again: continue;

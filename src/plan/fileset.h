@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -39,20 +40,38 @@ bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title,
 // short enough that the window is never seen frozen.
 inline constexpr std::chrono::milliseconds PlanFolderWait{300};
 
-// One use of a plan folder's files: the load, the save or the deletion of
-// the plan `plan`, under the title of its boxes. `failed` says what could
-// not be done when another copy uses the folder, `again` what to do once it
-// is free.
+// The three uses of a plan folder's files; each names its boxes (their
+// title, what could not be done, what to do again).
+enum class PlanUse { Load, Save, Delete };
+
+// One use of a plan folder: the load, the save or the deletion of the plan
+// `plan` in `folder` (a stored path).
 struct PlanFolderUse {
-  QString folder;  // stored path
-  QString plan, title, failed, again;
-  // A use that only reads: a folder that cannot be locked (read-only
-  // media) is read as it is, unless a save there was cut short.
-  bool readOnly = false;
-  // Shown instead of the error box when the folder cannot be written into
-  // (its lock cannot be made); empty: the error box.
-  QString unwritable;
+  PlanUse kind;
+  QString folder, plan;
   std::chrono::milliseconds wait = PlanFolderWait;
+};
+
+// What a plan folder allows one use once it is opened, and so which box
+// follows: its files written under its lock; read as they lie without one
+// (a load, where no lock can be made and no save was cut short); or
+// nothing, and why.
+struct FolderAccess {
+  enum class Allows { Write, ReadAsItLies, Nothing };
+  enum class Refusal {
+    None,
+    InUse,             // another copy holds the lock: told with 再試行
+    UnlockableNotes,   // a save cut short in a folder that cannot be locked
+    OddLockFile,       // the lock file is no regular file: named, to be removed
+    Unwritable,        // a save where no lock file can be made
+    NotesLeft,         // notes the restore left alone: the save, or a writer that may be at work
+    HalfMoved,         // a set whose old files could not go back
+    Failed,            // any other failure: the error box, whose 再試行 runs the use again
+  };
+  Allows allows = Allows::Nothing;
+  Refusal refusal = Refusal::None;
+  std::exception_ptr failure;  // Failed
+  QString lockFile;            // OddLockFile, a host path
 };
 
 // What the caller makes of what its work gathered, told after the lock is
@@ -67,12 +86,15 @@ enum class Used {
 
 // Opens a plan folder for one use: takes its lock, makes whole what a save
 // cut short left, and runs `work` under the lock (given it; null for a
-// folder read as it is without one). Work only touches files:
-// what it has to tell it gathers, and a failure it throws (VbError) ends it.
-// No box is shown while the lock is held: once it is let go, the user is
-// told of each plan put back, then of the failure (the error box, whose
-// 再試行 runs everything again), then `tell` shows what work gathered.
-// Another copy using the folder is told at once with 再試行.
+// folder read as it lies without one) when the folder allows it. Work only
+// touches files: what it has to tell it gathers, and a failure it throws
+// (VbError) ends it. No box is shown while the lock is held: once it is let
+// go, the user is told of each plan put back, then why the folder allowed
+// nothing (the error box's 再試行 runs everything again), then `tell` shows
+// what work gathered. Another copy using the folder is told at once with
+// 再試行. A note left alone stops a save, in one box that names it, its
+// files and what to do, OK only; one whose writer may be at work stops the
+// load and the deletion too.
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
                    const std::function<Told()>& tell);
 

@@ -233,14 +233,7 @@ void PlanFileForm::remove() {
   // files: the deletion opens the folder as a save does, and goes on from a
   // whole set. With the entry still listed the files stay too, so the list
   // never shows a plan whose files are gone.
-  const QString title = QStringLiteral("ファイル一括削除");
-  PlanFolderUse use;
-  use.folder = st_.DataDir[1];
-  use.plan = st_.PlanName;
-  use.title = title;
-  use.failed = QStringLiteral("削除できませんでした。");
-  use.again = QStringLiteral("削除して");
-  use.wait = lockWait;
+  const PlanFolderUse use{PlanUse::Delete, st_.DataDir[1], st_.PlanName, lockWait};
   auto work = [&](const FolderLock*) {
     const QString idx = idxPath(st_.DataDir[1]);
     touchFile(idx);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 #include "base/errbox.h"
@@ -62,16 +63,20 @@ void loadRecordFile(const QString& path, std::vector<QString>& stale, int& leftO
   leftOut += report.leftOut;
 }
 
-// The plan's drawing, roof and panel files as they lie: their sizes and
-// times, which every save of them changes (it writes new files), and which
-// a failed save, putting the old files back, keeps.
+// The plan's drawing, roof and panel files as they lie. Every save makes
+// new files, so another copy's save changes their device and inode numbers
+// even within one tick of a coarse clock (whole seconds on a share, two on
+// FAT); size and time tell a file put back by hand over the same inode. A
+// failed save, putting the old files back, keeps them all.
 QByteArray planFilesDigest(const PlanScope& st) {
   QByteArray d;
   for (const char* ext : {".M1", ".M2", ".CGK"}) {
-    const QFileInfo f(hostPath(planFile(st, QLatin1String(ext))));
+    struct stat f {};
     d += ext;
-    if (f.exists())
-      d += ' ' + QByteArray::number(f.size()) + ' ' + QByteArray::number(f.lastModified().toMSecsSinceEpoch());
+    if (::stat(QFile::encodeName(hostPath(planFile(st, QLatin1String(ext)))).constData(), &f) == 0)
+      d += ' ' + QByteArray::number(quint64(f.st_dev)) + ' ' + QByteArray::number(quint64(f.st_ino)) + ' ' +
+           QByteArray::number(qint64(f.st_size)) + ' ' + QByteArray::number(qint64(f.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(f.st_mtim.tv_nsec));
   }
   return d;
 }
@@ -98,14 +103,7 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   // The plan is read under the folder's lock, so that no save of another
   // copy is half way through its files, and what a save cut short left is
   // made whole first; the boxes wait until the lock is let go.
-  PlanFolderUse use;
-  use.folder = st.DataDir[1];
-  use.plan = name;
-  use.title = LoadTitle;
-  use.failed = QStringLiteral("読み込めませんでした。");
-  use.again = QStringLiteral("読み込んで");
-  use.readOnly = true;
-  use.wait = lockWait;
+  const PlanFolderUse use{PlanUse::Load, st.DataDir[1], name, lockWait};
   int16_t idxFailure = 0;
   bool skipIdx = false;
   int leftOut = 0;
@@ -192,16 +190,7 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   // The folder's lock is held from the reading of the old files to the last
   // rename: a save of another copy waits, and what a save cut short left is
   // made whole before this one reads anything.
-  PlanFolderUse use;
-  use.folder = st.DataDir[1];
-  use.plan = st.PlanName;
-  use.title = SaveTitle;
-  use.failed = QStringLiteral("保存できませんでした。作図は続けられます。");
-  use.again = QStringLiteral("保存して");
-  use.wait = lockWait;
-  use.unwritable = QStringLiteral("保存先フォルダ %1 には書き込みできないため、平面図 %2 を保存できませんでした。作図は続けられます。\r\n"
-                                  "保存確認で「いいえ」を選んで、別の保存先を選んで下さい。")
-                       .arg(hostPath(st.DataDir[1]), st.PlanName);
+  const PlanFolderUse use{PlanUse::Save, st.DataDir[1], st.PlanName, lockWait};
   const QString idxFile = idxPath(st.DataDir[1]);
   const QString m1File = planFile(st, QStringLiteral(".M1"));
   const QString m2File = planFile(st, QStringLiteral(".M2"));

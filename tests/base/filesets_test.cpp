@@ -14,6 +14,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -442,23 +443,39 @@ TEST(FileSets, RestoreKilledAtAnyStepIsMadeWholeByTheNextOpener) {
   }
 }
 
-// Where the folder has no real lock, a note is acted on only when its writer
-// is known to be gone: a process of this host that has ended. One of another
-// host, or of a process that still runs, is left alone with its files.
-TEST(FileSets, WithoutLocksANoteIsActedOnOnlyOnceItsWriterIsGone) {
+// A note is acted on only when its writer is known to be gone: where the
+// folder has no real lock, a process of this host that has ended, whose id
+// now names a process that started later (reused), or that ran before the
+// host was last started; with a real lock, any of this host. A process of
+// another user is alive however it answers; a note of another host is
+// never known safe, lock or none, and names that host.
+TEST(FileSets, ANoteIsActedOnOnlyOnceItsWriterIsKnownGone) {
   std::fflush(nullptr);
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
+  const qint64 running = ::getppid();
+  const QByteArray me = hostName(), boot = test::bootId(), runningSince = test::startOf(running);
+  ASSERT_FALSE(boot.isEmpty() || runningSince.isEmpty());
   const struct {
     const char* name;
     qint64 pid;
-    QByteArray host;
+    QByteArray host, named;
+    bool realLock;
+    std::optional<ProcessSeen> seen;  // the host's answer, stood in for
     bool putBack;
   } cases[] = {
-      {"ended here", ended, hostName(), true},
-      {"ended elsewhere", ended, hostName() + "-other", false},
-      {"running here", ::getppid(), hostName(), false},
+      {"ended here", ended, me, {}, false, {}, true},
+      {"ended elsewhere", ended, me + "-other", {}, false, {}, false},
+      {"running here", running, me, {}, false, {}, false},
+      {"running here, named in full", running, me, boot + ' ' + runningSince, false, {}, false},
+      {"its id reused by a later process", running, me, boot + " 1", false, {}, true},
+      {"written before the host was restarted", running, me, "0-earlier-boot " + runningSince, false, {}, true},
+      {"another user's process", ended, me, {}, false, ProcessSeen{EPERM, {}}, false},
+      {"another user's process, named in full", ended, me, boot + " 77", false, ProcessSeen{EPERM, "77"}, false},
+      {"another user's later process", ended, me, boot + " 77", false, ProcessSeen{EPERM, "78"}, true},
+      {"running here, real lock", running, me, {}, true, {}, true},
+      {"ended elsewhere, real lock", ended, me + "-other", boot + " 1", true, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -467,14 +484,77 @@ TEST(FileSets, WithoutLocksANoteIsActedOnOnlyOnceItsWriterIsGone) {
     dir.write(QStringLiteral("a.dat.new-LLLLLL"), "new a");
     dir.write(QStringLiteral("b.dat"), "old b");
     QDir().mkpath(dir.host(QLatin1String(NotesDir)));
-    dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), noteText(c.pid, c.host, {{true, "a.dat"}, {true, "b.dat"}}));
-    setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"),
+              noteText(c.pid, c.host, {{true, "a.dat"}, {true, "b.dat"}}, c.named));
+    if (!c.realLock) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    if (c.seen) setProcessCheckHook([&](long long pid) {
+      EXPECT_EQ(pid, c.pid);
+      return *c.seen;
+    });
     const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
     setFileFaultHook({});
+    setProcessCheckHook({});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].left, c.putBack ? NoteLeft::No : NoteLeft::WriterAlive);
     EXPECT_EQ(dir.exists(QStringLiteral("a.dat.old-LLLLLL")), !c.putBack);
     EXPECT_EQ(dir.read(QStringLiteral("a.dat")), c.putBack ? QByteArray("old a") : QByteArray());
     EXPECT_EQ(dir.exists(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL")), !c.putBack);
+    EXPECT_EQ(r[0].writerElsewhere, c.host != me);
+    EXPECT_EQ(r[0].writerHost, QString::fromUtf8(c.host));
   }
+}
+
+// A writer names itself in full in its note (host, boot, start time): a
+// restore without a real lock knows its killed writer's set although the
+// id now names a live process, one that started later.
+TEST(FileSets, AKilledWritersNoteNamesItInFull) {
+  for (int n = 1; n < 200; ++n) {
+    TwoOld f;
+    ASSERT_EQ(test::runKilledBeforeStep(n, [&] { writeFilesAtomic(f.newSet()); }), test::ChildEnd::Killed);
+    if (f.dir.read(QStringLiteral("a.dat")) != "new a") continue;
+    const QString notes = QLatin1String(NotesDir) + u'/';
+    const QString note = QDir(f.dir.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+    ASSERT_TRUE(note.startsWith(QStringLiteral("set-"))) << note.toStdString();
+    const QList<QByteArray> writer = f.dir.read(notes + note).split('\n').value(1).split(' ');
+    ASSERT_EQ(writer.size(), 5);
+    EXPECT_EQ(writer[3], test::bootId());
+    EXPECT_NE(writer[4], "-");
+    setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    setProcessCheckHook([](long long) { return ProcessSeen{0, "1"}; });
+    const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms);
+    setFileFaultHook({});
+    setProcessCheckHook({});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].whole());
+    EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "old a");
+    EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), "old b");
+    return;
+  }
+  ADD_FAILURE() << "no kill left a's new file in with the set's note";
+}
+
+// A folder named through a link and "..": the lock, the restore and the
+// writes all use the folder the kernel resolves, the one the reads see;
+// the folder the path names as text is left as it is.
+TEST(FileSets, AFolderThroughALinkAndDotDotIsTheFolderTheKernelResolves) {
+  test::TempDir dir;
+  QDir().mkpath(dir.host(QStringLiteral("deep/x")));
+  dir.write(QStringLiteral("deep/plan/a.dat"), "old a");
+  dir.write(QStringLiteral("plan/a.dat"), "another plan's a");
+  ASSERT_EQ(::symlink("deep/x", QFile::encodeName(dir.host(QStringLiteral("lnk"))).constData()), 0);
+  const QString folder = storedPath(dir.host(QStringLiteral("lnk/../plan"))) + u'\\';
+  const auto textFolder = test::lstatTree(dir.host(QStringLiteral("plan")));
+  {
+    const FolderLock lock(folder, 0ms);
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(lock.folder(), QFileInfo(dir.host(QStringLiteral("deep/plan"))).canonicalFilePath());
+    EXPECT_TRUE(restoreFileSets(lock).empty());
+  }
+  writeFilesAtomic({{folder + QStringLiteral("a.dat"), "new a"}, {folder + QStringLiteral("b.dat"), "new b"}});
+  QFile read(hostPath(folder + QStringLiteral("a.dat")));
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  EXPECT_EQ(read.readAll(), "new a");
+  EXPECT_EQ(dir.read(QStringLiteral("deep/plan/b.dat")), "new b");
+  EXPECT_TRUE(test::lstatTree(dir.host(QStringLiteral("plan"))) == textFolder);
+  EXPECT_TRUE(restoreFileSets(folder, 0ms).empty());
 }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include "plan/planstore.h"
 #include "samplehouse/samplehouse.h"
 #include "support/app_env.h"
+#include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -456,6 +459,70 @@ TEST_F(InterruptedSave, ASaveOverAnotherCopysSaveAsksFirst) {
   }
 }
 
+// Another copy's change is seen however coarse the file system's clock: a
+// save of the same sizes within one tick (its times set back to the old
+// ones) makes new files; a file rewritten in place by hand keeps its inode
+// but not its time. Either is asked about, and answered No, kept.
+TEST_F(InterruptedSave, ASaveAsksAboutAChangeTheClockCannotTell) {
+  auto statOf = [](const QString& host) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(host).constData(), &st), 0) << host.toStdString();
+    return st;
+  };
+  const char* parts[] = {"AB.M1", "AB.M2", "AB.CGK"};
+  const struct Case {
+    const char* name;
+    std::function<void(const test::TempDir&)> change;
+  } cases[] = {
+      {"another copy's same-size save in the same tick",
+       [&](const test::TempDir& dir) {
+         std::map<QString, struct stat> before;
+         for (const char* n : parts) before[QLatin1String(n)] = statOf(dir.host(QLatin1String(n)));
+         AppState other = oldPlan;
+         other.ModuleLen = 920;
+         ASSERT_TRUE(save(other, dir));
+         for (const char* n : parts) {
+           const QByteArray host = QFile::encodeName(dir.host(QLatin1String(n)));
+           const struct stat& was = before[QLatin1String(n)];
+           ASSERT_EQ(statOf(dir.host(QLatin1String(n))).st_size, was.st_size) << n;
+           const struct timespec times[2] = {was.st_atim, was.st_mtim};
+           ASSERT_EQ(::utimensat(AT_FDCWD, host.constData(), times, 0), 0);
+         }
+         ASSERT_NE(dir.read(QStringLiteral("AB.M1")), oldSet.at(QStringLiteral("AB.M1")));
+       }},
+      {"a file rewritten in place",
+       [&](const test::TempDir& dir) {
+         const ino_t ino = statOf(dir.host(QStringLiteral("AB.M2"))).st_ino;
+         QFile f(dir.host(QStringLiteral("AB.M2")));
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         QByteArray bytes = f.readAll();
+         bytes[bytes.size() - 1] = char(bytes.back() ^ 1);
+         ASSERT_TRUE(f.seek(0));
+         ASSERT_EQ(f.write(bytes), bytes.size());
+         f.close();
+         const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.host(QStringLiteral("AB.M2"))).constData(), times, 0), 0);
+         ASSERT_EQ(statOf(dir.host(QStringLiteral("AB.M2"))).st_ino, ino);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    put(dir, oldSet);
+    AppState mine;
+    test::ScriptedUi ui;
+    ASSERT_TRUE(loadInto(mine, dir, ui));
+    c.change(dir);
+    const Files changed = folderFiles(dir);
+    mine.ReqMode = 100;
+    ui.answers = {mb::No};
+    EXPECT_FALSE(PlanSave(mine, ui));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+    EXPECT_TRUE(folderFiles(dir) == changed);
+  }
+}
+
 // Deleting a plan whose last save was cut short after the list was shown
 // deletes the whole plan: nothing of it comes back with the next list.
 TEST_F(InterruptedSave, ADeletionAfterASaveCutShortLeavesNothingOfThePlan) {
@@ -614,6 +681,112 @@ TEST_F(InterruptedSave, ANoteLeftAloneIsToldAndThePlanOpens) {
                                              "そのままにしました。")
                                   .arg(dir.host(notes)));
   EXPECT_EQ(dir.read(notes + QStringLiteral("/set-AAAAAA")), "not a note of ours\n");
+}
+
+// A note the restore leaves alone stops what it must, in words of its own
+// and with OK only: every save (which note, which files, that the folder
+// takes no save until they are looked at; no error box nor the save's
+// generic box after it), and, when its writer may still be at work (here
+// without real locks, or on another host), the load and the deletion too,
+// which say the plan was not read or deleted and why. A damaged note lets
+// the load and the deletion go on.
+TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
+  const QString notes = QString::fromLatin1(NotesDir);
+  const QByteArray other = test::hostName() + "-other";
+  const struct Case {
+    const char* name;
+    std::function<void(const test::TempDir&)> make;
+    bool locks, writerMayWork;
+    QString note, files;  // what the save's box names
+  } cases[] = {
+      {"a damaged note", [&](const test::TempDir& d) { d.write(notes + QStringLiteral("/set-AAAAAA"), "not a note of ours\n"); },
+       true, false, QStringLiteral("set-AAAAAA"), QStringLiteral("不明")},
+      {"a notes folder that is a file", [&](const test::TempDir& d) { d.write(notes, "a file"); }, true, false, notes,
+       QStringLiteral("不明")},
+      {"a writer here that may be at work",
+       [&](const test::TempDir& d) {
+         d.write(notes + QStringLiteral("/set-BBBBBB"), test::noteText(::getppid(), test::hostName(), {{true, "AB.M1"}, {true, "AB.M2"}}));
+       },
+       false, true, QStringLiteral("set-BBBBBB"), QStringLiteral("AB.M1、AB.M2")},
+      {"another host's save",
+       [&](const test::TempDir& d) {
+         d.write(notes + QStringLiteral("/set-CCCCCC"), test::noteText(4242, other, {{true, "AB.M1"}, {false, "AB.M2"}}));
+       },
+       true, true, QStringLiteral("set-CCCCCC"), QStringLiteral("AB.M1、AB.M2")},
+  };
+  auto noLocks = [](bool locks) {
+    if (!locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+  };
+  // The folder's files; a lock file left by the stand-in for a file system
+  // without locks (it fails the unlock too) is none of the use's doing.
+  auto filesOf = [](const test::TempDir& dir) {
+    Files f = folderFiles(dir);
+    f.erase(QLatin1String(FolderLockName));
+    return f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto checkStop = [&](const test::ScriptedUi& ui, const QString& ending) {
+      ASSERT_FALSE(ui.boxes.empty());
+      EXPECT_TRUE(ui.boxes.back().text.endsWith(ending)) << ui.boxes.back().text.toStdString();
+      EXPECT_TRUE(ui.boxes.back().text.contains(c.note)) << ui.boxes.back().text.toStdString();
+      const bool elsewhere = c.name == std::string("another host's save");
+      EXPECT_EQ(ui.boxes.back().text.contains(QStringLiteral("ホスト ") + QString::fromUtf8(other)), elsewhere);
+      EXPECT_EQ(ui.boxes.back().style, mb::Exclamation + mb::OkOnly);
+    };
+    {
+      SCOPED_TRACE("load");
+      test::TempDir dir;
+      put(dir, oldSet);
+      c.make(dir);
+      const Files before = filesOf(dir);
+      test::ScriptedUi ui;
+      noLocks(c.locks);
+      const bool loaded = load(dir, ui);
+      setFileFaultHook({});
+      EXPECT_EQ(loaded, !c.writerMayWork);
+      EXPECT_EQ(ui.boxes.size(), 1u);
+      if (c.writerMayWork) checkStop(ui, QStringLiteral("\r\n平面図 AB は読み込めませんでした。"));
+      EXPECT_TRUE(filesOf(dir) == before);
+    }
+    {
+      SCOPED_TRACE("save");
+      test::TempDir dir;
+      put(dir, oldSet);
+      c.make(dir);
+      const Files before = filesOf(dir);
+      test::ScriptedUi ui;
+      newPlan.DataDir[1] = dir.stored();
+      newPlan.PlanName = QStringLiteral("AB");
+      newPlan.ReqMode = 100;
+      noLocks(c.locks);
+      const bool saved = PlanSave(newPlan, ui);
+      setFileFaultHook({});
+      EXPECT_FALSE(saved);
+      ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxes.back().text.toStdString();
+      checkStop(ui, QStringLiteral("\r\nこのフォルダには、保存記録とそのファイルを確かめて取り除くまで保存できません。"));
+      EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("保存先フォルダ %1 に前回の保存の記録が残っているため、平面図 AB を保存できませんでした。")
+                                                  .arg(hostPath(dir.stored()))));
+      EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("(ファイル %1)").arg(c.files))) << ui.boxes[0].text.toStdString();
+      EXPECT_TRUE(filesOf(dir) == before);
+    }
+    {
+      SCOPED_TRACE("deletion");
+      test::AppEnv env;
+      put(env.dir, oldSet);
+      c.make(env.dir);
+      env.st.CurStage = 99;
+      noLocks(c.locks);
+      PlanFileForm form(env.st, env.frame, env.ui);
+      form.load();
+      ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+      env.ui.answers = {mb::Ok};
+      form.remove();
+      setFileFaultHook({});
+      EXPECT_EQ(env.dir.exists(QStringLiteral("AB.M1")), c.writerMayWork);
+      if (c.writerMayWork) checkStop(env.ui, QStringLiteral("\r\n平面図 AB は削除できませんでした。"));
+    }
+  }
 }
 
 }  // namespace

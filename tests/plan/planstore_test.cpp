@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/planstart.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
+#include "base/seqfile.h"
 #include "plan/planindex.h"
 #include "plan/planstore.h"
 #include "plan/recordfiles.h"
@@ -153,6 +155,24 @@ TEST_F(PlanStoreTest, ForeignFileLoadsWhatFitsAndSaysSo) {
   EXPECT_EQ(st.ReqMode, 0);
 }
 
+// A panel list far too long to be one is not read, and the user is told
+// that part of the plan was left out; the rest of the plan loads.
+TEST_F(PlanStoreTest, APanelListTooLongToReadIsToldNotPassedOver) {
+  Rec rh;
+  rh.item(1, {1, 2, 2, 10, 3});
+  Rec line;
+  line.item(1, {1, 1, 2, 2, 0, 0, 101});
+  dir.write(QStringLiteral("AB.M2"), records({rh, line}));
+  QFile cgk(dir.host(QStringLiteral("AB.CGK")));
+  ASSERT_TRUE(cgk.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(cgk.resize(SeqFileMaxBytes + 1));  // sparse: nothing is written
+  cgk.close();
+  ASSERT_TRUE(PlanLoad(st, ui));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("データに間違いがあります")));
+  EXPECT_EQ(st.RoofCnt(1), 2);
+}
+
 TEST_F(PlanStoreTest, FirstSave) {
   st.KihonSet(9) = 1;
   ASSERT_TRUE(save());
@@ -167,6 +187,29 @@ TEST_F(PlanStoreTest, FirstSave) {
   EXPECT_TRUE(dir.read(QStringLiteral("AB.CGK")).isEmpty());
   EXPECT_EQ(dir.read(QStringLiteral("MPLNDAT.IDX")),
             idxRecord({idxEntry('1', "AB    ", 2, 1, 1820, 1, today().constData(), test::Parts12)}));
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A folder named through a link and "..": the save, its lock and its
+// restore use the folder the kernel resolves, where the load reads; the
+// folder the path names as text (with a plan of the same name) is left as
+// it is.
+TEST_F(PlanStoreTest, AFolderThroughALinkAndDotDotIsSavedWhereItIsRead) {
+  QDir().mkpath(dir.host(QStringLiteral("deep/x")));
+  QDir().mkpath(dir.host(QStringLiteral("deep/plan")));
+  dir.write(QStringLiteral("plan/AB.M1"), "another plan's drawing");
+  ASSERT_EQ(::symlink("deep/x", QFile::encodeName(dir.host(QStringLiteral("lnk"))).constData()), 0);
+  st.DataDir[1] = storedPath(dir.host(QStringLiteral("lnk/../plan"))) + u'\\';
+  st.KihonSet(9) = 1;
+  ASSERT_TRUE(save());
+  EXPECT_EQ(QDir(dir.host(QStringLiteral("deep/plan"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"AB.CGK", "AB.M1", "AB.M2", "MPLNDAT.IDX"}));
+  EXPECT_EQ(QDir(dir.host(QStringLiteral("plan"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"AB.M1"});
+  EXPECT_EQ(dir.read(QStringLiteral("plan/AB.M1")), "another plan's drawing");
+  st.KihonSet(9) = 0;
+  ASSERT_TRUE(PlanLoad(st, ui));
+  EXPECT_EQ(st.KihonSet(9), 3);
   EXPECT_TRUE(ui.boxes.empty());
 }
 

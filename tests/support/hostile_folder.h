@@ -54,10 +54,26 @@ inline QByteArray hostName() {
 }
 
 // A note as a writer makes it: its writer, and each (had an old file, name).
-inline QByteArray noteText(qint64 pid, const QByteArray& host, const std::vector<std::pair<bool, QByteArray>>& entries) {
-  QByteArray t = "halvex file set 2\nwriter " + QByteArray::number(pid) + ' ' + host.toPercentEncoding() + '\n';
+// An older writer named its process and host only; a writer now adds its
+// host's boot id and its start time (`named`, "<boot> <start>").
+inline QByteArray noteText(qint64 pid, const QByteArray& host, const std::vector<std::pair<bool, QByteArray>>& entries,
+                           const QByteArray& named = {}) {
+  QByteArray t = "halvex file set 2\nwriter " + QByteArray::number(pid) + ' ' + host.toPercentEncoding() +
+                 (named.isEmpty() ? QByteArray() : ' ' + named) + '\n';
   for (const auto& [old, name] : entries) t += (old ? "1 " : "0 ") + name.toPercentEncoding() + '\n';
   return t + "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+}
+
+// This host's boot id, and when one of its processes started (field 22 of
+// its stat), as a writer names them.
+inline QByteArray procText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.read(4096).trimmed() : QByteArray();
+}
+inline QByteArray bootId() { return procText(QStringLiteral("/proc/sys/kernel/random/boot_id")); }
+inline QByteArray startOf(qint64 pid) {
+  const QByteArray stat = procText(QStringLiteral("/proc/%1/stat").arg(pid));
+  return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
 }
 
 // How a step run in a child ended, and the numbers it handed back.
