@@ -4,14 +4,17 @@
 // reload and build) and one animation step (tick and picture); the first
 // frame after a build of the large plan, with its buffers made by the frame
 // itself or before it, inside the build's step; that build in a window on
-// the screen, its first frame drawn inside the step or by the paint after it.
+// the screen behind its progress window, its first frame drawn inside the
+// step or by the paint after it, and the longest the windows stand still.
 // Run under xvfb-run with QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "platform/rm/glrenderer.h"
 #include "platform/rm/offscreen.h"
@@ -24,6 +27,7 @@
 #include "support/large_plan.h"
 #include "platform/rm/xfile.h"
 #include "view3d/dx7support.h"
+#include "view3d/ui/view3dforms.h"
 #include "view3d/view3d.h"
 
 using namespace hx;
@@ -317,17 +321,19 @@ void BM_LargePlanPrepare(benchmark::State& state) {
 }
 BENCHMARK(BM_LargePlanPrepare)->Unit(benchmark::kMillisecond);
 
-// The large plan built in a 3D view whose window is on the screen; the
-// step's pumps let the windows paint, as the program's port does.
+// The large plan built in a 3D view whose window is on the screen, behind
+// the build's progress window; the step's pumps let the windows paint, as
+// the program's port does.
 struct ShownLargeView : View3dHost {
   struct AppFirst {
     AppFirst() { app(); }
   } appFirst;
+  using Clock = std::chrono::steady_clock;
   struct PaintingUi : QuietUi {
-    std::vector<std::chrono::steady_clock::time_point> pumps;
+    std::vector<Clock::time_point> pumps;
     void letWindowsPaint() override {
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      pumps.push_back(std::chrono::steady_clock::now());
+      pumps.push_back(Clock::now());
     }
   } ui;
   AppState st;
@@ -349,7 +355,7 @@ struct ShownLargeView : View3dHost {
   } buffersOnly{window};
   bool frameInStep;
   View3d view{st, ui, *this};
-  cg::SilentProgress progress;
+  FormBild bild{ui};
 
   explicit ShownLargeView(bool inStep) : frameInStep(inStep) {
     test::largePlan(st, 100);
@@ -362,51 +368,66 @@ struct ShownLargeView : View3dHost {
   void closeWindows() override {}
   rm::Host* surface() override { return frameInStep ? static_cast<Host*>(&window) : &buffersOnly; }
   void showNavigation(bool) override {}
-  cg::BuildProgress* openProgress() override { return &progress; }
-  void closeProgress() override {}
+  cg::BuildProgress* openProgress() override {
+    bild.show();
+    ui.letWindowsPaint();
+    return &bild;
+  }
+  void closeProgress() override { bild.hide(); }
   void settingsDialog() override {}
   void outputsEnabled() override {}
   int speed() const override { return 5; }
   bool turnHouse() const override { return true; }
+
+  struct Timed {
+    double step = 0, after = 0, stillMax = 0;
+    int paintsAfter = 0;
+  };
+  // A build and the event loop's turn after it, in milliseconds; the
+  // longest stretch without a pump runs from the build's start to the end
+  // of that turn (the windows standing still).
+  Timed build() {
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    ui.pumps.clear();
+    const auto t0 = Clock::now();
+    view.CGSAKU();
+    const auto t1 = Clock::now();
+    const int paints = window.paints();
+    QCoreApplication::processEvents();
+    const auto t2 = Clock::now();
+    Timed t{ms(t1 - t0), ms(t2 - t1), 0, window.paints() - paints};
+    ui.pumps.insert(ui.pumps.begin(), t0);
+    ui.pumps.push_back(t2);
+    for (size_t i = 1; i < ui.pumps.size(); ++i) t.stillMax = std::max(t.stillMax, ms(ui.pumps[i] - ui.pumps[i - 1]));
+    return t;
+  }
 };
 
 // The argument: 0, the paint after the step draws the first frame; 1, the
 // step draws it and the window only shows it. Each iteration is a rebuild
 // and the event loop's turn after it; the time is the whole, the counters
 // split it (milliseconds per rebuild), give the longest stretch without a
-// pump from the first after the build to the end of that turn (the windows
-// standing still), and count the frames drawn after the step.
+// pump of the first build of the view (the process's first, run alone) and
+// of the rebuilds, and count the frames drawn after the step.
 void BM_LargePlanShownRebuild(benchmark::State& state) {
   ShownLargeView s(state.range(0) == 1);
-  s.view.CGSAKU();
-  QCoreApplication::processEvents();
+  const ShownLargeView::Timed first = s.build();
   if (!s.view.sceneReady() || !s.window.context()) {
     state.SkipWithError("no OpenGL window, or nothing built");
     return;
   }
-  using Clock = std::chrono::steady_clock;
   double step = 0, after = 0, still = 0;
   int paintsAfter = 0;
-  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   for (auto _ : state) {
-    s.ui.pumps.clear();
-    const auto t0 = Clock::now();
-    s.view.CGSAKU();
-    const auto t1 = Clock::now();
-    const int paints = s.window.paints();
-    QCoreApplication::processEvents();
-    const auto t2 = Clock::now();
-    paintsAfter += s.window.paints() - paints;
-    s.ui.pumps.push_back(t2);
-    // From the first pump after the build (the bench's build pumps nothing).
-    for (size_t i = 2; i < s.ui.pumps.size(); ++i) still = std::max(still, ms(s.ui.pumps[i] - s.ui.pumps[i - 1]));
-    step += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    after += std::chrono::duration<double, std::milli>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    const ShownLargeView::Timed t = s.build();
+    step += t.step, after += t.after, still = std::max(still, t.stillMax);
+    paintsAfter += t.paintsAfter;
+    state.SetIterationTime((t.step + t.after) / 1000);
   }
   state.counters["step_ms"] = benchmark::Counter(step, benchmark::Counter::kAvgIterations);
   state.counters["after_ms"] = benchmark::Counter(after, benchmark::Counter::kAvgIterations);
   state.counters["paintsAfter"] = benchmark::Counter(paintsAfter, benchmark::Counter::kAvgIterations);
+  state.counters["firstStillMax_ms"] = first.stillMax;
   state.counters["stillMax_ms"] = still;
 }
 BENCHMARK(BM_LargePlanShownRebuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(0)->Arg(1)->ArgName("frameInStep");

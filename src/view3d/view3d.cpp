@@ -103,13 +103,15 @@ void View3d::CGSAKU() {
   // last build left, and a rebuild never holds two scenes.
   releaseScene(false);
   if (!hold_.cache) hold_.cache = std::make_shared<cg::BuildCache>();
-  cg::BuildInput in{st_, ui_, progress, device_.get(), reload, hold_.cache, {}};
+  cg::BuildInput in{st_, ui_, progress, device_.get(), reload, hold_.cache, pumpClock};
   std::shared_ptr<cg::BuildContext> ctx = builder_.CGbild(in);
   if (ctx && surface) {
     // The window's buffers and its first frame are made here, the progress
-    // window moving, not by a paint after it closes.
-    StepPump pumps(ui_);
+    // window moving on the step's clock to the end, not by a paint after it
+    // closes.
+    StepPump pumps(ui_, nullptr, pumpClock);
     surface->prepareDrawing([&pumps] { pumps.tick(); });
+    pumps.tick();
   }
   host_.closeProgress();
   if (ctx) {

@@ -12,6 +12,7 @@
 
 #include "base/copyonly.h"
 #include "base/editstate.h"
+#include "base/steppump.h"
 #include "base/uiport.h"
 #include "cgbuild/scene/scenebuild.h"
 #include "view3d/view3dscope.h"
@@ -127,6 +128,9 @@ class View3d : public AnimateCallback {
   std::function<bool()> planLoad;
   // Called after each build that gave a scene (the main window's status line).
   std::function<void()> afterBuild;
+  // The clock of a build's pumps, from its start to its end (tests); empty:
+  // the system's.
+  StepPump::Clock pumpClock;
 
  private:
   void motion(Motion m);

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "../cgbuild/cgbuild_fixture.h"
 #include "cgbuild/scene/phases.h"
@@ -252,6 +254,44 @@ TEST_F(DxfBildTest, PartsReadIntoTheSceneAreAsRecorded) {
   test::SceneDigest again;
   again.add(*ctx.GroupMB);
   EXPECT_EQ(again.value(), d.value());
+}
+
+// The bar moves while a large part is built, not only the count: through
+// the part's own step of the range the floor's panels give the bar.
+TEST_F(DxfBildTest, TheBarMovesWhileALargePartIsBuilt) {
+  QByteArray body;
+  for (int i = 0; i < 6000; ++i) body += faceEntity("0", 0, test::square(i % 50, 10));
+  dir.write("small.dxf", entities(faceEntity("0", 0, test::square(0, 10))));
+  dir.write("large.dxf", entities(body));
+  addPart("small.dxf", 10);
+  addPart("large.dxf", 10);
+  struct Bar : cg::BuildProgress {
+    QString caption_;
+    int minimum = 0, maximum = 0;
+    std::vector<int> valuesInLarge;
+    void caption(const QString& t) override { caption_ = t; }
+    void count(const QString&) override {}
+    void range(int a, int b, int v) override { minimum = a, maximum = b, valuesInLarge.clear(), value(v); }
+    void value(int v) override {
+      if (caption_.contains(QStringLiteral("large.dxf"))) valuesInLarge.push_back(v);
+    }
+  } bar;
+  ctx.progress = &bar;
+  int64_t now = 0;
+  ctx.pumps.setClock([&] { return now += StepPump::IntervalMs; });  // every ask pumps
+  build();
+  ctx.progress = nullptr;
+  EXPECT_EQ(ctx.GroupMB->GetFaceCount(), 2 * 6001);
+  ASSERT_LT(bar.minimum, bar.maximum);
+  const std::vector<int>& v = bar.valuesInLarge;
+  ASSERT_GT(v.size(), 3u) << "the bar stood still while the part was built";
+  EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+  EXPECT_GT(std::set<int>(v.begin(), v.end()).size(), 3u);
+  // Within the large part's step: the second of three (panels 0 to 2).
+  const int step = (bar.maximum - bar.minimum) / 2;
+  EXPECT_GE(v.front(), bar.minimum + step / 2);
+  EXPECT_LE(v.back(), bar.maximum);
+  EXPECT_GT(v.back(), v.front());
 }
 
 TEST_F(DxfBildTest, AFloorWithoutPanelsLeavesAnEmptyGroup) {

@@ -28,10 +28,13 @@ class Painted : public QWidget {
  public:
   int paints = 0;
   int wheels = 0;
+  int doubleClicks = 0;
 
  protected:
   void paintEvent(QPaintEvent*) override { ++paints; }
   void wheelEvent(QWheelEvent* e) override { ++wheels, e->accept(); }
+  // On the plan canvas a double click runs a command.
+  void mouseDoubleClickEvent(QMouseEvent* e) override { ++doubleClicks, e->accept(); }
 };
 
 // A window with a button, and a menu item of its own behind a shortcut.
@@ -50,10 +53,10 @@ struct Window {
     w.addAction(item);
     w.show();
   }
-  int taken() const { return clicks + items + w.wheels; }
+  int taken() const { return clicks + items + w.wheels + w.doubleClicks; }
 };
 
-enum class Input { Click, Key, Shortcut, Wheel, UsersClose, ProgramsClose };
+enum class Input { Click, DoubleClick, Key, Shortcut, Wheel, UsersClose, ProgramsClose };
 enum class Pump { Paint, OwnTakesInput };
 // Where the input goes: a widget of the window, or the window system's
 // window under it (as the window system sends a click).
@@ -89,6 +92,13 @@ void post(Input in, Window& to, To where = To::Widget) {
       if (where == To::NativeWindow) postClick(to.w.windowHandle(), &to.w);
       else postClick(to.button, to.button);
       break;
+    case Input::DoubleClick: {
+      // The second press of a double click, beside the button.
+      const QPointF p(150, 70);
+      QCoreApplication::postEvent(&to.w, new QMouseEvent(QEvent::MouseButtonDblClick, p, to.w.mapToGlobal(p),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+      break;
+    }
     case Input::Key: postKey(to.button, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); break;
     case Input::Shortcut: postKey(to.button, to.item->shortcut()[0].key(), Qt::ControlModifier); break;
     case Input::Wheel:
@@ -118,6 +128,10 @@ TEST(StepInput, OnlyTheStepsOwnWindowTakesInputAndEveryWindowPaints) {
       {Input::Click, false, Pump::OwnTakesInput, false, To::NativeWindow},
       {Input::Click, true, Pump::OwnTakesInput, true, To::NativeWindow},
       {Input::Click, true, Pump::Paint, false, To::NativeWindow},
+      {Input::DoubleClick, false, Pump::Paint, false},
+      {Input::DoubleClick, true, Pump::Paint, false},
+      {Input::DoubleClick, false, Pump::OwnTakesInput, false},
+      {Input::DoubleClick, true, Pump::OwnTakesInput, true},
       {Input::Key, false, Pump::Paint, false},
       {Input::Key, true, Pump::Paint, false},
       {Input::Key, false, Pump::OwnTakesInput, false},
@@ -169,7 +183,7 @@ TEST(StepInput, OnlyTheStepsOwnWindowTakesInputAndEveryWindowPaints) {
 // Outside a step the same input is taken as usual: the cases above test the
 // rule, not a window that takes nothing.
 TEST(StepInput, OutsideAStepTheSameInputIsTaken) {
-  for (Input in : {Input::Click, Input::Key, Input::Shortcut, Input::Wheel, Input::UsersClose}) {
+  for (Input in : {Input::Click, Input::DoubleClick, Input::Key, Input::Shortcut, Input::Wheel, Input::UsersClose}) {
     for (To where : {To::Widget, To::NativeWindow}) {
       if (where == To::NativeWindow && in != Input::Click) continue;
       SCOPED_TRACE(testing::Message() << int(in) << ' ' << int(where));
@@ -300,7 +314,7 @@ TEST(StepInput, ANoticeDuringAStepShowsAfterIt) {
 // A repaint that is no step holds the user's input back and lets it run
 // once, after it.
 TEST(StepInput, ARepaintTakesNoInputAndLosesNone) {
-  for (Input in : {Input::Click, Input::Key, Input::Shortcut, Input::Wheel}) {
+  for (Input in : {Input::Click, Input::DoubleClick, Input::Key, Input::Shortcut, Input::Wheel}) {
     SCOPED_TRACE(int(in));
     QtUiPort ui;
     Window main(mainsShortcut);

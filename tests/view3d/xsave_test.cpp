@@ -425,6 +425,28 @@ TEST_F(XSaveSample, TheProgressWindowPaintsWhileTheFileIsWritten) {
   EXPECT_GE(whileWriting, chunks);
 }
 
+// The progress window paints while the pictures are copied beside the file,
+// and shows the copy under way.
+TEST_F(XSave, TheProgressWindowPaintsWhileThePicturesAreCopied) {
+  test::TempDir tex;
+  QImage img(2, 2, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) ASSERT_TRUE(img.save(tex.host(name), "BMP"));
+  view.hold().texturePaths = {tex.stored() + QStringLiteral("a.bmp"), tex.stored() + QStringLiteral("b.bmp"),
+                              tex.stored() + QStringLiteral("c.bmp")};
+  choose(out.host("house.x"));
+  QStringList copying;
+  ui.onPump = [&] {
+    if (!host.progressTexts.empty() && host.progressTexts.back().startsWith(QStringLiteral("テクスチャファイル保存|")))
+      copying << host.progressTexts.back().section(u'|', 1);
+  };
+  outputs.CGsave();
+  ui.onPump = nullptr;
+  EXPECT_EQ(out.read("c.bmp"), tex.read("c.bmp"));
+  ASSERT_FALSE(copying.isEmpty()) << "no pump while the pictures were copied";
+  EXPECT_EQ(copying.front(), tex.host("a.bmp")) << "the first copy's line";
+}
+
 TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {
   test::TempDir d;
   d.write(QStringLiteral("a.bmp"), "A");

@@ -2,6 +2,7 @@
 // its faces scaled from drawing units to the plan, turned to the panel's
 // orientation, set into the panel's box, lifted to its bottom height and
 // coloured, two-sided, into ctx.GroupMB (emptied first).
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -17,6 +18,10 @@
 namespace hx::cg {
 
 namespace {
+
+// The bar runs in hundredths of a panel's step: the faces of a large part
+// move it through its step, not only the count beside it.
+constexpr int BarSteps = 100;
 
 // Where a panel puts its part, in canvas units.
 struct Placement {
@@ -49,7 +54,10 @@ Placement placementOf(const CgPanel& p, int moduleLen) {
 // per face merged into the group cost more than the reading.
 class SceneSink : public dxf::PartSink {
  public:
-  SceneSink(BuildContext& ctx, const Placement& pl) : ctx_(ctx), pl_(pl), group_(*ctx.GroupMB) {}
+  // `bound`: the faces the file can hold (none known: 0); the bar's step is
+  // the panel's.
+  SceneSink(BuildContext& ctx, const Placement& pl, size_t bound)
+      : ctx_(ctx), pl_(pl), group_(*ctx.GroupMB), bound_(bound), barFrom_(BarSteps * (ctx.CurStep + 1)) {}
 
   void face(const dxf::PartFace& f) override {
     // The clock is asked when the reader polls, every few hundred pairs.
@@ -71,7 +79,10 @@ class SceneSink : public dxf::PartSink {
   bool poll() override {
     // The face count goes with the build's pumps, not per face.
     if (!ctx_.pumps.due()) return true;
-    if (ctx_.progress) ctx_.progress->count(QString::number(count_));
+    if (ctx_.progress) {
+      ctx_.progress->count(QString::number(count_));
+      if (bound_ > 0) ctx_.progress->value(barFrom_ + int(BarSteps * std::min(size_t(count_), bound_) / bound_));
+    }
     ctx_.pumps.pump();
     return true;
   }
@@ -95,6 +106,8 @@ class SceneSink : public dxf::PartSink {
   Placement pl_;
   int32_t count_ = 0;
   rm::MeshBuilder& group_;
+  size_t bound_;
+  int barFrom_;
 };
 
 // One part; a file that cannot be read is counted, an empty one gives nothing.
@@ -111,14 +124,15 @@ void buildPart(BuildContext& ctx, const CgPanel& panel) {
   }
   // Room for every face the file can hold, at once: a large part otherwise
   // moves the group's lists again and again as they fill, into fresh memory.
+  size_t faces = 0;
   try {
     FileSource counting(panel.file);
-    const size_t faces = dxf::faceBound(counting);
+    faces = dxf::faceBound(counting);
     ctx.GroupMB->Reserve(4 * faces, 8 * faces, 2 * faces, true);
   } catch (const std::exception&) {
     // No room asked for: the lists grow as the faces come.
   }
-  SceneSink sink(ctx, pl);
+  SceneSink sink(ctx, pl, faces);
   dxf::PartReader reader(*file);
   reader.read(sink);
   ctx.skipped.faces += reader.skipped();
@@ -136,11 +150,11 @@ void DXFbild(BuildContext& ctx) {
   if (count <= 0) return;
   const QString floor = QString::number(f);
   ctx.caption(floor + QStringLiteral("階3DDXF確認中"));
-  if (ctx.progress) ctx.progress->range(1, count + 1, 1);
+  if (ctx.progress) ctx.progress->range(BarSteps, BarSteps * (count + 1), BarSteps);
   const int last = std::min(count, MaxCgPanels);
   for (ctx.CurStep = 0; ctx.CurStep <= last; ++ctx.CurStep) {
     if (ctx.pumps.due()) {
-      if (ctx.progress) ctx.progress->value(ctx.CurStep + 1);
+      if (ctx.progress) ctx.progress->value(BarSteps * (ctx.CurStep + 1));
       ctx.pumps.pump();
     }
     const CgPanel panel = cgPanel(ctx.plan, f, ctx.CurStep);
