@@ -16,6 +16,9 @@ enum class FileOp { Create, Write, Sync, Rename, Remove, Lock, SyncFolder };
 // as the host would. Empty: no faults (the program never sets one).
 using FileFaultHook = std::function<int(FileOp op, const QString& host)>;
 void setFileFaultHook(FileFaultHook hook);
+// Asks the hook about a host step taken outside src/base's writers (the
+// sample install's removal of its staging folder): its error, or 0.
+int askFileFault(FileOp op, const QString& host);
 
 // How this host sees a process that a note of a set names as its writer:
 // what kill(pid, 0) says (0, or its errno: ESRCH there is none, EPERM it is

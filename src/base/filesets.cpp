@@ -43,6 +43,10 @@ QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
 //   new in             new   -     old   S back to T             remove S
 //   new in, no old     new   -     -     remove T                nothing
 //
+// Every target of the set is written, then every old file steps aside,
+// then every new file moves in: the plan folder is synced between the last
+// step aside and the first move in, so that no new file is on the disk in
+// its target's place while its old file may still have that name there.
 // The set is done once every target is in and its note is renamed from
 // set- to done-; a set found not done is undone, one found done finished.
 //
@@ -317,8 +321,9 @@ bool allPlaced(const SetNote& note) {
 
 // Removes the old files of a set that is done, then its note; false when a
 // file stayed (the note stays with it). `removed` says whether a file of the
-// set went.
-bool finishSet(const SetNote& note, bool& removed) {
+// set went. The removals are on the disk before the note goes: a note lost
+// first would leave them for good.
+bool finishSet(const SetNote& note, const QString& folder, bool& removed) {
   bool clean = true;
   removed = false;
   for (const SetEntry& e : note.entries) {
@@ -328,7 +333,9 @@ bool finishSet(const SetNote& note, bool& removed) {
       else removed = true;
     }
   }
-  return clean && unlinkFile(note.path, note.path) == 0;
+  if (!clean) return false;
+  syncFolder(folder);
+  return unlinkFile(note.path, note.path) == 0;
 }
 
 // The names in the folder's NotesDir that may be notes; none when it is not
@@ -346,8 +353,9 @@ QStringList noteNames(const QString& folder) {
 // The NotesDir goes with its last note; one left with anything in it stays.
 void dropNotesDir(const QString& folder) { (void)::rmdir(QFile::encodeName(notesDir(folder)).constData()); }
 
-// The folder's NotesDir, made when there is none. Its making is a change of
-// the plan folder, as the moves that follow are: it reaches the disk first.
+// The folder's NotesDir, made when there is none. Its own name is a change
+// of the plan folder: writeNote syncs that folder before any file of the set
+// is made there.
 QString makeNotesDir(const QString& folder, const QString& first) {
   const QString dir = notesDir(folder);
   if (const int injected = fault(FileOp::Create, dir)) raiseHost(injected, first);
@@ -389,6 +397,9 @@ SetNote writeNote(const QString& folder, const std::vector<QString>& hosts) {
   syncAndClose(t);
   t.done = true;
   syncFolder(notesDir(folder));
+  // The NotesDir's name in the plan folder, before any name the set makes
+  // there: without it a loss could keep the moves and lose every note.
+  syncFolder(folder);
   return note;
 }
 
@@ -431,6 +442,7 @@ QString setTarget(const QString& path, const QString& folder) {
 }  // namespace
 
 void setProcessCheckHook(ProcessCheckHook hook) { processCheckHook() = std::move(hook); }
+int askFileFault(FileOp op, const QString& host) { return fault(op, host); }
 
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
   std::vector<RestoredSet> out;
@@ -483,7 +495,7 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
     note.done = note.done || allPlaced(note);
     r.finished = note.done;
     if (note.done) {
-      (void)finishSet(note, r.changed);
+      (void)finishSet(note, folder, r.changed);
     } else {
       const Undone u = undoSet(note, folder);
       r.kept = u.kept;
@@ -557,19 +569,26 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
     }
   } catch (const VbError&) {
     temps.clear();
+    // The new files gone on the disk before their note: lost first, the note
+    // would leave them for good.
+    syncFolder(folder);
     dropNote();
     throw;
   }
-  // Each old file steps aside just before its new one takes its place, and
-  // stays aside until every new one is in and the note says so.
+  // Every old file steps aside, then every new one moves in; the old files
+  // stay aside until every new one is in and the note says so.
   QString doneNote = note.path;
   doneNote.replace(doneNote.size() - 10, 3, QStringLiteral("done"));
   try {
+    for (const SetEntry& e : note.entries) {
+      if (!e.hadOld) continue;
+      if (const int error = renameFile(e.target, e.side, e.target)) raiseHost(error, e.target);
+    }
+    // Every step aside on the disk before any move in: a move in kept
+    // without its step aside would lose the old file with no note of it.
+    syncFolder(folder);
     for (size_t k = 0; k < temps.size(); ++k) {
       const SetEntry& e = note.entries[k];
-      if (e.hadOld) {
-        if (const int error = renameFile(e.target, e.side, e.target)) raiseHost(error, e.target);
-      }
       TempFile& t = temps[k];
       if (const int error = renameFile(QFile::decodeName(t.name), e.target, e.target)) raiseHost(error, e.target);
       t.done = true;
@@ -590,7 +609,7 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   SetNote done = note;
   done.path = doneNote;
   bool removed = false;
-  if (finishSet(done, removed)) dropNotesDir(folder);
+  if (finishSet(done, folder, removed)) dropNotesDir(folder);
 }
 
 }  // namespace hx

@@ -18,9 +18,10 @@ namespace hx {
 // across the process being killed at any instant. No file is replaced until
 // every new file is complete and on the disk. Before the first one, a note of
 // the set (its writer and the name of each target) is written and synced in
-// the folder's NotesDir; then each old file steps aside to its side name and
-// the new one takes its place, in the given order; once all are in, the note
-// is marked done, the old files are removed, and the note last. A failure on
+// the folder's NotesDir; then every old file steps aside to its side name,
+// and every new file takes its target's place, in the given order; once all
+// are in, the note is marked done, the old files are removed, and the note
+// last. A failure on
 // the way puts every old file back and removes the new files that had none,
 // so the folder holds the whole old set or the whole new one; whatever was
 // left half moved by a process that was killed is finished or undone by
@@ -36,16 +37,25 @@ namespace hx {
 // What holds:
 // - Killed at any instant: the next opener finds the whole old set or, once
 //   the note says done, the whole new one, and nothing of the set besides.
-// - Power lost at any instant (on file systems that keep the changes of one
-//   folder's names in the order made, as journaling ones do): the same, by
-//   these syncs and no others: each new file's bytes, before it is renamed
-//   into place; the note and the NotesDir, before the first move (a NotesDir
-//   just made is a change of the plan folder made before the moves); the
-//   plan folder after the last move, before the note says done; the
-//   NotesDir after it says done, before an old file is removed; and, in an
-//   undo, the plan folder after its moves, before the note is removed. What
-//   a loss can leave besides is a side or new file whose note went first,
-//   never a target.
+// - Power lost at any instant, on any file system whose sync of a file or a
+//   folder is a barrier: what was made, written, renamed or removed before
+//   it is on the disk once it returns. Nothing else is assumed: a folder's
+//   name changes since its last sync may reach the disk in any order, or
+//   not at all, and so may a file's bytes since its sync. The syncs, each
+//   before what depends on it:
+//   1. each new file's bytes, and the note's, before its name is used;
+//   2. the NotesDir after the note is made in it, then the plan folder (the
+//      NotesDir's own name), before any file of the set is made there;
+//   3. the plan folder after every old file stepped aside, before the first
+//      new one moves in;
+//   4. the plan folder after the last move in, before the note says done;
+//   5. the NotesDir after it says done, before an old file is removed;
+//   6. the plan folder after the old (or, undone, the new) files are
+//      removed or put back, before the note is removed (in a finish, an
+//      undo, and a write that fails before its moves).
+//   So whatever a loss leaves, each name of the set that changed is
+//   covered by a note on the disk, and the next opener finds the whole old
+//   set or the whole new one, and nothing of the set besides.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
 

@@ -73,6 +73,7 @@ std::map<QString, QByteArray> tree(const QString& root) {
 struct Outcome {
   bool hung = false, crashed = false;
   int leftFirst = -1, leftSecond = -1, writeCode = -1;
+  int writeKept = -1;  // the write's failure was that of a set left half moved
 };
 
 // Opens the plan folder (restore), writes a set into it, and opens it again,
@@ -86,7 +87,7 @@ Outcome openWriteOpen(const QString& plan, bool lockless) {
     ::close(p[0]);
     ::alarm(20);
     if (lockless) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
-    int out[3] = {-1, -1, -1};
+    int out[4] = {-1, -1, -1, 0};
     auto left = [&] {
       int n = 0;
       for (const RestoredSet& r : restoreFileSets(storedPath(plan), 0ms)) n += r.left != NoteLeft::No;
@@ -95,7 +96,12 @@ Outcome openWriteOpen(const QString& plan, bool lockless) {
     try {
       out[0] = left();
       out[2] = codeOf([&] {
-        writeFilesAtomic({{storedPath(plan + QStringLiteral("/NEW.M1")), "m1"}, {storedPath(plan + QStringLiteral("/NEW.M2")), "m2"}});
+        try {
+          writeFilesAtomic({{storedPath(plan + QStringLiteral("/NEW.M1")), "m1"}, {storedPath(plan + QStringLiteral("/NEW.M2")), "m2"}});
+        } catch (const FileSetError&) {
+          out[3] = 1;
+          throw;
+        }
       });
       out[1] = left();
     } catch (...) {
@@ -109,12 +115,13 @@ Outcome openWriteOpen(const QString& plan, bool lockless) {
   ::waitpid(child, &status, 0);
   Outcome o;
   o.hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
-  int in[3] = {-1, -1, -1};
+  int in[4] = {-1, -1, -1, -1};
   o.crashed = !o.hung && (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::read(p[0], in, sizeof in) != sizeof in);
   ::close(p[0]);
   o.leftFirst = in[0];
   o.leftSecond = in[1];
   o.writeCode = in[2];
+  o.writeKept = in[3];
   return o;
 }
 
@@ -220,6 +227,40 @@ TEST(FileSets, HostileFoldersChangeNothingAndAreToldOnce) {
              "halvex file set 1\n1 HOUSE.M1 HOUSE.M1.new-KKKKKK HOUSE.M1.old-KKKKKK\nend\n");
        },
        1, true},
+      {"note naming the lock file",
+       [&](const Paths& p) {
+         // Acted on, the restore would put this over the lock file it holds.
+         put(p.notes + "/set-MMMMMM", noteText(99999999, me, {{true, FolderLockName}, {true, "HOUSE.M2"}}));
+         put(p.plan + u'/' + FolderLockName + ".old-MMMMMM", "not the lock");
+       },
+       1},
+      {"note naming one target twice",
+       [&](const Paths& p) {
+         // Acted on, the second line would remove HOUSE.M2 the first put back.
+         put(p.notes + "/set-NNNNNN", noteText(99999999, me, {{true, "HOUSE.M2"}, {false, "HOUSE.M2"}}));
+         put(p.plan + "/HOUSE.M2.old-NNNNNN", "old m2");
+       },
+       1},
+      {"old file aside a folder",
+       [&](const Paths& p) {
+         put(p.notes + "/set-PPPPPP", noteText(99999999, me, {{true, "HOUSE.M1"}, {true, "HOUSE.M2"}}));
+         put(p.plan + "/HOUSE.M1.old-PPPPPP/inside", "the user's");
+       },
+       1},
+      {"target a FIFO",
+       [&](const Paths& p) {
+         put(p.notes + "/set-QQQQQQ", noteText(99999999, me, {{false, "HOUSE.M1"}, {true, "HOUSE.M2"}}));
+         ASSERT_EQ(::mkfifo(QFile::encodeName(p.plan + "/HOUSE.M1").constData(), 0644), 0);
+       },
+       1},
+      {"note a link to a whole note elsewhere",
+       [&](const Paths& p) {
+         put(p.elsewhere + "/note", noteText(99999999, me, {{true, "HOUSE.M1"}, {true, "HOUSE.M2"}}));
+         put(p.plan + "/HOUSE.M1.old-RRRRRR", "old m1");
+         QDir().mkpath(p.notes);
+         ASSERT_EQ(::symlink(QFile::encodeName(p.elsewhere + "/note").constData(), QFile::encodeName(p.notes + "/set-RRRRRR").constData()), 0);
+       },
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,6 +273,7 @@ TEST(FileSets, HostileFoldersChangeNothingAndAreToldOnce) {
     put(p.abs, "absolute");
     put(p.plan + "/HOUSE.M2", "m2");
     c.make(p);
+    if (HasFatalFailure()) return;
     const auto before = tree(p.root);
     ASSERT_GT(before.size(), 4u);
     const Outcome o = openWriteOpen(p.plan, c.lockless);
@@ -240,6 +282,8 @@ TEST(FileSets, HostileFoldersChangeNothingAndAreToldOnce) {
     EXPECT_EQ(o.leftFirst, c.left);
     EXPECT_EQ(o.leftSecond, c.left);
     EXPECT_EQ(o.writeCode, c.left ? err::PermissionDenied : 0);
+    // Stopped by the note it left alone, not as a set half moved.
+    EXPECT_EQ(o.writeKept, 0);
     const auto after = tree(p.root);
     for (const auto& [name, what] : before) {
       const auto it = after.find(name);
@@ -315,9 +359,12 @@ TEST(FileSets, HalfUndoneSetStopsTheNextWriteAndIsPutBack) {
   EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), QByteArray("old b"));
 }
 
-// The syncs the recovery needs come in its order: the note and its folder
-// before the first move; the plan folder after the last move before the
-// note says done; and in an undo (a failed save's and the next opener's) the
+// The syncs the recovery needs come in its order: the new files' bytes, the
+// note, its folder and the folder's own name before the first move; the
+// plan folder between the last step aside and the first move in, and after
+// the last move before the note says done; the NotesDir after it says done
+// before an old file goes, and the plan folder after they went before the
+// note goes; and in an undo (a failed save's and the next opener's) the
 // plan folder after the undo's last move, before the note is removed.
 TEST(FileSets, SyncsComeBeforeWhatDependsOnThem) {
   using Ops = std::vector<std::pair<FileOp, QString>>;
@@ -357,6 +404,38 @@ TEST(FileSets, SyncsComeBeforeWhatDependsOnThem) {
     EXPECT_LT(notesDirSync, move);
     ASSERT_LT(done, ops.size());
     EXPECT_LT(first(ops, [&](FileOp op, const QString& h) { return op == FileOp::SyncFolder && h == plan; }, lastMove), done);
+    auto isPlanSync = [&](FileOp op, const QString& h) { return op == FileOp::SyncFolder && h == plan; };
+    // Each new file's bytes before the first move.
+    size_t fileSyncs = 0;
+    for (size_t k = 0; k < move; ++k) fileSyncs += ops[k].first == FileOp::Sync && !isNote(ops[k].second);
+    EXPECT_EQ(fileSyncs, 2u);
+    // The NotesDir's name in the plan folder before the first new file is
+    // made there.
+    const size_t notesMade = first(ops, [&](FileOp op, const QString& h) {
+      return op == FileOp::Create && h == plan + u'/' + QLatin1String(NotesDir);
+    });
+    const size_t firstNew = first(ops, [](FileOp op, const QString& h) { return op == FileOp::Create && !isNote(h) && !h.endsWith(QLatin1String(NotesDir)) && !h.endsWith(QLatin1String(FolderLockName)); });
+    ASSERT_LT(notesMade, firstNew);
+    ASSERT_LT(firstNew, move);
+    EXPECT_LT(first(ops, isPlanSync, notesMade), firstNew);
+    // Both old files aside on the disk before the first new one moves in
+    // (moves: a aside, b aside, a in, b in).
+    std::vector<size_t> moves;
+    for (size_t k = 0; k < ops.size(); ++k)
+      if (ops[k].first == FileOp::Rename && !isNote(ops[k].second)) moves.push_back(k);
+    ASSERT_EQ(moves.size(), 4u);
+    EXPECT_LT(first(ops, isPlanSync, moves[1]), moves[2]);
+    // Done on the disk (the NotesDir) before an old file is removed, and the
+    // old files' removal (the plan folder) before the note goes.
+    const size_t oldGone = first(ops, [](FileOp op, const QString& h) { return op == FileOp::Remove && !isNote(h); }, done);
+    ASSERT_LT(oldGone, ops.size());
+    EXPECT_LT(first(ops, [&](FileOp op, const QString& h) {
+      return op == FileOp::SyncFolder && h == plan + u'/' + QLatin1String(NotesDir);
+    }, done), oldGone);
+    const size_t lastOldGone = last(ops, [](FileOp op, const QString& h) { return op == FileOp::Remove && !isNote(h); });
+    const size_t noteGone = last(ops, [](FileOp op, const QString& h) { return op == FileOp::Remove && isNote(h); });
+    ASSERT_LT(noteGone, ops.size());
+    EXPECT_LT(first(ops, isPlanSync, lastOldGone), noteGone);
   }
   auto undoSyncedBeforeNoteGoes = [&](const Ops& ops, const QString& plan) {
     const size_t lastMove = last(ops, [](FileOp op, const QString& h) { return op == FileOp::Rename && !isNote(h); });
@@ -440,6 +519,61 @@ TEST(FileSets, RestoreKilledAtAnyStepIsMadeWholeByTheNextOpener) {
       EXPECT_TRUE(files(dir) == whole);
       if (end == test::ChildEnd::Finished) break;
     }
+  }
+}
+
+// A set never takes the name of the lock file or of the notes' folder: the
+// write is refused before anything is made.
+TEST(FileSets, ASetMayNotNameTheLockFileOrTheNotesFolder) {
+  for (const char* name : {FolderLockName, NotesDir}) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat"), "old a");
+    const auto before = tree(dir.host());
+    EXPECT_EQ(codeOf([&] {
+                writeFilesAtomic({{dir.stored() + QStringLiteral("a.dat"), "new a"}, {dir.stored() + QLatin1String(name), "x"}});
+              }),
+              err::BadFileName);
+    EXPECT_TRUE(tree(dir.host()) == before);
+  }
+}
+
+// A set marked done whose old file cannot be removed keeps its note, in the
+// writer's finish and in the next opener's, so that a later opener removes
+// it; once it can, nothing of the set is left.
+TEST(FileSets, AFinishThatCannotRemoveAnOldFileKeepsItsNote) {
+  for (const bool byWriter : {true, false}) {
+    SCOPED_TRACE(byWriter ? "the writer's finish" : "the opener's finish");
+    TwoOld f;
+    auto failRemove = [](FileOp op, const QString& host) {
+      return op == FileOp::Remove && host.endsWith(QStringLiteral("/a.dat")) ? EIO : 0;
+    };
+    if (byWriter) {
+      setFileFaultHook(failRemove);
+      writeFilesAtomic(f.newSet());
+    } else {
+      // Killed once done, before the first old file went.
+      const std::vector<std::pair<QString, QByteArray>> set = f.newSet();
+      int step = 0;
+      for (int n = 1; step == 0; ++n) {
+        TwoOld probe;
+        std::vector<std::pair<QString, QByteArray>> s2 = probe.newSet();
+        if (test::runKilledBeforeStep(n, [&] { writeFilesAtomic(s2); }) != test::ChildEnd::Killed) break;
+        if (probe.dir.exists(QLatin1String(NotesDir)) &&
+            !QDir(probe.dir.host(QLatin1String(NotesDir))).entryList({QStringLiteral("done-*")}).isEmpty())
+          step = n;
+      }
+      ASSERT_GT(step, 0);
+      ASSERT_EQ(test::runKilledBeforeStep(step, [&] { writeFilesAtomic(set); }), test::ChildEnd::Killed);
+      setFileFaultHook(failRemove);
+      (void)restoreFileSets(f.dir.stored(), 0ms);
+    }
+    setFileFaultHook({});
+    EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), QByteArray("new a"));
+    EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), QByteArray("new b"));
+    EXPECT_FALSE(QDir(f.dir.host(QLatin1String(NotesDir))).entryList({QStringLiteral("done-*")}).isEmpty()) << f.plain().join(u' ').toStdString();
+    (void)restoreFileSets(f.dir.stored(), 0ms);
+    EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "base/safewrite.h"
 #include "base/vb.h"
 #include "support/kill_at_step.h"
+#include "support/raised_code.h"
 #include "support/temp_dir.h"
 
 namespace hx {
@@ -126,6 +128,93 @@ TEST(FolderLock, AWaiterDoesNotHoldAFileItsHolderRemoved) {
   // And another process is refused too.
   const test::OtherLockHolder other(dir.stored());
   EXPECT_FALSE(other.held());
+}
+
+
+// Another user's lock file may be read-only to us (refused as the host
+// refuses it, injected where the test runs as root): the lock is taken on it
+// all the same, opened for reading.
+TEST(FolderLock, AnotherUsersReadOnlyLockFileIsLockedOpenedForReading) {
+  test::TempDir dir;
+  dir.write(QLatin1String(FolderLockName), {});
+  const QByteArray lockFile = QFile::encodeName(dir.host(QLatin1String(FolderLockName)));
+  ::chmod(lockFile.constData(), 0444);
+  setFileFaultHook([](FileOp op, const QString& h) {
+    return op == FileOp::Create && h.endsWith(QLatin1String(FolderLockName)) ? EACCES : 0;
+  });
+  int code = 0;
+  bool held = false;
+  try {
+    const FolderLock l(dir.stored(), 0ms);
+    held = l.realLock();
+  } catch (const VbError& e) {
+    code = e.code();
+  }
+  setFileFaultHook({});
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(held);
+}
+
+// A set's write that cannot get the lock another process holds fails as a
+// folder in use does (70), after its wait.
+TEST(FolderLock, ASetWhoseLockAnotherProcessHoldsFailsWith70) {
+  test::TempDir dir;
+  const test::OtherLockHolder other(dir.stored());
+  ASSERT_TRUE(other.held());
+  EXPECT_EQ(test::codeOf([&] {
+              writeFilesAtomic({{dir.stored() + QStringLiteral("A.M1"), "new"}, {dir.stored() + QStringLiteral("A.M2"), "new"}});
+            }),
+            err::PermissionDenied);
+  EXPECT_FALSE(dir.exists(QStringLiteral("A.M1")));
+}
+
+// Three processes, never two holders: the holder removes its lock file while
+// it still holds it, so that one who takes the lock as it lets go never
+// holds a file a third then makes anew.
+TEST(FolderLock, AHolderLettingGoNeverLeavesTwoHolders) {
+  test::TempDir dir;
+  std::optional<test::OtherLockHolder> second;
+  {
+    const FolderLock first(dir.stored(), 0ms);
+    ASSERT_TRUE(first.realLock());
+    bool asked = false;
+    // As the first lets go: the second takes the lock at once.
+    setFileFaultHook([&](FileOp op, const QString&) {
+      if (op == FileOp::Lock && !asked) {
+        asked = true;
+        second.emplace(dir.stored());
+      }
+      return 0;
+    });
+  }
+  setFileFaultHook({});
+  ASSERT_TRUE(second.has_value());
+  const test::OtherLockHolder third(dir.stored());
+  EXPECT_FALSE(second->held() && third.held()) << "two holders";
+}
+
+// A waiter whose holder let go and removed the file, and whose name a third
+// made anew and locked, before the waiter's own lock: the waiter holds the
+// old file, which the name no longer names, and so not the lock.
+TEST(FolderLock, AWaiterDoesNotHoldAFileTheNameNoLongerNames) {
+  test::TempDir dir;
+  test::OtherLockHolder holder(dir.stored());
+  ASSERT_TRUE(holder.held());
+  std::optional<test::OtherLockHolder> third;
+  bool asked = false;
+  setFileFaultHook([&](FileOp op, const QString&) {
+    if (op == FileOp::Lock && !asked) {
+      asked = true;
+      holder.letGo();
+      third.emplace(dir.stored());
+    }
+    return 0;
+  });
+  const FolderLock waiter(dir.stored(), 0ms);
+  setFileFaultHook({});
+  ASSERT_TRUE(third.has_value());
+  ASSERT_TRUE(third->held());
+  EXPECT_FALSE(waiter.held()) << "two holders";
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/filesets.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "plan/planindex.h"
@@ -196,12 +198,15 @@ TEST(SampleInstall, ASetThatCannotBeMadeWholeStopsTheInstall) {
   for (const QString& ext : sample::sampleExtensions())
     dir.write(sample::ShippedName + ext, "the user's " + ext.toLatin1());
   const auto users = lstatTree(dir.host());
-  // The first file is in, the second cannot step aside, and the first
-  // cannot go back: its old file stays aside with the set's note.
+  // Every old file is aside and the first new one in; the second cannot
+  // move in, and the first cannot go back: its old file stays aside with
+  // the set's note.
   const QString targets = dir.host(sample::ShippedName + u'.');
-  int renames = 0;
+  std::map<QString, int> renames;
   setFileFaultHook([&](FileOp op, const QString& host) {
-    return op == FileOp::Rename && host.startsWith(targets) && ++renames >= 3 ? EIO : 0;
+    if (op != FileOp::Rename || !host.startsWith(targets)) return 0;
+    const int n = ++renames[host];
+    return (host.endsWith(QStringLiteral(".M2")) && n == 2) || (host.endsWith(QStringLiteral(".M1")) && n >= 3) ? EIO : 0;
   });
   ASSERT_FALSE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors));
   const auto halfMoved = lstatTree(dir.host());
@@ -277,7 +282,7 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
     newSet = snapshot(ref);
   }
   for (const auto& [name, bytes] : oldSet) ASSERT_NE(bytes, newSet.at(name)) << name.toStdString();
-  int halfMoved = 0;
+  int halfMoved = 0, inStageRemoval = 0;
   for (int n = 1;; ++n) {
     SCOPED_TRACE(testing::Message() << "killed before step " << n);
     TempDir dir;
@@ -294,6 +299,8 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
       aside = aside || name.contains(QStringLiteral(".old-"));
     }
     halfMoved += left != oldSet && left != newSet;
+    // Killed while it removed its staging folder, every file in.
+    inStageRemoval += left == newSet && !QDir(dir.host()).entryList({QStringLiteral(".sample-*")}, QDir::AllEntries | QDir::Hidden).isEmpty();
 
     QStringList errors, told;
     EXPECT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, true, errors, &told))
@@ -310,6 +317,47 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
     }
   }
   EXPECT_GT(halfMoved, 0);
+  EXPECT_GT(inStageRemoval, 0);
+}
+
+// What stops an install before it writes anything, --keep over a whole
+// sample too: a note of a set it leaves alone, and the folder's lock that
+// another process holds past the wait. Told once; nothing changes.
+TEST(SampleInstall, ANoteLeftAloneOrTheLockHeldElsewhereStopsTheInstall) {
+  const struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    bool lockHeld;
+    const char* told;
+  } cases[] = {
+      {"a damaged note",
+       [](const TempDir& dir) {
+         dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-SSSSSS"), "halvex file set 2\nnot a note\n");
+       },
+       false, "set-SSSSSS"},
+      {"the lock held by another process", {}, true, "another process"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    QStringList errors;
+    ASSERT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors));
+    if (c.make) c.make(dir);
+    std::optional<OtherLockHolder> other;
+    if (c.lockHeld) {
+      other.emplace(dir.stored());
+      ASSERT_TRUE(other->held());
+    }
+    const auto before = lstatTree(dir.host());
+    for (const bool keep : {true, false}) {
+      SCOPED_TRACE(keep);
+      errors.clear();
+      EXPECT_FALSE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, keep, errors));
+      ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+      EXPECT_TRUE(errors[0].contains(QLatin1String(c.told))) << errors[0].toStdString();
+      EXPECT_TRUE(lstatTree(dir.host()) == before);
+    }
+  }
 }
 
 }  // namespace

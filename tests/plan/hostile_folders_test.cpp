@@ -257,6 +257,38 @@ TEST(HostileFolders, NoOpenerChangesAnythingOutsideOrWaitsAndEachRefusalIsToldOn
        [&](const Paths& p) { link(p.elsewhere, p.plan + "/.sample-QQQQQQ"); },
        ".sample-QQQQQQ",
        {0, 0, 0, 0, 1}},
+      {"note naming the lock file",
+       [&](const Paths& p) {
+         // Acted on, the restore would put this over the lock file it holds.
+         put(p.notes + "/set-MMMMMM", dead({{true, FolderLockName}, {true, M2}}));
+         put(p.plan + u'/' + FolderLockName + ".old-MMMMMM", "not the lock");
+       },
+       "set-MMMMMM",
+       {1, 1, 1, 1, 1}},
+      {"note naming one file twice",
+       [&](const Paths& p) {
+         // Acted on, its second line would remove the file its first put back.
+         put(p.notes + "/set-NNNNNN", dead({{true, M2}, {false, M2}}));
+         put(p.plan + u'/' + m2 + ".old-NNNNNN", "old m2");
+       },
+       "set-NNNNNN",
+       {1, 1, 1, 1, 1}},
+      {"old file aside a folder, target a FIFO",
+       [&](const Paths& p) {
+         put(p.notes + "/set-PPPPPP", dead({{true, M1}, {false, "fifo"}}));
+         put(p.plan + u'/' + m1 + ".old-PPPPPP/inside", "the user's");
+         fifo(p.plan + "/fifo");
+       },
+       "set-PPPPPP",
+       {1, 1, 1, 1, 1}},
+      {"note a link to a whole note outside",
+       [&](const Paths& p) {
+         put(p.elsewhere + "/note", dead({{true, M1}}));
+         put(p.plan + u'/' + m1 + ".old-RRRRRR", "old m1");
+         link(p.elsewhere + "/note", p.notes + "/set-RRRRRR");
+       },
+       "set-RRRRRR",
+       {1, 1, 1, 1, 1}},
       {"notes folder a link to an outside folder",
        [&](const Paths& p) {
          // A whole note there: followed, the restore would act on it and

@@ -29,6 +29,7 @@
 #include "samplehouse/samplehouse.h"
 #include "support/app_env.h"
 #include "support/hostile_folder.h"
+#include "support/crash_states.h"
 #include "support/kill_at_step.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -179,6 +180,100 @@ TEST_F(InterruptedSave, AKilledSaveLeavesTheWholeOldOrTheWholeNewPlan) {
   }
   // The kills met the set half moved (the old code lost a part there).
   EXPECT_GT(halfMoved, 0);
+}
+
+
+// Power lost at any instant of a save, of a save that fails, and of the
+// restore of a save killed half way or once done, on a disk that keeps only
+// what a sync covered (tests/support/crash_states.h): every state the loss
+// can leave opens as the whole old plan or the whole new one, byte for byte,
+// with nothing of its sets besides, and the load says so once when it had
+// to put the plan together.
+TEST_F(InterruptedSave, PowerLostAtAnyInstantLeavesTheWholeOldOrTheWholeNewPlan) {
+  auto killedAt = [&](const test::TempDir& dir, int step) {
+    ASSERT_EQ(test::runKilledBeforeStep(step, [&] {
+                if (!save(newPlan, dir)) throw 1;
+              }),
+              test::ChildEnd::Killed);
+  };
+  // The last kill that leaves every new file in and old files aside.
+  int done = 0;
+  for (int n = 1; n < 1000; ++n) {
+    test::TempDir dir;
+    put(dir, oldSet);
+    if (test::runKilledBeforeStep(n, [&] {
+          if (!save(newPlan, dir)) throw 1;
+        }) != test::ChildEnd::Killed)
+      break;
+    const Files left = folderFiles(dir);
+    bool aside = false;
+    for (const auto& [name, bytes] : left) aside = aside || name.contains(QStringLiteral(".old-"));
+    if (planSetOf(left) == newSet && aside) done = n;
+  }
+  ASSERT_GT(done, 0);
+  const int half = halfMovedStep();
+  ASSERT_GT(half, 0);
+  auto saveNew = [&](const test::TempDir& dir) { (void)save(newPlan, dir); };
+  auto loadIt = [&](const test::TempDir& dir) {
+    test::ScriptedUi ui;
+    (void)load(dir, ui);
+  };
+  auto inNotes = [](const QString& host) { return host.contains(QLatin1String(NotesDir) + u'/'); };
+  const struct Run {
+    const char* name;
+    std::function<void(const test::TempDir&)> before;
+    std::function<void(const test::TempDir&)> run;
+    std::function<int(FileOp, const QString&)> inject;
+  } runs[] = {
+      {"a save", {}, saveNew, {}},
+      {"a save whose note cannot say done", {}, saveNew,
+       [&](FileOp op, const QString& h) { return op == FileOp::Rename && inNotes(h) ? EIO : 0; }},
+      {"a save that cannot write its third file", {}, saveNew,
+       [&](FileOp op, const QString& h) { return op == FileOp::Write && h.endsWith(QStringLiteral("/AB.CGK")) ? ENOSPC : 0; }},
+      {"the restore of a save killed half way", [&](const test::TempDir& dir) { killedAt(dir, half); }, loadIt, {}},
+      {"the restore of a save killed once done", [&](const test::TempDir& dir) { killedAt(dir, done); }, loadIt, {}},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    test::TempDir dir;
+    put(dir, oldSet);
+    if (r.before) r.before(dir);
+    if (HasFatalFailure()) return;
+    test::CrashRecorder rec(dir.host());
+    rec.start(r.inject);
+    r.run(dir);
+    rec.stop();
+    const std::vector<test::CrashRecorder::State> states = rec.states();
+    ASSERT_FALSE(states.empty()) << "too many changes left unsynced at once";
+    int torn = 0;
+    for (const test::CrashRecorder::State& s : states) {
+      Files top;
+      for (const auto& [path, bytes] : s)
+        if (!path.contains(u'/')) top[path] = bytes;
+      const Files left = planSetOf(top);
+      const bool whole = left == oldSet || left == newSet;
+      bool aside = false;
+      for (const auto& [name, bytes] : top) aside = aside || name.contains(QStringLiteral(".old-"));
+      const bool told = !whole || (left == newSet && aside);
+      test::TempDir lost;
+      test::CrashRecorder::build(s, lost.host());
+      test::ScriptedUi ui;
+      const bool loaded = load(lost, ui);
+      const Files after = folderFiles(lost);
+      const QString box = after == oldSet ? QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。")
+                                          : QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の保存を仕上げました。");
+      const bool right = loaded && (after == oldSet || after == newSet) && (!whole || after == left) &&
+                         (told ? ui.boxes.size() == 1 && ui.boxes[0].text == box : ui.boxes.empty());
+      if (!right && torn++ < 3) {
+        QStringList what;
+        for (const auto& [path, bytes] : s)
+          what << path + (left.count(path) ? (oldSet.at(path) == bytes ? QStringLiteral("(old)") : newSet.at(path) == bytes ? QStringLiteral("(new)") : QStringLiteral("(torn)")) : QString());
+        ADD_FAILURE() << "lost power leaving " << what.join(u' ').toStdString() << "; opened as " << names(after).toStdString()
+                      << ", boxes " << ui.boxes.size();
+      }
+    }
+    EXPECT_EQ(torn, 0) << "of " << states.size() << " states over " << rec.steps() << " steps";
+  }
 }
 
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/filefault.h"
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -77,14 +78,21 @@ bool listFolder(int parent, const char* name, Listed& out) {
   return whole;
 }
 
-// Removes the staging folder `name` in the folder `parent` (an open folder)
-// when an install cut short left it: a real folder, never a link, holding the
-// marker, files and the notes folder of its saves (files only), or nothing
-// at all. Everything goes through the folders opened here, so a link among
-// the files goes and never what it names; the marker goes last, so a removal
-// cut short is finished by the next install. False when the entry is not
-// such a folder and was left as it is.
-bool removeStaleStage(int parent, const QByteArray& name) {
+// One entry of an opened folder removed (a folder with AT_REMOVEDIR); asks
+// the fault hook first, as the file layer's own removals do.
+bool removeAt(int folder, const QByteArray& name, int flags) {
+  if (askFileFault(FileOp::Remove, QFile::decodeName(name))) return false;
+  return ::unlinkat(folder, name.constData(), flags) == 0;
+}
+
+// Removes the staging folder `name` in the folder `parent` (an open folder):
+// one an install left, finished or cut short: a real folder, never a link,
+// holding the marker, files and the notes folder of its saves (files only),
+// or nothing at all. Everything goes through the folders opened here, so a
+// link among the files goes and never what it names; the marker goes last,
+// so a removal cut short is finished by the next install. False when the
+// entry is not such a folder and was left as it is.
+bool removeStage(int parent, const QByteArray& name) {
   Listed stage, notes;
   if (!listFolder(parent, name.constData(), stage)) return false;
   const bool hasNotes = stage.folders.size() == 1 && stage.folders[0] == NotesDir;
@@ -93,13 +101,28 @@ bool removeStaleStage(int parent, const QByteArray& name) {
   struct stat marker {};
   const bool marked = ::fstatat(stage.fd, StageMarker, &marker, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(marker.st_mode);
   if (!marked && (!stage.files.empty() || hasNotes)) return false;
-  for (const QByteArray& f : notes.files) (void)::unlinkat(notes.fd, f.constData(), 0);
-  if (hasNotes) (void)::unlinkat(stage.fd, NotesDir, AT_REMOVEDIR);
+  for (const QByteArray& f : notes.files) (void)removeAt(notes.fd, f, 0);
+  if (hasNotes) (void)removeAt(stage.fd, NotesDir, AT_REMOVEDIR);
   for (const QByteArray& f : stage.files)
-    if (f != StageMarker) (void)::unlinkat(stage.fd, f.constData(), 0);
-  if (marked) (void)::unlinkat(stage.fd, StageMarker, 0);
-  return ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+    if (f != StageMarker) (void)removeAt(stage.fd, f, 0);
+  if (marked) (void)removeAt(stage.fd, StageMarker, 0);
+  return removeAt(parent, name, AT_REMOVEDIR);
 }
+
+// The staging folder of this install, removed as a stale one is when the
+// install ends, however it ends.
+struct StageRemoval {
+  QString path;  // host path
+  explicit StageRemoval(QString p) : path(std::move(p)) {}
+  StageRemoval(const StageRemoval&) = delete;
+  StageRemoval& operator=(const StageRemoval&) = delete;
+  ~StageRemoval() {
+    const int parent = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return;
+    (void)removeStage(parent, QFile::encodeName(QFileInfo(path).fileName()));
+    ::close(parent);
+  }
+};
 
 }  // namespace
 
@@ -147,7 +170,7 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
     if (!stale.isEmpty()) {
       const int parent = ::open(QFile::encodeName(lock->folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       for (const QString& n : stale)
-        if ((parent < 0 || !removeStaleStage(parent, QFile::encodeName(n))) && told)
+        if ((parent < 0 || !removeStage(parent, QFile::encodeName(n))) && told)
           *told << QStringLiteral("%1 in %2 is not a staging folder an install left, or cannot be removed; it is left as it is")
                        .arg(n, hostPath(dataDir));
       if (parent >= 0) ::close(parent);
@@ -175,6 +198,10 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
     errors << QStringLiteral("cannot make a folder in %1: %2").arg(hostPath(dataDir), stage.errorString());
     return false;
   }
+  // Not removed in listing order (its marker among the first): a kill there
+  // would leave a folder no later install could tell for one of its own.
+  stage.setAutoRemove(false);
+  const StageRemoval removal{stage.path()};
   const QString staged = storedPath(stage.path()) + u'\\';
   std::vector<std::pair<QString, QByteArray>> files;
   try {
