@@ -96,6 +96,17 @@ QString oddLockFile(const std::exception_ptr& failure) {
   }
 }
 
+// The file the failure refused for what it is, to be named in its box.
+QString refusedFile(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const FileRefused& e) {
+    return e.file;
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace
 
 bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title) {
@@ -188,7 +199,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
         ui.msgBox(use.unwritable, mb::Exclamation + mb::OkOnly, use.title);
         return Used::Left;
       }
-      if (ErrBox(ui, code) == errans::Retry) continue;
+      if (ErrBox(ui, code, refusedFile(failure)) == errans::Retry) continue;
       return Used::Failed;
     }
     if (!worked) return Used::Failed;
