@@ -239,6 +239,11 @@ const char* const FormNames[Forms] = {"a link to a file outside", "a link to not
 }  // namespace
 
 // Each door of a plan folder over every hostile form of each file it writes.
+// On a read-only plan folder (not run here): 開始 in the 3D settings tells
+// once and goes on unwritten (Form3DdefTest.AFolderThatTakesNoFileIsToldOnce);
+// the fittings list (.S3, .S4), the load (a missing index, a part of 0
+// bytes) and the plan list wait for their reads never to write; the
+// deletion is a write the user asked for and is refused (70).
 TEST(WriterCensus, NoDoorWritesOutsideThePlanFolderOrWaitsAndEachRefusalIsToldOnce) {
   const struct Row {
     Door door;
