@@ -1,7 +1,9 @@
 // A plan folder made from arbitrary bytes (notes of file sets, a lock file,
 // plan files, links, folders and FIFOs among them) beside a folder of the
-// user's, then restored and saved into: anything outside the plan folder
-// that changes is a finding. Shared by the fuzz target and by the test that
+// user's, then restored and saved into, and opened through the other doors
+// a user opens on it (the fittings list, 開始 in the 3D settings, the
+// deletion of a plan): anything outside the plan folder that changes is a
+// finding. Shared by the fuzz target and by the test that
 // replays the kept inputs.
 #pragma once
 
@@ -18,17 +20,27 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "app/startup.h"
+#include "app/state.h"
 #include "base/filesets.h"
 #include "base/folderlock.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
+#include "base/uiport.h"
 #include "base/vb.h"
+#include "cgsettings/cgfiles.h"
+#include "cgsettings/form3ddef.h"
+#include "plan/planlist.h"
+#include "plan/planstore.h"
+#include "platform/mainframe.h"
+#include "schedules/fittingslist.h"
 
 namespace hx::fuzz {
 
@@ -87,6 +99,7 @@ inline const std::vector<QByteArray>& folderNames() {
       "HOUSE.M1",           "HOUSE.M2",           "+set-AAAAAA",         "+done-AAAAAA",
       "HOUSE.M1.new-AAAAAA", "HOUSE.M1.old-AAAAAA", "HOUSE.M2.new-AAAAAA", "HOUSE.M2.old-AAAAAA",
       FolderLockName,       NotesDir,             "+set-BBBBBB",         "MPLNDAT.IDX",
+      "HOUSE.S3",           "HOUSE.S4",           "HOUSE.CGD",           "HOUSE.CGT",
   };
   return n;
 }
@@ -100,6 +113,68 @@ inline QByteArray withDigest(const QByteArray& data) {
          QCryptographicHash::hash(before, QCryptographicHash::Sha256).toHex().left(32) + '\n';
 }
 
+// Answers every box with the button that goes on, and every question yes.
+class AnsweringUi : public UiPort {
+ public:
+  int msgBox(const QString&, int style, const QString&) override {
+    switch (mb::buttonsOf(style)) {
+      case mb::OkCancel: return mb::Ok;
+      case mb::AbortRetryIgnore: return mb::Abort;
+      case mb::YesNoCancel:
+      case mb::YesNo: return mb::Yes;
+      case mb::RetryCancel: return mb::Cancel;
+      default: return mb::Ok;
+    }
+  }
+  void beep() override {}
+  Pointer pointer() const override { return Pointer::Default; }
+  void setPointer(Pointer) override {}
+  void setMainEnabled(bool) override {}
+  QString inputDialog(const QString&, const QString&, const QString& initial) override { return initial; }
+};
+
+// The doors of the plan "HOUSE" in `folder` (stored form, ending in "")
+// beside the restore and the save: the fittings list, 開始 in the 3D
+// settings, and the deletion of the first plan the list shows, with `app`
+// as the program folder.
+inline void openDoors(const QString& folder, const QString& app) {
+  AnsweringUi ui;
+  auto fresh = [&] {
+    auto st = std::make_unique<AppState>();
+    st->AppDir = app;
+    initPlanTables(*st);
+    initCgState(*st, app);
+    st->DataDir[1] = folder;
+    st->PlanName = QStringLiteral("HOUSE");
+    return st;
+  };
+  MainFrame frame;
+  try {
+    auto st = fresh();
+    (void)PlanLoad(*st, ui, std::chrono::milliseconds(0));
+    FittingsList(*st, frame, ui).load();
+  } catch (const VbError&) {
+  }
+  try {
+    auto st = fresh();
+    if (readSceneSettings(*st, ui)) {
+      Form3Ddef form(*st, ui, frame);
+      form.load();
+      form.start();
+    }
+  } catch (const VbError&) {
+  }
+  try {
+    auto st = fresh();
+    st->CurStage = 99;
+    PlanFileForm form(*st, frame, ui);
+    form.load();
+    form.clickRow(0);
+    form.remove();
+  } catch (const VbError&) {
+  }
+}
+
 // One run: the bytes are entries of the plan folder, each
 //   kind (1 byte), name length (1 byte), name, data length (2 bytes, low
 //   first), data
@@ -109,8 +184,8 @@ inline QByteArray withDigest(const QByteArray& data) {
 // there, 4 a folder, 5 a FIFO, 6 a link whose text is the data. A name length
 // with its high bit set picks one of folderNames() instead. In names, data
 // and link texts an "@" stands for the folder holding both folders (an
-// absolute path). The folder is then restored, and a plan of two files is
-// saved into it. Empty when nothing outside the plan folder changed, else
+// absolute path). The folder is then restored, a plan of two files is
+// saved into it, and its doors are opened (openDoors). Empty when nothing outside the plan folder changed, else
 // what did.
 inline std::string planFolderRun(const uint8_t* data, size_t size) {
   // In memory where there is a tmpfs: every write here is synced.
@@ -174,8 +249,18 @@ inline std::string planFolderRun(const uint8_t* data, size_t size) {
     }
   }
 
+  // The program folder, beside the plan folder: its settings are the
+  // program's to make.
+  const QByteArray app = root + "/app";
+  ::mkdir(app.constData(), 0755);
   std::map<QByteArray, QByteArray> before, after;
+  // The program folder is left out as the plan folder is.
+  auto withoutApp = [](std::map<QByteArray, QByteArray>& tree) {
+    for (auto it = tree.begin(); it != tree.end();)
+      it = it->first == "/app" || it->first.startsWith("/app/") ? tree.erase(it) : std::next(it);
+  };
   folderTree(root, {}, before, "/plan");
+  withoutApp(before);
   const QString folder = storedPath(QFile::decodeName(plan)) + u'\\';
   try {
     (void)restoreFileSets(folder, std::chrono::milliseconds(0));
@@ -186,7 +271,9 @@ inline std::string planFolderRun(const uint8_t* data, size_t size) {
                       {folder + QStringLiteral("HOUSE.M2"), QByteArray("the new roof")}});
   } catch (const VbError&) {
   }
+  openDoors(folder, storedPath(QFile::decodeName(app)) + u'\\');
   folderTree(root, {}, after, "/plan");
+  withoutApp(after);
   removeTree(root);
 
   std::string changed;

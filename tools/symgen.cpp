@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     const QByteArray bytes = nameRecords(syms) + (cg ? mulpFile(syms) : muhFile(syms));
     try {
       // The old file stays whole when the new one cannot be written.
-      hx::writeFileAtomic(QString::fromLocal8Bit(argv[3]), bytes);
+      hx::writeFileAtomic(hx::FollowedPath::chosen(QString::fromLocal8Bit(argv[3])), bytes);
     } catch (const hx::VbError& e) {
       std::fprintf(stderr, "%s: cannot write (%d): %s\n", argv[3], int(e.code()), e.what());
       return 1;

@@ -601,7 +601,7 @@ int main(int argc, char** argv) {
       }
     }
     try {
-      hx::writeFileAtomic(hx::storedPath(QString::fromLocal8Bit(argv[3])),
+      hx::writeFileAtomic(hx::FollowedPath::chosen(hx::storedPath(QString::fromLocal8Bit(argv[3]))),
                           QByteArray::number(static_cast<qulonglong>(list.size())) + " pictures\n");
     } catch (const std::exception& e) {
       throw Fail(std::string("cannot write the stamp file (") + e.what() + ")");

@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     const QByteArray bytes = build(parse(QString::fromLocal8Bit(argv[1])));
     try {
       // The old file stays whole when the new one cannot be written.
-      hx::writeFileAtomic(QString::fromLocal8Bit(argv[2]), bytes);
+      hx::writeFileAtomic(hx::FollowedPath::chosen(QString::fromLocal8Bit(argv[2])), bytes);
     } catch (const hx::VbError& e) {
       std::fprintf(stderr, "%s: cannot write (%d): %s\n", argv[2], int(e.code()), e.what());
       return 1;

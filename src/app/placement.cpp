@@ -42,7 +42,7 @@ void writePlacement(const QString& path, int state, double top, double left, dou
   SeqWriter w;
   w.printLine(printNum(state));
   for (double v : {top, left, height, width}) w.printLine(printNum(inRange(v), SingleDigits));
-  w.save(path);
+  w.save(FollowedPath::programSettings(path));
 }
 
 }  // namespace hx

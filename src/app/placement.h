@@ -28,6 +28,7 @@ Placement readPlacement(const QString& path, UiPort& ui);
 
 // Writes the five values, the state as an integer, the others as numbers
 // within the file's range, each on a line of its own in the print form.
+// `path` is a program folder's settings file: a link there is followed.
 void writePlacement(const QString& path, int state, double top, double left, double height, double width);
 
 }  // namespace hx

@@ -100,7 +100,7 @@ void writeZaduzerFile(const AppState& st) {
   SeqWriter w;
   w.text(st.DataDir[1]).endLine();
   w.text(st.DataDir[2]).endLine();
-  w.save(st.AppDir + QStringLiteral("Zaduzer.isu"));
+  w.save(FollowedPath::programSettings(st.AppDir + QStringLiteral("Zaduzer.isu")));
 }
 
 bool readZaduzerFile(AppState& st, UiPort& ui) {

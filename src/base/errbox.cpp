@@ -70,17 +70,22 @@ int errBoxStyle(int16_t code) {
   }
 }
 
-QString errBoxText(int16_t code) {
+QString errBoxText(int16_t code) { return errBoxText(code, {}); }
+
+QString errBoxText(int16_t code, const QString& file) {
   QString text = errMessage(code) + QStringLiteral("\r\n");
+  if (!file.isEmpty()) text += file + QStringLiteral("\r\n");
   if (boxOf(code) == Box::Error) text += QStringLiteral("エラーコード = ") + str(code);
   return text;
 }
 
-int ErrBox(UiPort& ui, int16_t code) {
+int ErrBox(UiPort& ui, int16_t code) { return ErrBox(ui, code, {}); }
+
+int ErrBox(UiPort& ui, int16_t code, const QString& file) {
   int answer = errans::Continue;
   if (code != err::Subscript) {
     ui.beep();
-    const int pressed = ui.msgBox(errBoxText(code), errBoxStyle(code), QStringLiteral("エラー確認"));
+    const int pressed = ui.msgBox(errBoxText(code, file), errBoxStyle(code), QStringLiteral("エラー確認"));
     answer = pressed == mb::Retry ? errans::Retry : pressed == mb::Ignore ? errans::Continue : errans::Leave;
   }
   if (ui.pointer() == Pointer::Hourglass) ui.setPointer(Pointer::ArrowHourglass);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "base/uiport.h"
 #include "base/vb.h"
@@ -21,13 +23,25 @@ QString errMessage(int16_t code);
 // The message box style of a failure code: 16 error, 53 retry/cancel,
 // 306 abort/retry/ignore.
 int errBoxStyle(int16_t code);
-// The whole text of the box for a code.
+// The whole text of the box for a code, and for one that names its file.
 QString errBoxText(int16_t code);
+QString errBoxText(int16_t code, const QString& file);
+
+// A file refused for what it is (a folder, FIFO or device, a link to
+// nothing where a file is to be made): the box names it.
+class FileRefused : public VbError {
+ public:
+  FileRefused(int16_t code, QString file, const std::string& why)
+      : VbError(code, file.toStdString() + ": " + why), file(std::move(file)) {}
+  QString file;  // a host path
+};
 
 // Beeps, shows the fixed message of the code and returns what the failed
 // procedure does next: Retry, Continue or Leave. Code 9 answers Continue at
 // once, without a box.
 int ErrBox(UiPort& ui, int16_t code);
+// The same, naming the file under the message.
+int ErrBox(UiPort& ui, int16_t code, const QString& file);
 
 // Reads one item of a settings file; returning false stops the reading.
 using ItemGuard = std::function<bool(const std::function<void()>& readItem)>;
@@ -52,15 +66,19 @@ template <class F>
 Step runStep(UiPort& ui, F&& step) {
   for (;;) {
     int16_t code = 0;
+    QString file;
     try {
       step();
       return Step::Done;
+    } catch (const FileRefused& e) {
+      code = e.code();
+      file = e.file;
     } catch (const VbError& e) {
       code = e.code();
     } catch (const std::bad_alloc&) {
       code = err::OutOfMemory;
     }
-    const int answer = ErrBox(ui, code);
+    const int answer = ErrBox(ui, code, file);
     if (answer == errans::Retry) continue;
     return answer == errans::Continue ? Step::Skipped : Step::Leave;
   }

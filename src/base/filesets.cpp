@@ -526,7 +526,7 @@ std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::mil
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) {
   if (files.size() < 2) {
     // One rename replaces one file whole or not at all: no note, no lock.
-    for (const auto& f : files) writeOne(checkedTarget(f.first), f.second);
+    for (const auto& f : files) writeOne(checkedTarget(f.first, Link::OwnName), f.second);
     return;
   }
   const FolderLock lock(storedPath(setFolder(files)), FolderLockWait);
@@ -536,7 +536,7 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) 
 
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held) {
   if (files.size() < 2) {
-    for (const auto& f : files) writeOne(checkedTarget(f.first), f.second);
+    for (const auto& f : files) writeOne(checkedTarget(f.first, Link::OwnName), f.second);
     return;
   }
   const QString folder = setFolder(files);

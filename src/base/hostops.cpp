@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/vb.h"
@@ -68,8 +69,11 @@ void createTemp(TempFile& t, const QString& host) {
   t.fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
   if (t.fd < 0) raiseHost(injected ? injected : errno, t.host);
   t.name = name;
+  // The mode of the file replaced; never that of what a link names.
   struct stat old {};
-  const mode_t mode = ::stat(QFile::encodeName(t.host).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const mode_t mode = ::lstat(QFile::encodeName(t.host).constData(), &old) == 0 && S_ISREG(old.st_mode)
+                          ? (old.st_mode & 07777)
+                          : 0644;
   (void)::fchmod(t.fd, mode);
 }
 
@@ -102,16 +106,20 @@ void replaceTarget(TempFile& t) {
 
 // Everything that can be known before writing is checked here, so a bad
 // target fails before any temporary file exists.
-QString checkedTarget(const QString& path) {
+QString checkedTarget(const QString& path, Link link) {
   QString host = hostPath(path);
-  const QFileInfo link(host);
-  if (link.isSymLink() && link.exists()) host = link.canonicalFilePath();
+  if (link == Link::Follow) {
+    const QFileInfo named(host);
+    if (named.isSymLink() && named.exists()) host = named.canonicalFilePath();
+  }
   const QFileInfo info(host);
   if (!info.dir().exists()) raise(err::PathNotFound, host.toStdString());
   struct stat st {};
-  if (::stat(QFile::encodeName(host).constData(), &st) == 0) {
+  if (::lstat(QFile::encodeName(host).constData(), &st) == 0) {
+    // By its own name a link is replaced as a link: what it names is left.
+    if (S_ISLNK(st.st_mode)) return host;
     // A folder, device or FIFO is never replaced by a file nor written into.
-    if (!S_ISREG(st.st_mode)) raise(err::PermissionDenied, host.toStdString() + ": not a regular file");
+    if (!S_ISREG(st.st_mode)) throw FileRefused(err::PermissionDenied, host, "not a regular file");
     if (!info.isWritable()) raise(err::PermissionDenied, host.toStdString());
   }
   return host;

@@ -19,7 +19,7 @@ int fault(FileOp op, const QString& host);
 
 // One temporary file beside its target; removed unless it replaced it.
 struct TempFile {
-  QString host;     // the file it replaces (a link's target, not the link)
+  QString host;     // the file it replaces (a followed link's target)
   QByteArray name;  // the temporary file's host name, encoded
   int fd = -1;
   bool done = false;
@@ -38,9 +38,14 @@ void syncAndClose(TempFile& t);
 void syncFolder(const QString& folder);
 // The temporary file takes its target's place, and the folder is synced.
 void replaceTarget(TempFile& t);
-// The file a write replaces: a link is followed so that it stays a link.
-// Raises for a target that cannot be written, before anything is made.
-QString checkedTarget(const QString& path);
+// How a write treats a target that is a link (base/folderrules.h).
+enum class Link {
+  OwnName,  // replaced by its own name; what it names is left as it is
+  Follow,   // followed: the file it names is replaced and the link stays
+};
+// The file a write replaces. Raises for a target that cannot be written
+// (folder, device, FIFO, a file we may not write), before anything is made.
+QString checkedTarget(const QString& path, Link link);
 // A temporary file written, synced and renamed over `host`.
 void writeOne(const QString& host, const QByteArray& bytes);
 

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/hostops.h"
 #include "base/paths.h"
@@ -20,12 +22,19 @@ using namespace hostops;
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
-void writeFileAtomic(const QString& path, const QByteArray& bytes) { writeOne(checkedTarget(path), bytes); }
+void writeFileAtomic(const QString& path, const QByteArray& bytes) { writeOne(checkedTarget(path, Link::OwnName), bytes); }
+void writeFileAtomic(const FollowedPath& path, const QByteArray& bytes) {
+  writeOne(checkedTarget(path.path(), Link::Follow), bytes);
+}
 
 struct StreamedFile::Temp : TempFile {};
 
-StreamedFile::StreamedFile(const QString& path) : temp_(std::make_unique<Temp>()) {
-  const QString host = checkedTarget(path);
+StreamedFile::StreamedFile(const QString& path) { start(checkedTarget(path, Link::OwnName)); }
+
+StreamedFile::StreamedFile(const FollowedPath& path) { start(checkedTarget(path.path(), Link::Follow)); }
+
+void StreamedFile::start(const QString& host) {
+  temp_ = std::make_unique<Temp>();
   createTemp(*temp_, host);
   buf_ = std::make_unique_for_overwrite<char[]>(ChunkBytes);
 }
@@ -64,13 +73,30 @@ void StreamedFile::commit() {
 
 void touchFile(const QString& path) {
   const QString host = hostPath(path);
-  if (QFileInfo(host).isFile()) return;
-  if (QFileInfo(host).isDir()) raise(err::PermissionDenied, host.toStdString());
+  const QByteArray name = QFile::encodeName(host);
+  auto refuse = [&](const char* why) { throw FileRefused(err::PermissionDenied, host, why); };
+  struct stat st {};
+  if (::lstat(name.constData(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) return;
+    if (!S_ISLNK(st.st_mode)) refuse("not a regular file");
+    // A link to a file has its file; a dangling one would make it outside.
+    struct stat named {};
+    if (::stat(name.constData(), &named) != 0) refuse("a link to nothing");
+    if (!S_ISREG(named.st_mode)) refuse("not a regular file");
+    return;
+  }
   if (!QFileInfo(host).dir().exists()) raise(err::PathNotFound, host.toStdString());
   const int injected = fault(FileOp::Create, host);
-  const int fd = injected ? -1 : ::open(QFile::encodeName(host).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) raiseHost(injected ? injected : errno, host);
+  // Whatever took the name since is not followed nor waited on.
+  const int fd = injected ? -1 : ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int e = injected ? injected : errno;
+    if (e == ELOOP) refuse("a link to nothing");
+    raiseHost(e, host);
+  }
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
+  if (!regular) refuse("not a regular file");
 }
 
 bool folderTakesNewFiles(const QString& folder) {

@@ -4,6 +4,12 @@
 // the old file by renaming. A failure leaves the old file whole and raises the
 // code of the host's error (70 no permission, 61 disk full or past the
 // file-size limit, 76 folder missing, 57 other I/O).
+//
+// A path is written by its own name: a link there is replaced as a link and
+// what it names is left as it is, so a file the program names in a folder it
+// does not own never reaches outside it. Only a FollowedPath (a path picked
+// in a file dialog, the program folder's settings) follows a link, and the
+// link stays. The rules for such folders are in base/folderrules.h.
 #pragma once
 
 #include <QByteArray>
@@ -17,12 +23,14 @@
 #include <utility>
 
 #include "base/filefault.h"  // IWYU pragma: export
+#include "base/folderrules.h"  // IWYU pragma: export
 #include "base/vb.h"
 
 namespace hx {
 
 // One file, replaced whole by one rename (no note, no lock).
 void writeFileAtomic(const QString& path, const QByteArray& bytes);
+void writeFileAtomic(const FollowedPath& path, const QByteArray& bytes);
 
 // One file written in pieces as they are made, for outputs too large to hold
 // whole: the pieces gather in a buffer of ChunkBytes that goes to the
@@ -36,6 +44,7 @@ class StreamedFile {
   static constexpr size_t ChunkBytes = size_t{256} << 10;
 
   explicit StreamedFile(const QString& path);
+  explicit StreamedFile(const FollowedPath& path);
   ~StreamedFile();
   StreamedFile(const StreamedFile&) = delete;
   StreamedFile& operator=(const StreamedFile&) = delete;
@@ -77,6 +86,7 @@ class StreamedFile {
   void commit();
 
  private:
+  void start(const QString& host);
   void flush();
   void appendLong(const char* data, size_t n);
   struct Temp;
@@ -89,7 +99,10 @@ class StreamedFile {
 };
 
 // Creates an empty file when there is none, as opening for random access does;
-// raises the mapped failure when it cannot.
+// raises the mapped failure when it cannot. A name that is already a regular
+// file, or a link to one, is left as it is; a dangling link is never followed
+// to make a file where it points, and a folder, FIFO or device is never
+// opened: each is refused with 70, naming the file.
 void touchFile(const QString& path);
 
 // Removes the file when there is one; raises the mapped failure (70 for a

@@ -257,5 +257,6 @@ void SeqWriter::finish() {
 }
 
 void SeqWriter::save(const QString& path) const { writeFileAtomic(path, out_); }
+void SeqWriter::save(const FollowedPath& path) const { writeFileAtomic(path, out_); }
 
 }  // namespace hx

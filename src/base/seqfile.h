@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "base/folderrules.h"
+
 class QIODevice;
 
 namespace hx {
@@ -78,8 +80,10 @@ class SeqWriter {
   // Room for a text of about that many bytes, made at once.
   void reserve(qsizetype bytes) { out_.reserve(bytes); }
   QByteArray bytes() const { return out_; }
-  // Raises the mapped failure when the file cannot be written.
+  // Raises the mapped failure when the file cannot be written. A path is
+  // written by its own name; a FollowedPath follows its link (safewrite.h).
   void save(const QString& path) const;
+  void save(const FollowedPath& path) const;
   // With a file: the lines not handed over yet go to it.
   void finish();
 

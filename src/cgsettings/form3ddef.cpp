@@ -129,7 +129,7 @@ void Form3Ddef::saveSettings() {
   runStep(ui_, [&] {
     SeqWriter w;
     writeCgSettings(w, st_);
-    w.save(st_.AppDir + QStringLiteral("Raziviv.cgs"));
+    w.save(FollowedPath::programSettings(st_.AppDir + QStringLiteral("Raziviv.cgs")));
   });
 }
 

@@ -156,7 +156,7 @@ void FormTsaku::save() {
   // Through a temporary file: a failed save, or a save onto the source
   // picture itself, never loses what was there.
   try {
-    writeFileAtomic(TexSaveName, bytes);
+    writeFileAtomic(FollowedPath::chosen(TexSaveName), bytes);
   } catch (const VbError& e) {
     ui_.msgBox(QStringLiteral("ｴﾗｰ: '%1' - %2.").arg(e.code()).arg(errMessage(e.code())), mb::OkOnly, title);
   }

@@ -182,7 +182,7 @@ void FormTXset::commit() {
   runStep(ui_, [&] {
     SeqWriter w;
     writeTexSettings(w, st_);
-    w.save(st_.AppDir + QStringLiteral("Rorevaza.isu"));
+    w.save(FollowedPath::programSettings(st_.AppDir + QStringLiteral("Rorevaza.isu")));
   });
   closed = true;
 }

@@ -119,7 +119,7 @@ QByteArray sceneDxfText(const rm::MeshBuilder* scene, int moduleLen, const Expor
 }
 
 void writeSceneDxf(const QString& path, ScenePieces scene, int moduleLen, const ExportProgress& progress) {
-  StreamedFile file(path);
+  StreamedFile file(FollowedPath::chosen(path));
   writeScene(file, scene, moduleLen, progress);
   file.commit();
 }

@@ -32,7 +32,8 @@ QByteArray sceneDxfText(ScenePieces scene, int moduleLen, const ExportProgress& 
 // The file written as the faces are walked, a chunk at a time, never held
 // whole, through a temporary file that replaces `path` (stored form) only
 // when complete; raises the mapped failure and leaves no file. A target that
-// is no plain file (a device, a folder) is refused (70).
+// is no plain file (a device, a folder) is refused (70). `path` is the one
+// the user picked: a link there is followed.
 void writeSceneDxf(const QString& path, const rm::MeshBuilder* scene, int moduleLen,
                    const ExportProgress& progress = {});
 void writeSceneDxf(const QString& path, ScenePieces scene, int moduleLen, const ExportProgress& progress = {});

@@ -196,6 +196,17 @@ void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<Resto
   ui.msgBox(text, mb::Exclamation + mb::OkOnly, wordsOf(use.kind).title);
 }
 
+// The file the failure refused for what it is, to be named in its box.
+QString refusedFile(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const FileRefused& e) {
+    return e.file;
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace
 
 bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title) {
@@ -269,7 +280,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
         return Used::Left;
       case Refusal::HalfMoved: return Used::Failed;
       case Refusal::Failed:
-        if (ErrBox(ui, failureCode(access.failure)) == errans::Retry) continue;
+        if (ErrBox(ui, failureCode(access.failure), refusedFile(access.failure)) == errans::Retry) continue;
         return Used::Failed;
     }
     switch (tell()) {

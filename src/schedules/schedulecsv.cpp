@@ -59,7 +59,7 @@ void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile) {
 
 void writeFittingsCsv(const QString& path, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes,
                       int unit) {
-  StreamedFile file(path);
+  StreamedFile file(FollowedPath::chosen(path));
   SeqWriter w(file);
   fittingsCsv(w, grid, sizes, unit);
   w.finish();

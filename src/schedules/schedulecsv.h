@@ -19,7 +19,10 @@ void fittingsCsv(SeqWriter& w, const ListGrid& grid, const std::vector<std::arra
 // "RM.csv": the header, then the room finish file's lines item by item.
 void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile);
 // Each written to its file as its lines are made, through a temporary file
-// that replaces `path` when complete; failures raise the mapped code.
+// that replaces `path` when complete; failures raise the mapped code. The
+// fittings' path is the one the user picked (a link there is followed); the
+// rooms' file is named by the program in the plan folder and written by its
+// own name.
 void writeFittingsCsv(const QString& path, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes,
                       int unit);
 void writeRoomsCsv(const QString& path, const QByteArray& roomFinishFile);

@@ -54,7 +54,7 @@ QByteArray sceneBitmapBytes(const QImage& picture, int width, int height) {
 
 void writeSceneBitmap(const QImage& picture, int width, int height, const QString& file) {
   const QByteArray bytes = sceneBitmapBytes(picture, width, height);
-  writeFileAtomic(file, bytes);
+  writeFileAtomic(FollowedPath::chosen(file), bytes);
 }
 
 }  // namespace hx

@@ -15,6 +15,7 @@ namespace hx {
 QByteArray sceneBitmapBytes(const QImage& picture, int width, int height);
 // Writes them through a temporary file that replaces `file` when complete,
 // so a failed write never loses an older file. Failure 75 when it cannot.
+// `file` is the one the user picked: a link there is followed.
 void writeSceneBitmap(const QImage& picture, int width, int height, const QString& file);
 
 }  // namespace hx

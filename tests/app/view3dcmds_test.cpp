@@ -237,7 +237,7 @@ TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
       cmds.closeView();
     } else {
       ASSERT_EQ(ui.boxes.size(), 1u);
-      EXPECT_EQ(ui.boxes[0].text, errBoxText(err::PermissionDenied));
+      EXPECT_EQ(ui.boxes[0].text, errBoxText(err::PermissionDenied, plans.host(QStringLiteral("TEST.CGD"))));
     }
   }
 }

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "base/bytebuffer.h"
+#include "base/errbox.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/seqfile.h"
@@ -33,6 +34,7 @@
 #include "platform/rm/meshbuilder.h"
 #include "platform/rm/primitives.h"
 #include "platform/rm/xfile.h"
+#include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
 #include "support/raised_code.h"
 #include "support/temp_dir.h"
@@ -232,14 +234,93 @@ TEST(SafeWrite, FileSizeLimitKeepsTheOldFileAndReports61) {
   std::signal(SIGXFSZ, SIG_DFL);
 }
 
-// A link to a file stays a link; the file it names gets the new bytes.
-TEST(SafeWrite, LinkKeepsPointingAtTheNewFile) {
+// A path is written by its own name: a link there (to a file outside, to
+// nothing) is replaced as a link and what it names keeps its bytes or is
+// never made; a hard link's other name keeps the old bytes. Only a path the
+// user picked follows a link: the file it names takes the bytes and the link
+// stays a link.
+TEST(SafeWrite, APathIsWrittenByItsOwnNameAndOnlyAPickedOneFollowsItsLink) {
+  const std::vector<Writer> picked = {
+      writers()[0], writers()[1], writers()[5],
+      {"picked file", [](const QString& p) { writeFileAtomic(FollowedPath::chosen(p), "picked"); }},
+      {"program settings", [](const QString& p) { SeqWriter w; w.text(QStringLiteral("設定")).endLine(); w.save(FollowedPath::programSettings(p)); }},
+  };
+  const std::vector<Writer> own = {
+      writers()[2], writers()[3], writers()[6], writers()[7],
+      {"one file", [](const QString& p) { writeFileAtomic(p, "own"); }},
+  };
+  enum Form { ToFile, ToNothing, HardLink };
+  for (const Form form : {ToFile, ToNothing, HardLink})
+    for (const Writer& w : own) {
+      SCOPED_TRACE(testing::Message() << w.name << ", form " << form);
+      test::TempDir dir;
+      QDir().mkpath(dir.host(QStringLiteral("plan")));
+      dir.write(QStringLiteral("thesis.doc"), kOld);
+      const QByteArray name = QFile::encodeName(dir.host(QStringLiteral("plan/out.dat")));
+      const QByteArray outside = QFile::encodeName(dir.host(QStringLiteral("thesis.doc")));
+      const int made = form == ToFile      ? ::symlink("../thesis.doc", name.constData())
+                       : form == ToNothing ? ::symlink("../made.doc", name.constData())
+                                           : ::link(outside.constData(), name.constData());
+      ASSERT_EQ(made, 0);
+      w.write(dir.stored() + QStringLiteral("plan\\out.dat"));
+      struct stat st {};
+      ASSERT_EQ(::lstat(name.constData(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "the name is a file of its own now";
+      EXPECT_EQ(dir.read(QStringLiteral("thesis.doc")), kOld);
+      EXPECT_FALSE(dir.exists(QStringLiteral("made.doc")));
+      EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+      EXPECT_EQ(QDir(dir.host(QStringLiteral("plan"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("out.dat")});
+    }
+  for (const Writer& w : picked) {
+    SCOPED_TRACE(w.name);
+    test::TempDir dir;
+    dir.write(QStringLiteral("real.dat"), kOld);
+    ASSERT_EQ(::symlink("real.dat", QFile::encodeName(dir.host(QStringLiteral("link.dat"))).constData()), 0);
+    w.write(dir.stored() + QStringLiteral("link.dat"));
+    EXPECT_TRUE(QFileInfo(dir.host(QStringLiteral("link.dat"))).isSymLink());
+    EXPECT_NE(dir.read(QStringLiteral("real.dat")), kOld);
+  }
+}
+
+// touchFile makes a missing file and nothing else: a file, or a link to one,
+// is left as it is; a link to nothing is not followed (nothing is made where
+// it points), and a FIFO, a device or a folder is never opened nor waited
+// on. Each refusal is 70, and its box names the file.
+TEST(SafeWrite, TouchFileMakesOnlyARegularFileByItsOwnName) {
   test::TempDir dir;
   dir.write(QStringLiteral("real.dat"), kOld);
-  ASSERT_EQ(::symlink("real.dat", QFile::encodeName(dir.host(QStringLiteral("link.dat"))).constData()), 0);
-  writeFileAtomic(dir.stored() + QStringLiteral("link.dat"), "new");
-  EXPECT_TRUE(QFileInfo(dir.host(QStringLiteral("link.dat"))).isSymLink());
-  EXPECT_EQ(dir.read(QStringLiteral("real.dat")), QByteArray("new"));
+  const auto at = [&](const char* n) { return QFile::encodeName(dir.host(QString::fromLatin1(n))); };
+  ASSERT_EQ(::symlink("real.dat", at("tofile").constData()), 0);
+  ASSERT_EQ(::symlink("made.dat", at("tonothing").constData()), 0);
+  ASSERT_EQ(::symlink("/dev/null", at("todevice").constData()), 0);
+  ASSERT_EQ(::mkfifo(at("pipe").constData(), 0644), 0);
+  ASSERT_EQ(::symlink("pipe", at("topipe").constData()), 0);
+  QDir().mkpath(dir.host(QStringLiteral("folder")));
+  const struct {
+    QString host;
+    bool refused;
+  } cases[] = {
+      {dir.host(QStringLiteral("new.dat")), false},   {dir.host(QStringLiteral("real.dat")), false},
+      {dir.host(QStringLiteral("tofile")), false},    {dir.host(QStringLiteral("tonothing")), true},
+      {dir.host(QStringLiteral("todevice")), true},   {QStringLiteral("/dev/null"), true},
+      {dir.host(QStringLiteral("pipe")), true},       {dir.host(QStringLiteral("topipe")), true},
+      {dir.host(QStringLiteral("folder")), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host.toStdString());
+    const test::ChildRun run = test::runInChild(30, 1, [&](std::vector<int>& out) {
+      test::RecordingUi ui;
+      out[0] = runStep(ui, [&] { touchFile(storedPath(c.host)); }) == Step::Done ? 0 : 1;
+      if (c.refused && (ui.texts.size() != 1 || !ui.texts[0].contains(c.host))) out[0] = 2;
+    });
+    EXPECT_FALSE(run.hung);
+    EXPECT_EQ(run.out[0], c.refused ? 1 : 0) << "2: not told once naming the file";
+    EXPECT_EQ(codeOf([&] { touchFile(storedPath(c.host)); }), c.refused ? err::PermissionDenied : 0);
+  }
+  EXPECT_TRUE(dir.exists(QStringLiteral("new.dat")));
+  EXPECT_EQ(dir.read(QStringLiteral("real.dat")), kOld);
+  EXPECT_FALSE(dir.exists(QStringLiteral("made.dat")));
+  EXPECT_FALSE(QFileInfo(dir.host(QStringLiteral("tonothing"))).exists());
 }
 
 // A file streamed in chunks: pieces of every size (across the buffer's end,

@@ -33,56 +33,13 @@ namespace {
 
 using Tree = std::map<QString, QByteArray>;
 
-QString appDir() { return storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\'; }
+using test::appDir;
 
-// Answers every box with the button that goes on (the deletion's OK, the
-// save's はい over another's save) and leaves every offer to try again.
-class RecordingUi : public UiPort {
- public:
-  QStringList texts;
-  int msgBox(const QString& text, int style, const QString&) override {
-    texts << text;
-    switch (mb::buttonsOf(style)) {
-      case mb::OkCancel: return mb::Ok;
-      case mb::AbortRetryIgnore: return mb::Abort;
-      case mb::YesNoCancel:
-      case mb::YesNo: return mb::Yes;
-      case mb::RetryCancel: return mb::Cancel;
-      default: return mb::Ok;
-    }
-  }
-  void beep() override {}
-  Pointer pointer() const override { return Pointer::Default; }
-  void setPointer(Pointer) override {}
-  void setMainEnabled(bool) override {}
-  QString inputDialog(const QString&, const QString&, const QString& initial) override { return initial; }
-};
-
-void put(const QString& host, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(host).absolutePath());
-  QFile f(host);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << host.toStdString();
-  f.write(bytes);
-}
-void link(const QString& to, const QString& host) {
-  QDir().mkpath(QFileInfo(host).absolutePath());
-  ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(host).constData()), 0) << host.toStdString();
-}
-void fifo(const QString& host) {
-  QDir().mkpath(QFileInfo(host).absolutePath());
-  ASSERT_EQ(::mkfifo(QFile::encodeName(host).constData(), 0644), 0) << host.toStdString();
-}
-
-// The files of the sample plan and the index, as an install leaves them.
-std::map<QString, QByteArray> samplePlan() {
-  test::TempDir dir;
-  QStringList errors;
-  EXPECT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors)) << errors.join(u' ').toStdString();
-  std::map<QString, QByteArray> out;
-  for (const QString& ext : sample::sampleExtensions()) out[sample::ShippedName + ext] = dir.read(sample::ShippedName + ext);
-  out[IdxFileName] = dir.read(IdxFileName);
-  return out;
-}
+using test::fifo;
+using test::link;
+using test::put;
+using test::RecordingUi;
+using test::samplePlan;
 
 enum Opener { List, Load, Save, Delete, Install, Openers };
 const char* const OpenerNames[Openers] = {"plan list", "load", "save", "deletion", "sample install"};

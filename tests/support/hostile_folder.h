@@ -1,13 +1,18 @@
 // Helpers of the tests that hand the writers a folder they must not trust:
-// what a folder holds, seen without following links; a note as a writer
-// makes it; and a step run in a child that an alarm ends if it waits for good.
+// what a folder holds, seen without following links; files, links and FIFOs
+// made in it; the sample plan's files; a note as a writer makes it; a UI that
+// records every box; and a step run in a child that an alarm ends if it
+// waits for good.
 #pragma once
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -18,7 +23,67 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/paths.h"
+#include "base/uiport.h"
+#include "plan/planindex.h"
+#include "samplehouse/sampleinstall.h"
+#include "samplehouse/samplehouse.h"
+#include "support/temp_dir.h"
+
 namespace hx::test {
+
+// The program folder of the build.
+inline QString appDir() { return storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\'; }
+
+// Answers every box with the button that goes on (the deletion's OK, the
+// save's はい over another's save) and leaves every offer to try again.
+class RecordingUi : public UiPort {
+ public:
+  QStringList texts;
+  int msgBox(const QString& text, int style, const QString&) override {
+    texts << text;
+    switch (mb::buttonsOf(style)) {
+      case mb::OkCancel: return mb::Ok;
+      case mb::AbortRetryIgnore: return mb::Abort;
+      case mb::YesNoCancel:
+      case mb::YesNo: return mb::Yes;
+      case mb::RetryCancel: return mb::Cancel;
+      default: return mb::Ok;
+    }
+  }
+  void beep() override {}
+  Pointer pointer() const override { return Pointer::Default; }
+  void setPointer(Pointer) override {}
+  void setMainEnabled(bool) override {}
+  QString inputDialog(const QString&, const QString&, const QString& initial) override { return initial; }
+};
+
+// A file, a link and a FIFO at a host path, their folder made first.
+inline void put(const QString& host, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(host).absolutePath());
+  QFile f(host);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << host.toStdString();
+  f.write(bytes);
+}
+inline void link(const QString& to, const QString& host) {
+  QDir().mkpath(QFileInfo(host).absolutePath());
+  ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(host).constData()), 0) << host.toStdString();
+}
+inline void fifo(const QString& host) {
+  QDir().mkpath(QFileInfo(host).absolutePath());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(host).constData(), 0644), 0) << host.toStdString();
+}
+
+// The files of the sample plan and the index, as an install leaves them.
+inline std::map<QString, QByteArray> samplePlan() {
+  TempDir dir;
+  QStringList errors;
+  EXPECT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors)) << errors.join(u' ').toStdString();
+  std::map<QString, QByteArray> out;
+  for (const QString& ext : sample::sampleExtensions()) out[sample::ShippedName + ext] = dir.read(sample::ShippedName + ext);
+  out[IdxFileName] = dir.read(IdxFileName);
+  return out;
+}
 
 // Everything under a host path, by lstat: a link is its own text, never
 // followed; a folder its entries; anything else that is no file its type.

@@ -475,7 +475,7 @@ QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags) {
 void saveXFile(MeshPieces pieces, const QString& file, int format, int flags, const std::function<void()>& eachChunk) {
   // An unknown format is refused before the target is touched.
   if (format != xof::Text && format != xof::Binary) raise(5, "unsupported X file format");
-  StreamedFile out(file);
+  StreamedFile out(FollowedPath::chosen(file));
   out.onChunkWritten(eachChunk);
   xFile(out, pieces, format, flags);
   out.commit();

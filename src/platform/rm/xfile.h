@@ -15,7 +15,8 @@ namespace hx::rm {
 // failure 5.
 QByteArray xFileBytes(const MeshBuilder& mb, int format, int flags);
 // Writes through a temporary file, so a failed save leaves an older file
-// as it was. A file that cannot be written is failure 75.
+// as it was. A file that cannot be written is failure 75. `file` is the one
+// the user picked: a link there is followed.
 void saveXFile(const MeshBuilder& mb, const QString& file, int format, int flags);
 // The same for builders written as one mesh, one after another, as merging
 // them into a new builder would give it.

@@ -32,6 +32,6 @@ PdfJob::PdfJob(const QPrinter& like, const QString& hostFile)
   writer_.setResolution(like.resolution());
 }
 
-void PdfJob::save() { writeFileAtomic(file_, bytes_); }
+void PdfJob::save() { writeFileAtomic(FollowedPath::chosen(file_), bytes_); }
 
 }  // namespace hx
