@@ -1,5 +1,6 @@
 // The plan list reads the folder's index at every change of the folder box,
-// so a keystroke costs one whole read of the index.
+// so a keystroke costs one whole read of the index; an index longer than any
+// the program writes costs no read at all, in the list or a load.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include "app/startup.h"
 #include "base/paths.h"
 #include "plan/planlist.h"
+#include "plan/planstore.h"
 
 namespace {
 
@@ -58,5 +60,48 @@ void BM_PlanListRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlanListRead)->Arg(12)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
+
+// A folder whose index is a hole of the given MiB, past any index the
+// program writes: the list and a load of a plan there refuse it unread.
+struct OversizedIndex {
+  QTemporaryDir tmp;
+  QString folder;
+  explicit OversizedIndex(int64_t mib) {
+    QFile f(tmp.path() + QStringLiteral("/MPLNDAT.IDX"));
+    if (f.open(QIODevice::WriteOnly)) f.resize(mib << 20);
+    folder = hx::storedPath(tmp.path()) + u'\\';
+  }
+};
+
+void BM_PlanListOversizedIndex(benchmark::State& state) {
+  OversizedIndex dir(state.range(0));
+  auto st = std::make_unique<hx::AppState>();
+  st->AppDir = dir.folder;
+  hx::initPlanTables(*st);
+  st->DataDir[1] = dir.folder;
+  hx::MainFrame frame;
+  hx::bench::QuietUi ui;
+  hx::PlanFileForm form(*st, frame, ui);
+  for (auto _ : state) {
+    form.setFolder(dir.folder);
+    benchmark::DoNotOptimize(form.rows[0].name);
+  }
+}
+BENCHMARK(BM_PlanListOversizedIndex)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+void BM_PlanLoadOversizedIndex(benchmark::State& state) {
+  OversizedIndex dir(state.range(0));
+  auto st = std::make_unique<hx::AppState>();
+  st->AppDir = dir.folder;
+  hx::initPlanTables(*st);
+  hx::resetPanelTables(*st);
+  hx::bench::QuietUi ui;
+  for (auto _ : state) {
+    st->DataDir[1] = dir.folder;
+    st->PlanName = QStringLiteral("AB");
+    benchmark::DoNotOptimize(hx::PlanLoad(*st, ui));
+  }
+}
+BENCHMARK(BM_PlanLoadOversizedIndex)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

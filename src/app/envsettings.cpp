@@ -31,13 +31,10 @@ EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui) {
   }
   if (!st.DataDir[1].endsWith(u'\\')) st.DataDir[1] += u'\\';
   const QString path = st.AppDir + QStringLiteral("Zaduzer.isu");
-  if (runStep(ui, [&] {
-        touchFile(path);
-        if (fileLength(path) == 0) form.cancelVisible = false;
-      }) == Step::Leave)
-    return form;
+  // A missing file reads as an empty one; the read creates nothing.
+  if (fileLength(path) == 0) form.cancelVisible = false;
   QString list[14];
-  if (runStep(ui, [&] {
+  if (QFileInfo::exists(hostPath(path)) && runStep(ui, [&] {
         SeqReader r(path);
         for (int i = 1; i <= 13 && !r.atEnd(); ++i) r.read(list[i]);
       }) == Step::Leave)

@@ -1,11 +1,12 @@
 #include "app/placement.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
-#include "base/safewrite.h"
+#include "base/paths.h"
 #include "base/seqfile.h"
 #include "base/vb.h"
 
@@ -19,7 +20,9 @@ double inRange(double v) { return std::clamp(v, -double(PlacementLimit), double(
 
 Placement readPlacement(const QString& path, UiPort& ui) {
   Placement p;
-  if (runStep(ui, [&] { touchFile(path); }) == Step::Leave) return p;
+  // Without the file (a first start, a program folder that takes no file)
+  // the window takes its designed place; the read creates nothing.
+  if (!QFileInfo::exists(hostPath(path))) return p;
   std::optional<SeqReader> r;
   if (runStep(ui, [&] { r.emplace(path); }) == Step::Leave || !r) return p;
   std::optional<int32_t>* fields[] = {&p.top, &p.left, &p.height, &p.width};

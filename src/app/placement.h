@@ -18,7 +18,7 @@ struct Placement {
   std::optional<int32_t> top, left, height, width;  // twips
 };
 
-// Reads the file, creating it empty when missing. Each value is used only
+// Reads the file; a missing one gives no value and is not created. Each value is used only
 // under its condition (state 0-2, height and width above 0). A place or size
 // beyond the file's range is brought into it quietly (the file is the
 // program's own, and a large screen makes such values); text that is no

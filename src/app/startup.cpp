@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/seqfile.h"
+#include "base/unwritable.h"
 #include "cgsettings/cgfiles.h"
 #include "cgsettings/texdefault.h"
 #include "plan/cgkfile.h"
@@ -103,24 +104,38 @@ void writeZaduzerFile(const AppState& st) {
   w.save(FollowedPath::programSettings(st.AppDir + QStringLiteral("Zaduzer.isu")));
 }
 
+namespace {
+
+void tellSettingsUnkept(AppState& st, UiPort& ui) {
+  tellUnwritableOnce(ui, st.UnwritableDirs, st.AppDir,
+                     QStringLiteral("プログラムのフォルダに書き込みできないため、設定は保存せずに使います。"),
+                     QStringLiteral("Korvane"));
+}
+
+}  // namespace
+
 bool readZaduzerFile(AppState& st, UiPort& ui) {
   const QString path = st.AppDir + QStringLiteral("Zaduzer.isu");
   const QString def1 = st.AppDir + QStringLiteral("DATA3\\");
   const QString def2 = st.AppDir + QStringLiteral("BMP\\");
-  bool empty = false;
-  if (runStep(ui, [&] {
-        touchFile(path);
-        empty = fileLength(path) == 0;
-      }) == Step::Leave)
-    return false;
-  if (empty) {
+  // The folders are written back when they had to be set; a program folder
+  // that takes no file (read-only media, another user's install) keeps
+  // nothing, and the user is told once.
+  bool unwritable = false;
+  auto writeBack = [&] {
+    if (runKeepStep(ui, st.AppDir, unwritable, [&] { writeZaduzerFile(st); }) == Step::Leave) return false;
+    if (unwritable) tellSettingsUnkept(st, ui);
+    return true;
+  };
+  // A missing file reads as an empty one; it is not created by the read.
+  if (fileLength(path) == 0) {
     st.DataDir[1] = def1;
     st.DataDir[2] = def2;
-    if (runStep(ui, [&] { writeZaduzerFile(st); }) == Step::Leave) return false;
+    if (!writeBack()) return false;
   }
   std::optional<SeqReader> r;
   if (fileLength(path) > SeqFileMaxBytes) ErrBox(ui, err::Overflow);
-  else if (runStep(ui, [&] { r.emplace(path); }) == Step::Leave) return false;
+  else if (!unwritable && runStep(ui, [&] { r.emplace(path); }) == Step::Leave) return false;
   if (r) {
     const ItemGuard guard = settingsItemGuard(ui);
     for (int i = 1; i <= 2 && !r->atEnd(); ++i)
@@ -137,7 +152,7 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
       changed = true;
     }
   }
-  if (changed && runStep(ui, [&] { writeZaduzerFile(st); }) == Step::Leave) return false;
+  if (changed && !unwritable && !writeBack()) return false;
   return true;
 }
 

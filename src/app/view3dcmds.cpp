@@ -143,7 +143,7 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
   }
   bool listed = false;
   const QString idx = hostPath(idxPath(dir));
-  if (QFileInfo(idx).isFile() && fileLength(idx) <= SeqFileMaxBytes) {
+  if (QFileInfo(idx).isFile() && fileLength(idx) <= IdxMaxBytes) {
     try {
       for (const IdxEntry& e : idxUsedEntries(readFileBytes(idx)))
         if (e.planName() == name) listed = true;

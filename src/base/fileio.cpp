@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,10 +67,9 @@ int16_t hostErrorCode(int error, const QString& host) {
 namespace {
 
 // Opens a file for reading, or raises what the runtime says of it: a
-// folder, a FIFO or device (it could wait or never end), a missing file or
-// folder, no access.
+// folder, a FIFO or device (it could wait or never end) cannot be read as a
+// file; a missing file or folder, no access.
 void openForReading(QFile& f, const QString& host, QIODevice::OpenMode mode) {
-  if (QFileInfo(host).isDir()) raise(err::PermissionDenied, host.toStdString());
   if (f.exists() && !QFileInfo(host).isFile()) raise(err::LoadFromFile, host.toStdString());
   if (!f.exists()) raise(QFileInfo(host).dir().exists() ? err::FileNotFound : err::PathNotFound, host.toStdString());
   if (!f.open(mode)) raise(fileErrorCode(f), host.toStdString());
@@ -77,10 +77,24 @@ void openForReading(QFile& f, const QString& host, QIODevice::OpenMode mode) {
 
 }  // namespace
 
-QByteArray readFileBytes(const QString& path) {
+FileTooLong::FileTooLong(const QString& h, int64_t max)
+    : VbError(err::Overflow, "file too long: " + h.toStdString()), host(h), maxBytes(max) {}
+
+QString fileTooLongText(const FileTooLong& e) {
+  return QStringLiteral("ファイル %1 は大きすぎるため、読み込みませんでした。\r\n"
+                        "このファイルは %2 バイトを超えることはありません。ファイルを確認して下さい。")
+      .arg(e.host)
+      .arg(e.maxBytes);
+}
+
+QByteArray readFileBytes(const QString& path) { return readFileBytes(path, std::numeric_limits<int64_t>::max()); }
+
+QByteArray readFileBytes(const QString& path, int64_t maxBytes) {
   const QString host = hostPath(path);
   QFile f(host);
   openForReading(f, host, QIODevice::ReadOnly);
+  // The length of the file opened, not of the name looked at before.
+  if (f.size() > maxBytes) throw FileTooLong(host, maxBytes);
   QByteArray all = f.readAll();
   if (f.error() != QFileDevice::NoError) raise(fileErrorCode(f), host.toStdString());
   return all;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/vb.h"
+
 class QFile;
 class QFileDevice;
 
@@ -28,8 +30,22 @@ int16_t fileErrorCode(const QFileDevice& file);
 // folder is missing), 52 name too long, 57 anything else.
 int16_t hostErrorCode(int error, const QString& host);
 
+// A file longer than its reader can take, refused unread: what the box
+// names is `host`.
+class FileTooLong : public VbError {
+ public:
+  FileTooLong(const QString& host, int64_t maxBytes);
+  QString host;
+  int64_t maxBytes;
+};
+
 // The whole file; raises the mapped failure when it cannot be read.
 QByteArray readFileBytes(const QString& path);
+// The same for a file whose longest form is known (an index, a record file):
+// one longer than `maxBytes` once opened raises FileTooLong, unread.
+QByteArray readFileBytes(const QString& path, int64_t maxBytes);
+// The text of the one box telling that the file was not read.
+QString fileTooLongText(const FileTooLong& e);
 // Length of the file in bytes, 0 when it does not exist.
 int64_t fileLength(const QString& path);
 

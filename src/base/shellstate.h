@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -21,6 +22,9 @@ struct ShellState {
   int16_t ReqMode = 0;     // request code shared by the save, load and roof steps
   int16_t EdgeKind = 0;    // edge kind of the roof line last picked; the basic settings dialog sets it too
   QString DlgAnswer;       // the answer of the small input dialogs
+  // Folders (clean host paths) that took no new file in this run: the user
+  // was told once that nothing is kept there (unwritable.h).
+  QStringList UnwritableDirs;
 };
 
 }  // namespace hx

@@ -1,5 +1,8 @@
 #include "cgsettings/cgfiles.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "base/cp932.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -152,11 +155,18 @@ void switchOffUnnamedGroups(CgState& cg) {
 }
 
 bool openSettingsFile(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty) {
+  // A missing file reads as an empty one, and is not created: a folder that
+  // takes no file (read-only media, another user's install) is read all the
+  // same.
+  bool missing = false;
   if (runStep(ui, [&] {
-        touchFile(path);
-        if (wasEmpty) *wasEmpty = fileLength(path) == 0;
+        const QFileInfo info(hostPath(path));
+        missing = !info.exists();
+        if (missing && !info.dir().exists()) raise(err::PathNotFound, hostPath(path).toStdString());
+        if (wasEmpty) *wasEmpty = missing || fileLength(path) == 0;
       }) == Step::Leave)
     return false;
+  if (missing) return true;
   if (fileLength(path) > SeqFileMaxBytes) {
     ErrBox(ui, err::Overflow);
     return true;

@@ -40,7 +40,8 @@ void writeTexSettings(SeqWriter& w, const CgState& cg, const QString& appDirForR
 // After a texture file: a single-slot group 0-12 without a name is off.
 void switchOffUnnamedGroups(CgState& cg);
 
-// Opens a settings file as sequential text after creating it when missing.
+// Opens a settings file as sequential text; a missing one is read as empty
+// (the reader stays empty) and never created.
 // A file far too long to be one is not read: the data-error box, once, and
 // every setting keeps its value (the reader stays empty). False when the user
 // chose to leave.

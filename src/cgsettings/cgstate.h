@@ -22,9 +22,6 @@ struct CgState {
   VbArray<float, 2> ViewSave;    // 0-5, 0-2
   int16_t ViewRestore = 0;
   int16_t CgBaseHeight = 0;
-  // Plan folders (host paths) that took no settings file in this run: the
-  // user was told once.
-  QStringList CgUnwritableDirs;
 };
 
 }  // namespace hx

@@ -1,12 +1,11 @@
 #include "cgsettings/form3ddef.h"
 
-#include <QDir>
-
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/uiport.h"
+#include "base/unwritable.h"
 #include "base/vb.h"
 #include "cgsettings/cgfiles.h"
 #include "platform/mainframe.h"
@@ -86,31 +85,20 @@ void Form3Ddef::writePlanSettings() {
   const QString dir = st_.DataDir[1];
   const QString plan = dir + st_.PlanName;
   bool unwritable = false;
-  auto save = [&](SeqWriter& w, const QString& file) {
-    try {
-      w.save(file);
-    } catch (const VbError& e) {
-      if (e.code() != err::PermissionDenied || folderTakesNewFiles(dir)) throw;
-      unwritable = true;
-    }
-  };
-  runStep(ui_, [&] {
+  runKeepStep(ui_, dir, unwritable, [&] {
     SeqWriter w;
     writeCgSettings(w, st_);
-    save(w, plan + QStringLiteral(".CGD"));
+    w.save(plan + QStringLiteral(".CGD"));
   });
   if (!unwritable)
-    runStep(ui_, [&] {
+    runKeepStep(ui_, dir, unwritable, [&] {
       SeqWriter w;
       writeTexSettings(w, st_, st_.AppDir);
-      save(w, plan + QStringLiteral(".CGT"));
+      w.save(plan + QStringLiteral(".CGT"));
     });
-  const QString host = QDir::cleanPath(hostPath(dir));
-  if (!unwritable || st_.CgUnwritableDirs.contains(host)) return;
-  st_.CgUnwritableDirs << host;
-  ui_.beep();
-  ui_.msgBox(QStringLiteral("平面図のフォルダに書き込みできないため、３Ｄ－ＣＧ設定は保存せずに使います。\r\n") + host,
-             mb::Information + mb::OkOnly, kTitle);
+  if (unwritable)
+    tellUnwritableOnce(ui_, st_.UnwritableDirs, dir,
+                       QStringLiteral("平面図のフォルダに書き込みできないため、３Ｄ－ＣＧ設定は保存せずに使います。"), kTitle);
 }
 
 void Form3Ddef::cancel() {

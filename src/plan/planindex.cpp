@@ -1,5 +1,6 @@
 #include "plan/planindex.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,9 +14,6 @@
 
 namespace hx {
 namespace {
-
-// Entry counts are 16-bit in the list and the slot lists.
-constexpr int MaxIdxSlots = 32767;
 
 QByteArray fixedText(const QByteArray& text, int width) {
   QByteArray t = text.left(width);
@@ -66,7 +64,7 @@ QByteArray idxKey(const QString& planName) { return fixedText(toCp932(planName),
 
 int idxRecordCount(const QByteArray& file) {
   const qsizetype r = file.size() / IdxRecLen;
-  if (r * IdxEntriesPerRec > MaxIdxSlots) raise(err::Overflow, "plan index too large");
+  if (r * IdxEntriesPerRec > IdxMaxSlots) raise(err::Overflow, "plan index too large");
   return static_cast<int>(r);
 }
 
@@ -79,7 +77,7 @@ IdxSlots idxCollectBytes(const QByteArray& file) {
     const char* last = file.constData() + (records - 1) * IdxRecLen + 5 * IdxEntryLen;
     if (last[0] == '1') slotCount += IdxEntriesPerRec;
   }
-  if (slotCount > MaxIdxSlots) raise(err::Overflow, "plan index too large");
+  if (slotCount > IdxMaxSlots) raise(err::Overflow, "plan index too large");
   IdxSlots s;
   s.entries.assign(static_cast<size_t>(slotCount), IdxEntry::freeSlot());
   for (int r = 0; r < records; ++r) {
@@ -110,7 +108,7 @@ QByteArray idxUpdateBytes(IdxSlots& s, const IdxValues& v, const QByteArray& old
   // may carry a name; the plan then gets a new record of its own.
   if (!entry) {
     const size_t at = s.entries.size();
-    if (at + IdxEntriesPerRec > static_cast<size_t>(MaxIdxSlots)) raise(err::Overflow, "plan index full");
+    if (at + IdxEntriesPerRec > static_cast<size_t>(IdxMaxSlots)) raise(err::Overflow, "plan index full");
     s.entries.resize(at + IdxEntriesPerRec, IdxEntry::freeSlot());
     entry = &s.entries[at];
     entry->used = '1';
@@ -178,12 +176,12 @@ QString idxPath(const QString& dataDir) { return dataDir + IdxFileName; }
 IdxSlots IdxCollect(const QString& dataDir) {
   const QString path = idxPath(dataDir);
   touchFile(path);
-  return idxCollectBytes(readFileBytes(path));
+  return idxCollectBytes(readIdxBytes(path));
 }
 
 void IdxUpdate(const QString& dataDir, IdxSlots& entries, const IdxValues& v) {
   const QString path = idxPath(dataDir);
-  const QByteArray old = fileLength(path) > 0 ? readFileBytes(path) : QByteArray();
+  const QByteArray old = fileLength(path) > 0 ? readIdxBytes(path) : QByteArray();
   writeFileAtomic(path, idxUpdateBytes(entries, v, old));
 }
 
@@ -195,12 +193,39 @@ bool IdxErase(const QString& dataDir, const QString& planName, UiPort& ui) {
   bool erased = false;
   if (runStep(ui, [&] {
         touchFile(path);
-        file = readFileBytes(path);
+        file = readIdxBytes(path);
         erased = idxEraseBytes(file, idxKey(name));
       }) != Step::Done)
     return false;
   if (!erased) return true;
   return runStep(ui, [&] { writeFileAtomic(path, file); }) == Step::Done;
+}
+
+QByteArray readIdxBytes(const QString& path) { return readFileBytes(path, IdxMaxBytes); }
+
+bool idxListsPlan(const QString& dataDir, const QByteArray& key) {
+  const QString path = idxPath(dataDir);
+  const QFileInfo info(hostPath(path));
+  if (!info.exists()) {
+    if (!info.dir().exists()) raise(err::PathNotFound, info.filePath().toStdString());
+    return false;
+  }
+  FileSource file(path);
+  if (file.size() > IdxMaxBytes) throw FileTooLong(hostPath(path), IdxMaxBytes);
+  char rec[IdxRecLen];
+  for (qsizetype records = 0; records < IdxMaxSlots / IdxEntriesPerRec; ++records) {
+    size_t got = 0;
+    while (got < sizeof rec) {
+      const size_t n = file.read(rec + got, sizeof rec - got);
+      if (n == 0) return false;  // a partial record is none
+      got += n;
+    }
+    for (int k = 0; k < IdxEntriesPerRec; ++k) {
+      const char* p = rec + k * IdxEntryLen;
+      if (p[0] == '1' && QByteArray(p + 1, 6) == key) return true;
+    }
+  }
+  return false;
 }
 
 std::vector<IdxEntry> idxUsedEntries(const QByteArray& file) {
@@ -217,7 +242,7 @@ std::vector<IdxEntry> idxUsedEntries(const QByteArray& file) {
 IdxList IdxReadList(const QString& dataDir) {
   const QString path = idxPath(dataDir);
   touchFile(path);
-  const QByteArray file = readFileBytes(path);
+  const QByteArray file = readIdxBytes(path);
   IdxList list;
   if (file.size() < IdxRecLen) {
     removeFile(path);

@@ -19,6 +19,11 @@ constexpr int IdxRecLen = 256;
 constexpr int IdxEntryLen = 42;
 constexpr int IdxEntriesPerRec = 6;
 constexpr int IdxPartFlags = 23;
+// Entry counts are 16-bit in the list and the slot lists.
+constexpr int IdxMaxSlots = 32767;
+// The longest index those counts can take: the whole records of that many
+// entries and a partial record after them. A longer one is refused unread.
+constexpr int64_t IdxMaxBytes = int64_t{IdxMaxSlots / IdxEntriesPerRec} * IdxRecLen + IdxRecLen - 1;
 inline const QString IdxFileName = QStringLiteral("MPLNDAT.IDX");
 
 struct IdxEntry {
@@ -115,6 +120,13 @@ struct IdxList {
 };
 // The used entries of an index image.
 std::vector<IdxEntry> idxUsedEntries(const QByteArray& file);
+// True when the folder's index lists the plan of the key in use. The index
+// is read a record at a time up to the entry, never created; one that does
+// not exist lists nothing (its folder must). Raises the mapped failure,
+// FileTooLong past IdxMaxBytes.
+bool idxListsPlan(const QString& dataDir, const QByteArray& key);
+// The whole index of the folder, bounded by IdxMaxBytes (FileTooLong).
+QByteArray readIdxBytes(const QString& path);
 // Reads the folder's index for the plan list. An index without a whole record
 // holds nothing and is deleted. Raises the mapped failure.
 IdxList IdxReadList(const QString& dataDir);

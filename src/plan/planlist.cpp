@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "base/cp932.h"
 #include "base/errbox.h"
@@ -22,8 +23,8 @@ namespace {
 bool readUsedEntries(const QString& folder, std::vector<IdxEntry>& out) {
   out.clear();
   const QString path = idxPath(folder);
-  if (fileLength(path) < 256) return false;
-  out = idxUsedEntries(readFileBytes(path));
+  if (fileLength(path) < IdxRecLen) return false;
+  out = idxUsedEntries(readIdxBytes(path));
   if (out.size() > 32766) raise(err::Overflow);
   return true;
 }
@@ -79,7 +80,20 @@ void PlanFileForm::PlanList() {
 void PlanFileForm::readList() {
   std::vector<IdxEntry> list;
   bool found = false;
-  if (runStep(ui_, [&] { found = readUsedEntries(st_.DataDir[1], list); }) == Step::Leave) return;
+  std::optional<FileTooLong> tooLong;
+  if (runStep(ui_, [&] {
+        try {
+          found = readUsedEntries(st_.DataDir[1], list);
+        } catch (const FileTooLong& e) {
+          tooLong = e;
+        }
+      }) == Step::Leave)
+    return;
+  if (tooLong) {
+    ui_.beep();
+    ui_.msgBox(fileTooLongText(*tooLong), mb::Exclamation + mb::OkOnly, QStringLiteral("ファイル選択"));
+    return;
+  }
   // Without a whole record the page keeps what it shows.
   if (!found) return;
   Label18 = QString::number(list.size());
@@ -237,7 +251,7 @@ void PlanFileForm::remove() {
   auto work = [&](const FolderLock*) {
     const QString idx = idxPath(st_.DataDir[1]);
     touchFile(idx);
-    QByteArray file = readFileBytes(idx);
+    QByteArray file = readIdxBytes(idx);
     if (idxEraseBytes(file, idxKey(st_.PlanName))) writeFileAtomic(idx, file);
     for (const QString& ext : planFileExtensions()) {
       const QString path = st_.DataDir[1] + st_.PlanName + ext;

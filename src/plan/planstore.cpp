@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <chrono>
 #include <optional>
 #include <sys/stat.h>
@@ -29,14 +30,15 @@ const QString LoadTitle = QStringLiteral("平面図読込");
 const QString SaveTitle = QStringLiteral("平面図保存確認");
 
 // The bytes of a file, or nothing when it does not exist; its folder must.
-std::optional<QByteArray> readIfPresent(const QString& path) {
+// One longer than `maxBytes` raises FileTooLong, unread.
+std::optional<QByteArray> readIfPresent(const QString& path, int64_t maxBytes) {
   const QString host = hostPath(path);
   const QFileInfo info(host);
   if (!info.exists()) {
     if (!info.dir().exists()) raise(err::PathNotFound, host.toStdString());
     return std::nullopt;
   }
-  return readFileBytes(path);
+  return readFileBytes(path, maxBytes);
 }
 
 // The name without trailing blanks, unless it is blanks only.
@@ -47,20 +49,18 @@ QString trimTrailingBlanks(const QString& name) {
 }
 
 // One record file of the load, read and taken into the tables; one that
-// holds fewer than two records is listed in `stale`, to be deleted once the
-// whole load has succeeded; one a table could not take whole counts in
-// `leftOut`. A file that cannot be read raises its failure: the load is left.
+// holds fewer than two records is not loaded (and left as it lies: a read
+// writes nothing); one a table could not take whole counts in `leftOut`.
+// False when the file does not exist. A file that cannot be read raises its
+// failure: the load is left.
 template <class Take>
-void loadRecordFile(const QString& path, std::vector<QString>& stale, int& leftOut, Take take) {
-  const std::optional<QByteArray> bytes = readIfPresent(path);
-  if (!bytes) return;
+bool loadRecordFile(const QString& path, int64_t maxBytes, int& leftOut, Take take) {
+  const std::optional<QByteArray> bytes = readIfPresent(path, maxBytes);
+  if (!bytes) return false;
   LoadReport report;
-  if (!take(*bytes, report)) {
-    stale.push_back(path);
-    return;
-  }
   // A foreign or damaged file: what fits is loaded, and the user is told.
-  leftOut += report.leftOut;
+  if (take(*bytes, report)) leftOut += report.leftOut;
+  return true;
 }
 
 // The plan's drawing, roof and panel files as they lie. Every save makes
@@ -107,23 +107,27 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   int16_t idxFailure = 0;
   bool skipIdx = false;
   int leftOut = 0;
+  bool listed = false, found = false;
+  std::optional<FileTooLong> idxTooLong, partTooLong;
   auto work = [&](const FolderLock*) {
     idxFailure = 0;
     leftOut = 0;
-    // The plan's index entry is looked up but not used: a plan loads the same
-    // with or without one. A missing index is created empty, like the removal
-    // of short parts only once the load has succeeded: a failed load writes
-    // nothing in the plan's folder.
-    const QString idx = idxPath(st.DataDir[1]);
+    listed = found = false;
+    idxTooLong.reset();
+    partTooLong.reset();
+    // The index only says whether the plan is listed: a plan loads the same
+    // with or without an entry, but one listed whose files are all missing
+    // is told. The load reads; it never creates, removes or rewrites a file.
     if (!skipIdx) {
       try {
-        (void)readIfPresent(idx);
+        listed = idxListsPlan(st.DataDir[1], idxKey(name));
+      } catch (const FileTooLong& e) {
+        idxTooLong = e;
       } catch (const VbError& e) {
         idxFailure = e.code();
         return;
       }
     }
-    std::vector<QString> stale;
     st.PlanName = name;
 
     // Every table is cleared before any part is read, so a load left halfway
@@ -135,11 +139,17 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     resetRoofTables(st);
     resetPanelTables(st);
 
-    // A part that cannot be read is not an empty part: the load fails.
-    loadRecordFile(planFile(st, QStringLiteral(".M1")), stale, leftOut,
-                   [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
-    loadRecordFile(planFile(st, QStringLiteral(".M2")), stale, leftOut,
-                   [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
+    // A part that cannot be read is not an empty part: the load fails. One
+    // longer than its tables can take is not read at all.
+    try {
+      found |= loadRecordFile(planFile(st, QStringLiteral(".M1")), M1MaxBytes, leftOut,
+                              [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
+      found |= loadRecordFile(planFile(st, QStringLiteral(".M2")), M2MaxBytes, leftOut,
+                              [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
+    } catch (const FileTooLong& e) {
+      partTooLong = e;
+      return;
+    }
     if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
 
     // The panel list: lines that cannot be taken are left out (the data-error
@@ -148,15 +158,14 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     std::optional<QByteArray> cgk;
     const QString cgkPath = planFile(st, QStringLiteral(".CGK"));
     if (fileLength(cgkPath) > SeqFileMaxBytes) ++leftOut;
-    else cgk = readIfPresent(cgkPath);
+    else cgk = readIfPresent(cgkPath, SeqFileMaxBytes);
+    found |= QFileInfo::exists(hostPath(cgkPath));
     LoadReport panels;
     try {
       if (cgk) loadPanelBytes(st, *cgk, st.AppDir, panels);
     } catch (const VbError&) {
     }
     leftOut += panels.leftOut;
-    for (const QString& path : stale) removeFile(path);
-    touchFile(idx);
     notePlanFiles(st);
   };
   auto tell = [&] {
@@ -166,7 +175,23 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
       skipIdx = answer == errans::Continue;
       return Told::Again;
     }
+    for (const std::optional<FileTooLong>& e : {idxTooLong, partTooLong}) {
+      if (!e) continue;
+      ui.beep();
+      ui.msgBox(fileTooLongText(*e), mb::Exclamation + mb::OkOnly, LoadTitle);
+    }
+    if (partTooLong) return Told::Leave;
     for (int k = 0; k < leftOut; ++k) ErrBox(ui, err::Overflow);
+    if (listed && !found) {
+      const QString base = hostPath(planFile(st, QString()));
+      QStringList looked;
+      for (const char* ext : {".M1", ".M2", ".CGK"}) looked << QFileInfo(base + QLatin1String(ext)).fileName();
+      ui.beep();
+      ui.msgBox(QStringLiteral("平面図 %1 は平面図索引ファイルにありますが、フォルダ %2 に平面図のファイル (%3) が"
+                               "一つも見つかりません。\r\n何も描かれていない平面図として開きます。")
+                    .arg(name, QDir::cleanPath(hostPath(st.DataDir[1])), looked.join(QStringLiteral(", "))),
+                mb::Exclamation + mb::OkOnly, LoadTitle);
+    }
     return Told::Done;
   };
   if (usePlanFolder(ui, use, work, tell) != Used::Done) return false;
@@ -197,26 +222,40 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   const QString cgkFile = planFile(st, QStringLiteral(".CGK"));
   bool idxFull = false, changedElsewhere = false, replaceChanged = false;
   std::vector<QString> kept;
+  std::optional<FileTooLong> tooLong;
 
   auto work = [&](const FolderLock* lock) {
     idxFull = changedElsewhere = false;
     kept.clear();
+    tooLong.reset();
     // Another copy saved this plan since this one loaded or saved it.
     if (!replaceChanged && st.PlanFilesOf == planFilesKey(st) && st.PlanFilesDigest != planFilesDigest(st)) {
       changedElsewhere = true;
       return;
     }
     // Everything is made in memory first; the files are written only when
-    // all of them are ready.
-    const QByteArray oldIdx = readIfPresent(idxFile).value_or(QByteArray());
+    // all of them are ready. An old file longer than any the program writes
+    // is not read, and nothing is saved over it.
+    auto readOld = [&](const QString& path, int64_t maxBytes) {
+      return readIfPresent(path, maxBytes).value_or(QByteArray());
+    };
+    std::optional<QByteArray> oldIdx, oldM1, oldM2;
+    try {
+      oldIdx = readOld(idxFile, IdxMaxBytes);
+      oldM1 = readOld(m1File, M1MaxBytes);
+      oldM2 = readOld(m2File, M2MaxBytes);
+    } catch (const FileTooLong& e) {
+      tooLong = e;
+      return;
+    }
     // An index past its record numbers blocks every save in the folder; it is
     // never cut down, which would drop other plans' entries.
-    idxFull = !idxHasRoomFor(oldIdx, idxKey(st.PlanName));
+    idxFull = !idxHasRoomFor(*oldIdx, idxKey(st.PlanName));
     if (idxFull) return;
-    IdxSlots entries = idxCollectBytes(oldIdx);
+    IdxSlots entries = idxCollectBytes(*oldIdx);
     HeyaSort(st);
     FloorBoxes box{};
-    const QByteArray m1 = buildM1(st, box, readIfPresent(m1File).value_or(QByteArray()));
+    const QByteArray m1 = buildM1(st, box, *oldM1);
     IdxValues v;
     v.key = idxKey(st.PlanName);
     v.part = 1;
@@ -224,9 +263,9 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     v.structure = idxStructure(st.KihonSet(7));
     v.module = st.ModuleLen;
     v.today = QDate::currentDate();
-    const QByteArray idx1 = idxUpdateBytes(entries, v, oldIdx);
+    const QByteArray idx1 = idxUpdateBytes(entries, v, *oldIdx);
     IdxSlots entries2 = idxCollectBytes(idx1);
-    const QByteArray m2 = buildM2(st, readIfPresent(m2File).value_or(QByteArray()));
+    const QByteArray m2 = buildM2(st, *oldM2);
     const QByteArray cgk = buildCgk(st, st.AppDir);
     v.part = 2;
     v.today = QDate::currentDate();
@@ -254,6 +293,12 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
       ui.beep();
       ui.msgBox(QStringLiteral("保存先フォルダの平面図索引ファイル (") + IdxFileName +
                     QStringLiteral(") が記録できる件数を超えているため、保存できません。\r\n別のフォルダに保存して下さい。"),
+                mb::Exclamation + mb::OkOnly, SaveTitle);
+      return Told::Leave;
+    }
+    if (tooLong) {
+      ui.beep();
+      ui.msgBox(fileTooLongText(*tooLong) + QStringLiteral("\r\n平面図は保存しませんでした。作図は続けられます。"),
                 mb::Exclamation + mb::OkOnly, SaveTitle);
       return Told::Leave;
     }

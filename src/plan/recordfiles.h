@@ -16,6 +16,23 @@ namespace hx {
 constexpr int RecLen = 256;
 constexpr int ItemsPerRec = 14;
 
+// The records of one group a save writes for a table of entries 1 to
+// `lastEntry`: 14 to a record, and one more.
+constexpr int64_t groupRecords(int lastEntry) { return lastEntry / ItemsPerRec + 1; }
+// The longest drawing and roof files the tables can take, as a save writes
+// them at the tables' largest (loaded) shapes: the header, then per floor
+// the element, symbol and room groups, or the roof and tile line groups
+// (their counts are one past the last line). A partial record after them is
+// never read. A longer file holds nothing the tables could take and is
+// refused unread.
+constexpr int64_t M1MaxBytes =
+    (1 + Floors * (groupRecords(shape::PlanElemLoaded.hi) + groupRecords(shape::KigoElemLoaded.hi) +
+                   groupRecords(shape::RoomLoaded.hi))) *
+        RecLen +
+    RecLen - 1;
+constexpr int64_t M2MaxBytes =
+    (1 + groupRecords(shape::RoofLine.hi + 1) + groupRecords(shape::TileLine.hi + 1)) * RecLen + RecLen - 1;
+
 // Byte offset of value i (1-9) of item j (1-14) in a record.
 constexpr int dOffset(int i, int j) { return 2 * ((i - 1) + 9 * (j - 1)); }
 

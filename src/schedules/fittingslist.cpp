@@ -6,6 +6,7 @@
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/seqfile.h"
+#include "base/unwritable.h"
 #include "base/vb.h"
 #include "plan/units.h"
 #include "schedules/schedulefloors.h"
@@ -203,7 +204,11 @@ void FittingsList::load() {
   fillSizes();
   const QString s3 = st_.DataDir[1] + st_.PlanName + QStringLiteral(".S3");
   const SeqWriter file = fittingsFile(rows);
-  if (runStep(ui_, [&] { file.save(s3); }) == Step::Leave) return;
+  // A plan folder that takes no file (read-only media) is told of once in
+  // the run; the list is shown all the same.
+  bool unwritable = false;
+  if (runKeepStep(ui_, st_.DataDir[1], unwritable, [&] { file.save(s3); }) == Step::Leave) return;
+  if (unwritable) tellSchedulesUnkept(st_, ui_);
   HeyaSiage(st_, ui_);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/errbox.h"
+#include "base/unwritable.h"
 #include "plan/roomsort.h"
 #include "plan/units.h"
 #include "schedules/schedulefloors.h"
@@ -243,10 +244,20 @@ SeqWriter roomFinishFile(const std::vector<SiageRow>& rows) {
   return w;
 }
 
+void tellSchedulesUnkept(PlanScope& st, UiPort& ui) {
+  tellUnwritableOnce(ui, st.UnwritableDirs, st.DataDir[1],
+                     QStringLiteral("平面図のフォルダに書き込みできないため、建具表と仕上面積は保存せずに使います。"),
+                     QStringLiteral("建具設定リスト"));
+}
+
 void HeyaSiage(PlanScope& st, UiPort& ui) {
   const Takeoff t = takeOff(st);
   const SeqWriter file = roomFinishFile(t.rows);
-  if (runStep(ui, [&] { file.save(st.DataDir[1] + st.PlanName + QStringLiteral(".S4")); }) == Step::Leave) return;
+  bool unwritable = false;
+  if (runKeepStep(ui, st.DataDir[1], unwritable,
+                  [&] { file.save(st.DataDir[1] + st.PlanName + QStringLiteral(".S4")); }) == Step::Leave)
+    return;
+  if (unwritable) tellSchedulesUnkept(st, ui);
   const QString title = QStringLiteral("仕上面積");
   if (t.skippedRooms > 0)
     ui.msgBox(QStringLiteral("最初の2点が重なる三角形の部屋が %1 室あります。面積を求められないため集計から除きました。")

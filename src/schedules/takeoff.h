@@ -78,8 +78,11 @@ Takeoff takeOff(PlanTables& t);
 // The lines of the room finish file.
 SeqWriter roomFinishFile(const std::vector<SiageRow>& rows);
 // The take-off as the fittings list runs it: ".S4" written through a
-// temporary file (the error box on failure), then one notice each for
-// skipped and unmatched rooms.
+// temporary file (the error box on failure; a plan folder that takes no
+// file is told of once in the run), then one notice each for skipped and
+// unmatched rooms.
 void HeyaSiage(PlanScope& st, UiPort& ui);
+// Tells, once per plan folder in the run, that the lists are not kept there.
+void tellSchedulesUnkept(PlanScope& st, UiPort& ui);
 
 }  // namespace hx

@@ -57,11 +57,13 @@ TEST(EnvSettings, AnEmptyFileHidesCancelAndShowsTheProgramFolder) {
   EXPECT_FALSE(form.cancelVisible);
   EXPECT_EQ(form.Text1, f.dir.stored());
   EXPECT_EQ(form.Text2, f.dir.stored());
-  // A missing file is created empty.
+  // A missing file reads as an empty one and is not created.
   Fixture g;
   const EnvSettingsForm form2 = loadEnvSettings(g.st, g.ui);
   EXPECT_FALSE(form2.cancelVisible);
-  EXPECT_TRUE(g.dir.exists(QStringLiteral("Zaduzer.isu")));
+  EXPECT_EQ(form2.Text1, g.dir.stored());
+  EXPECT_FALSE(g.dir.exists(QStringLiteral("Zaduzer.isu")));
+  EXPECT_TRUE(g.ui.boxes.empty());
 }
 
 TEST(EnvSettings, LoadAppendsTheBackslashToTheDataFolder) {

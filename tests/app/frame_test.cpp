@@ -79,7 +79,7 @@ TEST(Placement, ValuesAreUsedOnlyUnderTheirConditions) {
     EXPECT_EQ(v(p.height), c.height) << c.file;
     EXPECT_EQ(v(p.width), c.width) << c.file;
     EXPECT_EQ(ui.boxes.size(), c.boxes) << c.file;
-    EXPECT_TRUE(dir.exists("QZCG.siz"));  // created when missing
+    EXPECT_EQ(dir.exists("QZCG.siz"), *c.file != '\0');  // never created by the read
   }
 }
 

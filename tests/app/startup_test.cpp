@@ -2,14 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <memory>
+#include <vector>
 
+#include "app/placement.h"
 #include "app/startup.h"
 #include "base/safewrite.h"
 #include "base/cp932.h"
 #include "cgsettings/cgfiles.h"
 #include "cgsettings/texdefault.h"
 #include "support/kill_at_step.h"
+#include "support/readonly_folder.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -83,7 +87,7 @@ TEST(Startup, APartCommitCutShortIsMadeWholeBeforeAnythingReadsIt) {
     EXPECT_EQ(kinds().size(), 1) << kinds().join(u' ').toStdString();
     EXPECT_EQ(s->ui.boxes.size(), whole && !aside ? 0u : 1u);
     EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-              qsizetype(set.size() + 3))  // and the three settings files
+              qsizetype(set.size() + 1))  // and the folders' settings file
         << QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
     if (end == test::ChildEnd::Finished) break;
   }
@@ -92,14 +96,16 @@ TEST(Startup, APartCommitCutShortIsMadeWholeBeforeAnythingReadsIt) {
 
 }  // namespace
 
-TEST(Startup, FirstStartCreatesTheSettingsFilesWithDefaults) {
+// A first start reads the settings it finds as their defaults, creating
+// none of them; only the folders it had to set are written.
+TEST(Startup, FirstStartWritesTheFoldersAndUsesDefaults) {
   TempDir dir;
   auto s = start(dir);
   ASSERT_EQ(s->result, StartupResult::Ready);
   const AppState& st = *s->st;
   EXPECT_TRUE(s->ui.boxes.empty());
-  EXPECT_EQ(dir.read("Raziviv.cgs"), QByteArray());
-  EXPECT_EQ(dir.read("Rorevaza.isu"), QByteArray());
+  EXPECT_FALSE(dir.exists("Raziviv.cgs"));
+  EXPECT_FALSE(dir.exists("Rorevaza.isu"));
   const QByteArray zaduzer = "\"" + toCp932(dir.stored() + "DATA3\\") + "\"\r\n\"" + toCp932(dir.stored() + "BMP\\") + "\"\r\n";
   EXPECT_EQ(dir.read("Zaduzer.isu"), zaduzer);
   EXPECT_EQ(st.DataDir[1], dir.stored() + "DATA3\\");
@@ -129,6 +135,69 @@ TEST(Startup, FirstStartCreatesTheSettingsFilesWithDefaults) {
   EXPECT_EQ(st.TexConvSrcDir, dir.stored());
   EXPECT_EQ(s->host->calls, (std::vector<std::string>{"show", "menus+hide"}));
   EXPECT_FALSE(s->host->tablesSizedBeforeShow);
+}
+
+// A program folder that takes no file (read-only media, an install owned
+// by another user) starts with the defaults: nothing is created there, and
+// the user is told once, naming the folder, that the settings are not kept.
+// With its settings files there, it starts without a word.
+TEST(Startup, AProgramFolderThatTakesNoFileStartsWithTheDefaults) {
+  const QString told = QStringLiteral("プログラムのフォルダに書き込みできないため、設定は保存せずに使います。\r\n");
+  const struct {
+    const char* name;
+    test::ReadOnlyFolder::How how;
+    int error;
+    bool settings;  // the four settings files are there
+  } cases[] = {
+      {"read-only", test::ReadOnlyFolder::How::Mount, EROFS, false},
+      {"hook EROFS", test::ReadOnlyFolder::How::Hook, EROFS, false},
+      {"another user's (hook EACCES)", test::ReadOnlyFolder::How::Hook, EACCES, false},
+      {"read-only with settings", test::ReadOnlyFolder::How::Mount, EROFS, true},
+      {"hook with settings", test::ReadOnlyFolder::How::Hook, EROFS, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const QString prog = dir.host("prog");
+    const QString stored = dir.stored() + "prog\\";
+    const QByteArray zaduzer = "\"" + toCp932(stored + "PLANS\\") + "\"\r\n\"" + toCp932(stored + "BMP\\") + "\"\r\n";
+    auto fill = [&] {
+      dir.write("prog/MUHDAT.qzk", "data");
+      if (!c.settings) return;
+      dir.write("prog/Raziviv.cgs", "");
+      dir.write("prog/Rorevaza.isu", "");
+      dir.write("prog/Zaduzer.isu", zaduzer);
+      dir.write("prog/QZCG.siz", "0\r\n100\r\n200\r\n3000\r\n4000\r\n");
+    };
+    test::ReadOnlyFolder ro(prog, fill, c.how);
+    if (ro.how() == test::ReadOnlyFolder::How::Hook) {
+      const int error = c.error;
+      setFileFaultHook([error](FileOp op, const QString&) {
+        return op == FileOp::Create || op == FileOp::Rename || op == FileOp::Remove ? error : 0;
+      });
+    }
+    const QStringList before = QDir(prog).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    auto s = std::make_unique<Started>();
+    s->result = runStartup(*s->st, s->ui, *s->host, stored, {});
+    const Placement p = readPlacement(stored + "QZCG.siz", s->ui);
+    setFileFaultHook({});
+    EXPECT_EQ(s->result, StartupResult::Ready);
+    EXPECT_EQ(s->host->calls, (std::vector<std::string>{"show", "menus+hide"}));
+    std::vector<QString> texts;
+    for (const auto& b : s->ui.boxes) texts.push_back(b.text);
+    if (c.settings) {
+      EXPECT_TRUE(texts.empty());
+      EXPECT_EQ(s->st->DataDir[1], stored + "PLANS\\");
+      EXPECT_EQ(p.width, 4000);
+    } else {
+      EXPECT_EQ(texts, std::vector<QString>{told + QDir::cleanPath(prog)});
+      EXPECT_EQ(s->st->DataDir[1], stored + "DATA3\\");
+      EXPECT_EQ(s->st->DataDir[2], stored + "BMP\\");
+      EXPECT_FALSE(p.width.has_value());
+      for (int k = 0; k <= 17; ++k) EXPECT_EQ(s->st->TexOn(k), 1) << k;
+    }
+    EXPECT_EQ(QDir(prog).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+  }
 }
 
 TEST(Startup, TextureLibraryPicturesThatExistAreUsed) {

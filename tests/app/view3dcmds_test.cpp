@@ -8,6 +8,7 @@
 #include "app/view3dcmds.h"
 #include "base/cp932.h"
 #include "base/errbox.h"
+#include "base/fileio.h"
 #include "base/paths.h"
 #include "cgsettings/cgfiles.h"
 #include "plan/cgkfile.h"
@@ -112,7 +113,7 @@ TEST_F(Commands, CGgetReadsTheSettingsAndOpensTheView) {
   app.write(QStringLiteral("TEST.CGT"), cgt);
   st.TexOn(3) = 0;
   cmds.create();
-  EXPECT_TRUE(app.exists(QStringLiteral("TEST.CGD")));
+  EXPECT_FALSE(app.exists(QStringLiteral("TEST.CGD"))) << "a read creates no settings file";
   EXPECT_TRUE(app.exists(QStringLiteral("TEST.CGT")));
   EXPECT_EQ(st.TexOn(15), 1);
   EXPECT_EQ(st.TexName(5), st.AppDir + QStringLiteral("CG部品\\a.bmp"));
@@ -210,7 +211,7 @@ TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
     addPlan(plans.stored(), plans.host(), QStringLiteral("TEST"));
     if (!readable) {
       ASSERT_TRUE(QDir(plans.host()).mkdir(QStringLiteral("TEST.CGD")));
-      ui.answers = {mb::Cancel};
+      ui.answers = {mb::Abort};
     }
     ui.boxes.clear();
     host.opened = 0;
@@ -236,8 +237,9 @@ TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
       EXPECT_TRUE(ui.boxes.empty());
       cmds.closeView();
     } else {
+      // A folder in the settings file's place cannot be read as one.
       ASSERT_EQ(ui.boxes.size(), 1u);
-      EXPECT_EQ(ui.boxes[0].text, errBoxText(err::PermissionDenied, plans.host(QStringLiteral("TEST.CGD"))));
+      EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile));
     }
   }
 }

@@ -168,7 +168,8 @@ TEST(FileLayer, FailuresMapToTheirCodes) {
   };
   EXPECT_EQ(codeOf([&] { readFileBytes(dir.stored() + QStringLiteral("none.txt")); }), err::FileNotFound);
   EXPECT_EQ(codeOf([&] { readFileBytes(dir.stored() + QStringLiteral("none\\x.txt")); }), err::PathNotFound);
-  EXPECT_EQ(codeOf([&] { readFileBytes(dir.stored() + QStringLiteral("sub")); }), err::PermissionDenied);
+  // A folder is no file to read: a read error, as a FIFO's, never "cannot be written".
+  EXPECT_EQ(codeOf([&] { readFileBytes(dir.stored() + QStringLiteral("sub")); }), err::LoadFromFile);
   EXPECT_EQ(codeOf([&] { touchFile(dir.stored() + QStringLiteral("none\\x.txt")); }), err::PathNotFound);
   touchFile(dir.stored() + QStringLiteral("new.txt"));
   EXPECT_TRUE(dir.exists(QStringLiteral("new.txt")));

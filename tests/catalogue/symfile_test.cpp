@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/fileio.h"
 #include "base/vb.h"
 #include "fixtures.h"
 #include "support/temp_dir.h"
@@ -70,7 +71,7 @@ TEST(SymbolNames, UnreadableFileRaisesItsFailure) {
     readSymbolEntries(muhDatPath(dir.stored()));
     FAIL() << "no failure";
   } catch (const VbError& e) {
-    EXPECT_EQ(e.code(), err::PermissionDenied);
+    EXPECT_EQ(e.code(), err::LoadFromFile);  // a read error, never "cannot be written"
   }
 }
 

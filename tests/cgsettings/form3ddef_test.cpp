@@ -206,7 +206,7 @@ TEST_F(Form3DdefTest, AFolderThatTakesNoFileIsToldOnce) {
   const QString told = QStringLiteral("平面図のフォルダに書き込みできないため、３Ｄ－ＣＧ設定は保存せずに使います。\r\n");
   for (const int error : {EROFS, EACCES, EPERM}) {
     SCOPED_TRACE(error);
-    st.CgUnwritableDirs.clear();
+    st.UnwritableDirs.clear();
     env.ui.boxes.clear();
     env.dir.write("P1.CGD", "old");
     setFileFaultHook([error](FileOp op, const QString&) { return op == FileOp::Create ? error : 0; });

@@ -55,8 +55,7 @@ TEST_F(PlanStoreTest, NewPlanWithoutFilesLoadsEmpty) {
   EXPECT_EQ(st.RoofHdrVal, 0.5f);
   EXPECT_EQ(st.RoofLineTbl.hi(1), 500);
   EXPECT_EQ(st.ReqMode, 0);
-  EXPECT_EQ(files(), QStringList{"MPLNDAT.IDX"});
-  EXPECT_TRUE(dir.read(QStringLiteral("MPLNDAT.IDX")).isEmpty());
+  EXPECT_TRUE(files().isEmpty()) << "a load creates no index";
   EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -99,37 +98,40 @@ TEST_F(PlanStoreTest, MissingFolderIsReportedAndTheLoadLeft) {
   EXPECT_EQ(st.PlanElemCnt(1), 5);
 }
 
-TEST_F(PlanStoreTest, ShortRecordFilesAreDeleted) {
+// A part too short to hold a record is not loaded; the load, a read, leaves
+// it as it lies (the next save replaces it).
+TEST_F(PlanStoreTest, ShortRecordFilesAreNotLoadedAndStay) {
   dir.write(QStringLiteral("AB.M1"), QByteArray(300, '\1'));
   dir.write(QStringLiteral("AB.M2"), QByteArray(10, '\1'));
   st.KihonSet(1) = 123;
   ASSERT_TRUE(PlanLoad(st, ui));
-  EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
-  EXPECT_FALSE(dir.exists(QStringLiteral("AB.M2")));
+  EXPECT_EQ(dir.read(QStringLiteral("AB.M1")), QByteArray(300, '\1'));
+  EXPECT_EQ(dir.read(QStringLiteral("AB.M2")), QByteArray(10, '\1'));
+  EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(st.KihonSet(1), 123);
   EXPECT_EQ(st.PlanElemTbl.lo(2), 1);
 }
 
-// A short part in a read-only folder cannot be deleted: the box says why
-// (no permission, not a device fault). A load that fails writes nothing in
-// the plan's folder: the short part stays and no index is created.
+// A short part in a read-only folder is no failure: the load removes
+// nothing. A load that fails writes nothing in the plan's folder either: the
+// short part stays and no index is created.
 TEST_F(PlanStoreTest, FailedLoadWritesNothingInThePlansFolder) {
   const QByteArray shortM1(300, '\1');
   dir.write(QStringLiteral("AB.M1"), shortM1);
   setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Remove ? EROFS : 0; });
-  ui.answers = {mb::Cancel};
-  EXPECT_FALSE(PlanLoad(st, ui));
+  EXPECT_TRUE(PlanLoad(st, ui));
   setFileFaultHook({});
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::PermissionDenied));
+  EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(files(), QStringList{"AB.M1"});
 
-  // The second part cannot be read: the first, short one is not deleted.
+  // The second part cannot be read (a folder: a read error, not "cannot be
+  // written"): the first, short one is not deleted.
   ui.boxes.clear();
   QDir().mkdir(dir.host(QStringLiteral("AB.M2")));
-  ui.answers = {mb::Cancel};
+  ui.answers = {mb::Abort};
   EXPECT_FALSE(PlanLoad(st, ui));
-  EXPECT_EQ(ui.boxes.size(), 1u);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile));
   EXPECT_EQ(files(), (QStringList{"AB.M1", "AB.M2"}));
   EXPECT_EQ(dir.read(QStringLiteral("AB.M1")), shortM1);
 }

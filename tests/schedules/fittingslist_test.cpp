@@ -2,6 +2,10 @@
 // texts, the load with its grid, sizes and ".S3".
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <cerrno>
+#include <vector>
+
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -10,6 +14,7 @@
 #include "schedules/fittingslist.h"
 #include "stages/fittings/tgfile.h"
 #include "support/golden.h"
+#include "support/readonly_folder.h"
 
 namespace hx {
 namespace {
@@ -243,6 +248,55 @@ TEST_F(FittingsLoad, AFailedWriteOfTheFittingsFileIsReportedAndKeepsTheOldFile) 
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(planFile(".S3"), QByteArray("old\r\n"));
   EXPECT_EQ(list.MSFlexGrid1.rows(), 5);
+}
+
+// A plan folder that takes no file (read-only media, no permission): the
+// list is shown, ".S3" and ".S4" are left as they are, and the user is told
+// once in the run per folder, naming it, that the lists are not kept there,
+// never with a retry box at each opening.
+TEST_F(FittingsLoad, AFolderThatTakesNoFileIsToldOnceNamingIt) {
+  build();
+  const QString told = QStringLiteral("平面図のフォルダに書き込みできないため、建具表と仕上面積は保存せずに使います。\r\n");
+  const struct {
+    const char* name;
+    test::ReadOnlyFolder::How how;
+    int error;  // of the hook, when the folder is not truly read-only
+  } cases[] = {
+      {"read-only", test::ReadOnlyFolder::How::Mount, EROFS},
+      {"hook EROFS", test::ReadOnlyFolder::How::Hook, EROFS},
+      {"hook EACCES", test::ReadOnlyFolder::How::Hook, EACCES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir d;
+    const QString a = d.host(QStringLiteral("a")), b = d.host(QStringLiteral("b"));
+    auto fill = [&] { d.write(QStringLiteral("a/TEST.S3"), "old\r\n"); };
+    QDir().mkpath(b);
+    test::ReadOnlyFolder ro(a, fill, c.how);
+    if (ro.how() == test::ReadOnlyFolder::How::Hook) {
+      // Both folders refuse a new file; the second is told in its turn.
+      const int error = c.error;
+      setFileFaultHook([error](FileOp op, const QString&) { return op == FileOp::Create ? error : 0; });
+    }
+    st.UnwritableDirs.clear();
+    ui.boxes.clear();
+    std::vector<QString> folders{d.stored() + QStringLiteral("a\\"), d.stored() + QStringLiteral("a\\")};
+    if (ro.how() == test::ReadOnlyFolder::How::Hook) folders.push_back(d.stored() + QStringLiteral("b\\"));
+    for (const QString& folder : folders) {
+      st.DataDir[1] = folder;
+      FittingsList list(st, frame, ui);
+      list.load();
+      EXPECT_EQ(list.MSFlexGrid1.rows(), 5);
+    }
+    setFileFaultHook({});
+    QStringList texts;
+    for (const test::ShownBox& box : ui.boxes) texts << box.text;
+    QStringList expected{told + QDir::cleanPath(a)};
+    if (ro.how() == test::ReadOnlyFolder::How::Hook) expected << told + QDir::cleanPath(b);
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(d.read(QStringLiteral("a/TEST.S3")), QByteArray("old\r\n"));
+    EXPECT_FALSE(d.exists(QStringLiteral("a/TEST.S4")));
+  }
 }
 
 }  // namespace

@@ -362,7 +362,8 @@ TEST_F(Takeoffs, FloorsBeyondTheOldFixedTables) {
 TEST_F(Takeoffs, AFailedWriteIsReportedAndKeepsTheOldFile) {
   rect(0, 0, 960, 960, 2);
   dir.write(QStringLiteral("TEST.S4"), "old\r\n");
-  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Create ? 13 : 0; });
+  // A full disk; a folder that takes no file is told otherwise (fittingslist_test).
+  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Write ? 28 : 0; });
   ui.answers = {mb::Cancel};
   HeyaSiage(st, ui);
   setFileFaultHook({});
