@@ -46,13 +46,19 @@ bool View3dCommands::readSettings() { return readSceneSettings(st_, ui_); }
 
 void View3dCommands::create() {
   if (st_.CurStage != 99) return;
+  openView();
+}
+
+bool View3dCommands::openView() {
   MenuModel& m = frame_.menus;
   m.setVisible(QStringLiteral("AA"), true);
   for (const char* n : kSceneItems) m.setVisible(QString::fromLatin1(n), true);
   frame_.Label5.visible = true;
   frame_.notify();
   // Settings that cannot be read open no view.
-  if (!CGget()) hideSceneItems();
+  if (CGget()) return true;
+  hideSceneItems();
+  return false;
 }
 
 void View3dCommands::hideSceneItems() {
@@ -69,9 +75,10 @@ bool View3dCommands::commandLineStart() {
     applyNoPlanMenus(frame_, true);
     return false;
   }
-  if (CGget()) return true;
+  // As the menu opens it: a build from the command line shows its status
+  // line too.
+  if (openView()) return true;
   st_.CmdLine.clear();
-  hideSceneItems();
   return false;
 }
 

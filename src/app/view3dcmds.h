@@ -40,6 +40,9 @@ class View3dCommands {
 
  private:
   bool readSettings();
+  // The view's menu items and status line, then CGget; they go again when
+  // no view opened. The menu's and the command line's way in alike.
+  bool openView();
   // The items of an open view go again when none opened.
   void hideSceneItems();
   // Fmenu8 "3D-DXF書き出し" of the scene last built.

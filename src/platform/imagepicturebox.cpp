@@ -75,13 +75,6 @@ void ImagePictureBox::resizePx(int w, int h) {
   dirty(img_.rect());
 }
 
-QPoint ImagePictureBox::pixelOf(double x, double y) const {
-  const QPointF p = toPixel(x, y);
-  // Far off the surface a point only needs to stay far off.
-  auto at = [](double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -1e8, 1e8)); };
-  return {at(p.x()), at(p.y())};
-}
-
 void ImagePictureBox::dirty(const QRect& r) {
   if (onDirty && !r.isEmpty()) onDirty(r);
 }

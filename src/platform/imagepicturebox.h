@@ -35,9 +35,6 @@ class ImagePictureBox : public PictureBox {
   // Told the pixel rectangle of every change, for a window to repaint.
   std::function<void(const QRect&)> onDirty;
 
-  // The pixel a user point falls on.
-  QPoint pixelOf(double x, double y) const;
-
  private:
   void plot(int x, int y, QRgb c);
   void spanH(int x1, int x2, int y, QRgb c);

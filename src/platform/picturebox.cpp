@@ -1,6 +1,29 @@
 #include "platform/picturebox.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace hx {
+
+namespace {
+
+// The pixel along one axis of n pixels scaled from s1 to s2 whose leading
+// edge, as toUser gives it, is the last one not past v.
+int pixelAlong(double v, double s1, double s2, int n) {
+  const double f = (v - s1) * n / (s2 - s1);
+  // Far off the surface a point only needs to stay far off.
+  if (std::isnan(f)) return -100000000;
+  if (std::abs(f) >= 1e8) return f < 0 ? -100000000 : 100000000;
+  auto edge = [&](double p) { return s1 + p * (s2 - s1) / n; };
+  auto notPast = [&](double p) { return s2 > s1 ? edge(p) <= v : edge(p) >= v; };
+  double p = std::floor(f);
+  // The division may land a hair beside an edge: the edge itself decides.
+  if (notPast(p + 1)) ++p;
+  else if (!notPast(p)) --p;
+  return static_cast<int>(p);
+}
+
+}  // namespace
 
 QRgb paletteColor(int index) {
   static const QRgb palette[16] = {qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),   qRgb(0, 128, 128),
@@ -23,6 +46,10 @@ QPointF PictureBox::toPixel(double x, double y) const {
 
 QPointF PictureBox::toUser(double px, double py) const {
   return {sx1_ + px * (sx2_ - sx1_) / widthPx(), sy1_ + py * (sy2_ - sy1_) / heightPx()};
+}
+
+QPoint PictureBox::pixelOf(double x, double y) const {
+  return {pixelAlong(x, sx1_, sx2_, widthPx()), pixelAlong(y, sy1_, sy2_, heightPx())};
 }
 
 // The base versions only keep the current position; backends draw.

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -46,6 +47,13 @@ class PictureBox {
   double scaleHeight() const { return sy2_ - sy1_; }
   QPointF toPixel(double x, double y) const;
   QPointF toUser(double px, double py) const;
+  // One mapping between user points and whole pixels, for drawing and for
+  // the mouse alike: the mouse on a pixel reads its top-left corner, and a
+  // point is drawn on the pixel that contains it (the last pixel whose corner
+  // is not past it). What is drawn at a point reads back at or just before
+  // it, never past it, so a snap that rounds forward lands on it.
+  QPoint pixelOf(double x, double y) const;
+  QPointF cornerOf(QPoint pixel) const { return toUser(pixel.x(), pixel.y()); }
 
   DrawMode drawMode = DrawMode::Copy;
   DrawStyle drawStyle = DrawStyle::Solid;

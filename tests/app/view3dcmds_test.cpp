@@ -217,10 +217,12 @@ TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
     host.opened = 0;
     st.CurStage = 99;
     st.CmdLine = plans.host(QStringLiteral("TEST"));
-    // As the start-up leaves the menus for a command-line plan.
-    for (const char* n : {"AA", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"})
+    // As the start-up leaves the menus for a command-line plan: the scene's
+    // items there, the menu "AA" and the status line hidden by the window's load.
+    for (const char* n : {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"})
       frame.menus.setVisible(QString::fromLatin1(n), true);
-    frame.Label5.visible = true;
+    frame.menus.setVisible(QStringLiteral("AA"), false);
+    frame.Label5.visible = false;
 
     EXPECT_EQ(cmds.commandLineStart(), readable);
     EXPECT_EQ(host.opened, readable ? 1 : 0);

@@ -362,6 +362,88 @@ TEST_F(ProgramStart, RefusedCommandLineStartsAsWithoutOne) {
   EXPECT_EQ(folder->planFiles(), planBefore);
 }
 
+// The visible controls of a window that do not lie whole inside it.
+QStringList outsideTheWindow(QWidget& window) {
+  QStringList out;
+  const QRect room = window.rect();
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (w->isWindow() || !w->isVisible()) continue;
+    const QRect at(w->mapTo(&window, QPoint()), w->size());
+    if (!room.contains(at))
+      out << QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                 .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                 .arg(at.x())
+                 .arg(at.y())
+                 .arg(at.width())
+                 .arg(at.height());
+  }
+  return out;
+}
+
+// The first window of the README's start, and of the same plan opened from
+// the menu: at the main window's designed size (no placement file yet) and
+// made as small as it goes, every control of the 3D view lies whole inside
+// the window, and the status line of the build shows.
+TEST_F(ProgramStart, The3dViewShowsWholeAtTheDesignedAndTheLeastSize) {
+  for (const bool fromCommandLine : {true, false}) {
+    SCOPED_TRACE(fromCommandLine ? "from the command line" : "from the menu");
+    if (!fromCommandLine) {
+      program.reset();
+      folder = std::make_unique<ProgramFolder>();
+      program = std::make_unique<Program>();
+    }
+    AppState& st = program->state();
+    MainWindow& window = program->window();
+    if (fromCommandLine) {
+      ASSERT_EQ(program->start(folder->dir.stored(), folder->commandLine("SAMPLE")), StartupResult::Ready);
+    } else {
+      ASSERT_EQ(program->start(folder->dir.stored(), QString()), StartupResult::Ready);
+      ASSERT_TRUE(takeCommandLinePlan(st, program->frame(), program->ui(), folder->commandLine("SAMPLE")));
+      program->frame().menus.setEnabled(QStringLiteral("Fmenu3"), true);
+      window.action(QStringLiteral("Fmenu3"))->trigger();
+    }
+    ASSERT_TRUE(program->view3d().sceneReady());
+    EXPECT_TRUE(user->boxes.isEmpty()) << user->boxes.join(u'\n').toStdString();
+    Form3d* f3 = program->view3dWindows().form3d();
+    Form3dmenu* panel = program->view3dWindows().panel();
+    ASSERT_TRUE(f3 && panel);
+    ASSERT_TRUE(waitFor([&] { return f3->isVisible() && panel->isVisible(); }));
+    auto* status = window.findChild<QLabel*>(QStringLiteral("Label5"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("基礎 "))) << status->text().toStdString();
+
+    const struct {
+      const char* name;
+      QSize ask;  // what the window is asked for; empty: as it started
+    } sizes[] = {{"designed size", {}}, {"least size", {1, 1}}};
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(size.name);
+      if (size.ask.isEmpty()) {
+        ASSERT_EQ(window.size(), QSize(599, 452));
+      } else {
+        window.resize(size.ask);
+        waitFor([] { return false; }, 200);
+        EXPECT_LT(window.height(), 452);
+      }
+      QApplication::processEvents();
+      // The panel and the 3D window stand in the work area, beside each other.
+      QWidget* area = window.workArea();
+      EXPECT_EQ(QRect(panel->mapTo(area, QPoint()), panel->size()).bottom(), area->height() - 1);
+      EXPECT_EQ(f3->geometry(), QRect(panel->width(), 0, area->width() - panel->width(), area->height()));
+      const QStringList outside = outsideTheWindow(window);
+      EXPECT_TRUE(outside.isEmpty()) << window.width() << "x" << window.height() << ": "
+                                     << outside.join(QStringLiteral("; ")).toStdString();
+      const QString shots = qEnvironmentVariable("HALVEX_SHOT_DIR");
+      if (!shots.isEmpty())
+        window.grab().save(QDir(shots).filePath(QStringLiteral("3d %1 %2.png")
+                                                    .arg(QLatin1String(fromCommandLine ? "command line" : "menu"),
+                                                         QLatin1String(size.name))));
+    }
+    EXPECT_TRUE(user->boxes.isEmpty()) << user->boxes.join(u'\n').toStdString();
+  }
+}
+
 // The window manager's state of a window, as xprop lists it.
 QString wmState(WId id) {
   QProcess p;

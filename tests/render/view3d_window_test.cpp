@@ -102,9 +102,10 @@ TEST_F(ViewWindows, OpensBesideThePanelMovesAndCloses) {
   Form3d* f3 = windows->form3d();
   Form3dmenu* panel = windows->panel();
   ASSERT_TRUE(f3 && panel);
-  const int w = window->widthTwips(), h = window->heightTwips();
-  EXPECT_EQ(panel->geometry(), QRect(0, 0, px(1590), px(h - 1590)));
-  EXPECT_EQ(f3->geometry(), QRect(px(1590), 0, px(w - 1780), px(h - 1590)));
+  // Both fill the work area below the bars, the panel at the left.
+  QWidget* area = window->workArea();
+  EXPECT_EQ(panel->geometry(), QRect(0, 0, px(1590), area->height()));
+  EXPECT_EQ(f3->geometry(), QRect(px(1590), 0, area->width() - px(1590), area->height()));
   EXPECT_TRUE(panel->button(10)->isVisible());
   EXPECT_EQ(panel->speed(), 5);
   EXPECT_TRUE(panel->turnHouse());
@@ -125,7 +126,8 @@ TEST_F(ViewWindows, OpensBesideThePanelMovesAndCloses) {
   // The main window's resize keeps the places.
   window->resize(1100, 760);
   QCoreApplication::processEvents();
-  EXPECT_EQ(f3->geometry(), QRect(px(1590), 0, px(window->widthTwips() - 1780), px(window->heightTwips() - 1590)));
+  EXPECT_EQ(f3->geometry(), QRect(px(1590), 0, area->width() - px(1590), area->height()));
+  EXPECT_EQ(area->width(), window->width());
 
   panel->button(11)->click();  // "後退", then closed while it runs
   ASSERT_TRUE(live->dx().timerOn());

@@ -37,7 +37,8 @@ void CanvasView::paintEvent(QPaintEvent* e) {
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* e) {
-  const QPointF u = canvas_.pic().toUser(std::floor(e->position().x()), std::floor(e->position().y()));
+  const QPoint pixel(static_cast<int>(std::floor(e->position().x())), static_cast<int>(std::floor(e->position().y())));
+  const QPointF u = canvas_.pic().cornerOf(pixel);
   canvas_.Picture3MouseMove(static_cast<float>(u.x()), static_cast<float>(u.y()));
 }
 

@@ -4,6 +4,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QWidget>
+#include <algorithm>
 
 #include "base/twips.h"
 
@@ -21,17 +22,19 @@ View3dWindows::~View3dWindows() {
 void View3dWindows::fit() { place(main_, panel_, form3d_); }
 
 void View3dWindows::place(MainArea& main, QWidget* panel, QWidget* view) {
-  const int h = std::max(0, main.heightTwips() - 1590), w = std::max(0, main.widthTwips() - 1780);
   // The panel keeps at least its designed height (its minimum), which the
-  // work area keeps room for while the panel is there; the 3D window stands
-  // beside it as high.
-  int height = px(h);
+  // work area keeps room for while the panel is there. The panel and the 3D
+  // window beside it take what the work area has below the bars, however
+  // high the window's frame, menu bar and fonts are.
+  QWidget* area = main.workArea();
+  if (panel && area) area->setMinimumHeight(panel->minimumHeight());
+  int height = area ? area->height() : px(std::max(0, main.heightTwips() - 1590));
+  const int width = area ? area->width() - px(1590) : px(std::max(0, main.widthTwips() - 1780));
   if (panel) {
-    if (QWidget* area = main.workArea()) area->setMinimumHeight(panel->minimumHeight());
     panel->setGeometry(0, 0, px(1590), height);
     height = panel->height();
   }
-  if (view) view->setGeometry(px(1590), 0, px(w), height);
+  if (view) view->setGeometry(px(1590), 0, std::max(width, 1), height);
 }
 
 void View3dWindows::openWindows() {
