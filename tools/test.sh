@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc)
+root=$PWD
 
 run_suite() {
   local dir=$1; shift
@@ -17,12 +18,17 @@ run_suite() {
   # offscreen platform. -noreset: by default the server resets each time its
   # last client leaves, and a test program connecting during that reset is
   # refused ("could not connect to display") and aborts.
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$jobs" --timeout 600)
+  # The tests run under tools/write-guard.sh: they may write in the build
+  # tree and the temporary folders only, so a test aimed at the machine (as
+  # root, at /dev/full) fails instead of changing it. The X server stays
+  # outside the guard.
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+    bash "$root/tools/write-guard.sh" "$PWD" -- ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVEX_WERROR=ON
 # clang refuses some code GCC takes; its tree also builds the fuzz targets
 # (tools/fuzz.sh runs them), which need clang for libFuzzer.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON -DHALVEX_FUZZ=ON \
-  -DHALVEX_BENCH=OFF
+  -DHALVEX_BENCH=OFF -DHALVEX_WERROR=ON

@@ -168,8 +168,6 @@ class Pic {
   uint32_t seed_;
 };
 
-const QColor kDark(44, 40, 38);
-
 // ---- surfaces -------------------------------------------------------------
 
 void spray(const Recipe& r, Pic& p) {

@@ -105,6 +105,7 @@ class Dx7D3drmSupport {
   void SetTimer(AnimateCallback& cb, int32_t msec) { session_.SetTimer(cb, msec); }
   void KillTimer() { session_.KillTimer(); }
   bool timerOn() const { return session_.timerOn(); }
+  int64_t timerTicks() const { return session_.timerTicks(); }
 
   // ---- mesh primitives ----
   int32_t AddFace(rm::MeshBuilder& mb, const std::vector<int32_t>& v) { return rm::AddFace(mb, v); }

@@ -233,6 +233,7 @@ void RmSession::timerFired() {
   }
   if (timer_->interval() != period_) timer_->start(period_);
   int16_t code = 0;
+  ++ticks_;
   try {
     callback_->Animate();
     return;

@@ -91,6 +91,9 @@ class RmSession {
   void SetTimer(AnimateCallback& cb, int32_t msec);
   void KillTimer();
   bool timerOn() const { return mTimerOn; }
+  // The slots of the timer that called Animate: what a caller waits for
+  // instead of a span of time.
+  int64_t timerTicks() const { return ticks_; }
 
   // ---- scene bitmap ----
   // The picture the window shows as a 24-bit bitmap file; a failure shows its
@@ -147,6 +150,7 @@ class RmSession {
 
   std::unique_ptr<QTimer> timer_;
   AnimateCallback* callback_ = nullptr;
+  int64_t ticks_ = 0;
   int period_ = 0;
   QColor foreColor_{Qt::white};
   QFont font_;

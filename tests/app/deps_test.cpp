@@ -187,10 +187,11 @@ TEST(Dependencies, TheRulesCatchWhatTheyName) {
     std::set<std::string> broken;
     for (const Rule& r : rules())
       if (r.breaks(inc)) broken.insert(r.name);
-    if (c.rule)
+    if (c.rule) {
       EXPECT_TRUE(broken.count(c.rule)) << c.file << " " << c.target;
-    else
+    } else {
       EXPECT_TRUE(broken.empty()) << c.file << " " << c.target << ": " << *broken.begin();
+    }
   }
 }
 

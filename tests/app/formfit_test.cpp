@@ -280,9 +280,9 @@ TEST(FormFit, EveryTextOfEveryFormFitsItsControl) {
     // Controls that show the user's data (paths, the plan list's rows,
     // folder names, the chosen symbol); captions laid out to wrap are
     // skipped wherever they are.
-    QStringList exempt;
+    QStringList exempt{};
     // What else the form must show, as misfits.
-    std::function<std::vector<std::string>(QWidget*)> more;
+    std::function<std::vector<std::string>(QWidget*)> more{};
   };
   // A full plan for the fittings list: the shipped house with every kind of
   // fitting, plain and in a bay, every accessory, every registered fitting of
@@ -494,8 +494,9 @@ TEST(FormFit, PanelsKeepTheirControlsAtTheirDesignedHeight) {
       EXPECT_GE(frame->verticalScrollBar()->maximum(), panel->height() - frame->viewport()->height());
       // Its scroll bar hides none of it, and the canvas stands beside the bar.
       EXPECT_LE(panel->width(), frame->viewport()->width());
-      if (QWidget* canvas = area->findChild<QWidget*>(QStringLiteral("FormSakuz")))
+      if (QWidget* canvas = area->findChild<QWidget*>(QStringLiteral("FormSakuz"))) {
         EXPECT_GE(canvas->x(), frame->geometry().right() + 1);
+      }
     }
   }
 }

@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include "app/startup.h"
 #include "base/paths.h"
 #include "support/app_env.h"
+#include "support/wait_for.h"
 
 using namespace hx;
 
@@ -95,7 +95,9 @@ TEST(ProgramFolder, InstallStepGivesAFolderThatRunsFromAnotherPlace) {
   program.start(prefix + QStringLiteral("/halvex"), {});
   ASSERT_TRUE(program.waitForStarted(10000));
   const QString settings = prefix + QStringLiteral("/Zaduzer.isu");
-  for (int i = 0; i < 200 && QFileInfo(settings).size() == 0; ++i) QThread::msleep(50);
+  EXPECT_TRUE(hx::test::runUntil([&] {
+    return QFileInfo(settings).size() > 0 || program.state() == QProcess::NotRunning;
+  }));
   program.kill();
   program.waitForFinished(5000);
   QFile f(settings);

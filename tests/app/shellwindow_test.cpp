@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTreeView>
 #include <memory>
 
@@ -27,6 +26,7 @@
 #include "support/expect_diag.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 
 using namespace hx;
 using hx::test::ScriptedUi;
@@ -80,7 +80,7 @@ struct StandInOpener {
 
 // Lets the event loop run until every opener the window started has ended.
 void waitForOpeners(Fixture& f) {
-  for (int i = 0; i < 3000 && f.host.runningOpeners() > 0; ++i) QThread::msleep(10), QApplication::processEvents();
+  test::runUntil([&] { return f.host.runningOpeners() == 0; });
   QApplication::processEvents();
 }
 
@@ -235,12 +235,13 @@ TEST(ShellWindow, PlanSelectionHasACloseBoxAndItsTreeStartsAtTheLeft) {
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   dlg.show();
-  for (int i = 0; i < 40; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(25);
-  }
   auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("Dir1"));
   ASSERT_NE(tree, nullptr);
+  // The folders are read in the background: until the long name is there,
+  // then past the dialog's own second look at the chosen folder once it is
+  // on screen (a timer of 150 ms).
+  EXPECT_TRUE(test::runUntil([&] { return tree->horizontalScrollBar()->maximum() > 0; }));
+  test::runPastTimersOf(150);
   ASSERT_GT(tree->horizontalScrollBar()->maximum(), 0) << "the long name makes the tree scroll";
   EXPECT_EQ(tree->horizontalScrollBar()->value(), 0);
   const QRect chosen = tree->visualRect(tree->currentIndex());
@@ -321,6 +322,9 @@ TEST(ShellWindow, PagesThatNoProgramCanShowAreReported) {
     for (const char* item : {"Hmenu1", "Hmenu3", "Hmenu4"}) {
       SCOPED_TRACE(testing::Message() << item << (c.opener.isEmpty() ? QStringLiteral(" without xdg-open") : c.opener).toStdString());
       Fixture f;
+      // A quick 4 is the opener's own however slowly a busy machine runs it;
+      // the late one comes after the default, which elapsed time only passes.
+      if (c.said != viewerFailed) f.host.viewerMayHaveShownMs = test::kHangLimitMs;
       f.dir.write(QStringLiteral("help/knv.html"), "<html></html>");
       f.window.action(QString::fromLatin1(item))->trigger();
       waitForOpeners(f);

@@ -230,7 +230,9 @@ TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
     EXPECT_EQ(st.PlanName, QStringLiteral("TEST"));
     for (const char* n : kSceneItems) {
       EXPECT_EQ(frame.menus.visible(QString::fromLatin1(n)), readable) << n;
-      if (readable) EXPECT_TRUE(frame.menus.enabled(QString::fromLatin1(n))) << n;
+      if (readable) {
+        EXPECT_TRUE(frame.menus.enabled(QString::fromLatin1(n))) << n;
+      }
     }
     EXPECT_EQ(frame.menus.visible(QStringLiteral("AA")), readable);
     EXPECT_EQ(frame.Label5.visible, readable);

@@ -32,7 +32,9 @@ bool meets(const BoxGrid::Box& b, const BoxGrid::Box& q) {
 std::vector<int32_t> checked(const Entries& entries, const std::vector<int32_t>& answer, auto&& hit) {
   std::vector<int32_t> kept;
   for (size_t k = 0; k < answer.size(); ++k) {
-    if (k > 0) EXPECT_LT(answer[k - 1], answer[k]) << "table order, each once";
+    if (k > 0) {
+      EXPECT_LT(answer[k - 1], answer[k]) << "table order, each once";
+    }
     for (const auto& [i, b] : entries)
       if (i == answer[k]) {
         EXPECT_TRUE(finite(b)) << "entry " << i << " has no finite box";

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/bytebuffer.h"
 #include "base/errbox.h"
@@ -178,7 +179,9 @@ TEST(SafeWrite, AFolderTakesNewFilesUnlessTheHostRefusesThem) {
   const QString disk = dir.stored() + QStringLiteral("disk\\");
   EXPECT_TRUE(folderTakesNewFiles(disk));
   EXPECT_TRUE(QDir(dir.host(QStringLiteral("disk"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-  if (fs.mounted() && fs.remountReadOnly()) EXPECT_FALSE(folderTakesNewFiles(disk)) << "a read-only mount";
+  if (fs.mounted() && fs.remountReadOnly()) {
+    EXPECT_FALSE(folderTakesNewFiles(disk)) << "a read-only mount";
+  }
   const struct {
     int error;
     bool takes;
@@ -191,16 +194,21 @@ TEST(SafeWrite, AFolderTakesNewFilesUnlessTheHostRefusesThem) {
 }
 
 // A device, a FIFO or a folder is refused before anything is written, and is
-// still what it was (run as root, a rename would have replaced /dev/full).
+// still what it was (run as root, a rename would replace the device). The
+// device is a node in the test's folder, never the machine's own.
 TEST(SafeWrite, TargetThatIsNotARegularFileIsRefused) {
   test::TempDir dir;
   const QString fifo = dir.host(QStringLiteral("pipe"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
   QDir().mkpath(dir.host(QStringLiteral("folder")));
-  const struct {
+  const QString device = dir.host(QStringLiteral("full"));
+  const QString noDevice = test::makeCharDevice(device, test::kMemMajor, test::kFullMinor);
+  struct Target {
     QString host;
     mode_t kind;
-  } targets[] = {{QStringLiteral("/dev/full"), S_IFCHR}, {fifo, S_IFIFO}, {dir.host(QStringLiteral("folder")), S_IFDIR}};
+  };
+  std::vector<Target> targets = {{fifo, S_IFIFO}, {dir.host(QStringLiteral("folder")), S_IFDIR}};
+  if (noDevice.isEmpty()) targets.push_back({device, S_IFCHR});
   for (const auto& t : targets)
     for (const Writer& w : writers()) {
       SCOPED_TRACE(t.host.toStdString() + " " + w.name);
@@ -209,8 +217,11 @@ TEST(SafeWrite, TargetThatIsNotARegularFileIsRefused) {
       ASSERT_EQ(::stat(QFile::encodeName(t.host).constData(), &st), 0);
       EXPECT_EQ(st.st_mode & S_IFMT, t.kind);
     }
-  EXPECT_EQ(QDir(dir.host()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::System).size(), 1);
+  // Nothing beside the FIFO and the device: no temporary file left.
+  EXPECT_EQ(QDir(dir.host()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::System).size(),
+            noDevice.isEmpty() ? 2 : 1);
   EXPECT_EQ(QDir(dir.host(QStringLiteral("folder"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
+  if (!noDevice.isEmpty()) GTEST_SKIP() << "the device row: " << noDevice.toStdString();
 }
 
 // Past the file-size limit the write fails like a full disk instead of

@@ -101,10 +101,11 @@ TEST(ImagePictureBox, StylesLeaveGapsAndSolidDoesNot) {
     pb.line(0, 1, 120, 1, paletteColor(0));
     int on = 0;
     for (int x = 0; x < 120; ++x) on += pb.surface().pixel(x, 1) == qRgb(0, 0, 0);
-    if (s == DrawStyle::Solid)
+    if (s == DrawStyle::Solid) {
       EXPECT_EQ(on, 120);  // the last pixel is left out
-    else
+    } else {
       EXPECT_TRUE(on > 30 && on < 110) << static_cast<int>(s) << " " << on;
+    }
   }
 }
 

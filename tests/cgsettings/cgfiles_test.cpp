@@ -135,7 +135,9 @@ TEST_F(CgFilesTest, ProgramGroupsUpToTheLastSingleSlotAndAnEmptyPlanFile) {
   ASSERT_TRUE(readSceneSettings(st, env.ui));
   EXPECT_EQ(st.TexOn(12), 0) << "on, but without a name";
   for (int k = 0; k <= 17; ++k)
-    if (k != 12) EXPECT_EQ(st.TexOn(k), 1) << k;
+    if (k != 12) {
+      EXPECT_EQ(st.TexOn(k), 1) << k;
+    }
 
   const auto off = texLines();
   env.dir.write("Rorevaza.isu", lines(off, off.size()));

@@ -213,14 +213,19 @@ TEST_F(DxfSaveTest, FailedWritesAreReportedAndLeaveNoFile) {
   }
 }
 
+// The device is a node in the test's folder, never the machine's own: run as
+// root, a broken refusal would replace it.
 TEST_F(DxfSaveTest, ADeviceIsNeverReplaced) {
+  const QString device = dir.host(QStringLiteral("full"));
+  const QString noDevice = test::makeCharDevice(device, test::kMemMajor, test::kFullMinor);
+  if (!noDevice.isEmpty()) GTEST_SKIP() << noDevice.toStdString();
   ui.answers = {mb::Cancel, mb::Abort};
-  EXPECT_FALSE(save(QStringLiteral("/dev/full")));
+  EXPECT_FALSE(save(device));
   ASSERT_EQ(ui.boxes.size(), 1u);
   struct stat s {};
-  ASSERT_EQ(::stat("/dev/full", &s), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &s), 0);
   EXPECT_TRUE(S_ISCHR(s.st_mode));
-  EXPECT_FALSE(QDir(QStringLiteral("/dev")).entryList({QStringLiteral("full.*")}, QDir::System | QDir::Files).size());
+  EXPECT_EQ(QDir(dir.host()).entryList(QDir::System | QDir::Files), QStringList{QStringLiteral("full")});
 }
 
 // ezdxf reads a scene with a placed part: it audits clean, every face is on

@@ -262,7 +262,7 @@ TEST_F(PickerTest, DamagedFacesAreCountedAndMissingFilesReported) {
 }
 
 TEST_F(PickerTest, PathsThePlanCannotHoldAreRefused) {
-  for (const QString name : {QStringLiteral("a\"b.dxf"), QStringLiteral("한.dxf")}) {
+  for (const QString& name : {QStringLiteral("a\"b.dxf"), QStringLiteral("한.dxf")}) {
     ui.boxes.clear();
     auto f = choose(boxPart(10, 10, 10), name);
     ASSERT_EQ(ui.boxes.size(), 1u) << name.toStdString();

@@ -483,11 +483,12 @@ TEST_F(InterruptedSave, AFolderThatCannotBeLockedIsReadOnlyWhenNoSaveWasCutShort
     SCOPED_TRACE(cutShort ? "a save cut short" : "a whole plan");
     test::TempDir dir;
     put(dir, oldSet);
-    if (cutShort)
+    if (cutShort) {
       ASSERT_EQ(test::runKilledBeforeStep(half, [&] {
                   if (!save(newPlan, dir)) throw 1;
                 }),
                 test::ChildEnd::Killed);
+    }
     const Files before = folderFiles(dir);
     // Read-only media: the lock file cannot be made.
     setFileFaultHook([](FileOp op, const QString& host) {
@@ -740,7 +741,9 @@ TEST_F(InterruptedSave, EverySetOfAFolderIsAnsweredFor) {
   const QString noteB = QDir(other.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
   ASSERT_FALSE(noteA.isEmpty() || noteB.isEmpty() || noteA == noteB);
   for (const QString& name : QDir(other.host()).entryList(QDir::Files | QDir::Hidden))
-    if (name != QLatin1String(FolderLockName)) ASSERT_TRUE(QFile::rename(other.host(name), dir.host(name)));
+    if (name != QLatin1String(FolderLockName)) {
+      ASSERT_TRUE(QFile::rename(other.host(name), dir.host(name)));
+    }
   ASSERT_TRUE(QFile::rename(other.host(notes + u'/' + noteB), dir.host(notes + u'/' + noteB)));
   // The set whose note comes first cannot have its old file back; the other,
   // found last, can.

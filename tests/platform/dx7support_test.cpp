@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <cmath>
 
@@ -13,6 +11,7 @@
 #include "support/expect_diag.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 #include "view3d/dx7support.h"
 
 using namespace hx;
@@ -332,21 +331,8 @@ struct Counter : AnimateCallback {
   }
 };
 
-void runEventsFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// Runs the event loop until `done` holds or a generous deadline passes, so a
-// loaded machine only makes the test slower, never red.
-template <class F>
-bool runEventsUntil(F done, int deadlineMs = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < deadlineMs) runEventsFor(10);
-  return done();
-}
+using test::runPastTimersOf;
+using test::runUntil;
 }  // namespace
 
 TEST_F(Support, TimerTicksFromTheEventLoopUntilKilled) {
@@ -354,26 +340,29 @@ TEST_F(Support, TimerTicksFromTheEventLoopUntilKilled) {
   Counter cb;
   cb.dx = &dx;
   cb.stopAt = 4;
-  QElapsedTimer clock;
-  clock.start();
   dx.SetTimer(cb, 30);  // returns at once
+  // The slots keep their period: a timer due just before the fourth slot
+  // fires before it, whenever the event loop comes round.
+  QObject guard;
+  int callsBeforeThreePeriods = -1;
+  QTimer::singleShot(89, Qt::PreciseTimer, &guard, [&] { callsBeforeThreePeriods = cb.calls; });
   EXPECT_EQ(cb.calls, 0);
   EXPECT_TRUE(dx.timerOn());
-  EXPECT_TRUE(runEventsUntil([&] { return !dx.timerOn(); }));
+  EXPECT_TRUE(runUntil([&] { return !dx.timerOn() && callsBeforeThreePeriods >= 0; }));
   EXPECT_EQ(cb.calls, 4);  // stopped from inside the callback
-  EXPECT_GE(clock.elapsed(), 90);
-  runEventsFor(80);
+  EXPECT_LE(callsBeforeThreePeriods, 3);
+  runPastTimersOf(100);
   EXPECT_EQ(cb.calls, 4);
 
   // A second SetTimer replaces the first; Quit stops it.
   Counter a, b;
   dx.SetTimer(a, 30);
   dx.SetTimer(b, 30);
-  EXPECT_TRUE(runEventsUntil([&] { return b.calls > 0; }));
+  EXPECT_TRUE(runUntil([&] { return b.calls > 0; }));
   EXPECT_EQ(a.calls, 0);
   dx.Quit();
   const int seen = b.calls;
-  runEventsFor(80);
+  runPastTimersOf(100);
   EXPECT_EQ(b.calls, seen);
   EXPECT_THROW(dx.SetTimer(b, 0), VbError);
 }
@@ -383,8 +372,8 @@ TEST_F(Support, FailingAnimateStopsTheMotionAndIsReported) {
   Counter cb;
   cb.fail = true;
   dx.SetTimer(cb, 10);
-  EXPECT_TRUE(runEventsUntil([&] { return cb.calls > 0; }));
-  runEventsFor(50);
+  EXPECT_TRUE(runUntil([&] { return cb.calls > 0; }));
+  runPastTimersOf(100);
   EXPECT_EQ(cb.calls, 1);
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
@@ -398,7 +387,7 @@ TEST_F(Support, AFailingTickInsideAStepIsReportedAfterIt) {
   dx.SetTimer(cb, 10);
   size_t boxesInStep = 0;
   ui.onPump = [&] {
-    EXPECT_TRUE(runEventsUntil([&] { return cb.calls > 0; }));
+    EXPECT_TRUE(runUntil([&] { return cb.calls > 0; }));
     boxesInStep = ui.boxes.size();
   };
   ui.letWindowsPaint();

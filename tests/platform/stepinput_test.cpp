@@ -176,7 +176,9 @@ TEST(StepInput, OnlyTheStepsOwnWindowTakesInputAndEveryWindowPaints) {
     QCoreApplication::processEvents();
     EXPECT_EQ(to.taken(), c.taken && !isClose(c.input) ? 1 : 0);
     EXPECT_EQ(other.taken(), 0);
-    if (!c.taken || c.toOwn) EXPECT_TRUE(main.w.isVisible());
+    if (!c.taken || c.toOwn) {
+      EXPECT_TRUE(main.w.isVisible());
+    }
   }
 }
 
@@ -191,7 +193,9 @@ TEST(StepInput, OutsideAStepTheSameInputIsTaken) {
       QCoreApplication::processEvents();
       post(in, main, where);
       QCoreApplication::processEvents();
-      if (isClose(in)) EXPECT_FALSE(main.w.isVisible());
+      if (isClose(in)) {
+        EXPECT_FALSE(main.w.isVisible());
+      }
       else EXPECT_EQ(main.taken(), 1);
     }
   }

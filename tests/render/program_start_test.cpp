@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,6 +29,9 @@
 #include <QWindow>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <xcb/xcb.h>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +47,7 @@
 #include "platform/rm/xtexname.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 #include "view3d/ui/view3dforms.h"
 #include "view3d/ui/view3dwindows.h"
 #include "view3d/view3d.h"
@@ -270,9 +275,11 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
       panel->button(pad.stop)->click();
       EXPECT_EQ(view.AnimMode(), 0);
       EXPECT_FALSE(view.dx().timerOn());
-      // Held still: a few ticks' worth of events change nothing.
+      // Held still: past the motion timer's next slots nothing changes.
       const QImage held = picture();
-      waitFor([] { return false; }, 200);
+      const int64_t ticks = view.dx().timerTicks();
+      test::runPastTimersOf(100);
+      EXPECT_EQ(view.dx().timerTicks(), ticks);
       EXPECT_EQ(picture(), held);
     }
 
@@ -461,6 +468,51 @@ bool maximisedByTheWindowManager(QWidget& w) {
   return w.isMaximized() && wmState(w.winId()).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
 }
 
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(r);
+  return a;
+}
+
+// Lets events run until the window manager has handled every request this
+// program made before, and this program has taken the manager's answers to
+// them. The manager handles its requests in order and answers a request for
+// the frame extents of a window with a property on that window: once a fresh
+// window of ours has that property, the requests before it are handled; a
+// round trip after it brings what the manager sent before the property. (The
+// manager's own state of a window, which xprop reads, is then settled too.)
+bool windowManagerCaughtUp() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return false;
+  QCoreApplication::processEvents();  // what this program still has to ask
+  xcb_connection_t* c = x11->connection();
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t probe = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, 0, nullptr);
+  const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+  xcb_client_message_event_t ask{};
+  ask.response_type = XCB_CLIENT_MESSAGE;
+  ask.format = 32;
+  ask.window = probe;
+  ask.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ask));
+  xcb_flush(c);
+  const bool answered = waitFor([&] {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    const bool has = r && r->value_len == 4;
+    std::free(r);
+    return has;
+  });
+  xcb_destroy_window(c, probe);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  QCoreApplication::processEvents();
+  return answered;
+}
+
 // Under a window manager (tests/render/under_wm.sh starts one): a maximised
 // main window stays maximised while the 3D view opens from the editor and
 // closes, the exit keeps the state with the normal place, and the next start
@@ -472,7 +524,7 @@ TEST_F(ProgramStart, MaximisedUnderAWindowManagerThroughThe3dView) {
   folder->dir.write(QStringLiteral("QZCG.siz"), " 0 \r\n 1500 \r\n 1800 \r\n 6000 \r\n 7500 \r\n");
   ASSERT_EQ(program->start(folder->dir.stored(), QString()), StartupResult::Ready);
   ASSERT_TRUE(waitFor([&] { return window.isVisible() && !window.windowHandle()->frameMargins().isNull(); }));
-  waitFor([] { return false; }, 300);  // the start's own fitting on the screen
+  ASSERT_TRUE(windowManagerCaughtUp());  // the start's own fitting on the screen
   const QRect normal = window.geometry();
   window.showMaximized();
   ASSERT_TRUE(waitFor([&] { return maximisedByTheWindowManager(window); }));
@@ -487,11 +539,11 @@ TEST_F(ProgramStart, MaximisedUnderAWindowManagerThroughThe3dView) {
   ASSERT_TRUE(program->view3d().sceneReady());
   Form3d* f3 = program->view3dWindows().form3d();
   ASSERT_TRUE(f3 && waitFor([&] { return f3->isVisible() && !picture().isNull(); }));
-  waitFor([] { return false; }, 500);  // what the window manager answers
+  ASSERT_TRUE(windowManagerCaughtUp());  // what the window manager answers
   EXPECT_EQ(window.winId(), native) << "the main window keeps its native window";
   EXPECT_TRUE(maximisedByTheWindowManager(window)) << wmState(window.winId()).toStdString();
   window.action(QStringLiteral("Fmenu7"))->trigger();
-  waitFor([] { return false; }, 300);
+  ASSERT_TRUE(windowManagerCaughtUp());
   EXPECT_TRUE(maximisedByTheWindowManager(window)) << wmState(window.winId()).toStdString();
 
   QTimer::singleShot(0, &window, [&] { window.action(QStringLiteral("Fmenu14"))->trigger(); });

@@ -3,7 +3,6 @@
 // the scene picture is saved as a bitmap and printed to PDF (under xvfb-run).
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,23 +10,23 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QTimer>
 #include <cmath>
 
 #include "base/errbox.h"
 #include "platform/rm/offscreen.h"
 #include "support/run_tool.h"
+#include "support/wait_for.h"
 #include "view3d/ui/view3dforms.h"
 #include "view3d/view3d_fixture.h"
 
 namespace hx {
 namespace {
 
-void wait(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+using test::runPastTimersOf;
+using test::runUntil;
+
+// Longer than the motion timer's period.
+constexpr int kTickBoundMs = 100;
 
 struct ViewRender : test::View3dFixture {
   rm::OffscreenHost surface{QSize(320, 240)};
@@ -70,12 +69,15 @@ TEST_F(ViewRender, TimerTicksUntilStopAndCloseStopsIt) {
   view.press(Motion::Right);
   EXPECT_TRUE(view.dx().timerOn());
   const QImage first = shot();
-  wait(200);
+  const int64_t ticks = view.dx().timerTicks();
+  ASSERT_TRUE(runUntil([&] { return view.dx().timerTicks() >= ticks + 3; }));
   EXPECT_NE(shot(), first);
   view.press(Motion::Right);  // the running button again: stop
   EXPECT_FALSE(view.dx().timerOn());
   const QImage held = shot();
-  wait(150);
+  const int64_t stopped = view.dx().timerTicks();
+  runPastTimersOf(kTickBoundMs);
+  EXPECT_EQ(view.dx().timerTicks(), stopped);
   EXPECT_EQ(shot(), held);
 
   view.press(Motion::Left);
@@ -84,7 +86,9 @@ TEST_F(ViewRender, TimerTicksUntilStopAndCloseStopsIt) {
   EXPECT_FALSE(view.dx().timerOn());
   EXPECT_EQ(view.AnimMode(), 0);
   const QImage closed = shot();
-  wait(150);
+  const int64_t atClose = view.dx().timerTicks();
+  runPastTimersOf(kTickBoundMs);
+  EXPECT_EQ(view.dx().timerTicks(), atClose);
   EXPECT_EQ(shot(), closed);
 }
 

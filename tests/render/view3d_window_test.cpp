@@ -6,11 +6,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPushButton>
-#include <QTimer>
 #include <optional>
 
 #include "app/ui/mainwindow.h"
@@ -18,17 +16,18 @@
 #include "base/twips.h"
 #include "gl_readback.h"
 #include "platform/rm/offscreen.h"
+#include "support/wait_for.h"
 #include "view3d/ui/view3dwindows.h"
 #include "view3d/view3d_fixture.h"
 
 namespace hx {
 namespace {
 
-void wait(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+using test::runPastTimersOf;
+using test::runUntil;
+
+// Longer than the motion timer's period.
+constexpr int kTickBoundMs = 100;
 
 // The windows, with a look at the moment the build's progress window closes.
 struct WatchedWindows : View3dWindows {
@@ -94,6 +93,12 @@ struct ViewWindows : test::View3dFixture {
     QCoreApplication::processEvents();
     return windows->form3d()->grabDisplayed();
   }
+  // Runs the event loop until the motion timer has moved the picture `n`
+  // more times.
+  bool ticks(int n) {
+    const int64_t until = live->dx().timerTicks() + n;
+    return runUntil([&] { return live->dx().timerTicks() >= until; });
+  }
 };
 
 TEST_F(ViewWindows, OpensBesideThePanelMovesAndCloses) {
@@ -114,13 +119,15 @@ TEST_F(ViewWindows, OpensBesideThePanelMovesAndCloses) {
   EXPECT_EQ(first.size(), f3->size());
   panel->button(2)->click();  // "→" of the rotation pad
   EXPECT_EQ(live->AnimMode(), 3);
-  wait(250);
+  ASSERT_TRUE(ticks(3));
   const QImage turned = picture();
   EXPECT_NE(turned, first);
   panel->button(15)->click();  // "停止"
   EXPECT_EQ(live->AnimMode(), 0);
   const QImage held = picture();
-  wait(150);
+  const int64_t stopped = live->dx().timerTicks();
+  runPastTimersOf(kTickBoundMs);
+  EXPECT_EQ(live->dx().timerTicks(), stopped);
   EXPECT_EQ(picture(), held);
 
   // The main window's resize keeps the places.
@@ -186,7 +193,10 @@ TEST_F(ViewWindows, TheBuildDrawsTheFirstFrameBeforeItsProgressCloses) {
   ASSERT_TRUE(live->sceneReady());
   ASSERT_TRUE(held);
   Form3d* f3 = windows->form3d();
-  wait(200);  // the event loop after the step: the close's expose, the paints left
+  // The event loop after the step: the close's expose, the paints left. Until
+  // the screen shows the frame drawn in the step, the window is not yet shown
+  // where the progress window was.
+  runUntil([&] { return differing(onScreen(*f3), *held) < 0.001; });
   EXPECT_EQ(f3->paints(), paintsAtClose) << "the scene was drawn again after its step";
   const QImage shown = onScreen(*f3);
   // What the view draws for this scene.
@@ -204,7 +214,7 @@ TEST_F(ViewWindows, TheBuildDrawsTheFirstFrameBeforeItsProgressCloses) {
   } rows[] = {
       {"a motion", [&] {
          panel->button(2)->click();  // "→" of the rotation pad
-         wait(150);
+         ASSERT_TRUE(ticks(10));  // a turn of 0.5 rad at the default speed
          panel->button(15)->click();  // "停止"
        }},
       {"the main window's resize", [&] { window->resize(1060, 740); }},
@@ -213,7 +223,10 @@ TEST_F(ViewWindows, TheBuildDrawsTheFirstFrameBeforeItsProgressCloses) {
     const int paints = f3->paints();
     const QImage before = onScreen(*f3);
     row.make();
-    wait(150);
+    // Drawn, and what the screen shows is that frame.
+    EXPECT_TRUE(runUntil([&] {
+      return f3->paints() > paints && differing(onScreen(*f3), framebufferOf(*f3)) < 0.001;
+    })) << row.change;
     EXPECT_GT(f3->paints(), paints) << row.change;
     const QImage now = onScreen(*f3);
     EXPECT_GT(differing(now, before), 0.01) << row.change;

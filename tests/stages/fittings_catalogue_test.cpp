@@ -182,11 +182,14 @@ TEST(TgPreview, ScaleCases) {
 // (it would wait for a writer).
 TEST_F(FittingFixture, CatalogueThatIsNoFileIsReportedAsUnreadable) {
   const QString path = dir.host(QStringLiteral("MUTGDAT.qzk"));
-  const std::function<void()> makes[] = {
+  // The device is a node of the test's own, reached through a link.
+  const QString zero = dir.host(QStringLiteral("zero"));
+  const QString noDevice = test::makeCharDevice(zero, test::kMemMajor, test::kZeroMinor);
+  std::vector<std::function<void()>> makes = {
       [&] { QDir().mkdir(path); },
       [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
-      [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
   };
+  if (noDevice.isEmpty()) makes.push_back([&] { ASSERT_TRUE(QFile::link(zero, path)); });
   for (const auto& make : makes) {
     QFile::remove(path);
     QDir().rmdir(path);
@@ -203,6 +206,7 @@ TEST_F(FittingFixture, CatalogueThatIsNoFileIsReportedAsUnreadable) {
     EXPECT_TRUE(p.List1.isEmpty());
   }
   QFile::remove(path);
+  if (!noDevice.isEmpty()) GTEST_SKIP() << "the device row: " << noDevice.toStdString();
 }
 
 TEST_F(FittingFixture, PickerListsTheFittingsOfTheKind) {

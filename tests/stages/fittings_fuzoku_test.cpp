@@ -73,7 +73,9 @@ TEST(FuzokuCode, StormShutterDigitsMapToTheirListedNumbers) {
     }
   ASSERT_EQ(listed.size(), 16u);
   for (const FuzokuEntry& e : FuzokuTbl)
-    if (listed.count(e.no)) EXPECT_EQ(QLatin1String(e.code), listed[e.no]) << e.no;
+    if (listed.count(e.no)) {
+      EXPECT_EQ(QLatin1String(e.code), listed[e.no]) << e.no;
+    }
 }
 
 }  // namespace

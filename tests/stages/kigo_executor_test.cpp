@@ -173,7 +173,9 @@ TEST_F(Kigo, TypedFractionsBecomeWholeMillimetresThatTheListKeeps) {
     else run(P, 1, {{0, 0}, {50, 0}});
     ++n;
     EXPECT_EQ(panelAt(n)[9], c.stored) << c.text;
-    if (c.type == kigotype::Flat) EXPECT_EQ(panelAt(n)[5], c.stored);
+    if (c.type == kigotype::Flat) {
+      EXPECT_EQ(panelAt(n)[5], c.stored);
+    }
   }
   // Field 10 comes back from the list as placed.
   const PlanTables before = st;

@@ -46,10 +46,11 @@ TEST_F(RoomMarks, BoardFloorLineCounts) {
     ASSERT_EQ(static_cast<int>(lines.size()), c.lines) << c.w << "x" << c.h;
     for (int i = 0; i < c.lines; ++i) {
       const auto& e = lines[static_cast<size_t>(i)];
-      if (c.horizontal)
+      if (c.horizontal) {
         EXPECT_EQ(e, (std::array<int, 5>{1000, 960 + 80 * (i + 1), 960 + c.w - 40, 960 + 80 * (i + 1), 1}));
-      else
+      } else {
         EXPECT_EQ(e, (std::array<int, 5>{960 + 80 * (i + 1), 1000, 960 + 80 * (i + 1), 960 + c.h - 40, 1}));
+      }
     }
   }
 }

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "base/paths.h"
 
@@ -26,5 +30,10 @@ QByteArray TempDir::read(const QString& name) const {
 }
 
 bool TempDir::exists(const QString& name) const { return QFileInfo::exists(host(name)); }
+
+QString makeCharDevice(const QString& host, unsigned major, unsigned minor) {
+  if (::mknod(QFile::encodeName(host).constData(), S_IFCHR | 0666, makedev(major, minor)) == 0) return {};
+  return QStringLiteral("no device node can be made here (mknod: %1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
 
 }  // namespace hx::test

@@ -46,7 +46,7 @@ class QuietHost : public HeimHost {
 struct Drawing {
   AppState& st;
   UiPort& ui;
-  MainFrame frame;
+  MainFrame frame{};
   QuietHost host{st};
   DrawingCtx cx{st, ui, frame, host};
 

@@ -188,15 +188,15 @@ void ShellWindowHost::openDocument(const QString& urlOrHostPath, std::function<v
   // So may a late 4: the opener says 4 too when the viewer it waited for
   // ends with a failure, after the page was shown.
   constexpr int NoProgram = 3, ActionFailed = 4;
-  constexpr qint64 ViewerMayHaveShownMs = 2000;
   auto* p = new QProcess(&openers_);
   p->setProcessChannelMode(QProcess::ForwardedChannels);
   QElapsedTimer running;
   running.start();
-  QObject::connect(p, &QProcess::finished, p, [p, failed, running](int code, QProcess::ExitStatus status) {
+  QObject::connect(p, &QProcess::finished, p,
+                   [p, failed, running, shownMs = viewerMayHaveShownMs](int code, QProcess::ExitStatus status) {
     if (status == QProcess::NormalExit && code == NoProgram) failed(OpenFailure::NoProgram);
     if (status == QProcess::NormalExit && code == ActionFailed)
-      failed(running.elapsed() < ViewerMayHaveShownMs ? OpenFailure::ActionFailed : OpenFailure::ViewerFailed);
+      failed(running.elapsed() < shownMs ? OpenFailure::ActionFailed : OpenFailure::ViewerFailed);
     p->deleteLater();
   });
   QObject::connect(p, &QProcess::errorOccurred, p, [p, failed](QProcess::ProcessError e) {

@@ -67,6 +67,10 @@ class ShellWindowHost : public ShellHost {
 
   // Openers started and not ended yet.
   int runningOpeners() const;
+  // An opener's 4 this long after its start may be the viewer's end, after
+  // the page was shown. Tests set it so a slow machine cannot move a quick 4
+  // past it.
+  qint64 viewerMayHaveShownMs = 2000;
 
   QWidget* panel() const { return panel_; }
   QWidget* canvas() const { return canvas_; }

@@ -52,12 +52,12 @@ struct BuildInput {
   SceneDevice* device = nullptr;
   // Reloads the plan into the build's snapshot (ReqMode 2); the plan store's
   // PlanLoad unless replaced (tests build from the tables as they stand).
-  std::function<bool(SceneScope&, UiPort&)> reload;
+  std::function<bool(SceneScope&, UiPort&)> reload{};
   // What builds keep from one to the next (the 3D view's); null: the build
   // makes a fresh one of its own.
-  std::shared_ptr<BuildCache> cache;
+  std::shared_ptr<BuildCache> cache{};
   // The clock of the build's pumps (tests); empty: the system's.
-  StepPump::Clock pumpClock;
+  StepPump::Clock pumpClock{};
 };
 
 // One builder per 3D window: a build is refused while another runs (the
