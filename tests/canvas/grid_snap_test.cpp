@@ -4,6 +4,7 @@
 // reads, as the window reads a pixel and the canvas snaps, as that very line.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <algorithm>
 #include <vector>

@@ -69,7 +69,9 @@ TEST_F(BuildStep, TheFirstFramePumpsOnTheStepsClockToTheEnd) {
     EXPECT_GE(window.pumpsInside, c.minInside);
     EXPECT_LE(window.pumpsInside, c.maxInside);
     EXPECT_GT(total, window.pumpsInside) << "the build pumps before its frame";
-    if (c.pumpAfterFrame) EXPECT_GT(afterFrame, 0) << "a pump after the frame, before the progress window closed";
+    if (c.pumpAfterFrame) {
+      EXPECT_GT(afterFrame, 0) << "a pump after the frame, before the progress window closed";
+    }
   }
 }
 

@@ -102,8 +102,11 @@ class ScriptedFiles : public DialogBackend {
   std::optional<QString> fileDialog(const FileDialogRequest& req) override {
     requests.push_back(req);
     if (files.empty()) return std::nullopt;
-    auto r = files.front();
+    // Taken out as a plain text: GCC warns of a moved-from optional text.
+    const bool cancel = !files.front();
+    const QString r = cancel ? QString() : *files.front();
     files.pop_front();
+    if (cancel) return std::nullopt;
     return r;
   }
   std::optional<uint32_t> colorDialog(uint32_t, bool) override { return std::nullopt; }
