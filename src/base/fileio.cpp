@@ -1,5 +1,7 @@
 #include "base/fileio.h"
 
+#include "base/errbox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +72,7 @@ namespace {
 // folder, a FIFO or device (it could wait or never end) cannot be read as a
 // file; a missing file or folder, no access.
 void openForReading(QFile& f, const QString& host, QIODevice::OpenMode mode) {
-  if (f.exists() && !QFileInfo(host).isFile()) raise(err::LoadFromFile, host.toStdString());
+  if (f.exists() && !QFileInfo(host).isFile()) throw FileRefused(err::LoadFromFile, host, "not a regular file");
   if (!f.exists()) raise(QFileInfo(host).dir().exists() ? err::FileNotFound : err::PathNotFound, host.toStdString());
   if (!f.open(mode)) raise(fileErrorCode(f), host.toStdString());
 }

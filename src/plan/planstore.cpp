@@ -105,12 +105,14 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   // made whole first; the boxes wait until the lock is let go.
   const PlanFolderUse use{PlanUse::Load, st.DataDir[1], name, lockWait};
   int16_t idxFailure = 0;
+  QString idxFailureFile;  // the index, when refused for what it is
   bool skipIdx = false;
   int leftOut = 0;
   bool listed = false, found = false;
   std::optional<FileTooLong> idxTooLong, partTooLong;
   auto work = [&](const FolderLock*) {
     idxFailure = 0;
+    idxFailureFile.clear();
     leftOut = 0;
     listed = found = false;
     idxTooLong.reset();
@@ -123,6 +125,10 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
         listed = idxListsPlan(st.DataDir[1], idxKey(name));
       } catch (const FileTooLong& e) {
         idxTooLong = e;
+      } catch (const FileRefused& e) {
+        idxFailure = e.code();
+        idxFailureFile = e.file;
+        return;
       } catch (const VbError& e) {
         idxFailure = e.code();
         return;
@@ -170,7 +176,7 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   };
   auto tell = [&] {
     if (idxFailure) {
-      const int answer = ErrBox(ui, idxFailure);
+      const int answer = ErrBox(ui, idxFailure, idxFailureFile);
       if (answer == errans::Leave) return Told::Leave;
       skipIdx = answer == errans::Continue;
       return Told::Again;

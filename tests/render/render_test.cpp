@@ -18,6 +18,7 @@
 #include "platform/rm/ui/rmview.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 #include "view3d/dx7support.h"
 
 using namespace hx;
@@ -203,11 +204,13 @@ struct Spinner : AnimateCallback {
   }
 };
 
-void runEventsFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
+// Until the window has been drawn once more than `paints`.
+void runUntilPaintedPast(const RmView& view, int paints) {
+  ASSERT_TRUE(test::runUntil([&] { return view.paints() > paints; })) << "never drawn";
 }
+
+// Until a shown window has been drawn at all.
+void runUntilShown(const RmView& view) { runUntilPaintedPast(view, 0); }
 
 aiScene const* loadX(Assimp::Importer& imp, const QString& file) { return imp.ReadFile(file.toStdString(), 0); }
 }  // namespace
@@ -218,7 +221,7 @@ TEST(RenderWindow, TurningTexturedSceneSavedAsBitmapAndXFile) {
   RmView view;
   view.resize(320, 240);
   view.show();
-  runEventsFor(50);
+  runUntilShown(view);
   ASSERT_TRUE(dx.Init(&view));
   dx.Viewport()->SetField(2.0f), dx.Viewport()->SetFront(2.0f), dx.Viewport()->SetBack(500.0f);
   dx.Scene()->SetSceneBackgroundRGB(0, 0, 0);
@@ -246,13 +249,14 @@ TEST(RenderWindow, TurningTexturedSceneSavedAsBitmapAndXFile) {
   Spinner spin;
   spin.dx = &dx;
   dx.SetTimer(spin, 30);
-  runEventsFor(150);
+  ASSERT_TRUE(test::runUntil([&] { return spin.calls >= 4; }));
+  runUntilPaintedPast(view, view.paints());
   const QImage first = view.grabDisplayed();
-  runEventsFor(300);
+  const int callsAtFirst = spin.calls;
+  ASSERT_TRUE(test::runUntil([&] { return spin.calls >= callsAtFirst + 4; }));
+  runUntilPaintedPast(view, view.paints());
   const QImage second = view.grabDisplayed();
   dx.KillTimer();
-  EXPECT_GE(spin.calls, 8);
-  EXPECT_GE(view.paints(), 3);
   ASSERT_EQ(first.size(), QSize(320, 240));
   EXPECT_NE(qRgb(0, 0, 0), first.pixel(160, 120) & 0xFFFFFF);  // the house is there
   EXPECT_NE(first, second);                                   // and it turns
@@ -310,11 +314,12 @@ TEST(RenderWindow, ShowsWhatTheOffscreenPictureShows) {
   RmView view;
   view.resize(200, 160);
   view.show();
-  runEventsFor(50);
+  runUntilShown(view);
   ASSERT_TRUE(dx.Init(&view));
   view.closing = [&](Host* h) { dx.HostClosing(h); };
+  const int paintsBefore = view.paints();
   build(dx);
-  runEventsFor(100);
+  runUntilPaintedPast(view, paintsBefore);
   const QImage shown = view.grabDisplayed();
   ASSERT_EQ(shown.size(), QSize(200, 160));
   const Vec4 s = dx.Viewport()->Transform({0, 2, 8});
@@ -337,7 +342,7 @@ TEST(RenderWindow, AFrameDrawnInAStepIsShownUntilItsSizeOrPictureChanges) {
   RmView view;
   view.resize(240, 180);
   view.show();
-  runEventsFor(50);
+  runUntilShown(view);
   ASSERT_TRUE(dx.Init(&view));
   view.closing = [&](Host* h) { dx.HostClosing(h); };
   dx.Viewport()->SetField(0.5f), dx.Viewport()->SetFront(1), dx.Viewport()->SetBack(100);
@@ -361,8 +366,11 @@ TEST(RenderWindow, AFrameDrawnInAStepIsShownUntilItsSizeOrPictureChanges) {
   house->AddVisual(glass);
   // The window shows the house lower; the step draws it moved.
   house->SetPosition(dx.Scene(), 0, -1, 8);
-  dx.Render(0);
-  runEventsFor(50);
+  {
+    const int paints = view.paints();
+    dx.Render(0);
+    runUntilPaintedPast(view, paints);
+  }
   house->SetPosition(dx.Scene(), 0, 0, 8);
   dx.Render(0);
 
@@ -397,11 +405,11 @@ TEST(RenderWindow, AFrameDrawnInAStepIsShownUntilItsSizeOrPictureChanges) {
   for (const auto& row : rows) {
     const int paints = view.paints();
     view.prepareDrawing({});
-    runEventsFor(50);
+    // Any update the window asked for is a posted event, run before a timer.
+    test::runPastTimersOf(25);
     EXPECT_EQ(view.paints(), paints) << "drawn again before " << row.change << " changed";
     row.make();
-    runEventsFor(50);
-    EXPECT_GT(view.paints(), paints) << row.change;
+    runUntilPaintedPast(view, paints);
   }
 }
 
