@@ -20,7 +20,6 @@ constexpr int kDefaultFitMm = 900, kDefaultInnerMm = 1800;
 constexpr float kBoard = 0.2f;  // board thickness, scene units
 constexpr float kBoardGrey = 0.369f;
 constexpr float kSillR = 0.8f, kSillG = 0.6f, kSillB = 0.0f;
-constexpr float kPanePower = 50.0f;
 
 struct Pt {
   float x = 0, z = 0;

@@ -659,7 +659,8 @@ size_t faceTotal(MeshPieces pieces) {
 }
 
 MeshBuilderRef& refill(MeshBuilderRef& mb) {
-  if (mb && mb.use_count() == 1 && typeid(*mb) == typeid(MeshBuilder))
+  const MeshBuilder* held = mb.get();
+  if (held && mb.use_count() == 1 && typeid(*held) == typeid(MeshBuilder))
     mb->reset();
   else
     mb = CreateMeshBuilder();
