@@ -241,9 +241,10 @@ TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
       EXPECT_TRUE(ui.boxes.empty());
       cmds.closeView();
     } else {
-      // A folder in the settings file's place cannot be read as one.
+      // A folder in the settings file's place cannot be read as one: the
+      // box names it.
       ASSERT_EQ(ui.boxes.size(), 1u);
-      EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile));
+      EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile, plans.host(QStringLiteral("TEST.CGD"))));
     }
   }
 }

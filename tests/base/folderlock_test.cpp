@@ -175,9 +175,9 @@ TEST(FolderLock, AHolderLettingGoNeverLeavesTwoHolders) {
   test::TempDir dir;
   std::optional<test::OtherLockHolder> second;
   {
+    bool asked = false;  // outlives the lock, whose letting go asks the hook
     const FolderLock first(dir.stored(), 0ms);
     ASSERT_TRUE(first.realLock());
-    bool asked = false;
     // As the first lets go: the second takes the lock at once.
     setFileFaultHook([&](FileOp op, const QString&) {
       if (op == FileOp::Lock && !asked) {

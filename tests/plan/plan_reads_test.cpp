@@ -294,8 +294,8 @@ TEST_F(PlanReadsTest, APartThatIsNoFileIsAReadError) {
       ui.answers = {mb::Abort};
       EXPECT_FALSE(PlanLoad(st, ui));
       ASSERT_EQ(ui.boxes.size(), 1u);
-      EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile));
-      // The failure names the file.
+      // The box and the failure name the file.
+      EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile, d.host(QString::fromLatin1(part))));
       const auto [code, what] = readFailure(d.stored() + QString::fromLatin1(part));
       EXPECT_EQ(code, err::LoadFromFile);
       EXPECT_NE(what.find(host.toStdString()), std::string::npos) << what;

@@ -131,7 +131,7 @@ TEST_F(PlanStoreTest, FailedLoadWritesNothingInThePlansFolder) {
   ui.answers = {mb::Abort};
   EXPECT_FALSE(PlanLoad(st, ui));
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile));
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile, dir.host(QStringLiteral("AB.M2"))));
   EXPECT_EQ(files(), (QStringList{"AB.M1", "AB.M2"}));
   EXPECT_EQ(dir.read(QStringLiteral("AB.M1")), shortM1);
 }
@@ -572,7 +572,7 @@ TEST_F(PlanStoreTest, FailedOpenAnsweredIgnoreRefusesTheStartBeforeAnySave) {
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(st.CurStage, 99);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile));
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile, dir.host(QStringLiteral("BB.M1"))));
   EXPECT_EQ(mb::buttonsOf(ui.boxes[0].style), mb::AbortRetryIgnore);
   EXPECT_TRUE(st.PlanLoadIncomplete);
   ui.boxes.clear();
