@@ -303,7 +303,9 @@ TEST(SafeWrite, TouchFileMakesOnlyARegularFileByItsOwnName) {
   const auto at = [&](const char* n) { return QFile::encodeName(dir.host(QString::fromLatin1(n))); };
   ASSERT_EQ(::symlink("real.dat", at("tofile").constData()), 0);
   ASSERT_EQ(::symlink("made.dat", at("tonothing").constData()), 0);
-  ASSERT_EQ(::symlink("/dev/null", at("todevice").constData()), 0);
+  // The device is a node of the test's own (a zero device), never the machine's.
+  const QString noDevice = test::makeCharDevice(dir.host(QStringLiteral("zero")), test::kMemMajor, test::kZeroMinor);
+  ASSERT_EQ(::symlink("zero", at("todevice").constData()), 0);
   ASSERT_EQ(::mkfifo(at("pipe").constData(), 0644), 0);
   ASSERT_EQ(::symlink("pipe", at("topipe").constData()), 0);
   QDir().mkpath(dir.host(QStringLiteral("folder")));
@@ -313,12 +315,14 @@ TEST(SafeWrite, TouchFileMakesOnlyARegularFileByItsOwnName) {
   } cases[] = {
       {dir.host(QStringLiteral("new.dat")), false},   {dir.host(QStringLiteral("real.dat")), false},
       {dir.host(QStringLiteral("tofile")), false},    {dir.host(QStringLiteral("tonothing")), true},
-      {dir.host(QStringLiteral("todevice")), true},   {QStringLiteral("/dev/null"), true},
+      {dir.host(QStringLiteral("todevice")), true},   {dir.host(QStringLiteral("zero")), true},
       {dir.host(QStringLiteral("pipe")), true},       {dir.host(QStringLiteral("topipe")), true},
       {dir.host(QStringLiteral("folder")), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host.toStdString());
+    if (!noDevice.isEmpty() && (c.host.endsWith(QStringLiteral("/zero")) || c.host.endsWith(QStringLiteral("/todevice"))))
+      continue;  // no device node may be made here; told below
     const test::ChildRun run = test::runInChild(30, 1, [&](std::vector<int>& out) {
       test::RecordingUi ui;
       out[0] = runStep(ui, [&] { touchFile(storedPath(c.host)); }) == Step::Done ? 0 : 1;
@@ -332,6 +336,7 @@ TEST(SafeWrite, TouchFileMakesOnlyARegularFileByItsOwnName) {
   EXPECT_EQ(dir.read(QStringLiteral("real.dat")), kOld);
   EXPECT_FALSE(dir.exists(QStringLiteral("made.dat")));
   EXPECT_FALSE(QFileInfo(dir.host(QStringLiteral("tonothing"))).exists());
+  if (!noDevice.isEmpty()) GTEST_SKIP() << "the device rows: " << noDevice.toStdString();
 }
 
 // A file streamed in chunks: pieces of every size (across the buffer's end,
