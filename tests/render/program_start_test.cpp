@@ -56,21 +56,8 @@
 namespace hx {
 namespace {
 
-// Generous: the machine may be busy with other builds.
-constexpr int kDeadlineMs = 60000;
-
-// Lets events run until `done` holds or the deadline passes.
-bool waitFor(const std::function<bool()>& done, int deadlineMs = kDeadlineMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > deadlineMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+// Lets events run until `done` holds; the limit only guards against a hang.
+bool waitFor(const std::function<bool()>& done) { return test::runUntil(done); }
 
 // The plan the program is started with: the sample house the build ships as
 // "SAMPLE", copied with its index and scene settings into the plan folder
@@ -335,7 +322,7 @@ TEST_F(ProgramStart, SampleHouseFromTheCommandLineUntilClose) {
   QTimer deadline;
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-  deadline.start(kDeadlineMs);
+  deadline.start(test::kHangLimitMs);
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_TRUE(lastClosed);
   EXPECT_FALSE(window.isVisible());
@@ -430,8 +417,7 @@ TEST_F(ProgramStart, The3dViewShowsWholeAtTheDesignedAndTheLeastSize) {
         ASSERT_EQ(window.size(), QSize(599, 452));
       } else {
         window.resize(size.ask);
-        waitFor([] { return false; }, 200);
-        EXPECT_LT(window.height(), 452);
+        EXPECT_TRUE(waitFor([&] { return window.height() < 452; }));
       }
       QApplication::processEvents();
       // The panel and the 3D window stand in the work area, beside each other.
@@ -455,13 +441,13 @@ TEST_F(ProgramStart, The3dViewShowsWholeAtTheDesignedAndTheLeastSize) {
 QString wmState(WId id) {
   QProcess p;
   p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")});
-  return p.waitForFinished(kDeadlineMs) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+  return p.waitForFinished(test::kHangLimitMs) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
 bool windowManagerRuns() {
   QProcess p;
   p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-  return p.waitForFinished(kDeadlineMs) && p.readAllStandardOutput().contains("window id");
+  return p.waitForFinished(test::kHangLimitMs) && p.readAllStandardOutput().contains("window id");
 }
 
 bool maximisedByTheWindowManager(QWidget& w) {
@@ -550,7 +536,7 @@ TEST_F(ProgramStart, MaximisedUnderAWindowManagerThroughThe3dView) {
   QTimer deadline;
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-  deadline.start(kDeadlineMs);
+  deadline.start(test::kHangLimitMs);
   EXPECT_EQ(QApplication::exec(), 0);
   const QByteArray stored = QStringLiteral(" 2 \r\n %1 \r\n %2 \r\n %3 \r\n %4 \r\n")
                                 .arg(normal.top() * 15)
@@ -585,7 +571,7 @@ struct ProgramProcess : testing::Test {
   void TearDown() override {
     if (program.state() != QProcess::NotRunning) {
       program.kill();
-      program.waitForFinished(kDeadlineMs);
+      program.waitForFinished(test::kHangLimitMs);
     }
   }
   void start(const QString& commandLine) {
@@ -595,7 +581,7 @@ struct ProgramProcess : testing::Test {
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(folder->dir.host());
     program.start(QStringLiteral(HALVEX_BUILD_APPDIR "/halvex"), {commandLine});
-    ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
+    ASSERT_TRUE(program.waitForStarted(test::kHangLimitMs));
   }
   // The program's windows with this title: true once one is up, false when
   // the program ended or the deadline passed.
@@ -621,7 +607,7 @@ struct ProgramProcess : testing::Test {
   static QString xTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    return p.waitForFinished(kDeadlineMs) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+    return p.waitForFinished(test::kHangLimitMs) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
   }
 };
 
@@ -630,7 +616,7 @@ TEST_F(ProgramProcess, PlanPathReachesTheSettingsDialog) {
   start(folder->commandLine("SAMPLE"));
   ASSERT_TRUE(windowShows(QStringLiteral("３Ｄ－ＣＧ設定"))) << program.readAllStandardError().toStdString();
   program.kill();
-  ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+  ASSERT_TRUE(program.waitForFinished(test::kHangLimitMs));
   // Up to the dialog the program wrote the plan's CG settings and nothing else there.
   folder->expectOnlyPlanSettingsWritten(planBefore);
 }
@@ -640,7 +626,7 @@ TEST_F(ProgramProcess, PlanNotThereIsRefusedWithAMessage) {
   start(folder->commandLine("NOPLAN"));
   ASSERT_TRUE(windowShows(QStringLiteral("3D-CG作成"))) << program.readAllStandardError().toStdString();
   program.kill();
-  ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+  ASSERT_TRUE(program.waitForFinished(test::kHangLimitMs));
   EXPECT_EQ(folder->planFiles(), planBefore);
 }
 
