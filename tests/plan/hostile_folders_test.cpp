@@ -307,14 +307,7 @@ TEST(HostileFolders, NoOpenerChangesAnythingOutsideOrWaitsAndEachRefusalIsToldOn
       EXPECT_FALSE(run.crashed);
       EXPECT_EQ(run.out[0], row.told[which]) << "boxes naming " << row.key << " of " << run.out[1];
 
-      const Tree after = outside();
-      for (const auto& [name, what] : before) {
-        const auto it = after.find(name);
-        if (it == after.end()) ADD_FAILURE() << "gone outside: " << name.toStdString();
-        else if (it->second != what) ADD_FAILURE() << "changed outside: " << name.toStdString();
-      }
-      for (const auto& [name, what] : after)
-        if (!before.count(name)) ADD_FAILURE() << "made outside: " << name.toStdString();
+      test::expectOutsideUnchanged(before, outside());
       const Tree usersAfter = othersOf(test::lstatTree(p.plan));
       for (const auto& [name, what] : usersBefore) {
         const auto it = usersAfter.find(name);

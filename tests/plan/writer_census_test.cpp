@@ -303,14 +303,7 @@ TEST(WriterCensus, NoDoorWritesOutsideThePlanFolderOrWaitsAndEachRefusalIsToldOn
       const int want = row.told[size_t(form)];
       if (want == ReadOnly) EXPECT_LE(run.out[0], 1) << "boxes naming " << row.file.toStdString() << " of " << run.out[1];
       else EXPECT_EQ(run.out[0], want) << "boxes naming " << row.file.toStdString() << " of " << run.out[1];
-      const Tree after = outsideTree();
-      for (const auto& [name, what] : before) {
-        const auto it = after.find(name);
-        if (it == after.end()) ADD_FAILURE() << "gone outside: " << name.toStdString();
-        else if (it->second != what) ADD_FAILURE() << "changed outside: " << name.toStdString();
-      }
-      for (const auto& [name, what] : after)
-        if (!before.count(name)) ADD_FAILURE() << "made outside: " << name.toStdString();
+      test::expectOutsideUnchanged(before, outsideTree());
     }
 }
 

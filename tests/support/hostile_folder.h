@@ -112,6 +112,19 @@ inline std::map<QString, QByteArray> lstatTree(const QString& host) {
   return out;
 }
 
+// Fails the test for each entry of the tree outside that a run removed,
+// changed or made.
+inline void expectOutsideUnchanged(const std::map<QString, QByteArray>& before,
+                                   const std::map<QString, QByteArray>& after) {
+  for (const auto& [name, what] : before) {
+    const auto it = after.find(name);
+    if (it == after.end()) ADD_FAILURE() << "gone outside: " << name.toStdString();
+    else if (it->second != what) ADD_FAILURE() << "changed outside: " << name.toStdString();
+  }
+  for (const auto& [name, what] : after)
+    if (!before.count(name)) ADD_FAILURE() << "made outside: " << name.toStdString();
+}
+
 inline QByteArray hostName() {
   char buf[256] = {};
   (void)::gethostname(buf, sizeof buf - 1);
