@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <algorithm>
 #include <cmath>
 
 #include "gl_readback.h"
@@ -192,6 +193,58 @@ TEST_F(Offscreen, TextureWithItsTransparentColour) {
   expectColour(img.pixel(100 + 30, 80), 0, 255, 0);  // right half of the picture
   expectColour(img.pixel(100 - 12, 80), kLitCubeRed, 0, 0);  // see-through white: the cube behind
   expectColour(img.pixel(100 - 50, 80), 51, 77, 102);
+}
+
+// A builder of three quarters of a million vertices goes on the GPU a few
+// megabytes between pumps, and draws as the same faces split into builders
+// small enough to go whole: the wall, and glass before part of it, in two
+// colours each.
+TEST_F(Offscreen, ALargeBuilderGoesOnTheGpuInPiecesAndDrawsAsSmallOnes) {
+  dx.Scene()->SetSceneBackgroundRGB(0, 0, 0);
+  constexpr int kRows = 300, kCols = 300, kRowsPerSmall = 40;
+  const auto addRow = [](MeshBuilder& mb, int j) {
+    for (int i = 0; i < kCols; ++i) {
+      const float x = -3 + 0.02f * float(i), y = -3 + 0.02f * float(j);
+      const Vec3 c[4] = {{x, y, 0}, {x + 0.02f, y, 0}, {x + 0.02f, y + 0.02f, 0}, {x, y + 0.02f, 0}};
+      mb.AddTwoSidedFace(c, (i + j) % 2 ? 0xFFC02020u : 0xFF2040C0u);
+      if (i % 2 && j % 3) {
+        const Vec3 g[4] = {{x, y, -1}, {x + 0.02f, y, -1}, {x + 0.02f, y + 0.02f, -1}, {x, y + 0.02f, -1}};
+        mb.AddTwoSidedFace(g, i % 3 ? 0x8020C020u : 0x80F0F0F0u);
+      }
+    }
+  };
+  FrameRef house = dx.CreateFrame();
+  house->SetPosition(dx.Scene(), 0, 0, 12);
+  MeshBuilderRef large = dx.CreateMeshBuilder();
+  for (int j = 0; j < kRows; ++j) addRow(*large, j);
+  house->AddVisual(large);
+  dx.Render(0);
+  const QImage whole = host.grabDisplayed();
+
+  // The same scene prepared by a renderer that holds nothing yet, in the
+  // context the host left current.
+  GlRenderer fresh;
+  std::vector<uint64_t> atPumps{fresh.uploadedBytes()};
+  fresh.prepare(*dx.Device(), [&] { atPumps.push_back(fresh.uploadedBytes()); });
+  EXPECT_TRUE(fresh.holds(*large));
+  ASSERT_GT(atPumps.back(), uint64_t(30) << 20);
+  uint64_t most = 0;
+  for (size_t k = 1; k < atPumps.size(); ++k) most = std::max(most, atPumps[k] - atPumps[k - 1]);
+  EXPECT_LE(most, uint64_t(12) << 20) << "bytes put on the GPU between two pumps";
+  fresh.release();
+
+  house->DeleteVisual(large);
+  for (int j0 = 0; j0 < kRows; j0 += kRowsPerSmall) {
+    MeshBuilderRef small = dx.CreateMeshBuilder();
+    for (int j = j0; j < std::min(kRows, j0 + kRowsPerSmall); ++j) addRow(*small, j);
+    house->AddVisual(small);
+  }
+  dx.Render(0);
+  const QImage split = host.grabDisplayed();
+  EXPECT_EQ(test::differing(whole, split), 0);
+  QImage black(whole.size(), QImage::Format_RGB32);
+  black.fill(Qt::black);
+  EXPECT_GT(test::differing(whole, black), 0.25);
 }
 
 namespace {
@@ -390,7 +443,9 @@ TEST(RenderWindow, AFrameDrawnInAStepIsShownUntilItsSizeOrPictureChanges) {
   const QImage drawn = test::framebufferOf(view);
   const QImage whole = view.grabDisplayed();
   EXPECT_EQ(test::differing(drawn, whole), 0);
-  EXPECT_GT(test::differing(whole, QImage(whole.size(), QImage::Format_RGB32)), 0.5);
+  QImage black(whole.size(), QImage::Format_RGB32);
+  black.fill(Qt::black);
+  EXPECT_GT(test::differing(whole, black), 0.5);
 
   const struct {
     const char* change;

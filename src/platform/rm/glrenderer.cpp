@@ -86,10 +86,13 @@ void mul(const float a[16], const float b[16], float out[16]) {
 
 }  // namespace
 
-struct GlRenderer::MeshGpu {
-  std::weak_ptr<MeshBuilder> owner;
-  uint64_t revision = 0;
-  uint64_t usedFrame = 0;
+// A builder's faces go into parts of at most kPartVertices vertices, each
+// with buffers of its own: a large house is put on the GPU a few megabytes at
+// a time, a long step's pump between. A builder within one part draws as
+// one, batch by batch.
+constexpr uint32_t kPartVertices = 1u << 18;
+
+struct GlRenderer::MeshPart {
   unsigned vbo = 0, ibo = 0;
   struct Batch {
     TextureRef texture;
@@ -97,10 +100,18 @@ struct GlRenderer::MeshGpu {
     uint32_t first = 0, count = 0;  // in indices
   };
   std::vector<Batch> opaque;
+};
+
+struct GlRenderer::MeshGpu {
+  std::weak_ptr<MeshBuilder> owner;
+  uint64_t revision = 0;
+  uint64_t usedFrame = 0;
+  std::vector<MeshPart> parts;
   struct Glass {
     TextureRef texture;
     MaterialRef material;
-    uint32_t first = 0, count = 0;  // in glassIndices
+    uint32_t part = 0;
+    uint32_t first = 0, count = 0;  // in glassIndices, of its part's vertices
     Vec3 centroid;
   };
   std::vector<Glass> glass;
@@ -117,6 +128,7 @@ struct GlRenderer::TexGpu {
 struct GlRenderer::GlassFace {
   const Frame* frame;
   const MeshGpu* mesh;
+  const MeshPart* part;
   const MeshGpu::Glass* face;
   Xform model;
   float depth;
@@ -174,10 +186,7 @@ bool GlRenderer::initialize() {
 
 void GlRenderer::release() {
   if (!ok_) return;
-  for (auto& [k, m] : meshes_) {
-    glDeleteBuffers(1, &m->vbo);
-    glDeleteBuffers(1, &m->ibo);
-  }
+  for (auto& [k, m] : meshes_) dropBuffers(*m, 0);
   meshes_.clear();
   for (auto& [k, t] : textures_) glDeleteTextures(1, &t->id);
   textures_.clear();
@@ -187,42 +196,79 @@ void GlRenderer::release() {
   ok_ = false;
 }
 
+void GlRenderer::dropBuffers(MeshGpu& g, size_t keep) {
+  for (size_t i = keep; i < g.parts.size(); ++i) {
+    glDeleteBuffers(1, &g.parts[i].vbo);
+    glDeleteBuffers(1, &g.parts[i].ibo);
+  }
+  if (keep < g.parts.size()) g.parts.resize(keep);
+}
+
 GlRenderer::MeshGpu& GlRenderer::meshFor(const MeshBuilderRef& mb, const std::function<void()>* between) {
   auto& slot = meshes_[mb.get()];
   if (slot && slot->owner.lock() != mb) {
-    glDeleteBuffers(1, &slot->vbo);
-    glDeleteBuffers(1, &slot->ibo);
+    dropBuffers(*slot, 0);
     slot.reset();
   }
   if (!slot) {
     slot = std::make_unique<MeshGpu>();
     slot->owner = mb;
-    glGenBuffers(1, &slot->vbo);
-    glGenBuffers(1, &slot->ibo);
   }
   MeshGpu& g = *slot;
   g.usedFrame = frame_;
   if (g.revision == mb->revision()) return g;
   g.revision = mb->revision();
-  g.opaque.clear();
   g.glass.clear();
   g.glassIndices.clear();
+  const bool pumped = between && *between;
 
   const auto& pos = mb->positions();
   const auto& nrm = mb->normals();
   const auto& u = mb->texU();
   const auto& v = mb->texV();
-  std::vector<GpuVertex> verts;
+  // The part being filled: its vertices, and its opaque triangles grouped by
+  // texture and material, in face order within a group.
   size_t corners = 0;
   for (const FaceData& f : mb->faces()) corners += f.corners.size();
-  verts.reserve(corners);
-  // Opaque triangles grouped by texture and material, in face order within a group.
+  std::vector<GpuVertex> verts;
+  verts.reserve(std::min<size_t>(corners, kPartVertices));
+  std::vector<MeshPart::Batch> opaque;
   std::map<std::pair<const Texture*, const Material*>, size_t> groupOf;
   std::vector<std::vector<uint32_t>> groups;
+  std::vector<uint32_t> indices;
+  size_t parts = 0;
+  const auto finishPart = [&] {
+    if (parts == g.parts.size()) {
+      MeshPart& p = g.parts.emplace_back();
+      glGenBuffers(1, &p.vbo);
+      glGenBuffers(1, &p.ibo);
+    }
+    MeshPart& part = g.parts[parts++];
+    indices.clear();
+    for (size_t i = 0; i < groups.size(); ++i) {
+      opaque[i].first = uint32_t(indices.size());
+      opaque[i].count = uint32_t(groups[i].size());
+      indices.insert(indices.end(), groups[i].begin(), groups[i].end());
+    }
+    part.opaque = std::move(opaque);
+    glBindBuffer(GL_ARRAY_BUFFER, part.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    uploaded_ += verts.size() * sizeof(GpuVertex) + indices.size() * 4;
+    verts.clear();
+    opaque.clear();
+    groupOf.clear();
+    groups.clear();
+  };
   size_t seen = 0;
   for (const FaceData& f : mb->faces()) {
-    if (between && *between && ++seen % 4096 == 0) (*between)();
+    if (pumped && ++seen % 4096 == 0) (*between)();
     if (f.corners.size() < 3) continue;
+    if (!verts.empty() && verts.size() + f.corners.size() > kPartVertices) {
+      finishPart();
+      if (pumped) (*between)();
+    }
     const uint32_t base = uint32_t(verts.size());
     Vec3 centroid;
     Vec3 flat;  // for corners whose normals were never generated
@@ -255,6 +301,7 @@ GlRenderer::MeshGpu& GlRenderer::meshFor(const MeshBuilderRef& mb, const std::fu
       MeshGpu::Glass gl;
       gl.texture = f.texture;
       gl.material = f.material;
+      gl.part = uint32_t(parts);
       gl.first = uint32_t(g.glassIndices.size());
       gl.count = uint32_t(3 * (f.corners.size() - 2));
       gl.centroid = centroid * (1.0f / float(f.corners.size()));
@@ -266,10 +313,10 @@ GlRenderer::MeshGpu& GlRenderer::meshFor(const MeshBuilderRef& mb, const std::fu
       if (it == groupOf.end()) {
         it = groupOf.emplace(key, groups.size()).first;
         groups.emplace_back();
-        MeshGpu::Batch b;
+        MeshPart::Batch b;
         b.texture = f.texture;
         b.material = f.material;
-        g.opaque.push_back(b);
+        opaque.push_back(b);
       }
       out = &groups[it->second];
     }
@@ -279,16 +326,9 @@ GlRenderer::MeshGpu& GlRenderer::meshFor(const MeshBuilderRef& mb, const std::fu
       out->push_back(base + i + 1);
     }
   }
-  std::vector<uint32_t> indices;
-  for (size_t i = 0; i < groups.size(); ++i) {
-    g.opaque[i].first = uint32_t(indices.size());
-    g.opaque[i].count = uint32_t(groups[i].size());
-    indices.insert(indices.end(), groups[i].begin(), groups[i].end());
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  // The last part, even an empty one: a builder has at least one.
+  if (!verts.empty() || parts == 0) finishPart();
+  dropBuffers(g, parts);
   return g;
 }
 
@@ -302,8 +342,9 @@ void GlRenderer::prepareFrame(const FrameRef& frame, const std::function<void()>
     if (!mb) continue;
     mb->prepareToDraw(frame);
     const MeshGpu& g = meshFor(mb, &between);
-    for (const MeshGpu::Batch& b : g.opaque)
-      if (b.texture) textureFor(b.texture);
+    for (const MeshPart& p : g.parts)
+      for (const MeshPart::Batch& b : p.opaque)
+        if (b.texture) textureFor(b.texture);
     for (const MeshGpu::Glass& gf : g.glass)
       if (gf.texture) textureFor(gf.texture);
     if (between) between();
@@ -407,7 +448,7 @@ void GlRenderer::setModel(const Xform& model) {
   ++modelSerial_;
 }
 
-void GlRenderer::bindMesh(const MeshGpu& g, unsigned ibo) {
+void GlRenderer::bindMesh(const MeshPart& g, unsigned ibo) {
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
   const GLsizei stride = sizeof(GpuVertex);
@@ -445,10 +486,11 @@ void GlRenderer::drawFrame(const FrameRef& frame, const Xform& parent, const Xfo
     if (!mb) continue;
     mb->prepareToDraw(frame);
     MeshGpu& g = meshFor(mb);
-    if (!g.opaque.empty()) {
+    for (const MeshPart& p : g.parts) {
+      if (p.opaque.empty()) continue;
       if (!modelSet) setModel(w), modelSet = true;
-      bindMesh(g, g.ibo);
-      for (const MeshGpu::Batch& b : g.opaque) {
+      bindMesh(p, p.ibo);
+      for (const MeshPart::Batch& b : p.opaque) {
         if (!b.count) continue;
         use(b.material.get());
         bindTexture(b.texture);
@@ -457,7 +499,7 @@ void GlRenderer::drawFrame(const FrameRef& frame, const Xform& parent, const Xfo
     }
     for (const MeshGpu::Glass& gf : g.glass) {
       const float depth = view.apply(w.apply(gf.centroid)).z;
-      glass_->push_back({frame.get(), &g, &gf, w, depth});
+      glass_->push_back({frame.get(), &g, &g.parts[gf.part], &gf, w, depth});
     }
   }
   for (const FrameRef& c : frame->children()) drawFrame(c, w, view);
@@ -535,14 +577,14 @@ void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, i
     glDepthMask(GL_FALSE);
     size_t at = 0;
     for (size_t i = 0; i < glass.size();) {
-      // One draw per run of faces sharing mesh, frame, texture and material.
+      // One draw per run of faces sharing part, frame, texture and material.
       size_t j = i;
       uint32_t count = 0;
-      while (j < glass.size() && glass[j].mesh == glass[i].mesh && glass[j].face->texture == glass[i].face->texture &&
+      while (j < glass.size() && glass[j].part == glass[i].part && glass[j].face->texture == glass[i].face->texture &&
              glass[j].face->material == glass[i].face->material && glass[j].frame == glass[i].frame)
         count += glass[j++].face->count;
       setModel(glass[i].model);
-      bindMesh(*glass[i].mesh, glassIbo_);
+      bindMesh(*glass[i].part, glassIbo_);
       use(glass[i].face->material.get());
       bindTexture(glass[i].face->texture);
       drawTriangles(uint32_t(at), count);
@@ -562,8 +604,7 @@ void GlRenderer::drawScene(const Viewport& vp, const FrameRef& scene, int fbX, i
   // Buffers of builders that are gone.
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second->owner.expired()) {
-      glDeleteBuffers(1, &it->second->vbo);
-      glDeleteBuffers(1, &it->second->ibo);
+      dropBuffers(*it->second, 0);
       it = meshes_.erase(it);
     } else {
       ++it;

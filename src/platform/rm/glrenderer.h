@@ -40,30 +40,35 @@ class GlRenderer : protected QOpenGLFunctions {
                  const std::function<void()>& between = {});
   // Makes the buffers and textures of what the device's viewport last
   // rendered, so the next draw only draws: a large scene's take seconds.
-  // `between` runs after each mesh and every few thousand faces of a large
-  // one (a long step's pump); the context must be current again after it.
+  // `between` runs after each mesh, every few thousand faces of a large one
+  // and after each few megabytes of its buffers (a long step's pump); the
+  // context must be current again after it.
   void prepare(const Device& device, const std::function<void()>& between = {});
   // True when the builder's buffers are made at its revision.
   bool holds(const MeshBuilder& mb) const;
 
-  // Draw calls of the last frame (for tests and benchmarks).
+  // Draw calls of the last frame, and the bytes put into mesh buffers since
+  // the renderer began (for tests and benchmarks).
   int lastDrawCalls() const { return drawCalls_; }
+  uint64_t uploadedBytes() const { return uploaded_; }
   int lastTranslucentFaces() const { return translucent_; }
 
  private:
   struct MeshGpu;
+  struct MeshPart;
   struct TexGpu;
   struct Prog;
   Prog* program(int lights, bool specular);
   void use(const Material* m);
   MeshGpu& meshFor(const MeshBuilderRef& mb, const std::function<void()>* between = nullptr);
+  void dropBuffers(MeshGpu& g, size_t keep);
   void prepareFrame(const FrameRef& frame, const std::function<void()>& between);
   unsigned textureFor(const TextureRef& t);
   void collectLights(const FrameRef& frame, const Xform& parent);
   void drawFrame(const FrameRef& frame, const Xform& parent, const Xform& view);
   void bindTexture(const TextureRef& t);
   void setModel(const Xform& model);
-  void bindMesh(const MeshGpu& g, unsigned ibo);
+  void bindMesh(const MeshPart& g, unsigned ibo);
   void drawTriangles(uint32_t first, uint32_t count);
 
   std::unordered_map<int, std::unique_ptr<Prog>> progs_;
@@ -77,6 +82,7 @@ class GlRenderer : protected QOpenGLFunctions {
   unsigned glassIbo_ = 0;
   uint64_t frame_ = 0;
   int drawCalls_ = 0, translucent_ = 0;
+  uint64_t uploaded_ = 0;
   bool ok_ = false;
   // Per-frame state
   Vec3 ambient_;
