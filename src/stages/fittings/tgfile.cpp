@@ -31,9 +31,9 @@ struct Catalogue {
   // Records first .. first + count - 1, all inside the file.
   QByteArray read(int first, int count) {
     QByteArray b;
-    if (!file.seek(static_cast<qint64>(first - 1) * TgRecLen)) raise(err::DeviceIO);
+    if (!file.seek(static_cast<qint64>(first - 1) * TgRecLen)) raise(err::DeviceIO, file.fileName().toStdString());
     b = file.read(static_cast<qint64>(count) * TgRecLen);
-    if (b.size() != count * TgRecLen) raise(err::DeviceIO);
+    if (b.size() != count * TgRecLen) raise(err::DeviceIO, file.fileName().toStdString());
     return b;
   }
 };
