@@ -202,7 +202,9 @@ TEST_F(ViewWindows, TheBuildDrawsTheFirstFrameBeforeItsProgressCloses) {
   // What the view draws for this scene.
   const QImage scene = f3->grabDisplayed();
   ASSERT_EQ(scene.size(), f3->size());
-  EXPECT_GT(differing(scene, QImage(scene.size(), QImage::Format_RGB32)), 0.1) << "a picture of the house";
+  QImage background(scene.size(), QImage::Format_RGB32);
+  background.fill(scene.pixel(0, 0));
+  EXPECT_GT(differing(scene, background), 0.01) << "a picture of the house";
   EXPECT_EQ(differing(*held, scene), 0) << "drawn before the progress window closed";
   EXPECT_LT(differing(shown, scene), 0.001) << "shown after it closed";
 
