@@ -249,6 +249,7 @@ TEST_F(SampleHouse, WallsDrawnWholePastTheirOpeningsBuildTheSameHouse) {
       drawn = ctx;
     } else if (!v.gableSash) {
       EXPECT_TRUE(aboveFoundation(*ctx->HouseMB, base) == aboveFoundation(*drawn->HouseMB, base));
+      EXPECT_TRUE(test::faceSet(*ctx->HouseMB) == test::faceSet(*drawn->HouseMB)) << "foundations alike";
       EXPECT_TRUE(test::faceSet(*ctx->FittingMB) == test::faceSet(*drawn->FittingMB)) << "panes trimmed alike";
     } else if (!gable) {
       gable = ctx;

@@ -185,6 +185,42 @@ TEST_F(WallPhaseTest, FoundationPictureRunsOnFromStripToStrip) {
   EXPECT_EQ(ctx.HouseMB->faces()[0].colour, test::rgb(0.7f, 0.7f, 0.7f));
 }
 
+// Under a wall drawn past its openings each opening keeps its own strip, as
+// under a wall drawn in pieces: a door lowered by the step is not buried in
+// the wall's, and a sash's is not doubled.
+TEST_F(WallPhaseTest, FoundationOfAWallDrawnPastItsOpeningsLeavesThemTheirOwn) {
+  struct El {
+    int x1, x2, kind, code, fit, inner;
+  };
+  const El whole{0, 1920, 1, 0, 0, 0}, left{0, 480, 1, 0, 0, 0}, right{1440, 1920, 1, 0, 0, 0};
+  const El steppedDoor{480, 1440, 4, 44, 2000, 2000}, sash{480, 1440, 2, 2000, 1100, 1800};
+  struct Ray {
+    int x;
+    double mm;  // height above the ground
+    int faces;
+  };
+  const struct {
+    const char* name;
+    std::vector<El> elems;
+    std::vector<Ray> rays;
+  } cases[] = {
+      {"a door lowered by the step on a whole wall", {whole, steppedDoor}, {{960, 300, 0}, {960, 25, 2}, {240, 300, 2}}},
+      {"the same wall split at the door", {left, steppedDoor, right}, {{960, 300, 0}, {960, 25, 2}, {240, 300, 2}}},
+      {"a sash on a whole wall", {whole, sash}, {{960, 300, 2}, {240, 300, 2}, {1680, 300, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear();
+    st().CgSwitch(13) = 1;
+    for (const El& e : c.elems) elem(1, e.x1, 0, e.x2, 0, e.kind, e.code, e.fit, e.inner);
+    cg::foundationPhase(ctx);
+    for (const Ray& r : c.rays) {
+      SCOPED_TRACE(testing::Message() << "ray at " << r.x << ", " << r.mm << " mm");
+      EXPECT_EQ(test::facesAcross(ctx, *ctx.HouseMB, r.x, 0, 1, 0, sceneY(r.mm)), r.faces);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- walls
 
 TEST_F(WallPhaseTest, WallOnARoomsEdgeIsShortenedAndCappedOnlyThere) {

@@ -103,6 +103,14 @@ void foundationPiece(BuildContext& ctx, int n) {
   }
   switch (p.kind) {
     case ElemKind::Wall:
+      // A wall drawn past openings stands on strips beside them only: each
+      // opening keeps its own, lower where its fitting reaches below the floor.
+      for (const PlanSegment& w : wallPieces(ctx, n))
+        wallPiece(ctx,
+                  {float(SceneUnits::rawX(w.x1)), float(SceneUnits::rawX(w.x2)), float(SceneUnits::rawZ(w.y1)),
+                   float(SceneUnits::rawZ(w.y2)), s.AT},
+                  H, PostHalf);
+      return;
     case ElemKind::WaistWall: wallPiece(ctx, s, H, PostHalf); return;
     case ElemKind::Sash:
     case ElemKind::Door:
@@ -131,6 +139,12 @@ void foundationPhase(BuildContext& ctx) {
   ctx.caption(QStringLiteral("基礎部の整理中"));
   if (n >= 2 && ctx.progress) ctx.progress->range(1, n, 1);
   ctx.CurFloor = 1;
+  // Floor 1's rooms and walls cannot change while its foundation is built.
+  ctx.probes = takeFloorProbes(ctx);
+  struct Release {
+    BuildContext& ctx;
+    ~Release() { ctx.probes.reset(); }
+  } release{ctx};
   for (ctx.CurStep = 1; ctx.CurStep <= n; ++ctx.CurStep) {
     ctx.count(ctx.CurStep, n);
     const int i = ctx.CurStep;
