@@ -131,8 +131,7 @@ TEST_F(SampleHouse, SceneCountsAreTheSumsOfItsParts) {
 // openings, as a user draws a house: the same house. A ray across the wall
 // line through every opening meets no wall face, one through
 // a wall beside an opening meets its slab (two halves, 8 faces), and the
-// scene is the sample's face for face, but for the foundation strips each
-// element keeps under it.
+// scene is the sample's face for face, above the foundation and with it.
 struct Edit {
   int floor;
   std::array<int, 4> from;  // an element's ends (canvas units) as the sample has them
