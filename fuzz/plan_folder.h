@@ -41,6 +41,7 @@
 #include "plan/planstore.h"
 #include "platform/mainframe.h"
 #include "schedules/fittingslist.h"
+#include "../tests/support/recording_ui.h"
 
 namespace hx::fuzz {
 
@@ -113,32 +114,12 @@ inline QByteArray withDigest(const QByteArray& data) {
          QCryptographicHash::hash(before, QCryptographicHash::Sha256).toHex().left(32) + '\n';
 }
 
-// Answers every box with the button that goes on, and every question yes.
-class AnsweringUi : public UiPort {
- public:
-  int msgBox(const QString&, int style, const QString&) override {
-    switch (mb::buttonsOf(style)) {
-      case mb::OkCancel: return mb::Ok;
-      case mb::AbortRetryIgnore: return mb::Abort;
-      case mb::YesNoCancel:
-      case mb::YesNo: return mb::Yes;
-      case mb::RetryCancel: return mb::Cancel;
-      default: return mb::Ok;
-    }
-  }
-  void beep() override {}
-  Pointer pointer() const override { return Pointer::Default; }
-  void setPointer(Pointer) override {}
-  void setMainEnabled(bool) override {}
-  QString inputDialog(const QString&, const QString&, const QString& initial) override { return initial; }
-};
-
 // The doors of the plan "HOUSE" in `folder` (stored form, ending in "")
 // beside the restore and the save: the fittings list, 開始 in the 3D
 // settings, and the deletion of the first plan the list shows, with `app`
 // as the program folder.
 inline void openDoors(const QString& folder, const QString& app) {
-  AnsweringUi ui;
+  test::RecordingUi ui;
   auto fresh = [&] {
     auto st = std::make_unique<AppState>();
     st->AppDir = app;

@@ -112,15 +112,19 @@ class InterruptedSave : public ::testing::Test {
   void put(const test::TempDir& dir, const Files& files) const {
     for (const auto& [name, bytes] : files) dir.write(name, bytes);
   }
+  // The save of the new plan over what `dir` holds, killed before step n.
+  test::ChildEnd saveKilledBefore(int n, const test::TempDir& dir) {
+    return test::runKilledBeforeStep(n, [&] {
+      if (!save(newPlan, dir)) throw 1;
+    });
+  }
   // The step before which the save of the new plan over the old, killed,
   // leaves the plan half moved: neither set whole.
   int halfMovedStep() {
     for (int n = 1; n < 1000; ++n) {
       test::TempDir dir;
       put(dir, oldSet);
-      if (test::runKilledBeforeStep(n, [&] {
-            if (!save(newPlan, dir)) throw 1;
-          }) != test::ChildEnd::Killed)
+      if (saveKilledBefore(n, dir) != test::ChildEnd::Killed)
         break;
       const Files left = planSetOf(folderFiles(dir));
       if (left != oldSet && left != newSet) return n;
@@ -143,9 +147,7 @@ TEST_F(InterruptedSave, AKilledSaveLeavesTheWholeOldOrTheWholeNewPlan) {
     SCOPED_TRACE(testing::Message() << "killed before step " << n);
     test::TempDir dir;
     put(dir, oldSet);
-    const test::ChildEnd end = test::runKilledBeforeStep(n, [&] {
-      if (!save(newPlan, dir)) throw 1;
-    });
+    const test::ChildEnd end = saveKilledBefore(n, dir);
     ASSERT_NE(end, test::ChildEnd::Failed);
     const Files before = folderFiles(dir);
     const Files left = planSetOf(before);
@@ -191,19 +193,14 @@ TEST_F(InterruptedSave, AKilledSaveLeavesTheWholeOldOrTheWholeNewPlan) {
 // to put the plan together.
 TEST_F(InterruptedSave, PowerLostAtAnyInstantLeavesTheWholeOldOrTheWholeNewPlan) {
   auto killedAt = [&](const test::TempDir& dir, int step) {
-    ASSERT_EQ(test::runKilledBeforeStep(step, [&] {
-                if (!save(newPlan, dir)) throw 1;
-              }),
-              test::ChildEnd::Killed);
+    ASSERT_EQ(saveKilledBefore(step, dir), test::ChildEnd::Killed);
   };
   // The last kill that leaves every new file in and old files aside.
   int done = 0;
   for (int n = 1; n < 1000; ++n) {
     test::TempDir dir;
     put(dir, oldSet);
-    if (test::runKilledBeforeStep(n, [&] {
-          if (!save(newPlan, dir)) throw 1;
-        }) != test::ChildEnd::Killed)
+    if (saveKilledBefore(n, dir) != test::ChildEnd::Killed)
       break;
     const Files left = folderFiles(dir);
     bool aside = false;
@@ -404,10 +401,7 @@ TEST_F(InterruptedSave, ABoxWaitingForTheUserKeepsNoOtherCopyOut) {
     test::TempDir dir;
     put(dir, oldSet);
     if (c.cutShort) {
-      ASSERT_EQ(test::runKilledBeforeStep(halfMovedStep(), [&] {
-                  if (!save(newPlan, dir)) throw 1;
-                }),
-                test::ChildEnd::Killed);
+      ASSERT_EQ(saveKilledBefore(halfMovedStep(), dir), test::ChildEnd::Killed);
     }
     if (c.damagedPanel) dir.write(QStringLiteral("AB.CGK"), dir.read(QStringLiteral("AB.CGK")) + "1,2410,1,2,3,4,5,6,7,8,\"x.bmp\"\r\n");
     if (c.blockedSave) {
@@ -484,10 +478,7 @@ TEST_F(InterruptedSave, AFolderThatCannotBeLockedIsReadOnlyWhenNoSaveWasCutShort
     test::TempDir dir;
     put(dir, oldSet);
     if (cutShort) {
-      ASSERT_EQ(test::runKilledBeforeStep(half, [&] {
-                  if (!save(newPlan, dir)) throw 1;
-                }),
-                test::ChildEnd::Killed);
+      ASSERT_EQ(saveKilledBefore(half, dir), test::ChildEnd::Killed);
     }
     const Files before = folderFiles(dir);
     // Read-only media: the lock file cannot be made.
@@ -629,10 +620,7 @@ TEST_F(InterruptedSave, ADeletionAfterASaveCutShortLeavesNothingOfThePlan) {
   PlanFileForm form(env.st, env.frame, env.ui);
   form.load();
   ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
-  ASSERT_EQ(test::runKilledBeforeStep(half, [&] {
-              if (!save(newPlan, env.dir)) throw 1;
-            }),
-            test::ChildEnd::Killed);
+  ASSERT_EQ(saveKilledBefore(half, env.dir), test::ChildEnd::Killed);
   env.ui.answers = {mb::Ok};
   form.remove();
   form.IdxRead();
@@ -647,9 +635,7 @@ TEST_F(InterruptedSave, ThePlanListAfterASaveCutShortShowsTheWholeSet) {
     SCOPED_TRACE(testing::Message() << "killed before step " << n);
     test::AppEnv env;
     put(env.dir, oldSet);
-    const test::ChildEnd end = test::runKilledBeforeStep(n, [&] {
-      if (!save(newPlan, env.dir)) throw 1;
-    });
+    const test::ChildEnd end = saveKilledBefore(n, env.dir);
     ASSERT_NE(end, test::ChildEnd::Failed);
     env.st.CurStage = 99;
     PlanFileForm form(env.st, env.frame, env.ui);
@@ -698,10 +684,7 @@ TEST_F(InterruptedSave, ARestoreKilledAtAnyStepIsFinishedByTheNextLoad) {
     SCOPED_TRACE(testing::Message() << "restore killed before step " << m);
     test::TempDir dir;
     put(dir, oldSet);
-    ASSERT_EQ(test::runKilledBeforeStep(half, [&] {
-                if (!save(newPlan, dir)) throw 1;
-              }),
-              test::ChildEnd::Killed);
+    ASSERT_EQ(saveKilledBefore(half, dir), test::ChildEnd::Killed);
     const test::ChildEnd end = test::runKilledBeforeStep(m, [&] {
       test::ScriptedUi ui;
       if (!load(dir, ui)) throw 1;

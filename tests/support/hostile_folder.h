@@ -1,7 +1,7 @@
 // Helpers of the tests that hand the writers a folder they must not trust:
 // what a folder holds, seen without following links; files, links and FIFOs
 // made in it; the sample plan's files; a note as a writer makes it; a UI that
-// records every box; and a step run in a child that an alarm ends if it
+// records every box (support/recording_ui.h); and a step run in a child that an alarm ends if it
 // waits for good.
 #pragma once
 
@@ -28,35 +28,13 @@
 #include "plan/planindex.h"
 #include "samplehouse/sampleinstall.h"
 #include "samplehouse/samplehouse.h"
+#include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
 namespace hx::test {
 
 // The program folder of the build.
 inline QString appDir() { return storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\'; }
-
-// Answers every box with the button that goes on (the deletion's OK, the
-// save's はい over another's save) and leaves every offer to try again.
-class RecordingUi : public UiPort {
- public:
-  QStringList texts;
-  int msgBox(const QString& text, int style, const QString&) override {
-    texts << text;
-    switch (mb::buttonsOf(style)) {
-      case mb::OkCancel: return mb::Ok;
-      case mb::AbortRetryIgnore: return mb::Abort;
-      case mb::YesNoCancel:
-      case mb::YesNo: return mb::Yes;
-      case mb::RetryCancel: return mb::Cancel;
-      default: return mb::Ok;
-    }
-  }
-  void beep() override {}
-  Pointer pointer() const override { return Pointer::Default; }
-  void setPointer(Pointer) override {}
-  void setMainEnabled(bool) override {}
-  QString inputDialog(const QString&, const QString&, const QString& initial) override { return initial; }
-};
 
 // A file, a link and a FIFO at a host path, their folder made first.
 inline void put(const QString& host, const QByteArray& bytes) {
