@@ -123,8 +123,8 @@ struct PlanSegment {
 };
 
 // The rooms, openings and wall ends of one floor, taken once by the wall
-// phase, which probes them for every wall piece and opening while neither
-// can change.
+// phase (and the foundation's, for floor 1), which probes them for every wall
+// piece and opening while neither can change.
 struct FloorProbes {
   struct RoomBox {
     int16_t kind = 0;
@@ -171,7 +171,8 @@ struct BuildContext {
   RoofWorkTables roof;
   std::shared_ptr<const RoofHeights> roofHeights = std::make_shared<RoofHeights>();
   SkipCounts skipped;
-  // Set by the wall phase for its floor (see FloorProbes); null otherwise.
+  // Held by the wall and foundation phases for their floor (HeldFloorProbes);
+  // null otherwise.
   std::shared_ptr<const FloorProbes> probes;
   BuildProgress* progress = nullptr;
   // When the build lets window events run through `progress`.

@@ -96,6 +96,19 @@ rm::MeshBuilderRef Sikaku4(BuildContext& ctx, float X1, float X2, float Y1, floa
 // ---- room kind at a point (canvas units, y negated) ----
 // The rooms and walls of ctx.CurFloor as the probes below read them.
 std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx);
+// Holds the probes of ctx.CurFloor in ctx.probes while a phase builds that
+// floor from them, its rooms and walls unchanging, and lets them go after.
+class HeldFloorProbes {
+ public:
+  explicit HeldFloorProbes(BuildContext& ctx) : ctx_(ctx) { ctx_.probes = takeFloorProbes(ctx_); }
+  ~HeldFloorProbes() { ctx_.probes.reset(); }
+  HeldFloorProbes(const HeldFloorProbes&) = delete;
+  HeldFloorProbes& operator=(const HeldFloorProbes&) = delete;
+
+ private:
+  BuildContext& ctx_;
+};
+
 int16_t HYchk(const BuildContext& ctx, float xc1, float yc1);
 // Direction from one point to another in whole degrees 0-360.
 int16_t HYchkS(float xG0, float yG0, float XG1, float YG1);

@@ -139,12 +139,7 @@ void foundationPhase(BuildContext& ctx) {
   ctx.caption(QStringLiteral("基礎部の整理中"));
   if (n >= 2 && ctx.progress) ctx.progress->range(1, n, 1);
   ctx.CurFloor = 1;
-  // Floor 1's rooms and walls cannot change while its foundation is built.
-  ctx.probes = takeFloorProbes(ctx);
-  struct Release {
-    BuildContext& ctx;
-    ~Release() { ctx.probes.reset(); }
-  } release{ctx};
+  const HeldFloorProbes held(ctx);
   for (ctx.CurStep = 1; ctx.CurStep <= n; ++ctx.CurStep) {
     ctx.count(ctx.CurStep, n);
     const int i = ctx.CurStep;

@@ -55,12 +55,7 @@ void wallsPhase(BuildContext& ctx) {
     if (ctx.progress) ctx.progress->range(1, n, 1);
   }
   ctx.pump();
-  // The floor's rooms and walls cannot change while its walls are built.
-  ctx.probes = takeFloorProbes(ctx);
-  struct Release {
-    BuildContext& ctx;
-    ~Release() { ctx.probes.reset(); }
-  } release{ctx};
+  const HeldFloorProbes held(ctx);
   for (ctx.CurStep = 1; ctx.CurStep <= n; ++ctx.CurStep) {
     ctx.count(ctx.CurStep, n);
     const int i = ctx.CurStep;
