@@ -1,16 +1,12 @@
 #include "plan/planindex.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "base/cp932.h"
-#include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
-#include "base/safewrite.h"
 #include "base/vb.h"
-#include "plan/planname.h"
 
 namespace hx {
 namespace {
@@ -173,34 +169,6 @@ uint8_t idxStructure(int16_t kihon7) { return kihon7 >= 0 && kihon7 <= 255 ? sta
 
 QString idxPath(const QString& dataDir) { return dataDir + IdxFileName; }
 
-IdxSlots IdxCollect(const QString& dataDir) {
-  const QString path = idxPath(dataDir);
-  touchFile(path);
-  return idxCollectBytes(readIdxBytes(path));
-}
-
-void IdxUpdate(const QString& dataDir, IdxSlots& entries, const IdxValues& v) {
-  const QString path = idxPath(dataDir);
-  const QByteArray old = fileLength(path) > 0 ? readIdxBytes(path) : QByteArray();
-  writeFileAtomic(path, idxUpdateBytes(entries, v, old));
-}
-
-bool IdxErase(const QString& dataDir, const QString& planName, UiPort& ui) {
-  const QString name = CutNul(planName);
-  if (!acceptPlanName(ui, name, QStringLiteral("ファイル一括削除"))) return false;
-  const QString path = idxPath(dataDir);
-  QByteArray file;
-  bool erased = false;
-  if (runStep(ui, [&] {
-        touchFile(path);
-        file = readIdxBytes(path);
-        erased = idxEraseBytes(file, idxKey(name));
-      }) != Step::Done)
-    return false;
-  if (!erased) return true;
-  return runStep(ui, [&] { writeFileAtomic(path, file); }) == Step::Done;
-}
-
 QByteArray readIdxBytes(const QString& path) { return readFileBytes(path, IdxMaxBytes); }
 
 bool idxListsPlan(const QString& dataDir, const QByteArray& key) {
@@ -237,20 +205,6 @@ std::vector<IdxEntry> idxUsedEntries(const QByteArray& file) {
       if (p[0] == '1') used.push_back(idxDecodeEntry(p));
     }
   return used;
-}
-
-IdxList IdxReadList(const QString& dataDir) {
-  const QString path = idxPath(dataDir);
-  touchFile(path);
-  const QByteArray file = readIdxBytes(path);
-  IdxList list;
-  if (file.size() < IdxRecLen) {
-    removeFile(path);
-    return list;
-  }
-  list.hasRecords = true;
-  list.entries = idxUsedEntries(file);
-  return list;
 }
 
 }  // namespace hx

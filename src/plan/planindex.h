@@ -103,21 +103,6 @@ uint8_t idxStructure(int16_t kihon7);
 
 // The index file of a data folder.
 QString idxPath(const QString& dataDir);
-// Reads the index of the folder into slot lists; an index that does not exist
-// is created empty. Raises the mapped failure.
-IdxSlots IdxCollect(const QString& dataDir);
-// Rewrites the index of the folder from the slot lists (through a temporary file).
-void IdxUpdate(const QString& dataDir, IdxSlots& entries, const IdxValues& v);
-// Frees the entry of the plan in the index of the folder. A name that fails
-// the plan-name check is refused with a message. Failures go to the error box;
-// false when the erase did not complete.
-bool IdxErase(const QString& dataDir, const QString& planName, UiPort& ui);
-
-// The used entries of the folder's index in list order, for the plan list.
-struct IdxList {
-  bool hasRecords = false;  // false: the index held no whole record and is gone
-  std::vector<IdxEntry> entries;
-};
 // The used entries of an index image.
 std::vector<IdxEntry> idxUsedEntries(const QByteArray& file);
 // True when the folder's index lists the plan of the key in use. The index
@@ -127,8 +112,5 @@ std::vector<IdxEntry> idxUsedEntries(const QByteArray& file);
 bool idxListsPlan(const QString& dataDir, const QByteArray& key);
 // The whole index of the folder, bounded by IdxMaxBytes (FileTooLong).
 QByteArray readIdxBytes(const QString& path);
-// Reads the folder's index for the plan list. An index without a whole record
-// holds nothing and is deleted. Raises the mapped failure.
-IdxList IdxReadList(const QString& dataDir);
 
 }  // namespace hx

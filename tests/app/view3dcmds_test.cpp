@@ -23,12 +23,19 @@ namespace {
 const char* const kSceneItems[] = {"Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"};
 
 // Plan `name` in the index of the folder and its ".M1".
-void addPlan(const QString& folder, const QString& hostFolder, const QString& name) {
+void addPlan(const QString& hostFolder, const QString& name) {
   IdxValues v;
   v.key = idxKey(name);
   v.today = QDate(2026, 12, 12);
-  IdxSlots s = IdxCollect(folder);
-  IdxUpdate(folder, s, v);
+  QFile idx(QDir(hostFolder).filePath(IdxFileName));
+  QByteArray old;
+  if (idx.open(QIODevice::ReadOnly)) old = idx.readAll();
+  idx.close();
+  IdxSlots s = idxCollectBytes(old);
+  const QByteArray updated = idxUpdateBytes(s, v, old);
+  ASSERT_TRUE(idx.open(QIODevice::WriteOnly));
+  idx.write(updated);
+  idx.close();
   QFile m(QDir(hostFolder).filePath(name + QStringLiteral(".M1")));
   ASSERT_TRUE(m.open(QIODevice::WriteOnly));
   m.write("m");
@@ -38,7 +45,7 @@ struct CommandLine : test::AppEnv {
   // A plan folder with plan ABC in its index and its ".M1".
   test::TempDir plans;
   CommandLine() {
-    addPlan(plans.stored(), plans.host(), QStringLiteral("ABC"));
+    addPlan(plans.host(), QStringLiteral("ABC"));
     for (const char* n : kSceneItems) frame.menus.setEnabled(QString::fromLatin1(n), false);
   }
   QStringList files() const { return QDir(plans.host()).entryList(QDir::Files); }
@@ -208,7 +215,7 @@ TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
   for (const bool readable : {true, false}) {
     SCOPED_TRACE(readable ? "readable settings" : "unreadable settings");
     test::TempDir plans;
-    addPlan(plans.stored(), plans.host(), QStringLiteral("TEST"));
+    addPlan(plans.host(), QStringLiteral("TEST"));
     if (!readable) {
       ASSERT_TRUE(QDir(plans.host()).mkdir(QStringLiteral("TEST.CGD")));
       ui.answers = {mb::Abort};

@@ -17,7 +17,7 @@ using test::Parts12;
 
 class PlanIndexTest : public test::PlanTest {
  protected:
-  // One save's two index updates, as the save runs them.
+  // One save's two index updates, as the save runs them on the index image.
   void save(const QString& name, QDate day = QDate(2026, 12, 12), int floors = 2, int module = 1820) {
     IdxValues v;
     v.key = idxKey(name);
@@ -26,12 +26,14 @@ class PlanIndexTest : public test::PlanTest {
     v.module = static_cast<int16_t>(module);
     v.today = day;
     for (int part = 1; part <= 2; ++part) {
-      IdxSlots s = IdxCollect(st.DataDir[1]);
+      IdxSlots s = idxCollectBytes(image);
       v.part = part;
-      IdxUpdate(st.DataDir[1], s, v);
+      image = idxUpdateBytes(s, v, image);
     }
   }
-  QByteArray index() const { return dir.read(QStringLiteral("MPLNDAT.IDX")); }
+  bool erase(const char* name) { return idxEraseBytes(image, idxKey(QString::fromLatin1(name))); }
+  const QByteArray& index() const { return image; }
+  QByteArray image;
   static QByteArray planEntry(const char* name6, const char* parts = Parts12, const char* date = "261212") {
     return idxEntry('1', name6, 2, 1, 1820, 1, date, parts);
   }
@@ -64,10 +66,9 @@ TEST_F(PlanIndexTest, SavingAgainUpdatesTheEntryInPlace) {
 TEST_F(PlanIndexTest, KeepsFlagsAndPacksUsedEntries) {
   // A foreign index: a free entry between used ones, a "used" value other
   // than "1", flags set by others, and a tail that is not zero.
-  dir.write(QStringLiteral("MPLNDAT.IDX"),
-            idxRecord({planEntry("X1    ", "00100000000000000000001"), freeEntry(), idxEntry('2', "ZZ    ", 3, 1, 1820, 1, "990101", Parts12),
-                       planEntry("AB    ", Part1, "030405")},
-                      "TAIL"));
+  image = idxRecord({planEntry("X1    ", "00100000000000000000001"), freeEntry(), idxEntry('2', "ZZ    ", 3, 1, 1820, 1, "990101", Parts12),
+                     planEntry("AB    ", Part1, "030405")},
+                    "TAIL");
   save(QStringLiteral("AB"));
   EXPECT_EQ(index(), idxRecord({planEntry("X1    ", "00100000000000000000001"), planEntry("AB    ")}));
 }
@@ -80,36 +81,26 @@ TEST_F(PlanIndexTest, NamesMatchExactly) {
 
 TEST_F(PlanIndexTest, EraseLeavesAFreeEntryUntilTheNextSave) {
   for (const char* n : {"P1", "P2", "P3"}) save(QString::fromLatin1(n));
-  ASSERT_TRUE(IdxErase(st.DataDir[1], QStringLiteral("P2"), ui));
+  ASSERT_TRUE(erase("P2"));
   EXPECT_EQ(index(), idxRecord({planEntry("P1    "), erasedEntry(), planEntry("P3    ")}));
   save(QStringLiteral("P1"));
   EXPECT_EQ(index(), idxRecord({planEntry("P1    "), planEntry("P3    ")}));
-  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(PlanIndexTest, EraseBlanksOnlyTheFirstMatchAndKeepsTheTail) {
   const QByteArray before = idxRecord({planEntry("P1    "), planEntry("P1    ")}, "ABCD") + QByteArray("partial");
-  dir.write(QStringLiteral("MPLNDAT.IDX"), before);
-  ASSERT_TRUE(IdxErase(st.DataDir[1], QStringLiteral("P1"), ui));
+  image = before;
+  ASSERT_TRUE(erase("P1"));
   EXPECT_EQ(index(), idxRecord({erasedEntry(), planEntry("P1    ")}, "ABCD") + QByteArray("partial"));
-  ASSERT_TRUE(IdxErase(st.DataDir[1], QStringLiteral("Q9"), ui));
+  EXPECT_FALSE(erase("Q9"));
   EXPECT_EQ(index(), idxRecord({erasedEntry(), planEntry("P1    ")}, "ABCD") + QByteArray("partial"));
-}
-
-TEST_F(PlanIndexTest, EraseRefusesABadNameAndCreatesAMissingIndexEmpty) {
-  EXPECT_FALSE(IdxErase(st.DataDir[1], QStringLiteral("../P1"), ui));
-  EXPECT_FALSE(dir.exists(QStringLiteral("MPLNDAT.IDX")));
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_TRUE(IdxErase(st.DataDir[1], QStringLiteral("P1"), ui));
-  EXPECT_TRUE(dir.exists(QStringLiteral("MPLNDAT.IDX")));
-  EXPECT_TRUE(index().isEmpty());
 }
 
 TEST_F(PlanIndexTest, PartialRecordIsIgnoredAndKept) {
   // 300 bytes: one record and 44 bytes no reader reads.
   const QByteArray tail(44, 'x');
-  dir.write(QStringLiteral("MPLNDAT.IDX"), idxRecord({planEntry("P1    ")}) + tail);
-  EXPECT_EQ(IdxCollect(st.DataDir[1]).count, 1);
+  image = idxRecord({planEntry("P1    ")}) + tail;
+  EXPECT_EQ(idxCollectBytes(image).count, 1);
   save(QStringLiteral("P2"));
   EXPECT_EQ(index(), idxRecord({planEntry("P1    "), planEntry("P2    ")}) + tail);
 }
@@ -156,45 +147,23 @@ TEST_F(PlanIndexTest, FloorsFromTheExtents) {
   EXPECT_EQ(idxStructure(300), 1);
 }
 
-TEST_F(PlanIndexTest, ListReadsUsedEntriesAndDropsAnEmptyIndex) {
-  IdxList list = IdxReadList(st.DataDir[1]);
-  EXPECT_FALSE(list.hasRecords);
-  EXPECT_FALSE(dir.exists(QStringLiteral("MPLNDAT.IDX")));
-  dir.write(QStringLiteral("MPLNDAT.IDX"), QByteArray(100, '1'));
-  EXPECT_FALSE(IdxReadList(st.DataDir[1]).hasRecords);
-  EXPECT_FALSE(dir.exists(QStringLiteral("MPLNDAT.IDX")));
-  dir.write(QStringLiteral("MPLNDAT.IDX"), idxRecord({freeEntry(), planEntry("P1    ", "01000000000000000000000", "030405")}) +
-                                               idxRecord({erasedEntry(), planEntry("P2    ")}));
-  list = IdxReadList(st.DataDir[1]);
-  ASSERT_TRUE(list.hasRecords);
-  ASSERT_EQ(list.entries.size(), 2u);
-  EXPECT_EQ(list.entries[0].name, "P1    ");
-  EXPECT_EQ(list.entries[0].date, "030405");
-  EXPECT_EQ(list.entries[0].parts.left(2), "01");
-  EXPECT_EQ(list.entries[1].name, "P2    ");
-  EXPECT_EQ(list.entries[1].module, 1820);
-  EXPECT_EQ(list.entries[0].planName(), QStringLiteral("P1"));
+TEST_F(PlanIndexTest, UsedEntriesInListOrder) {
+  EXPECT_TRUE(idxUsedEntries(QByteArray()).empty());
+  EXPECT_TRUE(idxUsedEntries(QByteArray(100, '1')).empty()) << "no whole record";
+  const std::vector<IdxEntry> list = idxUsedEntries(
+      idxRecord({freeEntry(), planEntry("P1    ", "01000000000000000000000", "030405")}) + idxRecord({erasedEntry(), planEntry("P2    ")}));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "P1    ");
+  EXPECT_EQ(list[0].date, "030405");
+  EXPECT_EQ(list[0].parts.left(2), "01");
+  EXPECT_EQ(list[1].name, "P2    ");
+  EXPECT_EQ(list[1].module, 1820);
+  EXPECT_EQ(list[0].planName(), QStringLiteral("P1"));
   // A name from disk is only a name once it passes the check.
   const QString foreign =
       idxDecodeEntry(idxEntry('1', "..\\x ", 2, 1, 1820, 1, "000000", test::NoParts).constData()).planName();
   EXPECT_EQ(foreign, QStringLiteral("..\\x"));
   EXPECT_FALSE(isValidPlanName(foreign));
-}
-
-TEST_F(PlanIndexTest, EraseReportsAMissingFolder) {
-  EXPECT_FALSE(IdxErase(dir.stored() + QStringLiteral("nope\\"), QStringLiteral("P1"), ui));
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("76")));
-}
-
-TEST_F(PlanIndexTest, MissingFolderFails) {
-  st.DataDir[1] = dir.stored() + QStringLiteral("nope\\");
-  try {
-    IdxCollect(st.DataDir[1]);
-    FAIL();
-  } catch (const VbError& e) {
-    EXPECT_EQ(e.code(), err::PathNotFound);
-  }
 }
 
 }  // namespace
