@@ -10,6 +10,7 @@
 #include "quiet_ui.h"
 #include "app/startup.h"
 #include "base/paths.h"
+#include "plan/planindex.h"
 #include "plan/planlist.h"
 #include "plan/planstore.h"
 
@@ -60,6 +61,54 @@ void BM_PlanListRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlanListRead)->Arg(12)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
+
+// A load asks the index whether it lists the plan: the last plan of a large
+// folder against the one plan of a small one.
+void BM_IdxListsLastPlan(benchmark::State& state) {
+  QTemporaryDir tmp;
+  QFile f(tmp.path() + QStringLiteral("/MPLNDAT.IDX"));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  const int plans = static_cast<int>(state.range(0));
+  f.write(indexOf(plans));
+  f.close();
+  const QString folder = hx::storedPath(tmp.path()) + u'\\';
+  const QByteArray key = hx::idxKey(QStringLiteral("P%1").arg(plans - 1));
+  if (!hx::idxListsPlan(folder, key)) state.SkipWithError("not listed");
+  for (auto _ : state) benchmark::DoNotOptimize(hx::idxListsPlan(folder, key));
+}
+BENCHMARK(BM_IdxListsLastPlan)->Arg(1)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMicrosecond);
+
+// The load of a plan listed last in a folder of that many plans: the index is
+// asked whether it lists the plan before the plan's files are read.
+void BM_PlanLoadListedLast(benchmark::State& state) {
+  QTemporaryDir tmp;
+  const QString folder = hx::storedPath(tmp.path()) + u'\\';
+  const int plans = static_cast<int>(state.range(0));
+  const QString name = QStringLiteral("P%1").arg(plans - 1);
+  hx::bench::QuietUi ui;
+  ui.boxAnswer = hx::mb::Cancel;
+  auto st = std::make_unique<hx::AppState>();
+  hx::initPlanTables(*st);
+  hx::resetPanelTables(*st);
+  st->AppDir = folder;
+  st->DataDir[1] = folder;
+  st->PlanName = name;
+  st->ReqMode = 100;
+  if (!hx::PlanSave(*st, ui)) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  QFile f(tmp.path() + QStringLiteral("/MPLNDAT.IDX"));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(indexOf(plans));
+  f.close();
+  for (auto _ : state) {
+    st->DataDir[1] = folder;
+    st->PlanName = name;
+    if (!hx::PlanLoad(*st, ui)) state.SkipWithError("load failed");
+  }
+}
+BENCHMARK(BM_PlanLoadListedLast)->Arg(1)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMicrosecond);
 
 // A folder whose index is a hole of the given MiB, past any index the
 // program writes: the list and a load of a plan there refuse it unread.

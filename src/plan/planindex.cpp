@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "base/cp932.h"
 #include "base/fileio.h"
@@ -180,18 +183,28 @@ bool idxListsPlan(const QString& dataDir, const QByteArray& key) {
   }
   FileSource file(path);
   if (file.size() > IdxMaxBytes) throw FileTooLong(hostPath(path), IdxMaxBytes);
-  char rec[IdxRecLen];
-  for (qsizetype records = 0; records < IdxMaxSlots / IdxEntriesPerRec; ++records) {
+  if (key.size() != 6) return false;
+  char want[1 + 6] = {'1'};
+  std::memcpy(want + 1, key.constData(), 6);
+  // Whole records a chunk at a time, up to the length the file had when
+  // opened: a read per record made the last plan of a large folder cost a
+  // thousand reads.
+  constexpr int64_t ChunkBytes = int64_t{64 << 10} / IdxRecLen * IdxRecLen;
+  const int64_t length = file.size() / IdxRecLen * IdxRecLen;  // a partial record is none
+  const auto chunk = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(std::min(length, ChunkBytes)));
+  for (int64_t done = 0; done < length;) {
+    const size_t wanted = static_cast<size_t>(std::min(length - done, ChunkBytes));
     size_t got = 0;
-    while (got < sizeof rec) {
-      const size_t n = file.read(rec + got, sizeof rec - got);
-      if (n == 0) return false;  // a partial record is none
+    while (got < wanted) {
+      const size_t n = file.read(chunk.get() + got, wanted - got);
+      if (n == 0) break;  // shorter than when opened
       got += n;
     }
-    for (int k = 0; k < IdxEntriesPerRec; ++k) {
-      const char* p = rec + k * IdxEntryLen;
-      if (p[0] == '1' && QByteArray(p + 1, 6) == key) return true;
-    }
+    for (size_t at = 0; at + IdxRecLen <= got; at += IdxRecLen)
+      for (int k = 0; k < IdxEntriesPerRec; ++k)
+        if (std::memcmp(chunk.get() + at + k * IdxEntryLen, want, sizeof want) == 0) return true;
+    if (got < wanted) return false;
+    done += static_cast<int64_t>(got);
   }
   return false;
 }

@@ -106,7 +106,7 @@ QString idxPath(const QString& dataDir);
 // The used entries of an index image.
 std::vector<IdxEntry> idxUsedEntries(const QByteArray& file);
 // True when the folder's index lists the plan of the key in use. The index
-// is read a record at a time up to the entry, never created; one that does
+// is read in chunks of whole records up to the entry, never created; one that does
 // not exist lists nothing (its folder must). Raises the mapped failure,
 // FileTooLong past IdxMaxBytes.
 bool idxListsPlan(const QString& dataDir, const QByteArray& key);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <optional>
+
+#include "base/fileio.h"
 #include "plan/planindex.h"
 #include "plan/planname.h"
 #include "plan_fixture.h"
+#include "support/raised_code.h"
 
 namespace hx {
 namespace {
@@ -164,6 +169,55 @@ TEST_F(PlanIndexTest, UsedEntriesInListOrder) {
       idxDecodeEntry(idxEntry('1', "..\\x ", 2, 1, 1820, 1, "000000", test::NoParts).constData()).planName();
   EXPECT_EQ(foreign, QStringLiteral("..\\x"));
   EXPECT_FALSE(isValidPlanName(foreign));
+}
+
+// The load's question whether the folder's index lists the plan: only an
+// entry in use of the same name in a whole record, wherever the index's
+// chunks of reading begin and end.
+TEST_F(PlanIndexTest, ListsPlanOnlyForAnEntryInUseInAWholeRecord) {
+  // `before` whole records of other plans, then one holding `entry`.
+  const auto at = [](int before, const QByteArray& entry, const QByteArray& after = {}) {
+    QByteArray out;
+    const QByteArray other = idxRecord({planEntry("X1    "), planEntry("X2    "), planEntry("X3    "), planEntry("X4    "),
+                                        planEntry("X5    "), planEntry("X6    ")});
+    for (int r = 0; r < before; ++r) out += other;
+    return out + idxRecord({freeEntry(), entry}) + after;
+  };
+  const struct {
+    const char* what;
+    std::optional<QByteArray> index;  // none: no index
+    bool listed;
+  } cases[] = {
+      {"no index", std::nullopt, false},
+      {"the only plan", at(0, planEntry("AB    ")), true},
+      {"the last plan of 6,000", at(999, planEntry("AB    ")), true},
+      {"the last record of a chunk", at(255, planEntry("AB    ")), true},
+      {"the first record of the next chunk", at(256, planEntry("AB    ")), true},
+      {"the last record the index may hold", at(5460, planEntry("AB    ")), true},
+      {"a freed entry of the same name", at(0, idxEntry('0', "AB    ", 2, 1, 1820, 1, "261212", Parts12)), false},
+      {"a freed entry of the same name far in", at(700, idxEntry('0', "AB    ", 2, 1, 1820, 1, "261212", Parts12)), false},
+      {"another used value", at(0, idxEntry('2', "AB    ", 2, 1, 1820, 1, "261212", Parts12)), false},
+      {"an erased entry", at(0, erasedEntry()), false},
+      {"another name", at(0, planEntry("ABC   ")), false},
+      {"only in a partial record", at(3, planEntry("X0    ")) + planEntry("AB    "), false},
+      {"an empty index", QByteArray(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir d;
+    if (c.index) d.write(IdxFileName, *c.index);
+    EXPECT_EQ(idxListsPlan(d.stored(), idxKey(QStringLiteral("AB"))), c.listed);
+  }
+}
+
+TEST_F(PlanIndexTest, ListsPlanRefusesAMissingFolderAndAnIndexTooLong) {
+  EXPECT_EQ(test::codeOf([&] { idxListsPlan(dir.stored() + QStringLiteral("nope\\"), idxKey(QStringLiteral("AB"))); }),
+            err::PathNotFound);
+  QFile big(dir.host(IdxFileName));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(IdxMaxBytes + 1));
+  big.close();
+  EXPECT_THROW(idxListsPlan(dir.stored(), idxKey(QStringLiteral("AB"))), FileTooLong);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <memory>
 
 #include "app/startup.h"
 #include "base/filesets.h"
 #include "base/paths.h"
+#include "plan/planindex.h"
 #include "plan/planlist.h"
 #include "support/app_env.h"
 #include "support/hostile_folder.h"
@@ -255,6 +257,26 @@ TEST(PlanList, DeleteRefusesANameThatIsNoPlainFileName) {
   EXPECT_EQ(f.dir.read(QStringLiteral("sub/MPLNDAT.IDX")), before);
   EXPECT_TRUE(f.dir.exists(QStringLiteral("..M1")));
   EXPECT_EQ(f.ui.boxes.size(), 2u);
+}
+
+// A deletion refused is told once: the list is not read again after it, to
+// tell the same fault a second time. Here the index grew past any the program
+// writes after the list was shown.
+TEST(PlanList, ARefusedDeletionIsToldOnceAndTheListStays) {
+  Fixture f;
+  f.idx(index({entry("1", "AB", 2, 1820, "260101", "1")}));
+  f.dir.write(QStringLiteral("AB.M1"), "x");
+  f.form.load();
+  ASSERT_EQ(f.form.rows[0].name, QStringLiteral("AB    "));
+  QFile grown(f.dir.host(IdxFileName));
+  ASSERT_TRUE(grown.resize(IdxMaxBytes + 1));
+  f.ui.boxes.clear();
+  f.ui.answers = {mb::Ok, mb::Abort};
+  f.form.remove();
+  ASSERT_EQ(f.ui.boxes.size(), 2u) << "the question and one refusal";
+  EXPECT_EQ(f.ui.boxes[0].text, QStringLiteral("AB    の全てを削除します。"));
+  EXPECT_TRUE(f.dir.exists(QStringLiteral("AB.M1")));
+  EXPECT_EQ(f.form.rows[0].name, QStringLiteral("AB    "));
 }
 
 TEST(PlanList, AMissingDataFolderFallsBackToTheProgramFolder) {
