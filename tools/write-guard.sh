@@ -11,7 +11,10 @@
 # they are.
 #
 # Where the machine allows no namespace (not root, a container without
-# CAP_SYS_ADMIN) COMMAND runs unguarded, and a warning says so.
+# CAP_SYS_ADMIN) COMMAND runs unguarded, and a warning says so; in CI
+# (CI set, as CI services do, to anything but "false" or "0") it does not
+# run and the guard fails, so that an unguarded run never passes for a
+# guarded one.
 set -euo pipefail
 
 writable=()
@@ -26,6 +29,13 @@ fi
 shift
 
 unguarded() {
+  case "${CI:-}" in
+    "" | false | 0) ;;
+    *)
+      echo "write-guard: ERROR: $1; in CI the tests never run without the guard against writes outside their folders" >&2
+      exit 1
+      ;;
+  esac
   echo "write-guard: WARNING: $1; the tests run WITHOUT the guard against writes outside their folders" >&2
   shift
   exec "$@"
