@@ -49,6 +49,7 @@ enum class Kind {
   ProgramFolder,  // the program folder's own settings: may follow a link
   Picked,         // a path the user picked in a file dialog: may follow a link
   OwnFolder,      // inside a folder the program has just made for itself
+  TempFolder,     // the system's temporary folder, by a name of the program's own
   BuildTool,      // a tool of the build, writing the paths it is given
 };
 
@@ -100,6 +101,8 @@ const Site kSites[] = {
     {"tools/samplehouse/sampleinstall.cpp", "touchFile(staged", 1, Kind::OwnFolder, "the staging folder's marker"},
     {"tools/samplehouse/sampleinstall.cpp", "writeFileAtomic(idxPath(staged)", 1, Kind::OwnFolder, "the index copied to the staging folder"},
     {"tools/samplehouse/samplehouse.cpp", ".save(dataDir", 2, Kind::OwnFolder, "the sample's .CGD/.CGT in the staging folder"},
+    // The system's temporary folder.
+    {"src/app/instance.cpp", "std::make_unique<QLockFile>(QDir::tempPath()", 1, Kind::TempFolder, "the one-instance lock"},
     // The build's tools.
     {"tools/symgen.cpp", "FollowedPath::chosen", 1, Kind::BuildTool, "its output"},
     {"tools/tggen.cpp", "FollowedPath::chosen", 1, Kind::BuildTool, "its output"},
@@ -117,41 +120,250 @@ bool writePath(const QString& file) {
   return own.contains(file);
 }
 
+QRegularExpression rx(const char* pattern) { return QRegularExpression(QString::fromLatin1(pattern)); }
+
+// The types whose objects are files: a call on one that makes, moves or
+// removes a file writes.
+const QStringList kFileTypes{"QFile", "QSaveFile", "QTemporaryFile", "QFileDevice", "QDir", "QLockFile"};
+// The types that write a file named by a path (and into memory when given
+// a device instead).
+const QStringList kNamedWriters{"QSaveFile", "QTemporaryFile", "QLockFile", "QImageWriter", "QPdfWriter"};
+
+// The declared type of each name in a file's lines (a variable, a member,
+// a parameter): `QFile f(...)`, `const QDir& d`, `std::unique_ptr<QFile> file_`.
+std::map<QString, QString> declaredTypes(const QStringList& lines) {
+  static const QRegularExpression plain = rx(R"(\b(Q\w+|[A-Z]\w*)\s*[&*]*\s+(\w+)\s*(?=[;({=,)\[]|$))");
+  static const QRegularExpression held = rx(R"(<\s*(Q\w+)\s*>\s*[&*]*\s*(\w+)\s*(?=[;({=,)\[]|$))");
+  // `auto p = std::make_unique<T>(...)`, `auto p = new T(...)`, `auto f = T(...)`.
+  static const QRegularExpression made =
+      rx(R"(\bauto\s*[&*]*\s+(\w+)\s*=\s*(?:std::make_(?:unique|shared)\s*<\s*(\w+)\s*>|new\s+(\w+)|(Q\w+)\s*[({]))");
+  std::map<QString, QString> types;
+  for (const QString& line : lines) {
+    for (const QRegularExpression* r : {&plain, &held})
+      for (auto it = r->globalMatch(line); it.hasNext();) {
+        const auto m = it.next();
+        types.emplace(m.captured(2), m.captured(1));
+      }
+    for (auto it = made.globalMatch(line); it.hasNext();) {
+      const auto m = it.next();
+      types.emplace(m.captured(1), m.captured(2) + m.captured(3) + m.captured(4));
+    }
+  }
+  return types;
+}
+
+// The lines (from 0) of one source file that create, replace or remove a
+// file, whatever call does it: the safe-write layer, Qt's file classes,
+// the C and C++ libraries and the system calls. `header` is the file's own
+// header, where its members are declared.
+std::vector<int> writerLines(const QStringList& lines, const QStringList& header = {}) {
+  // Calls that always write.
+  static const QRegularExpression call = rx(
+      R"(\b(writeFileAtomic|writeFilesAtomic|writeFileSet|touchFile|removeFile)\s*\(|\bStreamedFile\s+\w+\s*\()"
+      R"(|(\.|->)\s*save\s*\(\s*($|[^&\s)]))"
+      R"(|\bQTemporaryDir\b|\b(QFile|QDir|QFileDevice|QSaveFile)\s*(::|\().*\b(remove|rename|rmdir|removeRecursively|mkdir|mkpath|copy|link|resize|moveToTrash)\s*\()"
+      R"(|std::filesystem|\bsetOutputFileName\s*\()"
+      // The C library and the system: a global name, never a member's.
+      R"(|(?<![\w.>:])(::|std::)?(unlink|unlinkat|rename|renameat2?|rmdir|mkdir|mkdirat|link|linkat|symlink|symlinkat|mkfifo|mkfifoat|mknod|mknodat|mkstemp|mkostemp|mkdtemp|truncate|ftruncate|creat)\s*\()"
+      // An open that may create or write, by its flags.
+      R"(|\bO_(CREAT|WRONLY|RDWR|TRUNC|APPEND|TMPFILE)\b)"
+      // The C++ streams that write a file.
+      R"(|\b(w?ofstream|w?fstream|basic_ofstream|basic_fstream)\b(?!\s*&))");
+  // C's remove of one path (the algorithm std::remove takes iterators).
+  static const QRegularExpression cRemove = rx(R"((?<![\w.>:])(::|std::)?remove\s*\(\s*[^,()\s][^,()]*(\([^()]*\)[^,()]*)*\))");
+  // A declaration of a function is none of its calls.
+  static const QRegularExpression declared = rx(
+      R"(^\s*(static\s+|inline\s+|virtual\s+)*(void|bool|int)\s+(\w+::)?(writeFileAtomic|writeFilesAtomic|writeFileSet|touchFile|removeFile|writeRoomsCsv|writeFittingsCsv|remove|rename|unlink|link|mkdir|rmdir|truncate)\s*\([^)]*\)\s*(const\s*)?(override\s*)?[;{]?)");
+  // A writer made on a path: `QSaveFile f(path)`, `make_unique<QLockFile>(path)`.
+  static const QRegularExpression made = rx(R"(\b(Q\w+)\s*(\w+\s*)?[({]\s*([^\s)}])|<\s*(Q\w+)\s*>\s*\(\s*([^\s)]))");
+  // A call on an object: `f.remove()`, `dir->mkpath(...)`, `out.open(...)`.
+  static const QRegularExpression member = rx(R"(\b(\w+)\s*(\.|->)\s*(\w+)\s*\(\s*(\)?))");
+  static const QRegularExpression writeMode = rx(R"(::\s*(WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b)");
+  static const QRegularExpression fopen = rx(R"(\b(fopen|fopen64|freopen)\s*\(([^;]*))");
+  static const QRegularExpression literal = rx(R"re("([^"\\]*)")re");
+  static const QRegularExpression cMode = rx(R"(^[rwa][bt+xec]*$)");
+
+  std::map<QString, QString> types = declaredTypes(header);
+  types.merge(declaredTypes(lines));
+  const auto typeOf = [&](const QString& name) {
+    const auto it = types.find(name);
+    return it == types.end() ? QString() : it->second;
+  };
+  // The statement a line ends: from the line after the last one that closed
+  // one, so that a call split over lines is judged whole.
+  const auto statementTo = [&](int i) {
+    int from = i;
+    while (from > 0 && i - from < 6) {
+      const QString prev = lines[from - 1].trimmed();
+      if (prev.isEmpty() || prev.endsWith(u';') || prev.endsWith(u'{') || prev.endsWith(u'}') || prev.startsWith(u'#')) break;
+      --from;
+    }
+    return lines.mid(from, i - from + 1).join(u' ');
+  };
+  std::vector<int> out;
+  for (int i = 0; i < lines.size(); ++i) {
+    QString code = lines[i];
+    if (code.trimmed().startsWith(u'#')) continue;
+    code.remove(declared);
+    bool writes = call.match(code).hasMatch() || cRemove.match(code).hasMatch();
+    for (auto it = made.globalMatch(code); !writes && it.hasNext();) {
+      const auto m = it.next();
+      const QString type = m.captured(1).isEmpty() ? m.captured(4) : m.captured(1);
+      const QString first = m.captured(1).isEmpty() ? m.captured(5) : m.captured(3);
+      // Given a device (`&buffer`), it writes into memory.
+      if (kNamedWriters.contains(type) && first != QLatin1String("&")) writes = true;
+    }
+    for (auto it = member.globalMatch(code); !writes && it.hasNext();) {
+      const auto m = it.next();
+      const QString type = typeOf(m.captured(1)), fn = m.captured(3);
+      const bool file = kFileTypes.contains(type) || kNamedWriters.contains(type);
+      const bool noArgs = !m.captured(4).isEmpty();
+      if (fn == QLatin1String("remove")) writes = file || (noArgs && type.isEmpty());
+      else if (QStringList{"rename", "rmdir", "removeRecursively", "mkdir", "mkpath", "moveToTrash"}.contains(fn))
+        writes = file || type.isEmpty();
+      else if (QStringList{"link", "copy", "resize", "setFileName", "setFileTemplate"}.contains(fn))
+        writes = file && (fn != QLatin1String("setFileName") || kNamedWriters.contains(type));
+    }
+    if (!writes && writeMode.match(code).hasMatch()) {
+      // Opened to write: a file, unless what is opened is a buffer.
+      const QString stmt = statementTo(i);
+      for (auto it = member.globalMatch(stmt); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(3) == QLatin1String("open") && typeOf(m.captured(1)) != QLatin1String("QBuffer")) writes = true;
+      }
+      if (stmt.contains(QRegularExpression(QStringLiteral(R"(\bQFile\s*\([^;]*\)\s*\.\s*open\s*\()")))) writes = true;
+    }
+    if (!writes) {
+      // fopen writes unless its mode only reads; a mode it is not given as a
+      // text may write.
+      const auto m = fopen.match(code + u' ' + (i + 1 < lines.size() ? lines[i + 1] : QString()));
+      if (m.hasMatch()) {
+        writes = true;
+        for (auto it = literal.globalMatch(m.captured(2)); it.hasNext();) {
+          const QString mode = it.next().captured(1);
+          if (cMode.match(mode).hasMatch()) writes = mode.contains(u'w') || mode.contains(u'a') || mode.contains(u'+');
+        }
+      }
+    }
+    if (writes) out.push_back(i);
+  }
+  return out;
+}
+
 }  // namespace
+
+// The detector over one snippet of each form a writer takes, and over the
+// look-alikes that write nothing (or only into memory).
+TEST(WriterCensus, TheDetectorSeesEveryFormOfWriter) {
+  const struct {
+    const char* form;
+    const char* code;
+    bool writes;
+  } cases[] = {
+      {"QFile opened to write", "QFile f(path);\nf.open(QIODevice::WriteOnly);", true},
+      {"QFile opened to write, the mode on the next line", "QFile f(path);\nif (!f.open(\n        QIODevice::ReadWrite | QIODevice::Truncate))", true},
+      {"a QFile made and opened at once", "QFile(path).open(QFile::Append);", true},
+      {"QSaveFile", "QSaveFile out(path);", true},
+      {"QTemporaryFile", "QTemporaryFile t(folder + QStringLiteral(\"/x\"));", true},
+      {"QLockFile", "auto lock = std::make_unique<QLockFile>(path);", true},
+      {"std::ofstream", "std::ofstream out(path.toStdString());", true},
+      {"std::fstream", "std::fstream io(name, std::ios::in | std::ios::out);", true},
+      {"fopen to write", "std::FILE* fp = std::fopen(name, \"wb\");", true},
+      {"fopen to append, the mode on the next line", "FILE* fp = fopen(name,\n                   \"a\");", true},
+      {"fopen of a mode not given as a text", "FILE* fp = fopen(name, mode);", true},
+      {"::open creating", "const int fd = ::open(name, O_WRONLY | O_CREAT, 0644);", true},
+      {"::open creating, the flags on the next line", "const int fd = ::open(name.constData(),\n                    O_RDWR | O_CLOEXEC);", true},
+      {"creat", "int fd = creat(name, 0644);", true},
+      {"QImageWriter", "QImageWriter w(path, \"png\");", true},
+      {"QImageWriter made on the heap", "auto w = std::make_unique<QImageWriter>(path);", true},
+      {"QPdfWriter", "QPdfWriter pdf(path);", true},
+      {"QSaveFile named later", "QSaveFile out;\nout.setFileName(path);", true},
+      {"a member remove()", "QFile f(path);\nf.remove();", true},
+      {"a member remove() through a pointer", "std::unique_ptr<QFile> file_;\nfile_->remove();", true},
+      {"a member remove() of a name not declared here", "victim.remove();", true},
+      {"QDir's remove of a name", "QDir d(folder);\nd.remove(name);", true},
+      {"QDir's mkpath", "QDir().mkpath(folder);", true},
+      {"a static QFile call", "QFile::rename(from, to);", true},
+      {"a QFile linked", "auto f = QFile(path);\nf.link(to);", true},
+      {"a folder renamed through a pointer", "auto d = std::make_unique<QDir>(folder);\nd->rename(a, b);", true},
+      {"an image saved", "img.save(path, \"BMP\");", true},
+      {"an image saved, the path on the next line", "img.save(\n    path);", true},
+      {"unlink", "::unlink(name.constData());", true},
+      {"C's remove", "std::remove(name.c_str());", true},
+      {"C's remove, unqualified", "remove(path);", true},
+      {"rename", "if (rename(a, b) != 0) return;", true},
+      {"the safe-write layer", "writeFileAtomic(path, bytes);", true},
+      {"a print to a file", "printer.setOutputFileName(path);", true},
+      {"std::filesystem", "std::filesystem::remove_all(p);", true},
+      // Look-alikes.
+      {"QFile opened to read", "QFile f(path);\nf.open(QIODevice::ReadOnly);", false},
+      {"a buffer opened to write", "QBuffer buf(&bytes);\nbuf.open(QIODevice::WriteOnly);", false},
+      {"a stream over bytes", "QDataStream s(&bytes, QIODevice::WriteOnly);", false},
+      {"the open mode asked", "if (file.openMode() & QIODevice::WriteOnly) return;", false},
+      {"std::ifstream", "std::ifstream in(path);", false},
+      {"a string stream", "std::ostringstream os;", false},
+      {"a stream given by reference", "void put(std::ofstream& out);", false},
+      {"fopen to read", "FILE* fp = fopen(name, \"rb\");", false},
+      {"::open to read", "const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);", false},
+      {"a text's remove", "QString s = text;\ns.remove(u'x');\ns.remove(0, 2);", false},
+      {"the algorithm remove", "v.erase(std::remove(v.begin(), v.end(), x), v.end());", false},
+      {"a list's removeFirst", "list.removeFirst();", false},
+      {"a form's remove()", "PlanFileForm& form_;\nform_.remove();", false},
+      {"a member function named remove", "void PlanFileForm::remove() {", false},
+      {"a declaration of remove", "bool remove(const QString& name);", false},
+      {"an image's copy", "QImage img;\nQImage part = img.copy(rect);", false},
+      {"a byte array resized", "QByteArray bytes;\nbytes.resize(256);", false},
+      {"QImageReader", "QImageReader r(path);", false},
+      {"QPdfWriter into a buffer", "QPdfWriter pdf(&buffer);", false},
+      {"an image saved into a buffer", "img.save(&buf, \"BMP\");", false},
+      {"a function returning a lock", "std::unique_ptr<QLockFile> acquireInstanceLock(const QString& appDir);", false},
+      {"a comment", "// f.open(QIODevice::WriteOnly); ::unlink(p);", false},
+      {"a member called rename of a form", "Renamer& r;\nr.renameAll();", false},
+      {"a size asked", "const qint64 n = QFile(path).size();", false},
+      {"a shader program linked", "auto prog = std::make_unique<QOpenGLShaderProgram>();\nif (!prog->link()) return nullptr;", false},
+  };
+  for (const auto& c : cases) {
+    QStringList lines;
+    for (const QString& l : QString::fromUtf8(c.code).split(u'\n')) lines << l.section(QStringLiteral("//"), 0, 0);
+    EXPECT_EQ(!writerLines(lines).empty(), c.writes) << c.form << ":\n" << c.code;
+  }
+}
 
 // Every line of src/ and tools/ that creates, replaces or removes a file is
 // in the table, and every row of the table is still there; only the program
 // folder's settings and the paths the user picked follow a link.
 TEST(WriterCensus, EveryWriterIsInTheTable) {
-  static const QRegularExpression writer(QStringLiteral(
-      R"(\b(writeFileAtomic|writeFilesAtomic|writeFileSet|touchFile|removeFile)\s*\(|\bStreamedFile\s+\w+\s*\()"
-      R"(|\.\s*save\s*\(\s*[^&\s)]|\bunlinkat\s*\(|\bQTemporaryDir\b|\b(QFile|QDir)\b.*\b(remove|rename|rmdir|removeRecursively|mkdir|mkpath|copy|link)\s*\()"
-      R"(|::(unlink|rename|rmdir|mkdir|link|symlink|mkfifo|mkostemp|mkstemp|mkdtemp)\s*\(|\bstd::rename\s*\(|std::filesystem)"
-      // C's remove of a path (the algorithm std::remove takes iterators).
-      R"(|\b(std::)?remove\s*\(\s*[\w.]*(c_str|constData|encodeName))"));
-  // A declaration or definition of a writer is none of its calls.
-  static const QRegularExpression declared(QStringLiteral(
-      R"(^\s*(void|bool)\s+(writeFileAtomic|writeFilesAtomic|writeFileSet|touchFile|removeFile|writeRoomsCsv|writeFittingsCsv)\s*\([^)]*\)\s*[;{]?)"));
   std::map<const Site*, int> seen;
   QStringList unlisted;
   int files = 0;
   for (const char* top : {"src", "tools"}) {
     const test::SourceText text = test::sourceLines(QString::fromLatin1(top), [](const QString& f) { return writePath(f); });
     files += text.files;
+    std::map<QString, QStringList> byFile;
+    std::map<QString, std::vector<int>> numbers;
     for (const test::SourceLine& l : text.lines) {
-      QString code = l.code;
-      if (code.trimmed().startsWith(u'#')) continue;
-      code.remove(declared);
-      if (!writer.match(code).hasMatch()) continue;
-      const Site* row = nullptr;
-      for (const Site& s : kSites)
-        if (l.file == QLatin1String(s.file) && code.contains(QLatin1String(s.call))) row = &s;
-      if (!row) unlisted << QStringLiteral("%1:%2: %3").arg(l.file).arg(l.number).arg(code.trimmed());
-      else ++seen[row];
-      // Following a link is the exceptions' alone.
-      const bool mayFollow = row && (row->kind == Kind::ProgramFolder || row->kind == Kind::Picked || row->kind == Kind::BuildTool);
-      if (code.contains(QStringLiteral("FollowedPath::")) && !mayFollow)
-        ADD_FAILURE() << l.file.toStdString() << ':' << l.number << ": follows a link where the file is written by its own name";
+      byFile[l.file] << l.code;
+      numbers[l.file].push_back(l.number);
+    }
+    for (const auto& [file, lines] : byFile) {
+      QStringList header;
+      if (file.endsWith(QLatin1String(".cpp"))) {
+        const auto h = byFile.find(file.chopped(4) + QStringLiteral(".h"));
+        if (h != byFile.end()) header = h->second;
+      }
+      for (const int i : writerLines(lines, header)) {
+        const QString code = lines[i];
+        const int number = numbers[file][size_t(i)];
+        const Site* row = nullptr;
+        for (const Site& s : kSites)
+          if (file == QLatin1String(s.file) && code.contains(QLatin1String(s.call))) row = &s;
+        if (!row) unlisted << QStringLiteral("%1:%2: %3").arg(file).arg(number).arg(code.trimmed());
+        else ++seen[row];
+        // Following a link is the exceptions' alone.
+        const bool mayFollow = row && (row->kind == Kind::ProgramFolder || row->kind == Kind::Picked || row->kind == Kind::BuildTool);
+        if (code.contains(QStringLiteral("FollowedPath::")) && !mayFollow)
+          ADD_FAILURE() << file.toStdString() << ':' << number << ": follows a link where the file is written by its own name";
+      }
     }
   }
   ASSERT_GT(files, 100);
