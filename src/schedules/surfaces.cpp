@@ -1,7 +1,9 @@
 #include "schedules/surfaces.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "base/vb.h"
 #include "plan/units.h"
@@ -106,13 +108,126 @@ std::vector<PlanElem> wallElements(const PlanTables& t, int floor) {
 
 namespace {
 
-// One element's share of a room's wall area: its length, and the opening it
-// cuts out.
-void addElement(const PlanElem& e, int moduleLen, double h, int64_t& length, double& openings) {
+// The span of an element that counts for a room: from `t0` to `t1` of the
+// way from its first end to its second, and its length there in stored
+// units. An element wholly in the room keeps its whole rounded length.
+struct Share {
+  double t0 = 0, t1 = 1, length = 0;
+};
+
+int64_t wholeLength(const PlanElem& e) {
   const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
-  const auto n = static_cast<int64_t>(roundEven(std::sqrt(dx * dx + dy * dy)));
-  length += n;
-  openings += openingArea(e, wallMetres(static_cast<double>(n), moduleLen), h);
+  return static_cast<int64_t>(roundEven(std::sqrt(dx * dx + dy * dy)));
+}
+
+// A rectangle room counts the part of an element inside its box, edges
+// included: a wall running on past the room's corner borders it too.
+bool rectShare(const PlanElem& e, const Room& r, Share& s) {
+  if (r.x1 > r.x2 || r.y1 > r.y2) return false;
+  auto in = [&](int x, int y) { return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2; };
+  if (in(e.x1, e.y1) && in(e.x2, e.y2)) {
+    s = {0, 1, static_cast<double>(wholeLength(e))};
+    return true;
+  }
+  // Along an axis the share is whole units, exactly.
+  auto along = [&s](int a1, int a2, int lo, int hi) {
+    const int from = std::max(std::min(a1, a2), lo), to = std::min(std::max(a1, a2), hi);
+    if (to <= from) return false;
+    const double t0 = double(from - a1) / (a2 - a1), t1 = double(to - a1) / (a2 - a1);
+    s = {std::min(t0, t1), std::max(t0, t1), static_cast<double>(to - from)};
+    return true;
+  };
+  if (e.y1 == e.y2) return e.y1 >= r.y1 && e.y1 <= r.y2 && along(e.x1, e.x2, r.x1, r.x2);
+  if (e.x1 == e.x2) return e.x1 >= r.x1 && e.x1 <= r.x2 && along(e.y1, e.y2, r.y1, r.y2);
+  // Slanted: cut to the box on the way along it.
+  const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
+  double t0 = 0, t1 = 1;
+  auto clip = [&](double p, double q) {  // keeps p·t <= q
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    return true;
+  };
+  if (!clip(-dx, e.x1 - r.x1) || !clip(dx, r.x2 - e.x1) || !clip(-dy, e.y1 - r.y1) || !clip(dy, r.y2 - e.y1) ||
+      t1 <= t0)
+    return false;
+  s = {t0, t1, std::sqrt(dx * dx + dy * dy) * (t1 - t0)};
+  return true;
+}
+
+bool shareOf(const PlanElem& e, const Room& r, Share& s) {
+  if (r.form != RoomForm::Triangle) return rectShare(e, r, s);
+  if (!SiageBelongs(e, r)) return false;
+  s = {0, 1, static_cast<double>(wholeLength(e))};
+  return true;
+}
+
+// The part of an opening's share that a wall of the room runs along: a wall
+// drawn whole past its openings already holds their length. Walls on the
+// opening's line only, both ends exactly on it.
+template <class Walls>
+double coveredPart(const PlanElem& o, const Share& s, const Room& r, const Walls& walls) {
+  const int64_t dx = int64_t(o.x2) - o.x1, dy = int64_t(o.y2) - o.y1;
+  const int64_t len2 = dx * dx + dy * dy;
+  if (len2 == 0) return 0;
+  auto onLine = [&](int x, int y) { return dx * (int64_t(y) - o.y1) == dy * (int64_t(x) - o.x1); };
+  auto at = [&](int x, int y) { return double(dx * (int64_t(x) - o.x1) + dy * (int64_t(y) - o.y1)) / double(len2); };
+  // Few walls lie along one opening: their spans are kept on the stack.
+  std::array<std::pair<double, double>, 8> few;
+  size_t n = 0;
+  std::vector<std::pair<double, double>> more;
+  walls([&](const PlanElem& w) {
+    if (w.kind != ElemKind::Wall || !onLine(w.x1, w.y1) || !onLine(w.x2, w.y2)) return;
+    const double a = at(w.x1, w.y1), b = at(w.x2, w.y2);
+    const double lo = std::max(std::min(a, b), s.t0), hi = std::min(std::max(a, b), s.t1);
+    if (hi <= lo) return;
+    if (r.form == RoomForm::Triangle && !SiageBelongs(w, r)) return;
+    if (n < few.size()) few[n++] = {lo, hi};
+    else more.push_back({lo, hi});
+  });
+  if (n == 0) return 0;
+  // Overlapping walls hold the span once.
+  auto measure = [&](auto first, auto last) {
+    std::sort(first, last);
+    double covered = 0, reach = s.t0;
+    for (auto i = first; i != last; ++i) {
+      const double lo = std::max(i->first, reach);
+      if (i->second > lo) covered += i->second - lo, reach = i->second;
+    }
+    return covered;
+  };
+  double covered = 0;
+  if (more.empty()) {
+    covered = measure(few.begin(), few.begin() + std::ptrdiff_t(n));
+  } else {
+    more.insert(more.end(), few.begin(), few.end());
+    covered = measure(more.begin(), more.end());
+  }
+  return std::min(covered, s.t1 - s.t0);
+}
+
+// A room's wall: the length of its walls, partial walls and fittings, and
+// what the openings take out of it.
+struct WallSum {
+  double length = 0;  // stored units; whole units stay exact
+  double openings = 0;
+};
+
+// One element's share of a room's wall area. A wall adds its length; any
+// other element adds its length where no wall of the room runs along it, and
+// takes out its opening once.
+template <class Walls>
+void addElement(const PlanElem& e, const Room& r, int moduleLen, double h, const Walls& walls, WallSum& sum) {
+  Share s;
+  if (!shareOf(e, r, s)) return;
+  if (e.kind == ElemKind::Wall) {
+    sum.length += s.length;
+    return;
+  }
+  const double covered = coveredPart(e, s, r, walls);
+  sum.length += covered == 0 ? s.length : s.length * (1 - covered / (s.t1 - s.t0));
+  sum.openings += openingArea(e, wallMetres(s.length, moduleLen), h);
 }
 
 }  // namespace
@@ -152,23 +267,24 @@ void WallElementIndex::candidates(const Room& r, std::vector<int>& out) const {
 }
 
 double SiageWallArea(const std::vector<PlanElem>& elems, int moduleLen, const Room& r, double h) {
-  // 64-bit sums: a large room's walls overflow no 16-bit total.
-  int64_t length = 0;
-  double openings = 0;
-  for (const PlanElem& e : elems)
-    if (SiageBelongs(e, r)) addElement(e, moduleLen, h, length, openings);
-  return wallMetres(static_cast<double>(length), moduleLen) * h - openings;
+  const auto walls = [&](const auto& f) {
+    for (const PlanElem& w : elems) f(w);
+  };
+  WallSum sum;
+  for (const PlanElem& e : elems) addElement(e, r, moduleLen, h, walls, sum);
+  return wallMetres(sum.length, moduleLen) * h - sum.openings;
 }
 
 double SiageWallArea(const WallElementIndex& index, int moduleLen, const Room& r, double h, std::vector<int>& near) {
   index.candidates(r, near);
-  int64_t length = 0;
-  double openings = 0;
-  for (int i : near) {
-    const PlanElem& e = index.elements()[static_cast<size_t>(i)];
-    if (SiageBelongs(e, r)) addElement(e, moduleLen, h, length, openings);
-  }
-  return wallMetres(static_cast<double>(length), moduleLen) * h - openings;
+  const std::vector<PlanElem>& elems = index.elements();
+  // A wall along an opening in the room meets the room's box: a candidate.
+  const auto walls = [&](const auto& f) {
+    for (int i : near) f(elems[static_cast<size_t>(i)]);
+  };
+  WallSum sum;
+  for (int i : near) addElement(elems[static_cast<size_t>(i)], r, moduleLen, h, walls, sum);
+  return wallMetres(sum.length, moduleLen) * h - sum.openings;
 }
 
 double SiageWallArea(const PlanTables& t, int floor, const Room& r, double h) {
