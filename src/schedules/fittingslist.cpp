@@ -182,6 +182,9 @@ void FittingsList::fillSizes() {
 void FittingsList::load() {
   setUpGrid();
   UnitMode = UnitMm;
+  // Made first: the list's room rows are the plan's whatever the files do.
+  const Takeoff takeoff = takeOff(st_);
+  RoomRows = takeoff.rows;
   std::array<QString, 102> names;
   // The names are read, never created: without the catalogue every row
   // shows its kind text.
@@ -209,7 +212,7 @@ void FittingsList::load() {
   bool unwritable = false;
   if (runKeepStep(ui_, st_.DataDir[1], unwritable, [&] { file.save(s3); }) == Step::Leave) return;
   if (unwritable) tellSchedulesUnkept(st_, ui_);
-  HeyaSiage(st_, ui_);
+  HeyaSiage(st_, ui_, takeoff);
 }
 
 void FittingsList::switchUnit() {

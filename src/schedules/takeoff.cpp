@@ -236,11 +236,15 @@ const SiageRecord* SiageRecordIndex::lookup(const Room& r) const {
 
 Takeoff takeOff(PlanTables& t) { return TakeoffRun(t).run(); }
 
-SeqWriter roomFinishFile(const std::vector<SiageRow>& rows) {
-  SeqWriter w;
+void roomFinishLines(SeqWriter& w, const std::vector<SiageRow>& rows) {
   for (const SiageRow& r : rows)
     w.integer(r.kind).text(r.label).integer(r.floor).text(QString()).number(r.hundredths / 100.0).text(
         QStringLiteral("㎡")).endLine();
+}
+
+SeqWriter roomFinishFile(const std::vector<SiageRow>& rows) {
+  SeqWriter w;
+  roomFinishLines(w, rows);
   return w;
 }
 
@@ -250,8 +254,9 @@ void tellSchedulesUnkept(PlanScope& st, UiPort& ui) {
                      QStringLiteral("建具設定リスト"));
 }
 
-void HeyaSiage(PlanScope& st, UiPort& ui) {
-  const Takeoff t = takeOff(st);
+void HeyaSiage(PlanScope& st, UiPort& ui) { HeyaSiage(st, ui, takeOff(st)); }
+
+void HeyaSiage(PlanScope& st, UiPort& ui, const Takeoff& t) {
   const SeqWriter file = roomFinishFile(t.rows);
   bool unwritable = false;
   if (runKeepStep(ui, st.DataDir[1], unwritable,
