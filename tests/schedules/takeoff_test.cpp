@@ -143,7 +143,12 @@ std::vector<WallAreaCase> wallAreaCases() {
     if (to < 1920) p.push_back({to, 1920, 1920, 1920, Wall});
     return p;
   };
+  // The north wall in 40 pieces: more walls than a room keeps at hand.
+  std::vector<Piece> manyPieces{{0, 0, 0, 1920, Wall}, {1920, 0, 1920, 1920, Wall}};
+  for (int x = 0; x < 1920; x += 48) manyPieces.push_back({x, 0, x + 48, 0, Wall});
   return {
+      {"a sash of 1820 on the south wall of a room of many walls", manyPieces, {{0, 1920, 1920, 1920, Wall}},
+       south(480, 1440), {{480, 1920, 1440, 1920, Sash, 1800}}, {{square, squareWalls - 1.82 * 1.8}}},
       {"a sash of 1820 on the south wall", three, {{0, 1920, 1920, 1920, Wall}}, south(480, 1440),
        {{480, 1920, 1440, 1920, Sash, 1800}}, {{square, squareWalls - 1.82 * 1.8}}},
       {"a sash at the wall's end", three, {{0, 1920, 1920, 1920, Wall}}, south(0, 960),
