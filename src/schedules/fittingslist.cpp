@@ -207,6 +207,10 @@ void FittingsList::load() {
   fillSizes();
   const QString s3 = st_.DataDir[1] + st_.PlanName + QStringLiteral(".S3");
   const SeqWriter file = fittingsFile(rows);
+  // ".S3" and ".S4" are two writes, not one set: each is whole by itself,
+  // neither refers to the other, and the program never reads them back (the
+  // list and its CSV are made from the plan), so a cut between them shows
+  // nothing wrong; the next opening writes both again.
   // A plan folder that takes no file (read-only media) is told of once in
   // the run; the list is shown all the same.
   bool unwritable = false;
