@@ -182,6 +182,9 @@ void FittingsList::fillSizes() {
 void FittingsList::load() {
   setUpGrid();
   UnitMode = UnitMm;
+  // Made first: the list's room rows are the plan's whatever the files do.
+  const Takeoff takeoff = takeOff(st_);
+  RoomRows = takeoff.rows;
   std::array<QString, 102> names;
   // The names are read, never created: without the catalogue every row
   // shows its kind text.
@@ -204,12 +207,16 @@ void FittingsList::load() {
   fillSizes();
   const QString s3 = st_.DataDir[1] + st_.PlanName + QStringLiteral(".S3");
   const SeqWriter file = fittingsFile(rows);
+  // ".S3" and ".S4" are two writes, not one set: each is whole by itself,
+  // neither refers to the other, and the program never reads them back (the
+  // list and its CSV are made from the plan), so a cut between them shows
+  // nothing wrong; the next opening writes both again.
   // A plan folder that takes no file (read-only media) is told of once in
   // the run; the list is shown all the same.
   bool unwritable = false;
   if (runKeepStep(ui_, st_.DataDir[1], unwritable, [&] { file.save(s3); }) == Step::Leave) return;
   if (unwritable) tellSchedulesUnkept(st_, ui_);
-  HeyaSiage(st_, ui_);
+  HeyaSiage(st_, ui_, takeoff);
 }
 
 void FittingsList::switchUnit() {

@@ -15,6 +15,7 @@
 #include "plan/planscope.h"
 #include "plan/planviews.h"
 #include "schedules/listgrid.h"
+#include "schedules/takeoff.h"
 
 namespace hx {
 
@@ -65,13 +66,15 @@ class FittingsList {
   FittingsList(PlanScope& st, MainFrame& frame, UiPort& ui) : st_(st), frame_(frame), ui_(ui) {}
 
   // Lists the fittings, writes ".S3", keeps the sizes and runs the take-off.
-  // A failing file shows the error box; the list is shown all the same.
+  // A failing file shows the error box; the list is shown all the same, and
+  // holds the take-off's rows whatever became of ".S4".
   void load();
   // 尺表示: mm → 尺 → ｍ → mm.
   void switchUnit();
   // The unit switch's caption: the unit the next click gives.
   QString unitCaption() const;
-  // ﾌｧｲﾙ出力: "TG.csv" where the user chooses, "RM.csv" in the plan folder.
+  // ﾌｧｲﾙ出力: "TG.csv" where the user chooses, "RM.csv" in the plan folder
+  // from the rows the list holds.
   void writeCsv();
   // 印　刷: after the question, the list as the grid shows it.
   void print(ProgramPrinter& printer);
@@ -82,6 +85,8 @@ class FittingsList {
   int16_t UnitMode = UnitMm;
   // Width, fitting height and inner height of grid row i + 1, mm.
   std::vector<std::array<float, 3>> SizeTbl;
+  // The room finish take-off made when the list was loaded.
+  std::vector<SiageRow> RoomRows;
 
   PlanScope& scope() { return st_; }
   MainFrame& frame() { return frame_; }

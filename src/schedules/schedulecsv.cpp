@@ -1,13 +1,17 @@
 #include "schedules/schedulecsv.h"
 
+#include <QDir>
+
 #include "base/cp932.h"
 #include "base/errbox.h"
-#include "base/fileio.h"
+#include "base/paths.h"
 #include "base/safewrite.h"
+#include "base/unwritable.h"
 #include "base/vb.h"
 #include "platform/filedialogs.h"
 #include "platform/mainframe.h"
 #include "schedules/fittingslist.h"
+#include "schedules/takeoff.h"
 
 namespace hx {
 
@@ -35,9 +39,31 @@ void fittingsCsv(SeqWriter& w, const ListGrid& grid, const std::vector<std::arra
   }
 }
 
-void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile) {
+namespace {
+
+void roomsHeader(SeqWriter& w) {
   w.text(QStringLiteral("種")).text(QStringLiteral("室名・室番")).text(QStringLiteral("階")).text(QString());
   w.text(QStringLiteral("面積")).text(QStringLiteral("単位")).endLine();
+}
+
+template <class Fill>
+void writeRoomsFile(const QString& path, Fill&& fill) {
+  StreamedFile file(path);
+  SeqWriter w(file);
+  fill(w);
+  w.finish();
+  file.commit();
+}
+
+}  // namespace
+
+void roomsCsv(SeqWriter& w, const std::vector<SiageRow>& rows) {
+  roomsHeader(w);
+  roomFinishLines(w, rows);
+}
+
+void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile) {
+  roomsHeader(w);
   SeqReader in = SeqReader::fromBytes(roomFinishFile);
   // Every row names the same unit: its code page text is made once.
   QString lastUnit;
@@ -66,12 +92,12 @@ void writeFittingsCsv(const QString& path, const ListGrid& grid, const std::vect
   file.commit();
 }
 
+void writeRoomsCsv(const QString& path, const std::vector<SiageRow>& rows) {
+  writeRoomsFile(path, [&](SeqWriter& w) { roomsCsv(w, rows); });
+}
+
 void writeRoomsCsv(const QString& path, const QByteArray& roomFinishFile) {
-  StreamedFile file(path);
-  SeqWriter w(file);
-  roomsCsv(w, roomFinishFile);
-  w.finish();
-  file.commit();
+  writeRoomsFile(path, [&](SeqWriter& w) { roomsCsv(w, roomFinishFile); });
 }
 
 void FittingsList::writeCsv() {
@@ -90,10 +116,26 @@ void FittingsList::writeCsv() {
   }
   const QString tg = d.FileName;
   if (runStep(ui_, [&] { writeFittingsCsv(tg, MSFlexGrid1, SizeTbl, UnitMode); }) != Step::Done) return;
-  // The room file goes to the plan folder whatever folder was chosen.
+  // The room file goes to the plan folder whatever folder was chosen, made
+  // from the rows the list holds: ".S4" may be older than the list, or not
+  // there. A folder that takes no file is told in one box; any other failure
+  // shows the error box. Both name the file.
   const QString rooms = d.InitDir + st_.PlanName + QStringLiteral("RM.csv");
-  const QString s4 = st_.DataDir[1] + st_.PlanName + QStringLiteral(".S4");
-  runStep(ui_, [&] { writeRoomsCsv(rooms, readFileBytes(s4)); });
+  const QString host = QDir::cleanPath(hostPath(rooms));
+  bool unwritable = false;
+  if (runKeepStep(ui_, d.InitDir, unwritable, [&] {
+        try {
+          writeRoomsCsv(rooms, RoomRows);
+        } catch (const FileRefused&) {
+          throw;
+        } catch (const VbError& e) {
+          throw FileRefused(e.code(), host, e.what());
+        }
+      }) == Step::Leave || !unwritable)
+    return;
+  ui_.beep();
+  ui_.msgBox(QStringLiteral("平面図のフォルダに書き込みできないため、仕上面積のＣＳＶファイルは出力できません。\r\n") + host,
+             mb::Information + mb::OkOnly, QStringLiteral("ＣＳＶファイル出力"));
 }
 
 }  // namespace hx

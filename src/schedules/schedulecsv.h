@@ -8,6 +8,7 @@
 
 #include "base/seqfile.h"
 #include "schedules/listgrid.h"
+#include "schedules/takeoff.h"
 
 namespace hx {
 
@@ -16,7 +17,9 @@ namespace hx {
 float csvSize(float mm, int unit);
 // "TG.csv": the header, then one line per grid data row.
 void fittingsCsv(SeqWriter& w, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes, int unit);
-// "RM.csv": the header, then the room finish file's lines item by item.
+// "RM.csv": the header, then the room finish file's lines: from the rows of
+// a take-off, or item by item from the file's bytes.
+void roomsCsv(SeqWriter& w, const std::vector<SiageRow>& rows);
 void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile);
 // Each written to its file as its lines are made, through a temporary file
 // that replaces `path` when complete; failures raise the mapped code. The
@@ -25,6 +28,7 @@ void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile);
 // own name.
 void writeFittingsCsv(const QString& path, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes,
                       int unit);
+void writeRoomsCsv(const QString& path, const std::vector<SiageRow>& rows);
 void writeRoomsCsv(const QString& path, const QByteArray& roomFinishFile);
 
 }  // namespace hx

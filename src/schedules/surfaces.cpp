@@ -1,7 +1,9 @@
 #include "schedules/surfaces.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "base/vb.h"
 #include "plan/units.h"
@@ -106,13 +108,183 @@ std::vector<PlanElem> wallElements(const PlanTables& t, int floor) {
 
 namespace {
 
-// One element's share of a room's wall area: its length, and the opening it
-// cuts out.
-void addElement(const PlanElem& e, int moduleLen, double h, int64_t& length, double& openings) {
+// The span of an element that counts for a room: from `t0` to `t1` of the
+// way from its first end to its second, and its length there in stored
+// units. An element wholly in the room keeps its whole rounded length.
+struct Share {
+  double t0, t1, length;
+};
+
+inline int64_t wholeLength(const PlanElem& e) {
+  // Along an axis, the root of the square is the length itself.
+  if (e.x1 == e.x2) return std::abs(int64_t(e.y2) - e.y1);
+  if (e.y1 == e.y2) return std::abs(int64_t(e.x2) - e.x1);
   const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
-  const auto n = static_cast<int64_t>(roundEven(std::sqrt(dx * dx + dy * dy)));
-  length += n;
-  openings += openingArea(e, wallMetres(static_cast<double>(n), moduleLen), h);
+  return static_cast<int64_t>(roundEven(std::sqrt(dx * dx + dy * dy)));
+}
+
+// The part inside a rectangle room's box of an element with an end outside.
+bool partShare(const PlanElem& e, const Room& r, Share& s) {
+  if (std::max(e.x1, e.x2) < r.x1 || std::min(e.x1, e.x2) > r.x2 || std::max(e.y1, e.y2) < r.y1 ||
+      std::min(e.y1, e.y2) > r.y2)
+    return false;
+  // Along an axis the share is whole units, exactly.
+  auto along = [&s](int a1, int a2, int lo, int hi) {
+    const int from = std::max(std::min(a1, a2), lo), to = std::min(std::max(a1, a2), hi);
+    if (to <= from) return false;
+    const double t0 = double(from - a1) / (a2 - a1), t1 = double(to - a1) / (a2 - a1);
+    s = {std::min(t0, t1), std::max(t0, t1), static_cast<double>(to - from)};
+    return true;
+  };
+  if (e.y1 == e.y2) return along(e.x1, e.x2, r.x1, r.x2);
+  if (e.x1 == e.x2) return along(e.y1, e.y2, r.y1, r.y2);
+  // Slanted: cut to the box on the way along it.
+  const double dx = e.x2 - e.x1, dy = e.y2 - e.y1;
+  double t0 = 0, t1 = 1;
+  auto clip = [&](double p, double q) {  // keeps p·t <= q
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    return true;
+  };
+  if (!clip(-dx, e.x1 - r.x1) || !clip(dx, r.x2 - e.x1) || !clip(-dy, e.y1 - r.y1) || !clip(dy, r.y2 - e.y1) ||
+      t1 <= t0)
+    return false;
+  s = {t0, t1, std::sqrt(dx * dx + dy * dy) * (t1 - t0)};
+  return true;
+}
+
+// A rectangle room (its corners in order) counts the part of an element
+// inside its box, edges included: a wall running on past the room's corner
+// borders it too.
+inline bool rectShare(const PlanElem& e, const Room& r, Share& s) {
+  if (e.x1 >= r.x1 && e.x1 <= r.x2 && e.y1 >= r.y1 && e.y1 <= r.y2 && e.x2 >= r.x1 && e.x2 <= r.x2 &&
+      e.y2 >= r.y1 && e.y2 <= r.y2) {
+    s = {0, 1, static_cast<double>(wholeLength(e))};
+    return true;
+  }
+  return partShare(e, r, s);
+}
+
+// A three-point room counts the elements that lie in it whole.
+bool triangleShare(const PlanElem& e, const Room& r, Share& s) {
+  if (!SiageBelongs(e, r)) return false;
+  s = {0, 1, static_cast<double>(wholeLength(e))};
+  return true;
+}
+
+inline bool shareOf(const PlanElem& e, const Room& r, Share& s) {
+  return r.form == RoomForm::Triangle ? triangleShare(e, r, s) : rectShare(e, r, s);
+}
+
+// The part of an opening's share that a wall of the room runs along: a wall
+// drawn whole past its openings already holds their length. Walls on the
+// opening's line only, both ends exactly on it. `walls` calls its argument
+// with each wall that counts for the room.
+template <class Walls>
+double coveredPart(const PlanElem& o, const Share& s, const Walls& walls) {
+  const int64_t dx = int64_t(o.x2) - o.x1, dy = int64_t(o.y2) - o.y1;
+  const int64_t len2 = dx * dx + dy * dy;
+  if (len2 == 0) return 0;
+  auto onLine = [&](int x, int y) { return dx * (int64_t(y) - o.y1) == dy * (int64_t(x) - o.x1); };
+  auto at = [&](int x, int y) { return double(dx * (int64_t(x) - o.x1) + dy * (int64_t(y) - o.y1)) / double(len2); };
+  // Few walls lie along one opening: their spans are kept on the stack.
+  struct Span {
+    double lo, hi;
+    bool operator<(const Span& o) const { return lo < o.lo || (lo == o.lo && hi < o.hi); }
+  };
+  Span few[8];
+  size_t n = 0;
+  std::vector<Span> more;
+  walls([&](const PlanElem& w) {
+    if (!onLine(w.x1, w.y1) || !onLine(w.x2, w.y2)) return;
+    const double a = at(w.x1, w.y1), b = at(w.x2, w.y2);
+    const double lo = std::max(std::min(a, b), s.t0), hi = std::min(std::max(a, b), s.t1);
+    if (hi <= lo) return;
+    if (n < std::size(few)) few[n++] = {lo, hi};
+    else more.push_back({lo, hi});
+  });
+  if (n == 0) return 0;
+  // Overlapping walls hold the span once: the spans in order of their
+  // starts, each counted past the reach of those before it.
+  auto measure = [&](Span* first, Span* last) {
+    double covered = 0, reach = s.t0;
+    for (Span* i = first; i != last; ++i) {
+      const double lo = std::max(i->lo, reach);
+      if (i->hi > lo) covered += i->hi - lo, reach = i->hi;
+    }
+    return covered;
+  };
+  double covered = 0;
+  if (more.empty()) {
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = i; j > 0 && few[j] < few[j - 1]; --j) std::swap(few[j], few[j - 1]);
+    covered = measure(few, few + n);
+  } else {
+    more.insert(more.end(), few, few + n);
+    std::sort(more.begin(), more.end());
+    covered = measure(more.data(), more.data() + more.size());
+  }
+  return std::min(covered, s.t1 - s.t0);
+}
+
+// The wall area of a room from the elements `each` calls its argument with,
+// in table order: the walls add their length; then every other element, in
+// table order, adds its length where no wall of the room runs along it and
+// takes out its opening once.
+template <class Each>
+double wallArea(const Each& each, int moduleLen, const Room& r, double h) {
+  // A rectangle given back to front holds nothing.
+  if (r.form != RoomForm::Triangle && (r.x1 > r.x2 || r.y1 > r.y2)) return 0;
+  double length = 0;  // stored units; whole units stay exact
+  // The room's walls and other elements at hand; a room of more has them
+  // looked up again.
+  constexpr size_t atHand = 32;
+  const PlanElem* walls[atHand];
+  struct Held {
+    const PlanElem* e;
+    Share s;
+  } others[atHand];
+  size_t nw = 0, no = 0;
+  bool overflow = false;
+  each([&](const PlanElem& e) {
+    Share s;
+    if (!shareOf(e, r, s)) return;
+    if (e.kind == ElemKind::Wall) {
+      length += s.length;
+      if (nw < atHand) walls[nw++] = &e;
+      else overflow = true;
+    } else if (no < atHand) {
+      others[no++] = {&e, s};
+    } else {
+      overflow = true;
+    }
+  });
+  double openings = 0;
+  const auto take = [&](const PlanElem& e, const Share& s, const auto& roomWalls) {
+    const double covered = nw == 0 ? 0 : coveredPart(e, s, roomWalls);
+    length += covered == 0 ? s.length : s.length * (1 - covered / (s.t1 - s.t0));
+    openings += openingArea(e, wallMetres(s.length, moduleLen), h);
+  };
+  if (!overflow) {
+    const auto roomWalls = [&](const auto& f) {
+      for (size_t i = 0; i < nw; ++i) f(*walls[i]);
+    };
+    for (size_t i = 0; i < no; ++i) take(*others[i].e, others[i].s, roomWalls);
+  } else {
+    const auto roomWalls = [&](const auto& f) {
+      each([&](const PlanElem& w) {
+        Share s;
+        if (w.kind == ElemKind::Wall && shareOf(w, r, s)) f(w);
+      });
+    };
+    each([&](const PlanElem& e) {
+      Share s;
+      if (e.kind != ElemKind::Wall && shareOf(e, r, s)) take(e, s, roomWalls);
+    });
+  }
+  return wallMetres(length, moduleLen) * h - openings;
 }
 
 }  // namespace
@@ -152,23 +324,21 @@ void WallElementIndex::candidates(const Room& r, std::vector<int>& out) const {
 }
 
 double SiageWallArea(const std::vector<PlanElem>& elems, int moduleLen, const Room& r, double h) {
-  // 64-bit sums: a large room's walls overflow no 16-bit total.
-  int64_t length = 0;
-  double openings = 0;
-  for (const PlanElem& e : elems)
-    if (SiageBelongs(e, r)) addElement(e, moduleLen, h, length, openings);
-  return wallMetres(static_cast<double>(length), moduleLen) * h - openings;
+  return wallArea(
+      [&](const auto& f) {
+        for (const PlanElem& e : elems) f(e);
+      },
+      moduleLen, r, h);
 }
 
 double SiageWallArea(const WallElementIndex& index, int moduleLen, const Room& r, double h, std::vector<int>& near) {
   index.candidates(r, near);
-  int64_t length = 0;
-  double openings = 0;
-  for (int i : near) {
-    const PlanElem& e = index.elements()[static_cast<size_t>(i)];
-    if (SiageBelongs(e, r)) addElement(e, moduleLen, h, length, openings);
-  }
-  return wallMetres(static_cast<double>(length), moduleLen) * h - openings;
+  const std::vector<PlanElem>& elems = index.elements();
+  return wallArea(
+      [&](const auto& f) {
+        for (int i : near) f(elems[static_cast<size_t>(i)]);
+      },
+      moduleLen, r, h);
 }
 
 double SiageWallArea(const PlanTables& t, int floor, const Room& r, double h) {

@@ -34,8 +34,10 @@ int64_t cutArea(double a, int scale = 100);
 // third corner itself, and a point whose line to that corner runs parallel
 // to the first edge, count as outside. Single precision.
 bool SiageInTriangle(int px, int py, const Room& r);
-// The element lies in the room: both ends in a rectangle; both test points
-// beside its middle in a triangle.
+// The element lies in the room whole: both ends in a rectangle; both test
+// points beside its middle in a triangle. A three-point room counts the
+// elements that lie in it so; a rectangle counts the part of each element
+// inside its box, whatever its ends.
 bool SiageBelongs(const PlanElem& e, const Room& r);
 // The elements of a floor that can count in a wall: walls, partial walls
 // and fittings, without columns or bay-window items but their low wall.
@@ -58,8 +60,10 @@ class WallElementIndex {
   BoxGrid grid_;
 };
 
-// The wall area of a room in m² before the cut: the length of the elements
-// in it times the height `h` (metres) less their openings; may be 0 or less.
+// The wall area of a room in m² before the cut: the length of wall that
+// borders it times the height `h` (metres) less its openings, each once; may
+// be 0 or less. A fitting or partial wall adds its length only where no wall
+// runs along it (a wall drawn whole past its openings already holds it).
 // The list form looks at every element; the index gives the same sum, with
 // `near` the caller's room for the candidates, reused from room to room.
 double SiageWallArea(const std::vector<PlanElem>& elems, int moduleLen, const Room& r, double h);

@@ -184,17 +184,32 @@ class TakeoffRun {
 }  // namespace
 
 QString siageName(int kind) {
-  static const char16_t* const names[] = {u"押入", u"和室",   u"洋室",   u"台所", u"玄関",   u"ポーチ", u"広縁",
-                                          u"洗面所", u"浴室", u"ＷＣ",   u"床の間", u"階段室", u"廊下", u"仏間",
-                                          u"吹抜", u"板の間", u"店舗", u"ベランダ", u"出窓", u"事務所", u"その他"};
+  // Made once: a full plan's take-off names thousands of rows.
+  static const std::array<QString, 21> names = [] {
+    static const char16_t* const texts[] = {
+        u"押入", u"和室",   u"洋室",   u"台所", u"玄関",   u"ポーチ", u"広縁",     u"洗面所", u"浴室", u"ＷＣ",   u"床の間",
+        u"階段室", u"廊下", u"仏間",   u"吹抜", u"板の間", u"店舗",   u"ベランダ", u"出窓",   u"事務所", u"その他"};
+    std::array<QString, 21> n;
+    for (size_t i = 0; i < n.size(); ++i) n[i] = QString::fromUtf16(texts[i]);
+    return n;
+  }();
   if (kind < 1 || kind > 21) return {};
-  return QString::fromUtf16(names[kind - 1]);
+  return names[static_cast<size_t>(kind - 1)];
 }
 
 QString siageLabel(const Room& r, const QString& surface) {
   const int code = roomNumberCode(r.raw[7]);
-  const QString number = code == 0 ? QString() : u'（' + Room::roomNumberLabel(code) + u'）';
-  return siageName(r.kind) + number + surface;
+  const QString name = siageName(r.kind);
+  QString label;
+  label.reserve(name.size() + surface.size() + 4);
+  label += name;
+  if (code != 0) {
+    label += u'（';
+    label += Room::roomNumberLabel(code);
+    label += u'）';
+  }
+  label += surface;
+  return label;
 }
 
 std::optional<double> SiageRoomArea(const Room& r, int moduleLen) {
@@ -236,11 +251,15 @@ const SiageRecord* SiageRecordIndex::lookup(const Room& r) const {
 
 Takeoff takeOff(PlanTables& t) { return TakeoffRun(t).run(); }
 
-SeqWriter roomFinishFile(const std::vector<SiageRow>& rows) {
-  SeqWriter w;
+void roomFinishLines(SeqWriter& w, const std::vector<SiageRow>& rows) {
   for (const SiageRow& r : rows)
     w.integer(r.kind).text(r.label).integer(r.floor).text(QString()).number(r.hundredths / 100.0).text(
         QStringLiteral("㎡")).endLine();
+}
+
+SeqWriter roomFinishFile(const std::vector<SiageRow>& rows) {
+  SeqWriter w;
+  roomFinishLines(w, rows);
   return w;
 }
 
@@ -250,8 +269,9 @@ void tellSchedulesUnkept(PlanScope& st, UiPort& ui) {
                      QStringLiteral("建具設定リスト"));
 }
 
-void HeyaSiage(PlanScope& st, UiPort& ui) {
-  const Takeoff t = takeOff(st);
+void HeyaSiage(PlanScope& st, UiPort& ui) { HeyaSiage(st, ui, takeOff(st)); }
+
+void HeyaSiage(PlanScope& st, UiPort& ui, const Takeoff& t) {
   const SeqWriter file = roomFinishFile(t.rows);
   bool unwritable = false;
   if (runKeepStep(ui, st.DataDir[1], unwritable,

@@ -75,13 +75,15 @@ class SiageRecordIndex {
 // Sorts the rooms of every floor (HeyaSort, which stays) and takes off every
 // floor; the porch row last.
 Takeoff takeOff(PlanTables& t);
-// The lines of the room finish file.
+// The lines of the room finish file, and the file of them.
+void roomFinishLines(SeqWriter& w, const std::vector<SiageRow>& rows);
 SeqWriter roomFinishFile(const std::vector<SiageRow>& rows);
 // The take-off as the fittings list runs it: ".S4" written through a
 // temporary file (the error box on failure; a plan folder that takes no
 // file is told of once in the run), then one notice each for skipped and
-// unmatched rooms.
+// unmatched rooms. The second form writes a take-off already made.
 void HeyaSiage(PlanScope& st, UiPort& ui);
+void HeyaSiage(PlanScope& st, UiPort& ui, const Takeoff& t);
 // Tells, once per plan folder in the run, that the lists are not kept there.
 void tellSchedulesUnkept(PlanScope& st, UiPort& ui);
 

@@ -2,6 +2,8 @@
 // decoding code page 932; the same bytes under a decimal-comma locale.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
@@ -10,6 +12,7 @@
 #include "schedules/fittingslist.h"
 #include "schedules/schedulecsv.h"
 #include "schedules_support.h"
+#include "support/readonly_folder.h"
 
 namespace hx {
 namespace {
@@ -64,7 +67,7 @@ TEST_F(ScheduleCsv, BothFilesInMillimetres) {
                 {u"種", u"室名・室番", u"階", u"", u"面積", u"単位"},
                 {u"1", u"押入床", u"1", u"", u"2.47", u"㎡"},
                 {u"2", u"押入天井", u"1", u"", u"2.47", u"㎡"},
-                {u"3", u"押入壁", u"1", u"", u"8.73", u"㎡"},
+                {u"3", u"押入壁", u"1", u"", u"21.84", u"㎡"},  // 9.10 m of wall
                 {u"1", u"和室（A1）床", u"1", u"", u"9.93", u"㎡"},
                 {u"2", u"和室（A1）天井", u"1", u"", u"9.93", u"㎡"},
                 {u"3", u"和室（A1）壁", u"1", u"", u"27.3", u"㎡"},
@@ -124,18 +127,20 @@ TEST_F(ScheduleCsv, ACancelWritesNothingAndSaysNothing) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(ScheduleCsv, FailuresAreReported) {
+TEST_F(ScheduleCsv, FailuresAreReportedNamingTheRoomFile) {
   build();
   list.load();
-  // The room finish file is gone: the fittings file is written, the room
-  // file is not, and the box says why.
-  QFile::remove(dir.host(QStringLiteral("TEST.S4")));
+  // A room file that cannot be written: the fittings file is written, the
+  // box names the room file.
   dialogs.save = dir.host(QStringLiteral("TG.csv"));
+  ui.answers = {mb::Cancel};
+  setFileFaultHook([](FileOp op, const QString& host) { return op == FileOp::Write && host.contains(u"RM") ? 28 : 0; });
   list.writeCsv();
+  setFileFaultHook({});
   EXPECT_TRUE(dir.exists(QStringLiteral("TG.csv")));
   EXPECT_FALSE(dir.exists(QStringLiteral("TESTRM.csv")));
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::FileNotFound));
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::DiskFull, QDir::cleanPath(dir.host(QStringLiteral("TESTRM.csv")))));
   // A fittings file that cannot be written.
   ui.boxes.clear();
   ui.answers = {mb::Cancel};
@@ -144,6 +149,86 @@ TEST_F(ScheduleCsv, FailuresAreReported) {
   setFileFaultHook({});
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, errBoxText(err::DiskFull));
+}
+
+// The room file is written from the rows the list holds, whatever the
+// plan's ".S4" on disk holds: one left from an older take-off because the
+// list could not write the new one, none, or one far too large to read.
+TEST_F(ScheduleCsv, TheRoomFileHoldsTheListsRowsNeverTheFileOnDisk) {
+  build();
+  written();
+  const QByteArray good = planFile("RM.csv");
+  ASSERT_TRUE(good.contains("27.3"));
+  const QByteArray stale = "9,\"STALE-ROOM\",1,\"\",123.45,\"m\"\r\n";
+  const struct {
+    const char* what;
+    const char* failingFile;  // written at the load, failing with this errno, answered キャンセル
+    int error;
+    std::function<void(test::TempDir&)> after;  // done to ".S4" after the load
+  } cases[] = {
+      {"the fittings file refused: the load leaves before the take-off's file", ".S3", EACCES, {}},
+      {"the take-off's file refused", ".S4", EACCES, {}},
+      {"the take-off's file on a full disk", ".S4", ENOSPC, {}},
+      {"the take-off's file removed", nullptr, 0, [](test::TempDir& d) { QFile::remove(d.host(QStringLiteral("TEST.S4"))); }},
+      {"the take-off's file 256 MiB", nullptr, 0,
+       [](test::TempDir& d) {
+         QFile f(d.host(QStringLiteral("TEST.S4")));
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         ASSERT_TRUE(f.resize(qint64(256) << 20));  // sparse: no disk taken
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write(QStringLiteral("TEST.S4"), stale);
+    QFile::remove(dir.host(QStringLiteral("TESTRM.csv")));
+    ui.boxes.clear();
+    if (c.failingFile) {
+      const QString file = QString::fromLatin1(c.failingFile);
+      const int error = c.error;
+      setFileFaultHook([file, error](FileOp op, const QString& host) {
+        return op == FileOp::Write && host.endsWith(file) ? error : 0;
+      });
+      ui.answers = {mb::Cancel};
+    }
+    FittingsList shown(st, frame, ui);
+    shown.load();
+    setFileFaultHook({});
+    if (c.failingFile) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(planFile(".S4"), stale);
+    }
+    if (c.after) c.after(dir);
+    ui.boxes.clear();
+    dialogs.save = dir.host(QStringLiteral("out/TG.csv"));
+    shown.writeCsv();
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(planFile("RM.csv"), good);
+  }
+}
+
+// A plan folder that takes no file (read-only media): the fittings file
+// goes where the user chose, and one box names the room file not written.
+TEST_F(ScheduleCsv, AFolderThatTakesNoFileGetsOneBoxNamingTheRoomFile) {
+  build();
+  const QString ro = dir.host(QStringLiteral("ro"));
+  test::ReadOnlyFolder folder(ro, [&] { dir.write(QStringLiteral("ro/TEST.S4"), "9,\"STALE-ROOM\",1,\"\",123.45,\"m\"\r\n"); });
+  if (folder.how() == test::ReadOnlyFolder::How::Hook)
+    setFileFaultHook([](FileOp op, const QString& host) {
+      return (op == FileOp::Create || op == FileOp::Rename || op == FileOp::Remove) && host.contains(u"/ro/") ? EROFS : 0;
+    });
+  st.DataDir[1] = dir.stored() + QStringLiteral("ro\\");
+  list.load();
+  ui.boxes.clear();  // the list's own notice, told before
+  QDir(dir.host()).mkpath(QStringLiteral("out"));
+  dialogs.save = dir.host(QStringLiteral("out/TG.csv"));
+  list.writeCsv();
+  setFileFaultHook({});
+  EXPECT_TRUE(dir.exists(QStringLiteral("out/TG.csv")));
+  EXPECT_FALSE(dir.exists(QStringLiteral("ro/TESTRM.csv")));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].style, mb::Information + mb::OkOnly);
+  EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("\r\n") + QDir::cleanPath(dir.host(QStringLiteral("ro/TESTRM.csv")))))
+      << ui.boxes[0].text.toStdString();
 }
 
 TEST_F(ScheduleCsv, TheFilesAreTheSameBytesUnderADecimalCommaLocale) {

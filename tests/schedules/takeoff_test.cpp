@@ -95,24 +95,127 @@ TEST_F(WallArea, OpeningsOfEachKindAreDeducted) {
   }
 }
 
-TEST_F(WallArea, ElementsBelongByTheirEnds) {
+TEST_F(WallArea, ARectangleCountsThePartOfEachElementInsideIt) {
   outline();
-  elem(1920, 0, 3840, 0, 1);    // beyond the room
-  elem(960, -960, 960, 960, 1); // across its edge
-  elem(960, 0, 960, 960, 1);    // inside: counts
-  EXPECT_NEAR(area(), 34.944 + 4.368, 1e-9);
+  elem(1920, 0, 3840, 0, 1);    // beyond the room, touching its corner
+  elem(960, -960, 960, 960, 1); // across its edge: the half inside
+  elem(960, 0, 960, 960, 1);    // inside
+  EXPECT_NEAR(area(), 34.944 + 4.368 + 4.368, 1e-9);
   // The emptied slot after the last entry is not scanned.
   st.PlanElemTbl(5, 1, st.PlanElemCnt(1)) = 1;
   st.PlanElemTbl(3, 1, st.PlanElemCnt(1)) = 960;
-  EXPECT_NEAR(area(), 34.944 + 4.368, 1e-9);
+  EXPECT_NEAR(area(), 34.944 + 4.368 + 4.368, 1e-9);
 }
 
-TEST_F(WallArea, AWallOnASharedEdgeCountsInBothRoomsAndOneAcrossCountsInNeither) {
+TEST_F(WallArea, AWallOnASharedEdgeCountsInBothRoomsAndOneAlongBothItsPartInEach) {
   elem(960, 0, 960, 960, 1);
   elem(0, 960, 1920, 960, 1);
   const Room left = makeRoom(0, 0, 960, 960), right = makeRoom(960, 0, 1920, 960);
-  EXPECT_NEAR(SiageWallArea(st, 1, left, 2.4), 4.368, 1e-9);
-  EXPECT_NEAR(SiageWallArea(st, 1, right, 2.4), 4.368, 1e-9);
+  EXPECT_NEAR(SiageWallArea(st, 1, left, 2.4), 4.368 + 4.368, 1e-9);
+  EXPECT_NEAR(SiageWallArea(st, 1, right, 2.4), 4.368 + 4.368, 1e-9);
+}
+
+// Small houses drawn twice, with walls drawn whole from corner to corner
+// past their openings and with walls in pieces that end at the openings and
+// the room corners, each either way round: every room has the wall area
+// worked out by hand (the walls that border it times 2.4 m, less each
+// opening once) in all four drawings. 960 units are 1.82 m.
+struct Piece {
+  int x1, y1, x2, y2, kind, f7 = 0;
+};
+struct WallAreaCase {
+  const char* what;
+  std::vector<Piece> shared, whole, pieced;  // the walls
+  std::vector<Piece> openings;               // fittings and partial walls
+  std::vector<std::pair<Room, double>> rooms;
+};
+
+constexpr int Sash = 2, Door = 4, Wall = 1, LowWall = 18, HangingWall = 8;
+
+std::vector<WallAreaCase> wallAreaCases() {
+  // One room of 3640 × 3640 with its west, north and east walls.
+  const std::vector<Piece> three{{0, 0, 0, 1920, Wall}, {0, 0, 1920, 0, Wall}, {1920, 0, 1920, 1920, Wall}};
+  const Room square = makeRoom(0, 0, 1920, 1920);
+  const double squareWalls = 4 * 3.64 * 2.4;
+  auto south = [](int from, int to) {
+    std::vector<Piece> p;
+    if (from > 0) p.push_back({0, 1920, from, 1920, Wall});
+    if (to < 1920) p.push_back({to, 1920, 1920, 1920, Wall});
+    return p;
+  };
+  // The north wall in 40 pieces: more walls than a room keeps at hand.
+  std::vector<Piece> manyPieces{{0, 0, 0, 1920, Wall}, {1920, 0, 1920, 1920, Wall}};
+  for (int x = 0; x < 1920; x += 48) manyPieces.push_back({x, 0, x + 48, 0, Wall});
+  return {
+      {"a sash of 1820 on the south wall of a room of many walls", manyPieces, {{0, 1920, 1920, 1920, Wall}},
+       south(480, 1440), {{480, 1920, 1440, 1920, Sash, 1800}}, {{square, squareWalls - 1.82 * 1.8}}},
+      {"a sash of 1820 on the south wall", three, {{0, 1920, 1920, 1920, Wall}}, south(480, 1440),
+       {{480, 1920, 1440, 1920, Sash, 1800}}, {{square, squareWalls - 1.82 * 1.8}}},
+      {"a sash at the wall's end", three, {{0, 1920, 1920, 1920, Wall}}, south(0, 960),
+       {{0, 1920, 960, 1920, Sash, 1800}}, {{square, squareWalls - 1.82 * 1.8}}},
+      {"a door on the east wall", {{0, 0, 0, 1920, Wall}, {0, 0, 1920, 0, Wall}, {0, 1920, 1920, 1920, Wall}},
+       {{1920, 0, 1920, 1920, Wall}},
+       {{1920, 0, 1920, 960, Wall}, {1920, 1440, 1920, 1920, Wall}},
+       {{1920, 960, 1920, 1440, Door, 2000}}, {{square, squareWalls - 0.91 * 2.0}}},
+      {"a low wall: 1 m of wall stands over it", three, {{0, 1920, 1920, 1920, Wall}}, south(480, 1440),
+       {{480, 1920, 1440, 1920, LowWall}}, {{square, squareWalls - 1.82 * 1.4}}},
+      {"a hanging wall: 0.6 m of wall above it", three, {{0, 1920, 1920, 1920, Wall}}, south(480, 1440),
+       {{480, 1920, 1440, 1920, HangingWall}}, {{square, squareWalls - 1.82 * 1.8}}},
+      {"two rooms side by side, a sash in the west one",
+       {{0, 0, 0, 1920, Wall}, {3840, 0, 3840, 1920, Wall}, {1920, 0, 1920, 1920, Wall}},
+       {{0, 0, 3840, 0, Wall}, {0, 1920, 3840, 1920, Wall}},
+       {{0, 0, 1920, 0, Wall}, {1920, 0, 3840, 0, Wall}, {0, 1920, 480, 1920, Wall}, {1440, 1920, 1920, 1920, Wall},
+        {1920, 1920, 3840, 1920, Wall}},
+       {{480, 1920, 1440, 1920, Sash, 1800}},
+       {{square, squareWalls - 1.82 * 1.8}, {makeRoom(1920, 0, 3840, 1920), squareWalls}}},
+      {"an inner wall meeting the outer walls at a T",
+       {{0, 0, 1920, 0, Wall}, {0, 1920, 1920, 1920, Wall}, {0, 960, 1920, 960, Wall}},
+       {{0, 0, 0, 1920, Wall}, {1920, 0, 1920, 1920, Wall}},
+       {{0, 0, 0, 960, Wall}, {0, 960, 0, 1920, Wall}, {1920, 0, 1920, 960, Wall}, {1920, 960, 1920, 1920, Wall}},
+       {},
+       {{makeRoom(0, 0, 1920, 960), 2 * (3.64 + 1.82) * 2.4}, {makeRoom(0, 960, 1920, 1920), 2 * (3.64 + 1.82) * 2.4}}},
+      // A kitchen open to the stair beside it: the east and inner walls run
+      // on past the kitchen's corner, and no wall stands between the two.
+      {"walls running past the room's corner",
+       {{1920, 0, 3840, 0, Wall}, {1920, 2880, 3840, 2880, Wall}},
+       {{1920, 0, 1920, 2880, Wall}, {3840, 0, 3840, 2880, Wall}},
+       {{1920, 0, 1920, 2400, Wall}, {1920, 2400, 1920, 2880, Wall}, {3840, 0, 3840, 960, Wall},
+        {3840, 1440, 3840, 2400, Wall}, {3840, 2400, 3840, 2880, Wall}},
+       {{3840, 960, 3840, 1440, Door, 1800}},
+       {{makeRoom(1920, 0, 3840, 2400), (3.64 + 4.55 * 2) * 2.4 - 0.91 * 1.8},
+        {makeRoom(1920, 2400, 3840, 2880), (3.64 + 0.91 * 2) * 2.4}}},
+      // A three-point room counts the walls inside it (its outline's walls
+      // have a test point outside): here a partition with a sash.
+      {"a three-point room",
+       {{0, 0, 1920, 0, Wall}, {0, 0, 0, 1920, Wall}, {1920, 0, 0, 1920, Wall}},
+       {{0, 480, 1440, 480, Wall}},
+       {{0, 480, 240, 480, Wall}, {720, 480, 1440, 480, Wall}},
+       {{240, 480, 720, 480, Sash, 1800}},
+       {{makeRoom(0, 0, 1920, 0, 2, 0, 1920, 10000), 2.73 * 2.4 - 0.91 * 1.8}}},
+  };
+}
+
+TEST_F(WallArea, WallsDrawnWholeOrInPiecesGiveTheWallsThatBorderEachRoom) {
+  for (const WallAreaCase& c : wallAreaCases()) {
+    for (const bool whole : {true, false})
+      for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.what << (whole ? ", drawn whole" : ", in pieces")
+                                        << (reversed ? ", every element drawn the other way" : ""));
+        st.PlanElemCnt(1) = 1;
+        for (const auto* list : {&c.shared, whole ? &c.whole : &c.pieced, &c.openings})
+          for (const Piece& p : *list) {
+            if (reversed) elem(p.x2, p.y2, p.x1, p.y1, p.kind, p.kind == Sash ? 2002 : 0, p.f7, p.f7);
+            else elem(p.x1, p.y1, p.x2, p.y2, p.kind, p.kind == Sash ? 2002 : 0, p.f7, p.f7);
+          }
+        const std::vector<PlanElem> elems = wallElements(st, 1);
+        for (const auto& [r, expected] : c.rooms) {
+          const double a = SiageWallArea(st, 1, r, 2.4);
+          EXPECT_NEAR(a, expected, 1e-9) << "room at " << r.x1 << "," << r.y1;
+          EXPECT_EQ(cutArea(a), cutArea(expected)) << "room at " << r.x1 << "," << r.y1;
+          EXPECT_EQ(SiageWallArea(elems, 1820, r, 2.4), a);
+        }
+      }
+  }
 }
 
 TEST_F(WallArea, ThreePointRoomsCountElementsWhoseTestPointsLieInside) {
@@ -268,6 +371,56 @@ TEST_F(SampleTakeoff, TheSamplePlanGivesItsRoomFinishFile) {
   test::expectMatchesGolden(QStringLiteral("schedules/sample.S4"), planFile(".S4"));
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(ui.beeps, 0);
+}
+
+// A house of two floors drawn as a user draws one: outer walls of 7280 ×
+// 5460 from corner to corner past their openings (the north and south
+// walls cut where the inner wall meets them), an inner wall the full depth;
+// on floor 1 a 和室 of 3640 × 5460 with sashes on its south, north and west
+// walls, a 台所 of 3640 × 4550 open to a stair room of 3640 × 910 beside
+// it, a sash on the 台所's north wall and a door on its east wall; on floor
+// 2 two 和室, the west one like floor 1's, the east one with one south sash.
+class WholeWalledHouse : public Takeoffs {
+ protected:
+  void build() {
+    for (int f = 1; f <= 2; ++f) {
+      elem(0, 0, 1920, 0, 1, 0, 0, 0, f);
+      elem(1920, 0, 3840, 0, 1, 0, 0, 0, f);
+      elem(3840, 0, 3840, 2880, 1, 0, 0, 0, f);
+      elem(3840, 2880, 1920, 2880, 1, 0, 0, 0, f);
+      elem(1920, 2880, 0, 2880, 1, 0, 0, 0, f);
+      elem(0, 2880, 0, 0, 1, 0, 0, 0, f);
+      elem(1920, 0, 1920, 2880, 1, 0, 0, 0, f);
+      elem(480, 2880, 1440, 2880, 2, 2002, 1800, 1800, f);
+      elem(480, 0, 1440, 0, 2, 2002, 1800, 1800, f);
+      elem(0, 960, 0, 1920, 2, 2002, 1800, 1800, f);
+    }
+    elem(2400, 0, 3360, 0, 2, 2002, 1800, 1800);
+    elem(3840, 960, 3840, 1440, 4, 0, 1800, 1800);
+    rect(0, 0, 1920, 2880, 2);
+    rect(1920, 0, 3840, 2400, 4);
+    rect(1920, 2400, 3840, 2880, 12);
+    elem(2400, 2880, 3360, 2880, 2, 2002, 1800, 1800, 2);
+    rect(0, 0, 1920, 2880, 2, 11, 2);
+    rect(1920, 0, 3840, 2880, 2, 12, 2);
+  }
+};
+
+TEST_F(WholeWalledHouse, EachRoomHasTheWallsThatBorderIt) {
+  build();
+  // Its walls times 2.4 m less 1.82 × 1.8 m a sash and 0.91 × 1.8 m the door.
+  const int64_t west = cutArea(18.2 * 2.4 - 3 * 3.276), kitchen = cutArea(12.74 * 2.4 - 3.276 - 1.638),
+                stair = cutArea(5.46 * 2.4), east = cutArea(18.2 * 2.4 - 3.276);
+  std::vector<SiageRow> walls;
+  for (const SiageRow& r : rows())
+    if (r.kind == 3) walls.push_back(r);
+  EXPECT_EQ(walls, (std::vector<SiageRow>{row(3, u"和室壁", 1, west), row(3, u"台所壁", 1, kitchen),
+                                          row(3, u"階段室壁", 1, stair), row(3, u"和室（A1）壁", 2, west),
+                                          row(3, u"和室（A2）壁", 2, east)}));
+  EXPECT_EQ(std::vector<int64_t>({west, kitchen, stair, east}), std::vector<int64_t>({3385, 2566, 1310, 4040}));
+  HeyaSiage(st, ui);
+  test::expectMatchesGolden(QStringLiteral("schedules/wholewalls.S4"), planFile(".S4"));
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(Takeoffs, ClosetsStairsAndCorridorsGather) {
