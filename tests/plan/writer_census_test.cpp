@@ -67,7 +67,7 @@ const Site kSites[] = {
     {"src/schedules/fittingslist.cpp", "file.save(s3)", 1, Kind::PlanFolder, "<plan>.S3: the fittings list"},
     {"src/schedules/takeoff.cpp", "file.save(st.DataDir[1]", 1, Kind::PlanFolder, "<plan>.S4: the fittings list's take-off"},
     {"src/schedules/schedulecsv.cpp", "StreamedFile file(path)", 1, Kind::PlanFolder, "<plan>RM.csv: the fittings list's file output"},
-    {"src/cgsettings/form3ddef.cpp", "w.save(plan + QStringLiteral(\".CG", 2, Kind::PlanFolder, "<plan>.CGD/.CGT: 開始 in the 3D settings"},
+    {"src/cgsettings/form3ddef.cpp", "writeFileSet(", 1, Kind::PlanFolder, "<plan>.CGD/.CGT as one set: 開始 in the 3D settings"},
     {"src/plan/planindex.cpp", "touchFile(path)", 3, Kind::PlanFolder, "MPLNDAT.IDX: the plan list, the save, the deletion"},
     {"src/plan/planindex.cpp", "writeFileAtomic(path", 2, Kind::PlanFolder, "MPLNDAT.IDX: the index updated or erased"},
     {"src/plan/planindex.cpp", "removeFile(path)", 1, Kind::PlanFolder, "MPLNDAT.IDX shorter than a record: the plan list"},
