@@ -9,6 +9,7 @@
 #include "base/vb.h"
 #include "cgsettings/cgfiles.h"
 #include "platform/mainframe.h"
+#include "plan/fileset.h"
 #include "plan/planviews.h"
 
 namespace hx {
@@ -79,23 +80,22 @@ void Form3Ddef::start() {
 
 void Form3Ddef::writePlanSettings() {
   // A failed write is reported; the build still runs on the settings in
-  // memory, and the old file stays as it was. A plan on read-only media
-  // would cost a retry box per file at every build: a folder that takes no
-  // file is told once in the run, naming it, and its files are left.
+  // memory, and the old files stay as they were. The two files are one set:
+  // a cut between them would pair new settings with old textures. A plan on
+  // read-only media would cost a retry box at every build: a folder that
+  // takes no file is told once in the run, naming it, and its files are left.
   const QString dir = st_.DataDir[1];
   const QString plan = dir + st_.PlanName;
+  // What a save cut short left is made whole (and told) before this set is
+  // written over it.
+  if (!restorePlanFolder(dir, ui_, kTitle)) return;
   bool unwritable = false;
   runKeepStep(ui_, dir, unwritable, [&] {
-    SeqWriter w;
-    writeCgSettings(w, st_);
-    w.save(plan + QStringLiteral(".CGD"));
+    SeqWriter cgd, cgt;
+    writeCgSettings(cgd, st_);
+    writeTexSettings(cgt, st_, st_.AppDir);
+    writeFileSet({{plan + QStringLiteral(".CGD"), cgd.bytes()}, {plan + QStringLiteral(".CGT"), cgt.bytes()}});
   });
-  if (!unwritable)
-    runKeepStep(ui_, dir, unwritable, [&] {
-      SeqWriter w;
-      writeTexSettings(w, st_, st_.AppDir);
-      w.save(plan + QStringLiteral(".CGT"));
-    });
   if (unwritable)
     tellUnwritableOnce(ui_, st_.UnwritableDirs, dir,
                        QStringLiteral("平面図のフォルダに書き込みできないため、３Ｄ－ＣＧ設定は保存せずに使います。"), kTitle);

@@ -1,11 +1,14 @@
 #include "plan/planstore.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <array>
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -51,32 +54,68 @@ QString trimTrailingBlanks(const QString& name) {
 // One record file of the load, read and taken into the tables; one that
 // holds fewer than two records is not loaded (and left as it lies: a read
 // writes nothing); one a table could not take whole counts in `leftOut`.
-// False when the file does not exist. A file that cannot be read raises its
-// failure: the load is left.
+// Its bytes; none when the file does not exist. A file that cannot be read
+// raises its failure: the load is left.
 template <class Take>
-bool loadRecordFile(const QString& path, int64_t maxBytes, int& leftOut, Take take) {
-  const std::optional<QByteArray> bytes = readIfPresent(path, maxBytes);
-  if (!bytes) return false;
+std::optional<QByteArray> loadRecordFile(const QString& path, int64_t maxBytes, int& leftOut, Take take) {
+  std::optional<QByteArray> bytes = readIfPresent(path, maxBytes);
+  if (!bytes) return bytes;
   LoadReport report;
   // A foreign or damaged file: what fits is loaded, and the user is told.
   if (take(*bytes, report)) leftOut += report.leftOut;
-  return true;
+  return bytes;
 }
 
-// The plan's drawing, roof and panel files as they lie. Every save makes
-// new files, so another copy's save changes their device and inode numbers
-// even within one tick of a coarse clock (whole seconds on a share, two on
-// FAT); size and time tell a file put back by hand over the same inode. A
-// failed save, putting the old files back, keeps them all.
-QByteArray planFilesDigest(const PlanScope& st) {
+// The plan's drawing, roof and panel files, each with its bound.
+struct PlanPart {
+  const char* ext;
+  int64_t maxBytes;
+};
+const PlanPart DigestParts[] = {{".M1", M1MaxBytes}, {".M2", M2MaxBytes}, {".CGK", SeqFileMaxBytes}};
+constexpr size_t DigestPartCount = std::size(DigestParts);
+
+// The bytes of each part this copy read or wrote, in DigestParts' order
+// (none: not there, or not read).
+using PartBytes = std::array<std::optional<QByteArray>, DigestPartCount>;
+
+// A part as it lies: its device and inode numbers, size and time.
+struct PartSeen {
+  bool there = false;
+  QByteArray dev, ino, size, time;
+  bool sameNumbers(const PartSeen& o) const { return there == o.there && dev == o.dev && ino == o.ino; }
+  bool sameSizeAndTime(const PartSeen& o) const { return there == o.there && size == o.size && time == o.time; }
+};
+
+PartSeen partSeen(const PlanScope& st, const PlanPart& part) {
+  PartSeen p;
+  struct stat f {};
+  if (::stat(QFile::encodeName(hostPath(planFile(st, QLatin1String(part.ext)))).constData(), &f) != 0) return p;
+  p.there = true;
+  p.dev = QByteArray::number(quint64(f.st_dev));
+  p.ino = QByteArray::number(quint64(f.st_ino));
+  p.size = QByteArray::number(qint64(f.st_size));
+  p.time = QByteArray::number(qint64(f.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(f.st_mtim.tv_nsec));
+  return p;
+}
+
+QByteArray bytesHash(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+
+// The plan's files as this copy last read or wrote them: a line per part,
+// its numbers and the hash of its bytes ("-" when it had none). Every save
+// makes new files, so another copy's save changes their device and inode
+// numbers even within one tick of a coarse clock (whole seconds on a share,
+// two on FAT); size and time tell a file put back by hand over the same
+// inode. A failed save, putting the old files back, keeps them all. The hash
+// tells a remount (an automounted share, a FUSE mount without stable inode
+// numbers), which gives the same files new numbers, from a save.
+QByteArray planFilesDigest(const PlanScope& st, const PartBytes& bytes) {
   QByteArray d;
-  for (const char* ext : {".M1", ".M2", ".CGK"}) {
-    struct stat f {};
-    d += ext;
-    if (::stat(QFile::encodeName(hostPath(planFile(st, QLatin1String(ext)))).constData(), &f) == 0)
-      d += ' ' + QByteArray::number(quint64(f.st_dev)) + ' ' + QByteArray::number(quint64(f.st_ino)) + ' ' +
-           QByteArray::number(qint64(f.st_size)) + ' ' + QByteArray::number(qint64(f.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(qint64(f.st_mtim.tv_nsec));
+  for (size_t k = 0; k < DigestPartCount; ++k) {
+    const PartSeen p = partSeen(st, DigestParts[k]);
+    d += DigestParts[k].ext;
+    if (p.there)
+      d += ' ' + p.dev + ' ' + p.ino + ' ' + p.size + ' ' + p.time + ' ' + (bytes[k] ? bytesHash(*bytes[k]) : QByteArray("-"));
+    d += '\n';
   }
   return d;
 }
@@ -84,9 +123,35 @@ QByteArray planFilesDigest(const PlanScope& st) {
 // Which plan the digest is of.
 QString planFilesKey(const PlanScope& st) { return st.DataDir[1] + st.PlanName; }
 
-void notePlanFiles(PlanScope& st) {
+void notePlanFiles(PlanScope& st, const PartBytes& bytes) {
   st.PlanFilesOf = planFilesKey(st);
-  st.PlanFilesDigest = planFilesDigest(st);
+  st.PlanFilesDigest = planFilesDigest(st, bytes);
+}
+
+// Whether another copy saved the plan since this one loaded or saved it.
+// Only new numbers with the same size, time and bytes are no save.
+bool planFilesChangedElsewhere(const PlanScope& st) {
+  if (st.PlanFilesOf != planFilesKey(st)) return false;
+  const QList<QByteArray> lines = st.PlanFilesDigest.split('\n');
+  for (size_t k = 0; k < DigestPartCount; ++k) {
+    const QList<QByteArray> was = qsizetype(k) < lines.size() ? lines[qsizetype(k)].split(' ') : QList<QByteArray>();
+    if (was.value(0) != DigestParts[k].ext || (was.size() != 1 && was.size() != 6)) return true;
+    PartSeen then;
+    if (was.size() == 6) then = {true, was[1], was[2], was[3], was[4]};
+    const PartSeen now = partSeen(st, DigestParts[k]);
+    if (now.sameNumbers(then)) {
+      if (now.sameSizeAndTime(then)) continue;
+      return true;
+    }
+    if (!now.there || !now.sameSizeAndTime(then) || was[5] == "-") return true;
+    try {
+      if (bytesHash(readFileBytes(planFile(st, QLatin1String(DigestParts[k].ext)), DigestParts[k].maxBytes)) != was[5])
+        return true;
+    } catch (const VbError&) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -147,11 +212,13 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
 
     // A part that cannot be read is not an empty part: the load fails. One
     // longer than its tables can take is not read at all.
+    PartBytes read;
     try {
-      found |= loadRecordFile(planFile(st, QStringLiteral(".M1")), M1MaxBytes, leftOut,
-                              [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
-      found |= loadRecordFile(planFile(st, QStringLiteral(".M2")), M2MaxBytes, leftOut,
-                              [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
+      read[0] = loadRecordFile(planFile(st, QStringLiteral(".M1")), M1MaxBytes, leftOut,
+                               [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
+      read[1] = loadRecordFile(planFile(st, QStringLiteral(".M2")), M2MaxBytes, leftOut,
+                               [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
+      found |= read[0] || read[1];
     } catch (const FileTooLong& e) {
       partTooLong = e;
       return;
@@ -172,7 +239,8 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     } catch (const VbError&) {
     }
     leftOut += panels.leftOut;
-    notePlanFiles(st);
+    read[2] = cgk;
+    notePlanFiles(st, read);
   };
   auto tell = [&] {
     if (idxFailure) {
@@ -235,7 +303,7 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     kept.clear();
     tooLong.reset();
     // Another copy saved this plan since this one loaded or saved it.
-    if (!replaceChanged && st.PlanFilesOf == planFilesKey(st) && st.PlanFilesDigest != planFilesDigest(st)) {
+    if (!replaceChanged && planFilesChangedElsewhere(st)) {
       changedElsewhere = true;
       return;
     }
@@ -282,7 +350,7 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
       kept = e.kept;
       throw;
     }
-    notePlanFiles(st);
+    notePlanFiles(st, {m1, m2, cgk});
   };
   auto tell = [&] {
     if (changedElsewhere) {

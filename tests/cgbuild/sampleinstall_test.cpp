@@ -18,6 +18,7 @@
 #include "plan/planindex.h"
 #include "samplehouse/samplehouse.h"
 #include "samplehouse/sampleinstall.h"
+#include "support/crash_states.h"
 #include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
 #include "support/temp_dir.h"
@@ -45,6 +46,49 @@ QStringList entries(const TempDir& dir) {
   return QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+using Files = std::map<QString, QByteArray>;
+
+// Every entry of the folder with its bytes (a folder as "<folder>").
+Files snapshot(const TempDir& dir) {
+  Files files;
+  for (const QString& n : entries(dir)) files[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
+  return files;
+}
+
+std::string names(const Files& files) {
+  QStringList n;
+  for (const auto& [name, bytes] : files) n << name;
+  return n.join(u' ').toStdString();
+}
+
+// The user's sample (files of their own, and an index entry of another day,
+// so that every file tells which set it is of), and the shipped one an
+// install leaves over it.
+void userAndShippedSamples(Files& oldSet, Files& newSet) {
+  TempDir ref;
+  QStringList errors;
+  ASSERT_TRUE(sample::installSample(appDir(), ref.stored(), sample::ShippedName, false, errors));
+  oldSet = snapshot(ref);
+  ASSERT_EQ(oldSet.size(), 6u);
+  for (const QString& ext : sample::sampleExtensions()) oldSet[sample::ShippedName + ext] = "the user's " + ext.toLatin1();
+  oldSet[IdxFileName].replace(13, 6, "990101");
+  for (const auto& [name, bytes] : oldSet) ref.write(name, bytes);
+  ASSERT_TRUE(sample::installSample(appDir(), ref.stored(), sample::ShippedName, false, errors));
+  newSet = snapshot(ref);
+  for (const auto& [name, bytes] : oldSet) ASSERT_NE(bytes, newSet.at(name)) << name.toStdString();
+}
+
+// What an install says of a set cut short in `dir` that it finished, or put
+// back.
+QString toldOf(const TempDir& dir, bool finished) {
+  QStringList files;
+  for (const QString& ext : sample::sampleExtensions()) files << sample::ShippedName + ext;
+  files << IdxFileName;
+  return (finished ? QStringLiteral("a write of %1 in %2 was cut short; it has been finished")
+                   : QStringLiteral("a write of %1 in %2 was cut short; the files before it are back"))
+      .arg(files.join(u' '), hostPath(dir.stored()));
+}
+
 // Entries named like an install's staging folder: only a real folder that an
 // install made (its marker and files, or nothing) is removed; a link is never
 // followed, and anything else stays as it is and is told once.
@@ -53,6 +97,8 @@ TEST(SampleInstall, OnlyAStagingFolderAnInstallMadeIsRemoved) {
   elsewhere.write(QStringLiteral("thesis.doc"), "the user's thesis");
   elsewhere.write(QStringLiteral("sub/report.xls"), "the user's report");
   elsewhere.write(QStringLiteral("marker"), "halvex sample install\n");
+  elsewhere.write(QStringLiteral("stagelike/.halvex-sample-stage"), "");
+  elsewhere.write(QStringLiteral("stagelike/SAMPLE.M1"), "the user's");
   const QByteArray outside = QFile::encodeName(elsewhere.host());
   auto link = [&](const QByteArray& to, const QString& name) {
     ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(dir.host(name)).constData()), 0) << name.toStdString();
@@ -88,6 +134,12 @@ TEST(SampleInstall, OnlyAStagingFolderAnInstallMadeIsRemoved) {
       {".sample-FFFFFF", [&](const QString& n) { QDir().mkpath(dir.host(n)); }, true},
       {".sample-GGGGGG", [&](const QString& n) { dir.write(n, "a file"); }, false},
       {".sample-HHHHHH", [&](const QString& n) { link(outside + "/thesis.doc", n); }, false},
+      // A link to a folder that looks like a staging folder: never followed.
+      {".sample-IIIIII", [&](const QString& n) { link(outside + "/stagelike", n); }, false},
+      // The notes folder of saves, without the marker: no install's.
+      {".sample-JJJJJJ",
+       [&](const QString& n) { dir.write(n + u'/' + QLatin1String(NotesDir) + QStringLiteral("/set-USERS1"), "the user's"); },
+       false},
   };
   std::map<QString, std::map<QString, QByteArray>> before;
   for (const Case& c : cases) {
@@ -256,32 +308,8 @@ TEST(SampleInstall, OnlyAWholeSampleIsKept) {
 // shipped one, byte for byte, and nothing else; a set found half moved is
 // told.
 TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
-  auto snapshot = [](const TempDir& dir) {
-    std::map<QString, QByteArray> files;
-    for (const QString& n : entries(dir)) files[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
-    return files;
-  };
-  auto names = [](const std::map<QString, QByteArray>& files) {
-    QStringList n;
-    for (const auto& [name, bytes] : files) n << name;
-    return n.join(u' ').toStdString();
-  };
-  // The user's sample: files of their own, and an index entry of another
-  // day, so that every file tells which set it is of.
-  std::map<QString, QByteArray> newSet, oldSet;
-  {
-    TempDir ref;
-    QStringList errors;
-    ASSERT_TRUE(sample::installSample(appDir(), ref.stored(), sample::ShippedName, false, errors));
-    oldSet = snapshot(ref);
-    ASSERT_EQ(oldSet.size(), 6u);
-    for (const QString& ext : sample::sampleExtensions()) oldSet[sample::ShippedName + ext] = "the user's " + ext.toLatin1();
-    oldSet[IdxFileName].replace(13, 6, "990101");
-    for (const auto& [name, bytes] : oldSet) ref.write(name, bytes);
-    ASSERT_TRUE(sample::installSample(appDir(), ref.stored(), sample::ShippedName, false, errors));
-    newSet = snapshot(ref);
-  }
-  for (const auto& [name, bytes] : oldSet) ASSERT_NE(bytes, newSet.at(name)) << name.toStdString();
+  Files newSet, oldSet;
+  ASSERT_NO_FATAL_FAILURE(userAndShippedSamples(oldSet, newSet));
   int halfMoved = 0, inStageRemoval = 0;
   for (int n = 1;; ++n) {
     SCOPED_TRACE(testing::Message() << "killed before step " << n);
@@ -308,9 +336,12 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
     const auto after = snapshot(dir);
     EXPECT_TRUE(after == oldSet || after == newSet) << names(after);
     // Told where the files were put back, or an install whose every file
-    // was in was finished, and only there.
+    // was in was finished, and only there, in the words of what was done.
     EXPECT_EQ(told.size(), (left != oldSet && left != newSet) || (left == newSet && aside) ? 1 : 0)
         << told.join(u'\n').toStdString();
+    if (!told.isEmpty()) {
+      EXPECT_EQ(told[0], toldOf(dir, after == newSet)) << told[0].toStdString();
+    }
     if (end == ChildEnd::Finished) {
       EXPECT_TRUE(after == newSet);
       break;
@@ -318,6 +349,73 @@ TEST(SampleInstall, AKilledInstallLeavesTheWholeOldOrTheWholeNewSample) {
   }
   EXPECT_GT(halfMoved, 0);
   EXPECT_GT(inStageRemoval, 0);
+}
+
+// Power lost at any instant of an install over a sample of the user's, on
+// a disk that keeps only what a sync covered (tests/support/crash_states.h),
+// and then an install with --keep (as the next program install runs it):
+// the folder holds the user's whole sample or the whole shipped one, byte
+// for byte, and nothing else (no staging folder the install refuses as none
+// of its own), and a set put back or finished is told in its words.
+TEST(SampleInstall, PowerLostAtAnyInstantLeavesTheWholeOldOrTheWholeNewSample) {
+  Files newSet, oldSet;
+  ASSERT_NO_FATAL_FAILURE(userAndShippedSamples(oldSet, newSet));
+  TempDir dir;
+  for (const auto& [name, bytes] : oldSet) dir.write(name, bytes);
+  CrashRecorder rec(dir.host());
+  rec.start();
+  QStringList errors;
+  const bool installed = sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors);
+  rec.stop();
+  ASSERT_TRUE(installed) << errors.join(u'\n').toStdString();
+  // A staging folder is told from any other by its marker alone, and goes
+  // whole: what its other files are named and hold is never read. One state
+  // is taken for each form of the staging folder (each other file stands as
+  // "f"): the thousands of states of the plan folder's own set of six files
+  // are those of every set, which the plan save's power-loss test walks.
+  const std::vector<CrashRecorder::State> all = rec.states();
+  ASSERT_FALSE(all.empty()) << "too many changes left unsynced at once";
+  std::map<CrashRecorder::State, const CrashRecorder::State*> forms;
+  for (const CrashRecorder::State& s : all) {
+    CrashRecorder::State form;
+    for (const auto& [path, bytes] : s) {
+      const qsizetype cut = path.lastIndexOf(u'/');
+      if (!path.startsWith(QStringLiteral(".sample-"))) continue;
+      const bool other = cut > 0 && bytes != CrashRecorder::folderMark() && !path.endsWith(QStringLiteral("/.halvex-sample-stage"));
+      form[other ? path.left(cut) + QStringLiteral("/f") : path] = QByteArray();
+    }
+    forms.emplace(std::move(form), &s);
+  }
+  std::vector<CrashRecorder::State> states;
+  for (const auto& [form, s] : forms) states.push_back(*s);
+  int wrong = 0;
+  for (const CrashRecorder::State& s : states) {
+    Files left;
+    bool aside = false;
+    for (const auto& [path, bytes] : s) {
+      if (oldSet.count(path)) left[path] = bytes;
+      aside = aside || (!path.contains(u'/') && path.contains(QStringLiteral(".old-")));
+    }
+    const bool half = left != oldSet && left != newSet;
+    TempDir lost;
+    CrashRecorder::build(s, lost.host());
+    QStringList told;
+    errors.clear();
+    const bool done = sample::installSample(appDir(), lost.stored(), sample::ShippedName, true, errors, &told);
+    const Files after = snapshot(lost);
+    const bool toldRight = half || (left == newSet && aside)
+                               ? told.size() == 1 && told[0] == toldOf(lost, after == newSet)
+                               : told.isEmpty();
+    if ((!done || (after != oldSet && after != newSet) || !toldRight) && wrong++ < 3) {
+      QStringList what;
+      for (const auto& [path, bytes] : s)
+        what << path + (!oldSet.count(path) ? QString() : bytes == oldSet.at(path) ? QStringLiteral("(old)") : bytes == newSet.at(path) ? QStringLiteral("(new)") : QStringLiteral("(torn)"));
+      ADD_FAILURE() << "lost power leaving " << what.join(u' ').toStdString() << "; then " << names(after) << "; "
+                    << (errors + told).join(u'\n').toStdString();
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << states.size() << " forms of " << all.size() << " states over " << rec.steps() << " steps";
+  EXPECT_GT(states.size(), 4u);
 }
 
 // What stops an install before it writes anything, --keep over a whole

@@ -2,18 +2,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <cerrno>
 #include <functional>
+#include <map>
 
 #include "base/fileio.h"
 #include "base/safewrite.h"
+#include "cgsettings/form3ddef.h"
 #include "cgsettings/ui/colourbox.h"
 #include "cgsettings/ui/form3ddefdialog.h"
 #include "cgsettings_fixture.h"
+#include "plan/planstore.h"
+#include "support/crash_states.h"
 #include "support/temp_dir.h"
 
 using namespace hx;
@@ -192,7 +198,7 @@ TEST_F(Form3DdefTest, AFailedWriteIsReportedAndTheBuildGoesOn) {
   setFileFaultHook({});
   EXPECT_EQ(st.CurStage, 9);
   EXPECT_EQ(env.dir.read("P1.CGD"), QByteArray("old"));
-  EXPECT_TRUE(env.dir.exists(QStringLiteral("P1.CGT")));
+  EXPECT_FALSE(env.dir.exists(QStringLiteral("P1.CGT"))) << "the two files are written all or none";
   ASSERT_EQ(env.ui.boxes.size(), 1u);
   EXPECT_TRUE(env.ui.boxes[0].text.contains(QStringLiteral("書き込みできません")));
 }
@@ -230,4 +236,89 @@ TEST_F(Form3DdefTest, AFolderThatTakesNoFileIsToldOnce) {
     // Nothing of the probe is left behind.
     EXPECT_EQ(QDir(env.dir.host()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("probe")), QStringList());
   }
+}
+
+// Power lost at any instant of 開始, on a disk that keeps only what a sync
+// covered (tests/support/crash_states.h): the plan's settings and texture
+// settings are one set, so every state the loss can leave opens (the next
+// load of the plan) with both old files or both new ones, byte for byte,
+// nothing of the set besides, and the load says so once when it had to put
+// them together.
+TEST_F(Form3DdefTest, PowerLostAtAnyInstantOfTheStartLeavesBothOldOrBothNewFiles) {
+  using Files = std::map<QString, QByteArray>;
+  auto listed = [](const QString& host) {
+    Files out;
+    for (const QString& n : QDir(host).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+      QFile f(host + u'/' + n);
+      out[n] = QFileInfo(f).isDir() ? QByteArray("<folder>") : f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>");
+    }
+    return out;
+  };
+  test::TempDir plans;
+  st.DataDir[1] = plans.stored();
+  Files oldSet, newSet;
+  // Each entry, and for the set's files which set's bytes they hold.
+  auto describe = [&](const Files& files) {
+    QStringList what;
+    for (const auto& [path, bytes] : files)
+      what << path + (!oldSet.count(path) ? QString()
+                      : oldSet.at(path) == bytes ? QStringLiteral("(old)")
+                      : newSet.at(path) == bytes ? QStringLiteral("(new)")
+                                                 : QStringLiteral("(torn)"));
+    return what.join(u' ').toStdString();
+  };
+  auto start = [&](int16_t ground, const QString& wallTexture) {
+    Form3Ddef f(st, env.ui, env.frame);
+    f.load();
+    f.check[21] = ground;
+    st.TexName(0) = wallTexture;
+    f.start();
+  };
+  start(1, QStringLiteral("C:\\old\\a.bmp"));
+  oldSet = listed(plans.host());
+  start(0, QStringLiteral("C:\\new\\b.bmp"));
+  newSet = listed(plans.host());
+  ASSERT_EQ(oldSet.size(), 2u);
+  ASSERT_EQ(newSet.size(), 2u);
+  for (const auto& [name, bytes] : oldSet) ASSERT_NE(bytes, newSet.at(name)) << name.toStdString();
+  for (const auto& [name, bytes] : oldSet) plans.write(name, bytes);
+  ASSERT_TRUE(env.ui.boxes.empty());
+
+  test::CrashRecorder rec(plans.host());
+  rec.start();
+  start(0, QStringLiteral("C:\\new\\b.bmp"));
+  rec.stop();
+  ASSERT_TRUE(listed(plans.host()) == newSet);
+  const std::vector<test::CrashRecorder::State> states = rec.states();
+  ASSERT_FALSE(states.empty()) << "too many changes left unsynced at once";
+  int torn = 0;
+  for (const test::CrashRecorder::State& s : states) {
+    Files top;
+    bool aside = false;
+    for (const auto& [path, bytes] : s) {
+      if (path.contains(u'/')) continue;
+      aside = aside || path.contains(QStringLiteral(".old-"));
+      if (oldSet.count(path)) top[path] = bytes;
+    }
+    const bool whole = top == oldSet || top == newSet;
+    const bool told = !whole || (top == newSet && aside);
+    test::TempDir lost;
+    test::CrashRecorder::build(s, lost.host());
+    AppState next;
+    next.AppDir = st.AppDir;
+    initPlanTables(next);
+    next.DataDir[1] = lost.stored();
+    next.PlanName = QStringLiteral("P1");
+    test::ScriptedUi ui;
+    const bool loaded = PlanLoad(next, ui);
+    const Files after = listed(lost.host());
+    const QString box = after == oldSet ? QStringLiteral("前回の保存が途中で止まっていたため、平面図 P1 を保存前の状態に戻しました。")
+                                        : QStringLiteral("前回の保存が途中で止まっていたため、平面図 P1 の保存を仕上げました。");
+    const bool right = loaded && (after == oldSet || after == newSet) && (!whole || after == top) &&
+                       (told ? ui.boxes.size() == 1 && ui.boxes[0].text == box : ui.boxes.empty());
+    if (!right && torn++ < 3)
+      ADD_FAILURE() << "lost power leaving " << describe(s) << "; opened as " << describe(after) << ", boxes "
+                    << ui.boxes.size();
+  }
+  EXPECT_EQ(torn, 0) << "of " << states.size() << " states over " << rec.steps() << " steps";
 }

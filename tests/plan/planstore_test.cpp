@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 #include "app/planstart.h"
@@ -751,6 +754,62 @@ TEST_F(PlanStoreTest, ASaveBesideALockFileThatIsNoFileNamesIt) {
                                              "作図は続けられます。\r\n%1 を取り除いてから、もう一度保存して下さい。")
                                   .arg(dir.host(QStringLiteral(".halvex.lock"))));
   EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
+}
+
+
+// The plan's files given new device and inode numbers with the size, time
+// and bytes this copy loaded (a share mounted again, a FUSE mount without
+// stable inode numbers) are no other copy's save: the save asks nothing.
+// New bytes of the same size and time are one, and are asked about.
+TEST_F(PlanStoreTest, ASaveAsksOnlyWhenTheBytesChangedNotTheFileNumbers) {
+  const struct Case {
+    const char* name;
+    std::vector<const char*> parts;
+    bool flipped;  // the bytes of the last part differ
+    bool asks;
+  } cases[] = {
+      {"every part with new numbers alone", {"AB.M1", "AB.M2", "AB.CGK"}, false, false},
+      {"the drawing with new bytes of its size and time", {"AB.M2", "AB.CGK", "AB.M1"}, true, true},
+      {"the roof with new bytes of its size and time", {"AB.M2"}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir d;
+    initPlanTables(st);
+    resetPanelTables(st);
+    st.DataDir[1] = d.stored();
+    st.PlanName = QStringLiteral("AB");
+    st.KihonSet(9) = 1;
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(PlanLoad(st, ui));
+    // Each part made anew (a new inode) with the old times.
+    for (size_t k = 0; k < c.parts.size(); ++k) {
+      const bool flip = c.flipped && k + 1 == c.parts.size();
+      const QString name = QLatin1String(c.parts[k]);
+      const QByteArray host = QFile::encodeName(d.host(name));
+      struct stat was {};
+      ASSERT_EQ(::stat(host.constData(), &was), 0);
+      QByteArray now = d.read(name);
+      if (flip) now[now.size() - 1] = char(now.back() ^ 1);
+      d.write(name + QStringLiteral(".new"), now);
+      ASSERT_EQ(::rename(QFile::encodeName(d.host(name + QStringLiteral(".new"))).constData(), host.constData()), 0);
+      const struct timespec times[2] = {was.st_atim, was.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, host.constData(), times, 0), 0);
+    }
+    const QByteArray m1 = d.read(QStringLiteral("AB.M1")), m2 = d.read(QStringLiteral("AB.M2"));
+    ui.boxes.clear();
+    ui.answers = {mb::No};
+    EXPECT_EQ(save(), !c.asks);
+    if (c.asks) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+      EXPECT_EQ(d.read(QStringLiteral("AB.M1")), m1);
+      EXPECT_EQ(d.read(QStringLiteral("AB.M2")), m2);
+    } else {
+      EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text.toStdString();
+    }
+    ui.answers.clear();
+  }
 }
 
 }  // namespace

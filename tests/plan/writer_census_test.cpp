@@ -68,7 +68,7 @@ const Site kSites[] = {
     {"src/schedules/fittingslist.cpp", "file.save(s3)", 1, Kind::PlanFolder, "<plan>.S3: the fittings list"},
     {"src/schedules/takeoff.cpp", "file.save(st.DataDir[1]", 1, Kind::PlanFolder, "<plan>.S4: the fittings list's take-off"},
     {"src/schedules/schedulecsv.cpp", "StreamedFile file(path)", 1, Kind::PlanFolder, "<plan>RM.csv: the fittings list's file output"},
-    {"src/cgsettings/form3ddef.cpp", "w.save(plan + QStringLiteral(\".CG", 2, Kind::PlanFolder, "<plan>.CGD/.CGT: 開始 in the 3D settings"},
+    {"src/cgsettings/form3ddef.cpp", "writeFileSet(", 1, Kind::PlanFolder, "<plan>.CGD/.CGT as one set: 開始 in the 3D settings"},
     {"src/plan/planlist.cpp", "touchFile(idx)", 1, Kind::PlanFolder, "MPLNDAT.IDX: the deletion"},
     {"src/plan/planlist.cpp", "writeFileAtomic(idx, file)", 1, Kind::PlanFolder, "MPLNDAT.IDX: the deletion"},
     {"src/plan/planlist.cpp", "removeFile(path)", 1, Kind::PlanFolder, "the plan's files: the deletion"},

@@ -85,14 +85,23 @@ bool removeAt(int folder, const QByteArray& name, int flags) {
   return ::unlinkat(folder, name.constData(), flags) == 0;
 }
 
-// Removes the staging folder `name` in the folder `parent` (an open folder):
-// one an install left, finished or cut short: a real folder, never a link,
-// holding the marker, files and the notes folder of its saves (files only),
-// or nothing at all. Everything goes through the folders opened here, so a
-// link among the files goes and never what it names; the marker goes last,
-// so a removal cut short is finished by the next install. False when the
-// entry is not such a folder and was left as it is.
-bool removeStage(int parent, const QByteArray& name) {
+// The names of an opened folder (`host` its path) on the disk; asks the
+// fault hook first, as the file layer's own syncs do. False when it failed.
+bool syncFolderAt(int folder, const QString& host) {
+  if (askFileFault(FileOp::SyncFolder, host)) return false;
+  return ::fsync(folder) == 0;
+}
+
+// Removes the staging folder `name` in the folder `parent` (an open folder,
+// `parentHost` its path): one an install left, finished or cut short: a
+// real folder, never a link, holding the marker, files and the notes
+// folder of its saves (files only), or nothing at all. Everything goes
+// through the folders opened here, so a link among the files goes and never
+// what it names; the marker goes last, and only once the removals before it
+// are on the disk, so a removal cut short, by a kill or a power loss, is
+// finished by the next install. False when the entry is not such a folder
+// and was left as it is, or could not be removed whole.
+bool removeStage(int parent, const QString& parentHost, const QByteArray& name) {
   Listed stage, notes;
   if (!listFolder(parent, name.constData(), stage)) return false;
   const bool hasNotes = stage.folders.size() == 1 && stage.folders[0] == NotesDir;
@@ -105,7 +114,10 @@ bool removeStage(int parent, const QByteArray& name) {
   if (hasNotes) (void)removeAt(stage.fd, NotesDir, AT_REMOVEDIR);
   for (const QByteArray& f : stage.files)
     if (f != StageMarker) (void)removeAt(stage.fd, f, 0);
-  if (marked) (void)removeAt(stage.fd, StageMarker, 0);
+  if (marked) {
+    if (!syncFolderAt(stage.fd, parentHost + u'/' + QFile::decodeName(name))) return false;
+    (void)removeAt(stage.fd, StageMarker, 0);
+  }
   return removeAt(parent, name, AT_REMOVEDIR);
 }
 
@@ -117,9 +129,10 @@ struct StageRemoval {
   StageRemoval(const StageRemoval&) = delete;
   StageRemoval& operator=(const StageRemoval&) = delete;
   ~StageRemoval() {
-    const int parent = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString parentHost = QFileInfo(path).absolutePath();
+    const int parent = ::open(QFile::encodeName(parentHost).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) return;
-    (void)removeStage(parent, QFile::encodeName(QFileInfo(path).fileName()));
+    (void)removeStage(parent, parentHost, QFile::encodeName(QFileInfo(path).fileName()));
     ::close(parent);
   }
 };
@@ -170,7 +183,7 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
     if (!stale.isEmpty()) {
       const int parent = ::open(QFile::encodeName(lock->folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       for (const QString& n : stale)
-        if ((parent < 0 || !removeStage(parent, QFile::encodeName(n))) && told)
+        if ((parent < 0 || !removeStage(parent, lock->folder(), QFile::encodeName(n))) && told)
           *told << QStringLiteral("%1 in %2 is not a staging folder an install left, or cannot be removed; it is left as it is")
                        .arg(n, hostPath(dataDir));
       if (parent >= 0) ::close(parent);
@@ -201,12 +214,21 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
   // Not removed in listing order (its marker among the first): a kill there
   // would leave a folder no later install could tell for one of its own.
   stage.setAutoRemove(false);
-  const StageRemoval removal{stage.path()};
+  const StageRemoval removal{QDir::cleanPath(stage.path())};
   const QString staged = storedPath(stage.path()) + u'\\';
   std::vector<std::pair<QString, QByteArray>> files;
   try {
-    // In one step: a folder cut short before it is empty.
+    // In one step: a folder cut short before it is empty. The marker is on
+    // the disk before anything else is made there: a power loss never
+    // leaves the folder's files without it.
     touchFile(staged + QLatin1String(StageMarker));
+    {
+      const QString host = QDir::cleanPath(stage.path());
+      const int fd = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const bool synced = fd >= 0 && syncFolderAt(fd, host);
+      if (fd >= 0) ::close(fd);
+      if (!synced) raise(err::DeviceIO, host.toStdString() + ": the staging folder cannot be synced");
+    }
     const QString idx = idxPath(dataDir);
     if (QFileInfo(hostPath(idx)).isFile()) writeFileAtomic(idxPath(staged), readFileBytes(idx));
     AnsweringUi ui;
