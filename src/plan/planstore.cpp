@@ -53,16 +53,16 @@ QString trimTrailingBlanks(const QString& name) {
 
 // One record file of the load, read and taken into the tables; one that
 // holds fewer than two records is not loaded (and left as it lies: a read
-// writes nothing); one a table could not take whole counts in `leftOut`.
-// Its bytes; none when the file does not exist. A file that cannot be read
-// raises its failure: the load is left.
+// writes nothing); one a table could not take whole joins `leftOut` (host
+// paths, each told in a box of its own). Its bytes; none when the file does
+// not exist. A file that cannot be read raises its failure: the load is left.
 template <class Take>
-std::optional<QByteArray> loadRecordFile(const QString& path, int64_t maxBytes, int& leftOut, Take take) {
+std::optional<QByteArray> loadRecordFile(const QString& path, int64_t maxBytes, QStringList& leftOut, Take take) {
   std::optional<QByteArray> bytes = readIfPresent(path, maxBytes);
   if (!bytes) return bytes;
   LoadReport report;
   // A foreign or damaged file: what fits is loaded, and the user is told.
-  if (take(*bytes, report)) leftOut += report.leftOut;
+  if (take(*bytes, report) && report.leftOut) leftOut << hostPath(path);
   return bytes;
 }
 
@@ -172,13 +172,13 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   int16_t idxFailure = 0;
   QString idxFailureFile;  // the index, when refused for what it is
   bool skipIdx = false;
-  int leftOut = 0;
+  QStringList leftOut;  // the parts a table could not take whole, host paths
   bool listed = false, found = false;
   std::optional<FileTooLong> idxTooLong, partTooLong;
   auto work = [&](const FolderLock*) {
     idxFailure = 0;
     idxFailureFile.clear();
-    leftOut = 0;
+    leftOut.clear();
     listed = found = false;
     idxTooLong.reset();
     partTooLong.reset();
@@ -211,35 +211,31 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     resetPanelTables(st);
 
     // A part that cannot be read is not an empty part: the load fails. One
-    // longer than its tables can take is not read at all.
+    // longer than its tables can take (the panel list: than any list) is not
+    // read at all, and is named.
     PartBytes read;
+    const QString cgkPath = planFile(st, QStringLiteral(".CGK"));
     try {
       read[0] = loadRecordFile(planFile(st, QStringLiteral(".M1")), M1MaxBytes, leftOut,
                                [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
       read[1] = loadRecordFile(planFile(st, QStringLiteral(".M2")), M2MaxBytes, leftOut,
                                [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
-      found |= read[0] || read[1];
+      read[2] = readIfPresent(cgkPath, SeqFileMaxBytes);
     } catch (const FileTooLong& e) {
       partTooLong = e;
       return;
     }
+    found |= read[0] || read[1] || read[2];
     if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
 
     // The panel list: lines that cannot be taken are left out (the data-error
-    // box), and one far too long to be a list is not read (the box too); a
-    // list that cannot be read at all leaves the plan unsaveable.
-    std::optional<QByteArray> cgk;
-    const QString cgkPath = planFile(st, QStringLiteral(".CGK"));
-    if (fileLength(cgkPath) > SeqFileMaxBytes) ++leftOut;
-    else cgk = readIfPresent(cgkPath, SeqFileMaxBytes);
-    found |= QFileInfo::exists(hostPath(cgkPath));
+    // box); a list that cannot be read at all leaves the plan unsaveable.
     LoadReport panels;
     try {
-      if (cgk) loadPanelBytes(st, *cgk, st.AppDir, panels);
+      if (read[2]) loadPanelBytes(st, *read[2], st.AppDir, panels);
     } catch (const VbError&) {
     }
-    leftOut += panels.leftOut;
-    read[2] = cgk;
+    if (panels.leftOut) leftOut << hostPath(cgkPath);
     notePlanFiles(st, read);
   };
   auto tell = [&] {
@@ -255,7 +251,7 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
       ui.msgBox(fileTooLongText(*e), mb::Exclamation + mb::OkOnly, LoadTitle);
     }
     if (partTooLong) return Told::Leave;
-    for (int k = 0; k < leftOut; ++k) ErrBox(ui, err::Overflow);
+    for (const QString& part : leftOut) ErrBox(ui, err::Overflow, part);
     if (listed && !found) {
       const QString base = hostPath(planFile(st, QString()));
       QStringList looked;
