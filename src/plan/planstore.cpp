@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "base/errbox.h"
@@ -53,16 +54,16 @@ QString trimTrailingBlanks(const QString& name) {
 
 // One record file of the load, read and taken into the tables; one that
 // holds fewer than two records is not loaded (and left as it lies: a read
-// writes nothing); one a table could not take whole counts in `leftOut`.
-// Its bytes; none when the file does not exist. A file that cannot be read
-// raises its failure: the load is left.
+// writes nothing); one a table could not take whole joins `leftOut` (host
+// paths, each told in a box of its own). Its bytes; none when the file does
+// not exist. A file that cannot be read raises its failure: the load is left.
 template <class Take>
-std::optional<QByteArray> loadRecordFile(const QString& path, int64_t maxBytes, int& leftOut, Take take) {
+std::optional<QByteArray> loadRecordFile(const QString& path, int64_t maxBytes, QStringList& leftOut, Take take) {
   std::optional<QByteArray> bytes = readIfPresent(path, maxBytes);
   if (!bytes) return bytes;
   LoadReport report;
   // A foreign or damaged file: what fits is loaded, and the user is told.
-  if (take(*bytes, report)) leftOut += report.leftOut;
+  if (take(*bytes, report) && report.leftOut) leftOut << hostPath(path);
   return bytes;
 }
 
@@ -154,13 +155,142 @@ bool planFilesChangedElsewhere(const PlanScope& st) {
   return false;
 }
 
+// One load of a plan: what it is given, and what each pass under the
+// folder's lock gathered, told once the lock is let go.
+struct LoadRun {
+  LoadRun(PlanScope& st, QString name) : st(st), name(std::move(name)) {}
+  PlanScope& st;
+  QString name;          // the plan's name, trailing blanks cut
+  bool skipIdx = false;  // the user chose to go on without the index
+  // What the pass found; each pass starts afresh.
+  struct Found {
+    int16_t idxFailure = 0;
+    QString idxFailureFile;  // the index, when refused for what it is
+    std::optional<FileTooLong> idxTooLong, partTooLong;
+    QStringList leftOut;  // the parts a table could not take whole, host paths
+    bool listed = false;  // the index lists the plan
+    bool found = false;   // a file of the plan is there
+  } got;
+};
+
+// The index only says whether the plan is listed: a plan loads the same with
+// or without an entry, but one listed whose files are all missing is told.
+// False when the index could not be read: the pass ends there.
+bool lookUpIndex(LoadRun& run) {
+  if (run.skipIdx) return true;
+  try {
+    run.got.listed = idxListsPlan(run.st.DataDir[1], idxKey(run.name));
+  } catch (const FileTooLong& e) {
+    run.got.idxTooLong = e;
+  } catch (const FileRefused& e) {
+    run.got.idxFailure = e.code();
+    run.got.idxFailureFile = e.file;
+    return false;
+  } catch (const VbError& e) {
+    run.got.idxFailure = e.code();
+    return false;
+  }
+  return true;
+}
+
+// Every table is cleared before any part is read, so a load left halfway
+// never leaves another plan's items behind.
+void clearPlanTables(PlanScope& st) {
+  for (int f = 1; f <= Floors; ++f) {
+    st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
+    st.FloorArea(f) = 0;
+  }
+  resetRoofTables(st);
+  resetPanelTables(st);
+}
+
+// The drawing and the roof taken into the tables, and the panel list read.
+// A part that cannot be read is not an empty part: the load fails. One
+// longer than its tables can take (the panel list: than any list) is not
+// read at all, and is named: false, the pass ends there.
+bool readParts(LoadRun& run, PartBytes& read) {
+  PlanScope& st = run.st;
+  try {
+    read[0] = loadRecordFile(planFile(st, QStringLiteral(".M1")), M1MaxBytes, run.got.leftOut,
+                             [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
+    read[1] = loadRecordFile(planFile(st, QStringLiteral(".M2")), M2MaxBytes, run.got.leftOut,
+                             [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
+    read[2] = readIfPresent(planFile(st, QStringLiteral(".CGK")), SeqFileMaxBytes);
+  } catch (const FileTooLong& e) {
+    run.got.partTooLong = e;
+    return false;
+  }
+  run.got.found |= read[0] || read[1] || read[2];
+  if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
+  return true;
+}
+
+// The panel list: lines that cannot be taken are left out (the data-error
+// box); a list that cannot be read at all leaves the plan unsaveable.
+void takePanels(LoadRun& run, const std::optional<QByteArray>& cgk) {
+  LoadReport panels;
+  try {
+    if (cgk) loadPanelBytes(run.st, *cgk, run.st.AppDir, panels);
+  } catch (const VbError&) {
+  }
+  if (panels.leftOut) run.got.leftOut << hostPath(planFile(run.st, QStringLiteral(".CGK")));
+}
+
+// One pass under the folder's lock: it only reads (it never creates,
+// removes or rewrites a file) and only gathers what is to be told.
+void loadUnderLock(LoadRun& run) {
+  run.got = {};
+  if (!lookUpIndex(run)) return;
+  run.st.PlanName = run.name;
+  clearPlanTables(run.st);
+  PartBytes read;
+  if (!readParts(run, read)) return;
+  takePanels(run, read[2]);
+  notePlanFiles(run.st, read);
+}
+
+// A plan the index lists of which no file is there.
+void tellListedWithoutFiles(const LoadRun& run, UiPort& ui) {
+  const QString base = hostPath(planFile(run.st, QString()));
+  QStringList looked;
+  for (const char* ext : {".M1", ".M2", ".CGK"}) looked << QFileInfo(base + QLatin1String(ext)).fileName();
+  ui.beep();
+  ui.msgBox(QStringLiteral("平面図 %1 は平面図索引ファイルにありますが、フォルダ %2 に平面図のファイル (%3) が"
+                           "一つも見つかりません。\r\n何も描かれていない平面図として開きます。")
+                .arg(run.name, QDir::cleanPath(hostPath(run.st.DataDir[1])), looked.join(QStringLiteral(", "))),
+            mb::Exclamation + mb::OkOnly, LoadTitle);
+}
+
+// What the pass gathered, told once the lock is let go: the index that
+// could not be read (再試行 runs the pass again; 無視 goes on without it),
+// each file past its bound, each part left out in part, a listed plan
+// without files.
+Told tellLoad(LoadRun& run, UiPort& ui) {
+  const LoadRun::Found& got = run.got;
+  if (got.idxFailure) {
+    const int answer = ErrBox(ui, got.idxFailure, got.idxFailureFile);
+    if (answer == errans::Leave) return Told::Leave;
+    run.skipIdx = answer == errans::Continue;
+    return Told::Again;
+  }
+  for (const std::optional<FileTooLong>& e : {got.idxTooLong, got.partTooLong}) {
+    if (!e) continue;
+    ui.beep();
+    ui.msgBox(fileTooLongText(*e), mb::Exclamation + mb::OkOnly, LoadTitle);
+  }
+  if (got.partTooLong) return Told::Leave;
+  for (const QString& part : got.leftOut) ErrBox(ui, err::Overflow, part);
+  if (got.listed && !got.found) tellListedWithoutFiles(run, ui);
+  return Told::Done;
+}
+
 }  // namespace
 
 QString planFile(const PlanScope& st, const QString& ext) { return st.DataDir[1] + st.PlanName + ext; }
 
 bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
-  const QString name = trimTrailingBlanks(st.PlanName);
-  if (!acceptPlanName(ui, name, LoadTitle)) return false;
+  LoadRun run{st, trimTrailingBlanks(st.PlanName)};
+  if (!acceptPlanName(ui, run.name, LoadTitle)) return false;
 
   // Until its end the plan may not be saved.
   st.PlanLoadIncomplete = true;
@@ -168,107 +298,9 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   // The plan is read under the folder's lock, so that no save of another
   // copy is half way through its files, and what a save cut short left is
   // made whole first; the boxes wait until the lock is let go.
-  const PlanFolderUse use{PlanUse::Load, st.DataDir[1], name, lockWait};
-  int16_t idxFailure = 0;
-  QString idxFailureFile;  // the index, when refused for what it is
-  bool skipIdx = false;
-  int leftOut = 0;
-  bool listed = false, found = false;
-  std::optional<FileTooLong> idxTooLong, partTooLong;
-  auto work = [&](const FolderLock*) {
-    idxFailure = 0;
-    idxFailureFile.clear();
-    leftOut = 0;
-    listed = found = false;
-    idxTooLong.reset();
-    partTooLong.reset();
-    // The index only says whether the plan is listed: a plan loads the same
-    // with or without an entry, but one listed whose files are all missing
-    // is told. The load reads; it never creates, removes or rewrites a file.
-    if (!skipIdx) {
-      try {
-        listed = idxListsPlan(st.DataDir[1], idxKey(name));
-      } catch (const FileTooLong& e) {
-        idxTooLong = e;
-      } catch (const FileRefused& e) {
-        idxFailure = e.code();
-        idxFailureFile = e.file;
-        return;
-      } catch (const VbError& e) {
-        idxFailure = e.code();
-        return;
-      }
-    }
-    st.PlanName = name;
-
-    // Every table is cleared before any part is read, so a load left halfway
-    // never leaves another plan's items behind.
-    for (int f = 1; f <= Floors; ++f) {
-      st.PlanElemCnt(f) = st.KigoElemCnt(f) = st.RoomCnt(f) = 1;
-      st.FloorArea(f) = 0;
-    }
-    resetRoofTables(st);
-    resetPanelTables(st);
-
-    // A part that cannot be read is not an empty part: the load fails. One
-    // longer than its tables can take is not read at all.
-    PartBytes read;
-    try {
-      read[0] = loadRecordFile(planFile(st, QStringLiteral(".M1")), M1MaxBytes, leftOut,
-                               [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
-      read[1] = loadRecordFile(planFile(st, QStringLiteral(".M2")), M2MaxBytes, leftOut,
-                               [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
-      found |= read[0] || read[1];
-    } catch (const FileTooLong& e) {
-      partTooLong = e;
-      return;
-    }
-    if (st.RoofHdrVal < 0.5f) st.RoofHdrVal = 0.5f;
-
-    // The panel list: lines that cannot be taken are left out (the data-error
-    // box), and one far too long to be a list is not read (the box too); a
-    // list that cannot be read at all leaves the plan unsaveable.
-    std::optional<QByteArray> cgk;
-    const QString cgkPath = planFile(st, QStringLiteral(".CGK"));
-    if (fileLength(cgkPath) > SeqFileMaxBytes) ++leftOut;
-    else cgk = readIfPresent(cgkPath, SeqFileMaxBytes);
-    found |= QFileInfo::exists(hostPath(cgkPath));
-    LoadReport panels;
-    try {
-      if (cgk) loadPanelBytes(st, *cgk, st.AppDir, panels);
-    } catch (const VbError&) {
-    }
-    leftOut += panels.leftOut;
-    read[2] = cgk;
-    notePlanFiles(st, read);
-  };
-  auto tell = [&] {
-    if (idxFailure) {
-      const int answer = ErrBox(ui, idxFailure, idxFailureFile);
-      if (answer == errans::Leave) return Told::Leave;
-      skipIdx = answer == errans::Continue;
-      return Told::Again;
-    }
-    for (const std::optional<FileTooLong>& e : {idxTooLong, partTooLong}) {
-      if (!e) continue;
-      ui.beep();
-      ui.msgBox(fileTooLongText(*e), mb::Exclamation + mb::OkOnly, LoadTitle);
-    }
-    if (partTooLong) return Told::Leave;
-    for (int k = 0; k < leftOut; ++k) ErrBox(ui, err::Overflow);
-    if (listed && !found) {
-      const QString base = hostPath(planFile(st, QString()));
-      QStringList looked;
-      for (const char* ext : {".M1", ".M2", ".CGK"}) looked << QFileInfo(base + QLatin1String(ext)).fileName();
-      ui.beep();
-      ui.msgBox(QStringLiteral("平面図 %1 は平面図索引ファイルにありますが、フォルダ %2 に平面図のファイル (%3) が"
-                               "一つも見つかりません。\r\n何も描かれていない平面図として開きます。")
-                    .arg(name, QDir::cleanPath(hostPath(st.DataDir[1])), looked.join(QStringLiteral(", "))),
-                mb::Exclamation + mb::OkOnly, LoadTitle);
-    }
-    return Told::Done;
-  };
-  if (usePlanFolder(ui, use, work, tell) != Used::Done) return false;
+  const PlanFolderUse use{PlanUse::Load, st.DataDir[1], run.name, lockWait};
+  if (usePlanFolder(ui, use, [&](const FolderLock*) { loadUnderLock(run); }, [&] { return tellLoad(run, ui); }) != Used::Done)
+    return false;
   st.ReqMode = 0;
   st.PlanLoadIncomplete = false;
   return true;

@@ -22,10 +22,12 @@ namespace hx {
 QString planFile(const PlanScope& st, const QString& ext);
 
 // Fills the plan tables from the plan's drawing, roof and panel files.
-// Missing or short files load as empty parts (and short record files are
-// deleted). A name that fails the plan-name check is refused with a message
+// Missing or short files load as empty parts (and stay as they lie: a load
+// writes nothing). A name that fails the plan-name check is refused with a message
 // and nothing is read. Items a table cannot hold are left out and reported
-// through the error box. Every table is cleared before any part is read.
+// through the error box, one per file, naming it; a part longer than any the
+// program writes is not read, is named with its largest size, and leaves the
+// load. Every table is cleared before any part is read.
 // Other failures go to the error box; false when the load did not reach its
 // end (a part that could not be read included): the plan then stays marked
 // incomplete and cannot be saved. The files are read under the folder's
@@ -45,7 +47,9 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait = Pl
 // holds the folder's lock from its reading of the old files to its last
 // rename, and shows no box while it holds it; another copy using the folder
 // is told at once (再試行 tries again). A save that finds the plan's files
-// changed since this copy loaded or saved them asks before replacing them.
+// changed since this copy loaded or saved them asks before replacing them
+// (files with new device and inode numbers alone, as a share mounted again
+// gives them, are not changed: size, time and bytes are what it read).
 // A folder it cannot write into is named in its box, with the advice to
 // choose another. A save cut short (the process killed) is finished or
 // undone by the next opener of the folder; a failed save whose old files

@@ -173,7 +173,7 @@ TEST_F(CgkTest, ADamagedLineIsLeftOutToldAndTheRestLoads) {
     d.write(QStringLiteral("AB.CGK"), before + line + "\r\n" + after + line + "\r\n" + last);
     ASSERT_TRUE(PlanLoad(st, ui));
     ASSERT_EQ(ui.boxes.size(), 1u) << "told once";
-    EXPECT_EQ(ui.boxes[0].text, errBoxText(err::Overflow));
+    EXPECT_EQ(ui.boxes[0].text, errBoxText(err::Overflow, d.host(QStringLiteral("AB.CGK"))));
     EXPECT_EQ(st.CgPanelCnt(1), 2);
     EXPECT_EQ(st.CgPanelCnt(2), 1);
     EXPECT_EQ(st.CgPanelCnt(5), 1);

@@ -21,6 +21,7 @@
 #include "base/fileio.h"
 #include "base/filefault.h"
 #include "base/paths.h"
+#include "base/seqfile.h"
 #include "plan/planindex.h"
 #include "plan/planlist.h"
 #include "platform/mainframe.h"
@@ -195,6 +196,8 @@ TEST_F(PlanReadsTest, AFileLongerThanItsTablesIsRefusedUnreadAndNamed) {
       {"AB.M2", M2MaxBytes + 1, Load, true, false},
       {"AB.M2", M2MaxBytes, Load, false, true},
       {"AB.M2", M2MaxBytes + 1, Save, true, false},
+      {"AB.CGK", SeqFileMaxBytes + 1, Load, true, false},
+      {"AB.CGK", int64_t{256} << 20, Load, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.size) + " door " + std::to_string(c.door));

@@ -160,8 +160,10 @@ TEST_F(PlanStoreTest, ForeignFileLoadsWhatFitsAndSaysSo) {
   EXPECT_EQ(st.ReqMode, 0);
 }
 
-// A panel list far too long to be one is not read, and the user is told
-// that part of the plan was left out; the rest of the plan loads.
+// A panel list far too long to be one is not read, and the user is told so
+// in the box of every file past its bound, naming it: as the drawing and the
+// roof, a part that could not be read is no empty part, and the load is left
+// (the plan stays unsaveable, so no save drops the panels).
 TEST_F(PlanStoreTest, APanelListTooLongToReadIsToldNotPassedOver) {
   Rec rh;
   rh.item(1, {1, 2, 2, 10, 3});
@@ -172,10 +174,41 @@ TEST_F(PlanStoreTest, APanelListTooLongToReadIsToldNotPassedOver) {
   ASSERT_TRUE(cgk.open(QIODevice::WriteOnly));
   ASSERT_TRUE(cgk.resize(SeqFileMaxBytes + 1));  // sparse: nothing is written
   cgk.close();
-  ASSERT_TRUE(PlanLoad(st, ui));
+  EXPECT_FALSE(PlanLoad(st, ui));
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("データに間違いがあります")));
-  EXPECT_EQ(st.RoofCnt(1), 2);
+  EXPECT_EQ(ui.boxes[0].text, fileTooLongText(FileTooLong(dir.host(QStringLiteral("AB.CGK")), SeqFileMaxBytes)));
+  EXPECT_EQ(ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
+  EXPECT_TRUE(st.PlanLoadIncomplete);
+  st.ReqMode = 100;
+  ui.boxes.clear();
+  EXPECT_FALSE(PlanSave(st, ui));
+  EXPECT_EQ(fileLength(dir.stored() + QStringLiteral("AB.CGK")), SeqFileMaxBytes + 1);
+}
+
+// Every part of which a table could not take everything is told in a box
+// of its own, naming it, and the load goes on.
+TEST_F(PlanStoreTest, EachPartLeftOutIsToldNamingIt) {
+  Rec h;
+  h.set(1, 1, 32767).set(1, 8, 1);
+  Rec full;
+  for (int j = 1; j <= 14; ++j) full.item(j, {1, 2, 3, 4, 1});
+  QByteArray m1 = h.b;
+  for (int n = 0; n < 250; ++n) m1.append(full.b);
+  dir.write(QStringLiteral("AB.M1"), m1);
+  // 37 records of 14 roof lines: past the 500 the table holds.
+  Rec rh;
+  rh.item(1, {1, 38, 38, 10, 3});
+  Rec lines;
+  for (int j = 1; j <= 14; ++j) lines.item(j, {1, 1, 2, 2, 0, 0, 101});
+  QByteArray m2 = rh.b;
+  for (int n = 0; n < 37; ++n) m2.append(lines.b);
+  dir.write(QStringLiteral("AB.M2"), m2);
+  dir.write(QStringLiteral("AB.CGK"), "1,2410,1,2,3,4,5,6,7,8,\"none.bmp\"\r\n");
+  ASSERT_TRUE(PlanLoad(st, ui));
+  ASSERT_EQ(ui.boxes.size(), 3u);
+  const char* parts[] = {"AB.M1", "AB.M2", "AB.CGK"};
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(ui.boxes[k].text, errBoxText(err::Overflow, dir.host(QLatin1String(parts[k])))) << parts[k];
+  EXPECT_EQ(st.RoofCnt(1), 501);
 }
 
 TEST_F(PlanStoreTest, FirstSave) {
@@ -653,7 +686,7 @@ TEST_F(PlanStoreTest, APanelLineOfNoKindIsToldAndTheRestSavesAndLoadsTheSame) {
                                       "1,252,9,9,9,9,9,9,9,9,\"b.bmp\"\r\n");
   ASSERT_TRUE(PlanLoad(st, ui));
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::Overflow));
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(err::Overflow, dir.host(QStringLiteral("AB.CGK"))));
   EXPECT_EQ(st.CgPanelCnt(1), 2);
   EXPECT_EQ(st.CgPanelFile(1, 2), QStringLiteral("b.bmp"));
   ASSERT_TRUE(save());
