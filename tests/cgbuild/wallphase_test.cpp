@@ -713,6 +713,44 @@ TEST_F(WallPhaseTest, AWallDrawnPastItsOpeningsLeavesTheirSpansOut) {
   }
 }
 
+// The probes a phase holds are taken into the build cache's room, which the
+// floor before left full: they answer as probes taken fresh.
+TEST_F(WallPhaseTest, ProbesTakenIntoTheCachesRoomAnswerAsTakenFresh) {
+  for (int i = 0; i < 40; ++i) {
+    test::addRect(st(), 1, i * 480, 0, i * 480 + 480, 480, 1 + i % 5);
+    elem(1, i * 480, 0, i * 480 + 480, 0, 1);
+    elem(1, i * 480 + 120, 0, i * 480 + 360, 0, 2, 2000, 1100, 1800);
+  }
+  test::addRect(st(), 2, 0, 0, 960, 960, 3);
+  elem(2, 0, 0, 1920, 0, 1);
+  elem(2, 480, 0, 960, 0, 2, 2000, 1100, 1800);
+  const BoxGrid::Box everywhere{-1e6, 1e6, -1e6, 1e6};
+  auto entries = [&](const BoxGrid& g) {
+    std::vector<int32_t> out;
+    g.within(everywhere, out);
+    return out;
+  };
+  auto rooms = [](const cg::FloorProbes& p) {
+    std::vector<std::array<float, 8>> out;
+    for (const auto& r : p.rooms) out.push_back({float(r.kind), float(r.triangle), r.x1, r.y1, r.x2, r.y2, r.x3, r.y3});
+    return out;
+  };
+  for (const int floor : {1, 2, 1}) {
+    SCOPED_TRACE(floor);
+    ctx.CurFloor = int16_t(floor);
+    const std::shared_ptr<const cg::FloorProbes> fresh = cg::takeFloorProbes(ctx);
+    const cg::HeldFloorProbes held(ctx);
+    const cg::FloorProbes& kept = *ctx.probes;
+    EXPECT_EQ(kept.floor, floor);
+    EXPECT_EQ(rooms(kept), rooms(*fresh));
+    EXPECT_EQ(kept.openings, fresh->openings);
+    EXPECT_EQ(kept.wallEnds, fresh->wallEnds);
+    EXPECT_EQ(kept.plainWallEnds, fresh->plainWallEnds);
+    EXPECT_EQ(entries(kept.openingCells), entries(fresh->openingCells));
+    EXPECT_EQ(entries(kept.roomCells), entries(fresh->roomCells));
+  }
+}
+
 // ---------------------------------------------------------------- partial walls
 
 TEST_F(WallPhaseTest, HangingWaistAndCorrectionWalls) {
