@@ -79,8 +79,6 @@ void piecesBesideOpenings(const PlanSegment& wall, std::span<const PlanSegment> 
                           std::vector<PlanSegment>& pieces, std::vector<OpeningCut>& cuts);
 // The pieces the build makes of plain wall n of ctx.CurFloor.
 std::vector<PlanSegment> wallPieces(const BuildContext& ctx, int n);
-
-// ---- room kind at a point (canvas units, y negated) ----
 // The floor's probes and the room a phase works in while it takes them and
 // builds its walls' pieces from them; the build cache keeps one from build to
 // build (BuildCache::floorScratch), so its memory is not given back and
@@ -118,10 +116,11 @@ rm::MeshBuilderRef Sikaku7(BuildContext& ctx, float X1, float X2, float Y1, floa
 rm::MeshBuilderRef Sikaku4(BuildContext& ctx, float X1, float X2, float Y1, float Y2, float h, float AT, float POX,
                            float POH, float POY);
 
+// ---- room kind at a point (canvas units, y negated) ----
 // The rooms and walls of ctx.CurFloor as the probes below read them.
 std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx);
-// The same into room.probes, in the room's memory.
-void takeFloorProbes(const BuildContext& ctx, FloorScratch& room);
+// The same into scratch.probes, in the scratch's memory.
+void takeFloorProbes(const BuildContext& ctx, FloorScratch& scratch);
 // Holds the probes of ctx.CurFloor in ctx.probes while a phase builds that
 // floor from them, its rooms and walls unchanging, and lets them go after.
 // They are taken into the build cache's scratch: one phase holds them at a
