@@ -67,14 +67,15 @@ std::vector<PlanSegment> wallPieces(const BuildContext& ctx, int n) {
   const PlanSegment wall{e.x1, e.y1, e.x2, e.y2};
   // From the probes the phase holds, worked out in the build cache's room; a
   // caller outside the phases takes probes of its own.
-  FloorScratch own;
-  if (ctx.probes && ctx.probes->floor == ctx.CurFloor) {
-    FloorScratch& room = ctx.cache->floorScratch ? *ctx.cache->floorScratch : own;
+  const bool held = ctx.probes && ctx.probes->floor == ctx.CurFloor;
+  if (held && ctx.cache->floorScratch) {
+    FloorScratch& room = *ctx.cache->floorScratch;
     wallPieces(*ctx.probes, wall, room);
     return room.pieces;
   }
-  takeFloorProbes(ctx, own);
-  wallPieces(own.probes, wall, own);
+  FloorScratch own;
+  if (!held) takeFloorProbes(ctx, own);
+  wallPieces(held ? *ctx.probes : own.probes, wall, own);
   return std::move(own.pieces);
 }
 
