@@ -25,6 +25,29 @@
 
 namespace {
 
+// Pages the process faulted in so far: a build that gives its memory back and
+// asks for it again pays for every page anew.
+double pageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_minflt + u.ru_majflt);
+}
+
+// Counts the pages faulted in by each build after the first of a run.
+class RebuildFaults {
+ public:
+  void built() {
+    if (++builds_ == 1) after_ = pageFaults();
+  }
+  void report(benchmark::State& state) const {
+    if (builds_ > 1) state.counters["faultsPerRebuild"] = (pageFaults() - after_) / double(builds_ - 1);
+  }
+
+ private:
+  int64_t builds_ = 0;
+  double after_ = 0;
+};
+
 void BM_SceneBuildFirstPhases(benchmark::State& state) {
   hx::AppState st;
   hx::test::largeRooms(st);
@@ -32,13 +55,18 @@ void BM_SceneBuildFirstPhases(benchmark::State& state) {
   hx::cg::SceneBuilder builder;
   const auto cache = std::make_shared<hx::cg::BuildCache>();
   size_t vertices = 0;
+  RebuildFaults faults;
   for (auto _ : state) {
-    hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }, cache};
-    auto ctx = builder.CGbild(in);
-    vertices = ctx->SceneMB.vertexCount();
-    benchmark::DoNotOptimize(ctx);
+    {
+      hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }, cache};
+      auto ctx = builder.CGbild(in);
+      vertices = ctx->SceneMB.vertexCount();
+      benchmark::DoNotOptimize(ctx);
+    }
+    faults.built();
   }
   state.counters["vertices"] = double(vertices);
+  faults.report(state);
 }
 BENCHMARK(BM_SceneBuildFirstPhases)->Unit(benchmark::kMillisecond);
 
@@ -51,15 +79,20 @@ void BM_SceneBuildWhole(benchmark::State& state) {
   const auto cache = std::make_shared<hx::cg::BuildCache>();
   size_t vertices = 0;
   int skipped = 0;
+  RebuildFaults faults;
   for (auto _ : state) {
-    hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }, cache};
-    auto ctx = builder.CGbild(in);
-    vertices = ctx->SceneMB.vertexCount();
-    skipped = ctx->skipped.parts;
-    benchmark::DoNotOptimize(ctx);
+    {
+      hx::cg::BuildInput in{st, ui, nullptr, nullptr, [](hx::SceneScope&, hx::UiPort&) { return true; }, cache};
+      auto ctx = builder.CGbild(in);
+      vertices = ctx->SceneMB.vertexCount();
+      skipped = ctx->skipped.parts;
+      benchmark::DoNotOptimize(ctx);
+    }
+    faults.built();
   }
   state.counters["vertices"] = double(vertices);
   state.counters["skipped"] = skipped;
+  faults.report(state);
 }
 BENCHMARK(BM_SceneBuildWhole)->Unit(benchmark::kMillisecond)->Arg(25)->Arg(50)->Arg(100);
 // The first build of a process alone (run it filtered, in a process of its
@@ -106,7 +139,9 @@ void BM_ProgramRebuild(benchmark::State& state) {
   view.CGSAKU();
   if (!view.sceneReady()) state.SkipWithError("the first build made nothing");
   const double first = peakMb();
+  const double faults = pageFaults();
   for (auto _ : state) view.CGSAKU();
+  state.counters["faultsPerRebuild"] = (pageFaults() - faults) / double(state.iterations());
   const double rebuilt = peakMb();
   state.counters["firstPeakMB"] = first;
   state.counters["rebuildPeakMB"] = rebuilt;

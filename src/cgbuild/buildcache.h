@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/rm/meshbuilder.h"
@@ -26,6 +27,8 @@ struct PanelCornersHash {
   size_t operator()(const PanelCorners& c) const { return rm::bitsHash(c.v.data(), sizeof c.v); }
 };
 
+struct FloorScratch;
+
 struct BuildCache {
   rm::NormalsMemo normals;
   // Box and slab parts of CG panels by their corners: a part depends on them
@@ -38,6 +41,10 @@ struct BuildCache {
   // empties and fills again those nobody else holds (rm::refill), so it
   // finds their room instead of asking for fresh memory.
   std::array<rm::MeshBuilderRef, 4> builders;
+  // The floor probes the wall and foundation phases hold, and the room their
+  // walls' pieces are worked out in (parts.h): filled again by each phase,
+  // so a rebuild finds their memory instead of faulting it in afresh.
+  std::shared_ptr<FloorScratch> floorScratch;
 };
 
 }  // namespace hx::cg

@@ -3,6 +3,7 @@
 // gable roof of hand-made work tables, and hip-and-gable walls.
 #include <QImage>
 #include <algorithm>
+#include <array>
 
 #include "cgbuild/parts/parts.h"
 #include "cgbuild/roof/roofqueries.h"
@@ -563,6 +564,36 @@ TEST_F(WallPhaseTest, PlainColumnAtAWallEndInBothViews) {
   }
 }
 
+// A wall drawn whole past a sash ends where the sash does, as the wall drawn
+// in pieces would: a post there is hidden in the wall view; one inside the
+// sash's span is no wall's end.
+TEST_F(WallPhaseTest, PostsWhereAWallDrawnPastASashIsCutForIt) {
+  const struct {
+    int x;
+    bool shown;
+  } posts[] = {{0, false}, {480, false}, {1440, false}, {1920, false}, {960, true}};
+  const struct {
+    const char* name;
+    std::vector<std::array<int, 2>> walls;
+  } ways[] = {
+      {"whole", {{0, 1920}}}, {"whole, drawn east to west", {{1920, 0}}}, {"in pieces", {{0, 480}, {1440, 1920}}}};
+  for (const auto& w : ways)
+    for (const auto& p : posts) {
+      SCOPED_TRACE(testing::Message() << w.name << ", post at " << p.x);
+      clear();
+      st().CgSwitch(13) = 1;
+      st().CgSwitch(14) = 0;
+      for (const auto& x : w.walls) elem(1, x[0], 0, x[1], 0, 1);
+      elem(1, 480, 0, 1440, 0, 2, 2000, 1100, 1800);
+      elem(1, p.x, 0, p.x, 0, 3);
+      walls();
+      const auto& faces = ctx.HouseMB->faces();
+      const bool shown =
+          std::any_of(faces.begin(), faces.end(), [&](const rm::FaceData& f) { return f.colour == columnColour(); });
+      EXPECT_EQ(shown, p.shown);
+    }
+}
+
 TEST_F(WallPhaseTest, ColumnUnderTheRoofStopsAtItOrAtTheBeam) {
   gableRoof();
   for (int16_t toRoof : {1, 0}) {
@@ -636,6 +667,23 @@ TEST_F(WallPhaseTest, AWallDrawnPastItsOpeningsLeavesTheirSpansOut) {
        {{600, 0, 0}, {960, 0, 0}, {1200, 0, 0}, {120, 0, 8}, {1680, 0, 8}}, false},
       {"a sash and a door overlapping", {wall(0, 0, 1920, 0), sash(240, 0, 960, 0), door(720, 0, 1440, 0)}, {},
        {{600, 0, 0}, {900, 0, 0}, {1200, 0, 0}, {120, 0, 8}, {1680, 0, 8}}, false},
+      // Openings are cut along the wall, whatever order they were entered in.
+      {"a door entered before a sash west of it", {wall(0, 0, 1920, 0), door(1200, 0, 1680, 0), sash(240, 0, 720, 0)},
+       {}, {{480, 0, 0}, {1440, 0, 0}, {120, 0, 8}, {960, 0, 8}, {1800, 0, 8}}, false},
+      {"a sash entered before a door, the wall drawn east to west",
+       {wall(1920, 0, 0, 0), sash(240, 0, 720, 0), door(1200, 0, 1680, 0)}, {},
+       {{480, 0, 0}, {1440, 0, 0}, {120, 0, 8}, {960, 0, 8}, {1800, 0, 8}}, false},
+      {"a door inside a sash", {wall(0, 0, 1920, 0), sash(240, 0, 1440, 0), door(480, 0, 960, 0)}, {},
+       {{360, 0, 0}, {720, 0, 0}, {1200, 0, 0}, {120, 0, 8}, {1680, 0, 8}}, false},
+      {"a door inside a sash, the wall drawn east to west",
+       {wall(1920, 0, 0, 0), sash(1440, 0, 240, 0), door(960, 0, 480, 0)}, {},
+       {{360, 0, 0}, {720, 0, 0}, {1200, 0, 0}, {120, 0, 8}, {1680, 0, 8}}, false},
+      {"a sash leaving the wall's line at its second end", {wall(0, 0, 1920, 0), sash(480, 0, 1440, 240)}, {},
+       {{960, 0, 8}, {600, 0, 8}}, false},
+      {"a sash leaving the wall's line at its first end", {wall(0, 0, 1920, 0), sash(480, 240, 1440, 0)}, {},
+       {{960, 0, 8}, {1320, 0, 8}}, false},
+      {"a bay window's sash on the wall's line", {wall(0, 0, 1920, 0), {480, 0, 1440, 0, 300 + Sash, 2000, 1100, 1800}},
+       {}, {{960, 0, 8}}, false},
       {"a wall under the sash alone", {wall(480, 0, 1440, 0), sash(480, 0, 1440, 0)}, {}, {{960, 0, 0}}, false},
       {"a wall along y", {wall(0, 0, 0, 1920), sash(0, 480, 0, 1440)}, {}, {{0, 960, 0}, {0, 240, 8}, {0, 1680, 8}}, false},
       {"a slanted wall", {wall(0, 0, 960, 960), sash(240, 240, 720, 720)}, {},
@@ -662,6 +710,44 @@ TEST_F(WallPhaseTest, AWallDrawnPastItsOpeningsLeavesTheirSpansOut) {
       SCOPED_TRACE(testing::Message() << "ray at " << r.x << ", " << r.y);
       EXPECT_EQ(test::facesAcross(ctx, *ctx.HouseMB, r.x, r.y, w.x2 - w.x1, w.y2 - w.y1, h), r.faces);
     }
+  }
+}
+
+// The probes a phase holds are taken into the build cache's room, which the
+// floor before left full: they answer as probes taken fresh.
+TEST_F(WallPhaseTest, ProbesTakenIntoTheCachesRoomAnswerAsTakenFresh) {
+  for (int i = 0; i < 40; ++i) {
+    test::addRect(st(), 1, i * 480, 0, i * 480 + 480, 480, 1 + i % 5);
+    elem(1, i * 480, 0, i * 480 + 480, 0, 1);
+    elem(1, i * 480 + 120, 0, i * 480 + 360, 0, 2, 2000, 1100, 1800);
+  }
+  test::addRect(st(), 2, 0, 0, 960, 960, 3);
+  elem(2, 0, 0, 1920, 0, 1);
+  elem(2, 480, 0, 960, 0, 2, 2000, 1100, 1800);
+  const BoxGrid::Box everywhere{-1e6, 1e6, -1e6, 1e6};
+  auto entries = [&](const BoxGrid& g) {
+    std::vector<int32_t> out;
+    g.within(everywhere, out);
+    return out;
+  };
+  auto rooms = [](const cg::FloorProbes& p) {
+    std::vector<std::array<float, 8>> out;
+    for (const auto& r : p.rooms) out.push_back({float(r.kind), float(r.triangle), r.x1, r.y1, r.x2, r.y2, r.x3, r.y3});
+    return out;
+  };
+  for (const int floor : {1, 2, 1}) {
+    SCOPED_TRACE(floor);
+    ctx.CurFloor = int16_t(floor);
+    const std::shared_ptr<const cg::FloorProbes> fresh = cg::takeFloorProbes(ctx);
+    const cg::HeldFloorProbes held(ctx);
+    const cg::FloorProbes& kept = *ctx.probes;
+    EXPECT_EQ(kept.floor, floor);
+    EXPECT_EQ(rooms(kept), rooms(*fresh));
+    EXPECT_EQ(kept.openings, fresh->openings);
+    EXPECT_EQ(kept.wallEnds, fresh->wallEnds);
+    EXPECT_EQ(kept.plainWallEnds, fresh->plainWallEnds);
+    EXPECT_EQ(entries(kept.openingCells), entries(fresh->openingCells));
+    EXPECT_EQ(entries(kept.roomCells), entries(fresh->roomCells));
   }
 }
 

@@ -247,6 +247,48 @@ TEST_F(Offscreen, ALargeBuilderGoesOnTheGpuInPiecesAndDrawsAsSmallOnes) {
   EXPECT_GT(test::differing(whole, black), 0.25);
 }
 
+// A builder filled past one part, drawn, then emptied and filled with a few
+// faces draws as a builder that only ever held those: the parts of its
+// larger filling are gone from the GPU with it.
+TEST_F(Offscreen, ABuilderRefilledSmallerDrawsOnlyWhatItHoldsNow) {
+  dx.Scene()->SetSceneBackgroundRGB(0, 0, 0);
+  const auto square = [](MeshBuilder& mb, int i, int j, uint32_t colour) {
+    const float x = -3 + 0.02f * float(i), y = -3 + 0.02f * float(j);
+    const Vec3 c[4] = {{x, y, 0}, {x + 0.02f, y, 0}, {x + 0.02f, y + 0.02f, 0}, {x, y + 0.02f, 0}};
+    mb.AddTwoSidedFace(c, colour);
+  };
+  // Three parts' worth of squares over the whole view, and a few in its middle.
+  const auto fillLarge = [&](MeshBuilder& mb) {
+    for (int j = 0; j < 300; ++j)
+      for (int i = 0; i < 300; ++i) square(mb, i, j, (i + j) % 2 ? 0xFFC02020u : 0xFF2040C0u);
+  };
+  const auto fillSmall = [&](MeshBuilder& mb) {
+    for (int j = 140; j < 160; ++j)
+      for (int i = 140; i < 160; ++i) square(mb, i, j, 0xFF20C020u);
+  };
+  FrameRef house = dx.CreateFrame();
+  house->SetPosition(dx.Scene(), 0, 0, 12);
+  MeshBuilderRef mb = dx.CreateMeshBuilder();
+  fillLarge(*mb);
+  size_t corners = 0;
+  for (const FaceData& f : mb->faces()) corners += f.corners.size();
+  ASSERT_GT(corners, size_t(2) << 18);
+  house->AddVisual(mb);
+  const QImage large = shot();
+
+  mb->Empty();
+  fillSmall(*mb);
+  const QImage refilled = shot();
+
+  house->DeleteVisual(mb);
+  MeshBuilderRef fresh = dx.CreateMeshBuilder();
+  fillSmall(*fresh);
+  house->AddVisual(fresh);
+  const QImage small = shot();
+  EXPECT_EQ(test::differing(refilled, small), 0);
+  EXPECT_GT(test::differing(large, small), 0.25);
+}
+
 namespace {
 struct Spinner : AnimateCallback {
   Dx7D3drmSupport* dx = nullptr;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "cgbuild/buildcontext.h"
@@ -66,10 +67,32 @@ void LineTrim(const BuildContext& ctx, float& x1, float& y1, float& x2, float& y
 // wall's; the pieces end where the openings end, as the wall drawn in pieces
 // would.
 std::vector<PlanSegment> piecesBesideOpenings(const PlanSegment& wall, std::span<const PlanSegment> openings);
+// An opening's span on a wall: from `lo` to `hi` in the wall's own measure
+// (along its direction, scaled by its length), with the points there.
+struct OpeningCut {
+  int64_t lo = 0, hi = 0;
+  int lx = 0, ly = 0, hx = 0, hy = 0;
+};
+// The same into `pieces`, working in `cuts`: both are emptied first and keep
+// their room, for a caller that works out the pieces of wall after wall.
+void piecesBesideOpenings(const PlanSegment& wall, std::span<const PlanSegment> openings,
+                          std::vector<PlanSegment>& pieces, std::vector<OpeningCut>& cuts);
 // The pieces the build makes of plain wall n of ctx.CurFloor.
 std::vector<PlanSegment> wallPieces(const BuildContext& ctx, int n);
-// The same from the floor's probes.
-std::vector<PlanSegment> wallPieces(const FloorProbes& probes, const PlanSegment& wall);
+// The floor's probes and the room a phase works in while it takes them and
+// builds its walls' pieces from them; the build cache keeps one from build to
+// build (BuildCache::floorScratch), so its memory is not given back and
+// faulted in again each time.
+struct FloorScratch {
+  FloorProbes probes;
+  std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
+  std::vector<int32_t> near;
+  std::vector<PlanSegment> along, pieces;
+  std::vector<OpeningCut> cuts;
+};
+// The pieces of `wall` beside the openings of the floor's probes, into
+// room.pieces.
+void wallPieces(const FloorProbes& probes, const PlanSegment& wall, FloorScratch& room);
 
 // ---- texturing ----
 // The texture slot of a fitting and the group switch that governs it (-1 none).
@@ -96,11 +119,15 @@ rm::MeshBuilderRef Sikaku4(BuildContext& ctx, float X1, float X2, float Y1, floa
 // ---- room kind at a point (canvas units, y negated) ----
 // The rooms and walls of ctx.CurFloor as the probes below read them.
 std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx);
+// The same into scratch.probes, in the scratch's memory.
+void takeFloorProbes(const BuildContext& ctx, FloorScratch& scratch);
 // Holds the probes of ctx.CurFloor in ctx.probes while a phase builds that
 // floor from them, its rooms and walls unchanging, and lets them go after.
+// They are taken into the build cache's scratch: one phase holds them at a
+// time.
 class HeldFloorProbes {
  public:
-  explicit HeldFloorProbes(BuildContext& ctx) : ctx_(ctx) { ctx_.probes = takeFloorProbes(ctx_); }
+  explicit HeldFloorProbes(BuildContext& ctx);
   ~HeldFloorProbes() { ctx_.probes.reset(); }
   HeldFloorProbes(const HeldFloorProbes&) = delete;
   HeldFloorProbes& operator=(const HeldFloorProbes&) = delete;

@@ -51,52 +51,67 @@ bool holds(const FloorProbes::RoomBox& r, float xc1, float yc1) {
 
 }  // namespace
 
-std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx) {
-  auto p = std::make_shared<FloorProbes>();
+void takeFloorProbes(const BuildContext& ctx, FloorScratch& scratch) {
+  // Filled again in place: the lists keep their room from the last floor.
+  FloorProbes& p = scratch.probes;
   const int f = ctx.CurFloor;
-  p->floor = f;
+  p.floor = f;
+  p.rooms.clear(), p.openings.clear(), p.wallEnds.clear(), p.plainWallEnds.clear();
   for (int i = 1; i <= roomCount(ctx.plan, f); ++i) {
     FloorProbes::RoomBox b;
-    if (roomBox(room(ctx.plan, f, i), b)) p->rooms.push_back(b);
+    if (roomBox(room(ctx.plan, f, i), b)) p.rooms.push_back(b);
   }
-  std::vector<std::pair<int32_t, BoxGrid::Box>> openingBoxes;
+  std::vector<std::pair<int32_t, BoxGrid::Box>>& boxes = scratch.boxes;
+  boxes.clear();
   for (int i = 1; i <= planElemCount(ctx.plan, f); ++i) {
     const PlanElem e = planElem(ctx.plan, f, i);
     if (!isOpening(e.kind) || e.bayWindow) continue;
-    openingBoxes.push_back({int32_t(p->openings.size()),
-                            {double(std::min(e.x1, e.x2)), double(std::max(e.x1, e.x2)), double(std::min(e.y1, e.y2)),
-                             double(std::max(e.y1, e.y2))}});
-    p->openings.push_back({e.x1, e.y1, e.x2, e.y2});
+    boxes.push_back({int32_t(p.openings.size()),
+                     {double(std::min(e.x1, e.x2)), double(std::max(e.x1, e.x2)), double(std::min(e.y1, e.y2)),
+                      double(std::max(e.y1, e.y2))}});
+    p.openings.push_back({e.x1, e.y1, e.x2, e.y2});
   }
-  p->openingCells.build(openingBoxes);
+  p.openingCells.build(boxes);
   auto endOf = [](int x, int y) { return std::pair<float, float>{float(canvasFromPlan(x)), float(-canvasFromPlan(y))}; };
   for (int i = 1; i <= planElemCount(ctx.plan, f); ++i) {
     const PlanElem e = planElem(ctx.plan, f, i);
     if (e.kind != ElemKind::Wall) continue;
     const std::pair<float, float> a = endOf(e.x1, e.y1), b = endOf(e.x2, e.y2);
-    p->wallEnds.push_back(a), p->wallEnds.push_back(b);
+    p.wallEnds.push_back(a), p.wallEnds.push_back(b);
     if (e.bayWindow) continue;
-    p->plainWallEnds.push_back(a), p->plainWallEnds.push_back(b);
+    p.plainWallEnds.push_back(a), p.plainWallEnds.push_back(b);
     const PlanSegment wall{e.x1, e.y1, e.x2, e.y2};
-    const std::vector<PlanSegment> pieces = wallPieces(*p, wall);
-    if (pieces.size() == 1 && pieces[0] == wall) continue;
-    for (const PlanSegment& s : pieces)
+    wallPieces(p, wall, scratch);
+    if (scratch.pieces.size() == 1 && scratch.pieces[0] == wall) continue;
+    for (const PlanSegment& s : scratch.pieces)
       for (const auto& end : {endOf(s.x1, s.y1), endOf(s.x2, s.y2)})
-        p->wallEnds.push_back(end), p->plainWallEnds.push_back(end);
+        p.wallEnds.push_back(end), p.plainWallEnds.push_back(end);
   }
-  std::vector<std::pair<int32_t, BoxGrid::Box>> boxes;
-  boxes.reserve(p->rooms.size());
-  for (size_t i = 0; i < p->rooms.size(); ++i) {
-    const FloorProbes::RoomBox& r = p->rooms[i];
+  boxes.clear();
+  for (size_t i = 0; i < p.rooms.size(); ++i) {
+    const FloorProbes::RoomBox& r = p.rooms[i];
     double x0 = std::min(r.x1, r.x2), x1 = std::max(r.x1, r.x2), y0 = std::min(r.y1, r.y2), y1 = std::max(r.y1, r.y2);
     if (r.triangle) x0 = std::min<double>(x0, r.x3), x1 = std::max<double>(x1, r.x3), y0 = std::min<double>(y0, r.y3),
                     y1 = std::max<double>(y1, r.y3);
     boxes.push_back({int32_t(i), {x0, x1, y0, y1}});
   }
-  p->roomCells.build(boxes);
-  std::sort(p->wallEnds.begin(), p->wallEnds.end());
-  std::sort(p->plainWallEnds.begin(), p->plainWallEnds.end());
-  return p;
+  p.roomCells.build(boxes);
+  std::sort(p.wallEnds.begin(), p.wallEnds.end());
+  std::sort(p.plainWallEnds.begin(), p.plainWallEnds.end());
+}
+
+std::shared_ptr<const FloorProbes> takeFloorProbes(const BuildContext& ctx) {
+  FloorScratch scratch;
+  takeFloorProbes(ctx, scratch);
+  return std::make_shared<const FloorProbes>(std::move(scratch.probes));
+}
+
+HeldFloorProbes::HeldFloorProbes(BuildContext& ctx) : ctx_(ctx) {
+  std::shared_ptr<FloorScratch>& kept = ctx_.cache->floorScratch;
+  if (!kept) kept = std::make_shared<FloorScratch>();
+  takeFloorProbes(ctx_, *kept);
+  // Held through the scratch, which the probes keep alive.
+  ctx_.probes = std::shared_ptr<const FloorProbes>(kept, &kept->probes);
 }
 
 bool FloorProbes::hasEnd(const std::vector<std::pair<float, float>>& ends, float x, float y) {
