@@ -82,8 +82,12 @@ struct Folder {
 
 // The part picker's last commit: its file and seven previews.
 void committedPart(const Folder& f) {
-  f.dir.write(QStringLiteral("DXFInfo.tmp"),
-              f.dir.stored().toLatin1() + "part.dxf\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+  // The file, the seven boxes, the part's extent, its size and its faces.
+  QByteArray info = f.dir.stored().toLatin1() + "part.dxf\r\n";
+  for (const char* v : {"0", "1", "0", "0", "0", "0", "0", "0", "1000", "0", "500", "0", "700", "1000", "500", "700",
+                        "1000", "500", "700", "1"})
+    info += QByteArray(" ") + v + " \r\n";
+  f.dir.write(QStringLiteral("DXFInfo.tmp"), info);
   f.dir.write(QStringLiteral("part.dxf"), onePart());
   for (const char* b : {"DUM.BMP", "DUM0.BMP", "DUM1.BMP", "DUM2.BMP", "DUM3.BMP", "DUM4.BMP", "DUM5.BMP"})
     f.dir.write(QString::fromLatin1(b), bitmap());
@@ -202,7 +206,7 @@ TEST(HostileReaders, NothingWaitsAndEachRefusalIsToldOnceNamingTheFile) {
         }
       }
       const QString tooLong = fileTooLongText(FileTooLong(host, r.bound));
-      const ChildRun run = runInChild(60, 4, [&](std::vector<int>& out) {
+      const ChildRun run = runInChild(30, 4, [&](std::vector<int>& out) {
         out[2] = r.read(f) ? 1 : 0;
         out[0] = int(f.ui.texts.size());
         out[1] = out[3] = 0;
@@ -211,8 +215,10 @@ TEST(HostileReaders, NothingWaitsAndEachRefusalIsToldOnceNamingTheFile) {
           out[3] += t == tooLong ? 1 : 0;
         }
       });
-      ASSERT_FALSE(run.hung) << "the read waited";
-      ASSERT_FALSE(run.crashed);
+      if (run.hung || run.crashed) {
+        ADD_FAILURE() << (run.hung ? "the read waited" : "the read failed");
+        continue;
+      }
       EXPECT_EQ(run.out[0], r.told[form] > 0 ? 1 : 0) << "boxes";
       EXPECT_EQ(run.out[1], run.out[0]) << "a box that does not name the file";
       EXPECT_EQ(run.out[2], 1) << "read as something else than a missing file";
