@@ -13,6 +13,8 @@
 #include <QImage>
 #include <functional>
 
+#include "app/envsettings.h"
+#include "app/placement.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "base/fileio.h"
@@ -133,6 +135,13 @@ TEST(HostileReaders, NothingWaitsAndEachRefusalIsToldOnceNamingTheFile) {
       {"the data folders", QStringLiteral("Zaduzer.isu"), SeqFileMaxBytes, {1, 1, 0, 2}, {},
        [](Folder& f) {
          (void)readZaduzerFile(f.st, f.ui);
+         return true;
+       }},
+      {"the window's placement", QStringLiteral("QZCG.siz"), SeqFileMaxBytes, {1, 1, 0, 1}, {},
+       [](Folder& f) { return !readPlacement(f.st.AppDir + QStringLiteral("QZCG.siz"), f.ui).top.has_value(); }},
+      {"the data folders in the settings dialog", QStringLiteral("Zaduzer.isu"), SeqFileMaxBytes, {1, 1, 0, 1}, {},
+       [](Folder& f) {
+         (void)loadEnvSettings(f.st, f.ui);
          return true;
        }},
       {"a default texture", QStringLiteral("CG部品") + hostPath(texDefaultPath(0)), 0, {0, 0, 0, -1}, {},
