@@ -57,8 +57,9 @@ QString fileTooLongText(const FileTooLong& e);
 // otherwise the user is told in one box of that title, naming the file and
 // its bound, and the caller reads nothing of it.
 bool fileWithinBound(UiPort& ui, const QString& path, int64_t maxBytes, const QString& title);
-// The longest picture file read (a part's picture, a preview, a texture's
-// source): far beyond any the program shows.
+// The longest picture file read (a part's picture, a preview, a panel's
+// picture, a texture copied beside an X file): far beyond any the program
+// shows.
 constexpr int64_t PictureMaxBytes = int64_t{64} << 20;
 // The picture in a file, read as readFileBytes reads; a null image when the
 // file is missing, no regular file, longer than PictureMaxBytes or no
