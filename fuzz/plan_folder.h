@@ -1,8 +1,8 @@
 // A plan folder made from arbitrary bytes (notes of file sets, a lock file,
 // plan files, links, folders and FIFOs among them) beside a folder of the
 // user's, then restored and saved into, and opened through the other doors
-// a user opens on it (the fittings list, 開始 in the 3D settings, the
-// deletion of a plan): anything outside the plan folder that changes is a
+// a user opens on it (the fittings list, 開始 in the 3D settings and its
+// scene, the deletion of a plan): anything outside the plan folder that changes is a
 // finding. Shared by the fuzz target and by the test that
 // replays the kept inputs.
 #pragma once
@@ -35,6 +35,7 @@
 #include "base/safewrite.h"
 #include "base/uiport.h"
 #include "base/vb.h"
+#include "cgbuild/scene/scenebuild.h"
 #include "cgsettings/cgfiles.h"
 #include "cgsettings/form3ddef.h"
 #include "plan/planlist.h"
@@ -116,7 +117,7 @@ inline QByteArray withDigest(const QByteArray& data) {
 
 // The doors of the plan "HOUSE" in `folder` (stored form, ending in "")
 // beside the restore and the save: the fittings list, 開始 in the 3D
-// settings, and the deletion of the first plan the list shows, with `app`
+// settings and the scene it builds, and the deletion of the first plan the list shows, with `app`
 // as the program folder.
 inline void openDoors(const QString& folder, const QString& app) {
   test::RecordingUi ui;
@@ -138,10 +139,15 @@ inline void openDoors(const QString& folder, const QString& app) {
   }
   try {
     auto st = fresh();
+    (void)PlanLoad(*st, ui, std::chrono::milliseconds(0));
     if (readSceneSettings(*st, ui)) {
       Form3Ddef form(*st, ui, frame);
       form.load();
       form.start();
+      // The scene of the plan with the textures its ".CGT" names, any of
+      // them a link, a folder or a FIFO of the folder.
+      cg::SceneBuilder builder;
+      (void)builder.CGbild({*st, ui, nullptr, nullptr, [](SceneScope&, UiPort&) { return true; }});
     }
   } catch (const VbError&) {
   }

@@ -1,6 +1,6 @@
 // libFuzzer target: a plan folder made from the bytes, restored, saved into
-// and opened through the fittings list, the 3D settings and the deletion;
-// anything outside it that changes is a finding.
+// and opened through the fittings list, the 3D settings and their scene, and
+// the deletion; anything outside it that changes is a finding.
 #include <cstdio>
 #include <cstdlib>
 

@@ -134,8 +134,9 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
     if (!writeBack()) return false;
   }
   std::optional<SeqReader> r;
-  if (fileLength(path) > SeqFileMaxBytes) ErrBox(ui, err::Overflow);
-  else if (!unwritable && runStep(ui, [&] { r.emplace(path); }) == Step::Leave) return false;
+  if (fileWithinBound(ui, path, SeqFileMaxBytes, QStringLiteral("エラー確認")) && !unwritable &&
+      runStep(ui, [&] { r.emplace(path); }) == Step::Leave)
+    return false;
   if (r) {
     const ItemGuard guard = settingsItemGuard(ui);
     for (int i = 1; i <= 2 && !r->atEnd(); ++i)

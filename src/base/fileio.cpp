@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <cstring>
 #include <cerrno>
 #include <cstdio>
@@ -74,13 +75,26 @@ namespace {
 void openForReading(QFile& f, const QString& host, QIODevice::OpenMode mode) {
   if (f.exists() && !QFileInfo(host).isFile()) throw FileRefused(err::LoadFromFile, host, "not a regular file");
   if (!f.exists()) raise(QFileInfo(host).dir().exists() ? err::FileNotFound : err::PathNotFound, host.toStdString());
-  if (!f.open(mode)) raise(fileErrorCode(f), host.toStdString());
+  // Opened without waiting and looked at again: a FIFO put under the name
+  // after the look above is refused, not waited on.
+  const int fd = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) raise(hostErrorCode(errno, host), host.toStdString());
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FileRefused(err::LoadFromFile, host, "not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!f.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    raise(fileErrorCode(f), host.toStdString());
+  }
 }
 
 }  // namespace
 
 FileTooLong::FileTooLong(const QString& h, int64_t max)
-    : VbError(err::Overflow, "file too long: " + h.toStdString()), host(h), maxBytes(max) {}
+    : FileRefused(err::Overflow, h, "file too long"), host(h), maxBytes(max) {}
 
 QString fileTooLongText(const FileTooLong& e) {
   return QStringLiteral("ファイル %1 は大きすぎるため、読み込みませんでした。\r\n"
@@ -88,6 +102,27 @@ QString fileTooLongText(const FileTooLong& e) {
       .arg(e.host)
       .arg(e.maxBytes);
 }
+
+bool canOpenForReading(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QString host = hostPath(path);
+  QFile f(host);
+  try {
+    openForReading(f, host, QIODevice::ReadOnly);
+  } catch (const VbError&) {
+    return false;
+  }
+  return true;
+}
+
+bool fileWithinBound(UiPort& ui, const QString& path, int64_t maxBytes, const QString& title) {
+  if (fileLength(path) <= maxBytes) return true;
+  ui.msgBox(fileTooLongText(FileTooLong(hostPath(path), maxBytes)), mb::Exclamation + mb::OkOnly, title);
+  return false;
+}
+
+// Declared with the path helpers; it opens as the readers here open.
+int FileCheck(const QString& path) { return canOpenForReading(path) ? 1 : 0; }
 
 QByteArray readFileBytes(const QString& path) { return readFileBytes(path, std::numeric_limits<int64_t>::max()); }
 
@@ -100,6 +135,16 @@ QByteArray readFileBytes(const QString& path, int64_t maxBytes) {
   QByteArray all = f.readAll();
   if (f.error() != QFileDevice::NoError) raise(fileErrorCode(f), host.toStdString());
   return all;
+}
+
+QImage readPictureFile(const QString& path) {
+  QByteArray bytes;
+  try {
+    bytes = readFileBytes(path, PictureMaxBytes);
+  } catch (const VbError&) {
+    return {};
+  }
+  return QImage::fromData(bytes);
 }
 
 FileSource::FileSource(const QString& path) {
@@ -122,12 +167,14 @@ int64_t fileLength(const QString& path) {
   return info.isFile() ? info.size() : 0;
 }
 
-RecordReader::RecordReader(const QString& path, int recordSize) : size_(recordSize) {
-  const QString host = hostPath(path);
-  QFile f(host);
-  if (QFileInfo(host).isFile() && f.open(QIODevice::ReadOnly)) {
+RecordReader::RecordReader(const QString& path, int recordSize, int64_t maxBytes) : size_(recordSize) {
+  try {
+    data_ = readFileBytes(path, maxBytes);
     exists_ = true;
-    data_ = f.readAll();
+  } catch (const FileTooLong&) {
+    throw;
+  } catch (const VbError&) {
+    // Unreadable: no records, as a missing file.
   }
 }
 

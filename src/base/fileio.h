@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/errbox.h"
 #include "base/vb.h"
 
 class QFile;
 class QFileDevice;
+class QImage;
 
 namespace hx {
 
@@ -31,13 +33,18 @@ int16_t fileErrorCode(const QFileDevice& file);
 int16_t hostErrorCode(int error, const QString& host);
 
 // A file longer than its reader can take, refused unread: what the box
-// names is `host`.
-class FileTooLong : public VbError {
+// names is `host` (fileTooLongText; an error box names it as well).
+class FileTooLong : public FileRefused {
  public:
   FileTooLong(const QString& host, int64_t maxBytes);
   QString host;
   int64_t maxBytes;
 };
+
+// True when `path` (stored or host form) opens for reading as the readers
+// below open it: a regular file, a link followed; never a folder, FIFO or
+// device, and nothing waits.
+bool canOpenForReading(const QString& path);
 
 // The whole file; raises the mapped failure when it cannot be read.
 QByteArray readFileBytes(const QString& path);
@@ -46,6 +53,19 @@ QByteArray readFileBytes(const QString& path);
 QByteArray readFileBytes(const QString& path, int64_t maxBytes);
 // The text of the one box telling that the file was not read.
 QString fileTooLongText(const FileTooLong& e);
+// True when the file at `path` is no longer than `maxBytes` (or missing);
+// otherwise the user is told in one box of that title, naming the file and
+// its bound, and the caller reads nothing of it.
+bool fileWithinBound(UiPort& ui, const QString& path, int64_t maxBytes, const QString& title);
+// The longest picture file read (a part's picture, a preview, a panel's
+// picture, a texture copied beside an X file): far beyond any the program
+// shows.
+constexpr int64_t PictureMaxBytes = int64_t{64} << 20;
+// The picture in a file, read as readFileBytes reads; a null image when the
+// file is missing, no regular file, longer than PictureMaxBytes or no
+// picture. Nothing is told: a caller takes it as a missing picture.
+QImage readPictureFile(const QString& path);
+
 // Length of the file in bytes, 0 when it does not exist.
 int64_t fileLength(const QString& path);
 
@@ -84,12 +104,16 @@ inline void putI16(QByteArray& b, int offset, int16_t v) {
   b[offset + 1] = static_cast<char>((static_cast<uint16_t>(v) >> 8) & 0xFF);
 }
 
+// The longest record file read: far beyond any catalogue the program ships.
+constexpr int64_t RecordFileMaxBytes = int64_t{64} << 20;
+
 // Read-only access to a file of fixed-size records, numbered from 1. A missing
-// file has no records; a record past the end, or its missing tail, reads as
-// zero bytes. Opening never creates the file.
+// or unreadable file has no records; a record past the end, or its missing
+// tail, reads as zero bytes. Opening never creates the file; one longer than
+// `maxBytes` raises FileTooLong, unread.
 class RecordReader {
  public:
-  RecordReader(const QString& path, int recordSize);
+  RecordReader(const QString& path, int recordSize, int64_t maxBytes = RecordFileMaxBytes);
   bool exists() const { return exists_; }
   int recordCount() const;
   QByteArray record(int n) const;

@@ -1,6 +1,5 @@
 #include "base/paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace hx {
@@ -34,16 +33,6 @@ QString PathDir(const QString& path) {
 QString PathFile(const QString& path) {
   const int p = lastSeparator(path);
   return trimBlanks(p > 2 ? path.mid(p) : path);
-}
-
-int FileCheck(const QString& path) {
-  if (path.isEmpty()) return 0;
-  const QString host = hostPath(path);
-  if (QFileInfo(host).isDir()) return 0;
-  QFile f(host);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  f.close();
-  return 1;
 }
 
 QString hostPath(const QString& stored) {

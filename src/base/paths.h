@@ -15,8 +15,8 @@ QString CutNul(const QString& text);
 QString PathDir(const QString& path);
 // The file-name part of a path, by the same rule as PathDir.
 QString PathFile(const QString& path);
-// 1 when the file can be opened for reading, 0 otherwise (a folder is not a
-// readable file).
+// 1 when the file can be opened for reading, 0 otherwise: only a regular file
+// is (canOpenForReading in fileio.h), and a FIFO is never waited on.
 int FileCheck(const QString& path);
 
 // The host form of a stored path: "\" becomes "/".

@@ -7,13 +7,14 @@
 
 #include "base/cp932.h"
 #include "base/fileio.h"
+#include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/vb.h"
 
 namespace hx {
 
 SeqReader::SeqReader(const QString& path, int64_t maxBytes) {
-  if (fileLength(path) > maxBytes) raise(err::Overflow, "file too long: " + path.toStdString());
+  if (fileLength(path) > maxBytes) throw FileTooLong(hostPath(path), maxBytes);
   data_ = readFileBytes(path);
 }
 

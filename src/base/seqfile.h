@@ -21,8 +21,8 @@ constexpr int64_t SeqFileMaxBytes = int64_t{64} << 20;
 class SeqReader {
  public:
   // Reads the whole file; raises the mapped failure when it cannot be opened,
-  // and an overflow failure (the data-error box) without reading it when it
-  // is longer than `maxBytes`.
+  // and FileTooLong (an overflow failure whose box names the file) without
+  // reading it when it is longer than `maxBytes`.
   explicit SeqReader(const QString& path, int64_t maxBytes = SeqFileMaxBytes);
   // A reader over what an open device holds, with the same limit: no more
   // than `maxBytes` + 1 bytes are taken from it.

@@ -167,10 +167,7 @@ bool openSettingsFile(UiPort& ui, const QString& path, std::optional<SeqReader>&
       }) == Step::Leave)
     return false;
   if (missing) return true;
-  if (fileLength(path) > SeqFileMaxBytes) {
-    ErrBox(ui, err::Overflow);
-    return true;
-  }
+  if (!fileWithinBound(ui, path, SeqFileMaxBytes, QStringLiteral("エラー確認"))) return true;
   return runStep(ui, [&] { reader.emplace(path); }) != Step::Leave;
 }
 

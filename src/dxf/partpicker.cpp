@@ -12,6 +12,7 @@
 #include "base/safewrite.h"
 #include "base/twips.h"
 #include "base/uiport.h"
+#include "base/unwritable.h"
 #include "base/vb.h"
 #include "dxf/colours.h"
 #include "dxf/partreader.h"
@@ -112,11 +113,6 @@ void FormDXF::load() {
   // The previews and "DXFInfo.tmp" are one set: a commit cut short is made
   // whole before they are read.
   (void)restorePlanFolder(st_.AppDir, ui_, PartPickerTitle);
-  try {
-    touchFile(info);
-  } catch (const VbError&) {
-    // A program folder without write access: nothing to restore either.
-  }
   const std::optional<DxfInfo> d = readDxfInfo(info);
   if (!d) {
     changed();
@@ -136,8 +132,8 @@ void FormDXF::load() {
   // The previews as they were committed; a missing one leaves the buttons off,
   // so the part must be read again.
   for (int b = 0; b < PreviewCount; ++b) {
-    QImage img;
-    if (!img.load(hostPath(st_.AppDir + QString::fromLatin1(kBitmaps[b]))) || img.isNull()) {
+    const QImage img = readPictureFile(st_.AppDir + QString::fromLatin1(kBitmaps[b]));
+    if (img.isNull()) {
       changed();
       return;
     }
@@ -353,8 +349,8 @@ void FormDXF::setUpPreviews() {
 // The picture beside the part file, fitted to each plan box and turned with
 // it; without one the plan boxes get wire previews.
 void FormDXF::DxfBmpLoad(const QString& path) {
-  QImage img;
-  if (!img.load(hostPath(path)) || img.width() <= 0 || img.height() <= 0) {
+  const QImage img = readPictureFile(path);
+  if (img.width() <= 0 || img.height() <= 0) {
     s_.WireOn = 1;
     return;
   }
@@ -491,7 +487,17 @@ bool FormDXF::commit(int index) {
     files.emplace_back(st_.AppDir + QString::fromLatin1(kBitmaps[k]), bmp);
   }
   files.emplace_back(st_.AppDir + QStringLiteral("DXFInfo.tmp"), dxfInfoText(info));
-  if (runStep(ui_, [&] { writeFilesAtomic(files); }) == Step::Leave) return false;
+  // The part reaches the panel only through the program folder: one that
+  // takes no file is told, naming it, and nothing is committed.
+  bool unwritable = false;
+  if (runKeepStep(ui_, st_.AppDir, unwritable, [&] { writeFilesAtomic(files); }) == Step::Leave) return false;
+  if (unwritable) {
+    QStringList told;
+    tellUnwritableOnce(ui_, told, st_.AppDir,
+                       QStringLiteral("プログラムのフォルダに書き込みできないため、部品は選択できません。"),
+                       PartPickerTitle);
+    return false;
+  }
 
   st_.DxfFile = info.DxfFile;
   for (int k = 1; k <= 7; ++k) st_.PartBox(k) = info.PartBox[size_t(k - 1)];

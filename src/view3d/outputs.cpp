@@ -22,6 +22,8 @@ namespace hx {
 namespace {
 constexpr int16_t FileMissing = 53, FolderMissing = 76;
 const char* const kViewerFiles[] = {"QZXview.exe", "light1.qzx", "light2.qzx"};
+// Far beyond the viewer and its light files.
+constexpr int64_t ViewerFileMaxBytes = int64_t{64} << 20;
 
 bool sameFile(const QString& a, const QString& b) {
   const QFileInfo fa(a), fb(b);
@@ -41,13 +43,13 @@ QString xSaveErrorText(int16_t code) {
   }
 }
 
-void copyReplacing(const QString& fromHost, const QString& toHost) {
+void copyReplacing(const QString& fromHost, const QString& toHost, int64_t maxBytes) {
   // A missing file is missing even when it would be copied onto itself: the
   // caller must not take a copy that did not happen for one that did.
   if (!QFileInfo(fromHost).isFile()) raise(FileMissing, "no file to copy");
   if (sameFile(fromHost, toHost)) return;
   if (!QFileInfo(QFileInfo(toHost).absolutePath()).isDir()) raise(FolderMissing, "no target folder");
-  writeFileAtomic(toHost, readFileBytes(fromHost));
+  writeFileAtomic(toHost, readFileBytes(fromHost, maxBytes));
 }
 
 bool SceneOutputs::sceneBuilt(const QString& title) {
@@ -121,7 +123,11 @@ void SceneOutputs::copyTextures(const QStringList& textures, const QString& fold
     const Step copied = runStep(ui_, [&] {
       try {
         // The name the X file gives it, which every reader finds.
-        copyReplacing(hostPath(storedPath(entry)), hostPath(folder + u'\\' + rm::xTextureName(entry)));
+        copyReplacing(hostPath(storedPath(entry)), hostPath(folder + u'\\' + rm::xTextureName(entry)),
+                      PictureMaxBytes);
+      } catch (const FileTooLong& e) {
+        // Left uncopied, told by its name; the others are copied.
+        ui_.msgBox(fileTooLongText(e), mb::Exclamation + mb::OkOnly, QStringLiteral("Ｘファイル保存"));
       } catch (const VbError& e) {
         // Deleted since the build, or no folder to copy into: nothing to tell.
         if (e.code() == FileMissing || e.code() == FolderMissing) return;
@@ -140,7 +146,8 @@ void SceneOutputs::offerViewer(const QString& folder, const QString& path) {
   const QString from = st_.AppDir + QStringLiteral("XFile\\");
   try {
     for (const char* f : kViewerFiles)
-      copyReplacing(hostPath(from + QLatin1String(f)), hostPath(folder + u'\\' + QLatin1String(f)));
+      copyReplacing(hostPath(from + QLatin1String(f)), hostPath(folder + u'\\' + QLatin1String(f)),
+                    ViewerFileMaxBytes);
   } catch (const VbError&) {
     return;  // no viewer here: nothing to offer
   }

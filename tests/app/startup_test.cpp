@@ -10,6 +10,8 @@
 #include "app/startup.h"
 #include "base/safewrite.h"
 #include "base/cp932.h"
+#include "base/fileio.h"
+#include "base/seqfile.h"
 #include "cgsettings/cgfiles.h"
 #include "cgsettings/texdefault.h"
 #include "support/kill_at_step.h"
@@ -276,7 +278,7 @@ TEST(Startup, AGarbledSettingsFileShowsOneBox) {
 }
 
 // A settings file far longer than any real one (a sparse file: nothing is
-// written) is refused with one data-error box and never read.
+// written) is refused with one box naming it and its bound, and never read.
 TEST(Startup, AFarTooLongSettingsFileIsNotRead) {
   TempDir dir;
   dir.write("Raziviv.cgs", "0\r\n");
@@ -288,7 +290,7 @@ TEST(Startup, AFarTooLongSettingsFileIsNotRead) {
   ASSERT_EQ(s->result, StartupResult::Ready);
   EXPECT_EQ(s->st->CgSwitch(0), 1);
   ASSERT_EQ(s->ui.boxes.size(), 1u);
-  EXPECT_TRUE(s->ui.boxes[0].text.startsWith(QStringLiteral("データに間違いがあります。")));
+  EXPECT_EQ(s->ui.boxes[0].text, fileTooLongText(FileTooLong(dir.host("Raziviv.cgs"), SeqFileMaxBytes)));
 }
 
 TEST(Startup, PartialTextureFileLeavesTheRestOffAndEmpty) {

@@ -10,6 +10,7 @@
 #include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/vb.h"
+#include "support/hostile_folder.h"
 #include "support/temp_dir.h"
 
 using namespace hx;
@@ -62,14 +63,36 @@ TEST(Paths, CutNulKeepsTheTextBeforeTheNul) {
   EXPECT_EQ(CutNul(QString()), QString());
 }
 
-TEST(Paths, FileCheckTellsReadableFilesOnly) {
+// Only a regular file is readable: a FIFO (which an open would wait on for
+// a writer), a device and a folder are not, through a link or not.
+TEST(Paths, FileCheckTellsRegularFilesOnly) {
   test::TempDir dir;
   dir.write(QStringLiteral("a.txt"), "x");
   dir.write(QStringLiteral("sub/b.txt"), "y");
-  EXPECT_EQ(FileCheck(dir.stored() + QStringLiteral("a.txt")), 1);
-  EXPECT_EQ(FileCheck(dir.stored() + QStringLiteral("missing.txt")), 0);
-  EXPECT_EQ(FileCheck(dir.stored() + QStringLiteral("sub")), 0);  // a folder
+  test::fifo(dir.host(QStringLiteral("pipe")));
+  test::link(dir.host(QStringLiteral("pipe")), dir.host(QStringLiteral("topipe")));
+  test::link(dir.host(QStringLiteral("a.txt")), dir.host(QStringLiteral("tofile")));
+  test::link(dir.host(QStringLiteral("nothing")), dir.host(QStringLiteral("dangling")));
+  const QString noDevice = test::makeCharDevice(dir.host(QStringLiteral("zero")), test::kMemMajor, test::kZeroMinor);
+  const struct {
+    QString name;
+    int readable;
+  } cases[] = {
+      {QStringLiteral("a.txt"), 1}, {QStringLiteral("tofile"), 1},   {QStringLiteral("missing.txt"), 0},
+      {QStringLiteral("sub"), 0},   {QStringLiteral("pipe"), 0},     {QStringLiteral("topipe"), 0},
+      {QStringLiteral("dangling"), 0}, {QStringLiteral("zero"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    if (!noDevice.isEmpty() && c.name == QStringLiteral("zero")) continue;  // told below
+    const test::ChildRun run = test::runInChild(30, 1, [&](std::vector<int>& out) {
+      out[0] = FileCheck(dir.stored() + c.name);
+    });
+    EXPECT_FALSE(run.hung);
+    EXPECT_EQ(run.out[0], c.readable);
+  }
   EXPECT_EQ(FileCheck(QString()), 0);
+  if (!noDevice.isEmpty()) GTEST_SKIP() << "the device row: " << noDevice.toStdString();
 }
 
 TEST(SeqReader, ItemsEndAtCommasAndLineEnds) {
@@ -292,4 +315,12 @@ TEST(RecordReader, MissingFileAndRecordsPastTheEnd) {
   EXPECT_EQ(r.record(2).size(), 256);  // the short tail reads as zeros
   EXPECT_EQ(getI16(r.record(2), 100), 0);
   EXPECT_EQ(r.record(3), QByteArray(256, '\0'));
+  // Longer than its bound: refused unread, naming the file.
+  try {
+    RecordReader(dir.stored() + QStringLiteral("r.qzk"), 256, 299);
+    ADD_FAILURE() << "read past its bound";
+  } catch (const FileTooLong& e) {
+    EXPECT_EQ(e.host, dir.host(QStringLiteral("r.qzk")));
+    EXPECT_EQ(e.maxBytes, 299);
+  }
 }

@@ -9,12 +9,15 @@
 #include "app/state.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/paths.h"
 #include "base/safewrite.h"
 #include "dxf/partpicker.h"
 #include "plan/dxfinfo.h"
+#include "plan/fileset.h"
 #include "dxf_fixture.h"
 #include "platform/filedialogs.h"
 #include "support/kill_at_step.h"
+#include "support/readonly_folder.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -83,7 +86,7 @@ class PickerTest : public ::testing::Test {
 
 TEST_F(PickerTest, AFirstShowingIsEmpty) {
   auto f = open();
-  EXPECT_TRUE(dir.exists(QStringLiteral("DXFInfo.tmp")));
+  EXPECT_FALSE(dir.exists(QStringLiteral("DXFInfo.tmp")));  // a showing writes nothing
   EXPECT_EQ(f->Label1, QStringLiteral("0"));
   EXPECT_EQ(f->Label8, QStringLiteral("X="));
   EXPECT_EQ(f->Text1[2], QStringLiteral("0"));
@@ -380,6 +383,29 @@ TEST_F(PickerTest, AFailedWriteCommitsNothing) {
   EXPECT_TRUE(st.DxfFile.isEmpty());
   EXPECT_FALSE(f->closed);
   EXPECT_EQ(dir.read(QStringLiteral("DXFInfo.tmp")), QByteArray());
+}
+
+// A program folder that takes no file: the picker shows and reads a part
+// without a word; its commit says once, naming the folder, that no part can
+// be chosen, and commits nothing.
+TEST_F(PickerTest, AReadOnlyProgramFolderIsToldOnceAtTheCommit) {
+  test::TempDir outer;
+  const QString at = outer.host(QStringLiteral("prog"));
+  dir.write(QStringLiteral("part.dxf"), boxPart(1820, 910, 700));
+  test::ReadOnlyFolder folder(at, [] {});
+  SCOPED_TRACE(folder.name());
+  st.AppDir = storedPath(at) + u'\\';
+  auto f = open();
+  dialogs.files.push_back(dir.host(QStringLiteral("part.dxf")));
+  f->DXFFIL();
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_FALSE(f->commit(0));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("プログラムのフォルダに書き込みできないため、部品は選択できません。\r\n") + at);
+  EXPECT_EQ(ui.boxes[0].title, PartPickerTitle);
+  EXPECT_TRUE(st.DxfFile.isEmpty());
+  EXPECT_FALSE(f->closed);
+  EXPECT_TRUE(QDir(at).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 // The previews and "DXFInfo.tmp" while another process writes the program

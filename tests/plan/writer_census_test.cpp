@@ -84,8 +84,6 @@ const Site kSites[] = {
     {"src/cgsettings/formtxset.cpp", "FollowedPath::programSettings", 1, Kind::ProgramFolder, "Rorevaza.isu"},
     {"src/app/startup.cpp", "FollowedPath::programSettings", 1, Kind::ProgramFolder, "Zaduzer.isu"},
     {"src/app/placement.cpp", "FollowedPath::programSettings", 1, Kind::ProgramFolder, "a window's placement"},
-    {"src/stages/cgsymbols/kigopanel.cpp", "touchFile(stored)", 1, Kind::ProgramFolder, "DXFInfo.tmp read"},
-    {"src/dxf/partpicker.cpp", "touchFile(info)", 1, Kind::ProgramFolder, "DXFInfo.tmp read"},
     {"src/dxf/partpicker.cpp", "writeFilesAtomic(files)", 1, Kind::ProgramFolder, "the part picker's set"},
     // Paths the user picked.
     {"src/schedules/schedulecsv.cpp", "FollowedPath::chosen", 1, Kind::Picked, "<plan>TG.csv"},

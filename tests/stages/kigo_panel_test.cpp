@@ -2,16 +2,19 @@
 // typed into its boxes, the tool and type choices with their commands and
 // outlines, the pictures, the colour and the registered symbol picker.
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <optional>
 
 #include "kigo_fixture.h"
 #include "base/errbox.h"
+#include "base/paths.h"
 #include "base/safewrite.h"
 #include "platform/filedialogs.h"
 #include "platform/mainframe.h"
 #include "stages/cgsymbols/kigopanel.h"
 #include "stages/cgsymbols/kigostate.h"
+#include "support/readonly_folder.h"
 
 namespace hx::test {
 namespace {
@@ -316,10 +319,10 @@ TEST_F(KigoPanelTest, PartsComeFromTheLastCommittedPartOrThePicker) {
   EXPECT_EQ((std::array<float, 2>{st.PtX(1), st.PtY(1)}), (std::array<float, 2>{-80, 40}));
 }
 
-// Choosing "3DDXF" opens "DXFInfo.tmp" as random access does: a missing file
-// is created empty (no part committed, so the picker opens, and leaving it
-// without a part goes back to "垂直"); an existing file is never changed.
-TEST_F(KigoPanelTest, PartFileIsCreatedWhenMissingAndOtherwiseLeftAlone) {
+// Choosing "3DDXF" reads "DXFInfo.tmp" and writes nothing: a missing file is
+// no part committed (the picker opens, and leaving it without a part goes
+// back to "垂直") and stays missing; an existing file is never changed.
+TEST_F(KigoPanelTest, PartFileIsReadAndNeverWritten) {
   struct Case {
     const char* name;
     std::optional<QByteArray> before;
@@ -339,8 +342,10 @@ TEST_F(KigoPanelTest, PartFileIsCreatedWhenMissingAndOtherwiseLeftAlone) {
     st.DxfFile.clear();
     if (c.before) folder.write(QStringLiteral("DXFInfo.tmp"), *c.before);
     const int shown = chooseDxfType();
-    ASSERT_TRUE(folder.exists(QStringLiteral("DXFInfo.tmp")));
-    EXPECT_EQ(folder.read(QStringLiteral("DXFInfo.tmp")), c.before.value_or(QByteArray()));
+    EXPECT_EQ(folder.exists(QStringLiteral("DXFInfo.tmp")), c.before.has_value());
+    if (c.before) {
+      EXPECT_EQ(folder.read(QStringLiteral("DXFInfo.tmp")), *c.before);
+    }
     EXPECT_EQ(st.DxfFile, QString::fromLatin1(c.part));
     const bool none = !*c.part;
     EXPECT_EQ(shown, none ? 1 : 0);
@@ -389,35 +394,27 @@ TEST_F(KigoPanelTest, AnOutOfRangeNumberInThePartFileCommitsNothing) {
   EXPECT_EQ(st.PartBox(3), -3.4e38);
 }
 
-TEST_F(KigoPanelTest, PartFileThatCannotBeCreatedIsReported) {
-  int shown = 0;
-  hooks.dxf.FormDXF = [&] {
-    ++shown;
-    return false;
-  };
-  open(1);
-  // Retry after a refused create: the file is made and the picker opens.
-  int refusals = 1;
-  setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::Create && refusals-- > 0 ? 13 : 0; });
-  ui.answers = {mb::Retry};
-  panel->option3Click(kigotype::Dxf);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].title, QStringLiteral("エラー確認"));
-  EXPECT_TRUE(ui.boxes[0].text.startsWith(errMessage(70)));
-  EXPECT_TRUE(dir.exists(QStringLiteral("DXFInfo.tmp")));
-  EXPECT_EQ(shown, 1);
-  // Cancel leaves: no file, no picker, and the type goes back to "垂直".
-  QFile::remove(dir.host(QStringLiteral("DXFInfo.tmp")));
-  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Create ? 13 : 0; });
-  ui.boxes.clear();
-  ui.answers = {mb::Cancel};
-  panel->option3Click(kigotype::Dxf);
-  setFileFaultHook({});
-  EXPECT_EQ(ui.boxes.size(), 1u);
-  EXPECT_FALSE(dir.exists(QStringLiteral("DXFInfo.tmp")));
-  EXPECT_EQ(shown, 1);
-  EXPECT_EQ(st.FormKigo.Option3, kigotype::Upright);
-  EXPECT_EQ(st.CurPtKind, 1);
+// A program folder that takes no file (read-only media, another user's
+// install): choosing "3DDXF" says nothing and opens the picker, with the last
+// committed part or without one.
+TEST_F(KigoPanelTest, AReadOnlyProgramFolderStillOpensThePicker) {
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed);
+    test::TempDir outer;
+    const QString at = outer.host(QStringLiteral("prog"));
+    test::ReadOnlyFolder folder(at, [&] {
+      QFile f(at + QStringLiteral("/DXFInfo.tmp"));
+      if (committed && f.open(QIODevice::WriteOnly)) f.write("C:\\parts\\bed.dxf\r\n1\r\n");
+    });
+    SCOPED_TRACE(folder.name());
+    st.AppDir = storedPath(at) + u'\\';
+    st.DxfFile.clear();
+    const int shown = chooseDxfType();
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(shown, committed ? 0 : 1);
+    EXPECT_EQ(st.DxfFile, committed ? QStringLiteral("C:\\parts\\bed.dxf") : QString());
+    EXPECT_EQ(QFileInfo::exists(at + QStringLiteral("/DXFInfo.tmp")), committed);
+  }
 }
 
 TEST_F(KigoPanelTest, RegisteredSymbolsOpenThePickerWhenNoneIsChosen) {

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <clocale>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -26,6 +27,7 @@
 #include "platform/rm/xfile.h"
 #include "platform/rm/xtexname.h"
 #include "samplehouse/samplehouse.h"
+#include "support/hostile_folder.h"
 #include "view3d_fixture.h"
 
 namespace hx {
@@ -157,6 +159,55 @@ TEST_F(XSave, AFailedTextureCopyIsToldAndTheOthersAreCopied) {
     EXPECT_FALSE(target.exists("b.bmp"));
     EXPECT_EQ(target.exists("c.bmp"), c.after);
     EXPECT_TRUE(target.exists("house.x"));
+  }
+}
+
+// A picture of the scene that is no longer a file it can copy: longer than
+// any picture (refused unread, told by its name), a FIFO (never waited on),
+// a folder or a dangling link (as a deleted one). The others are copied.
+TEST_F(XSave, APictureThatIsNoFileToCopyIsSkippedAndTheOthersAreCopied) {
+  test::TempDir tex;
+  tex.write(QStringLiteral("a.bmp"), "A");
+  tex.write(QStringLiteral("c.bmp"), "C");
+  const struct {
+    const char* form;
+    std::function<void(const QString&)> make;
+    bool told;
+  } cases[] = {
+      {"over its bound",
+       [](const QString& h) {
+         QFile f(h);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(f.resize(PictureMaxBytes + 1));  // sparse: nothing is written
+       },
+       true},
+      {"FIFO", [](const QString& h) { ASSERT_EQ(::mkfifo(QFile::encodeName(h).constData(), 0644), 0); }, false},
+      {"folder", [](const QString& h) { ASSERT_TRUE(QDir().mkpath(h)); }, false},
+      {"dangling link",
+       [&](const QString& h) { ASSERT_TRUE(QFile::link(tex.host(QStringLiteral("none")), h)); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    const QString b = tex.host(QStringLiteral("b.bmp"));
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(b).toStdString()));
+    c.make(b);
+    view.hold().texturePaths = {tex.stored() + QStringLiteral("a.bmp"), tex.stored() + QStringLiteral("b.bmp"),
+                                tex.stored() + QStringLiteral("c.bmp")};
+    test::TempDir target;
+    ui.boxes.clear();
+    files.files.clear();  // a child's answer is taken in the child only
+    choose(target.host("house.x"));
+    const test::ChildRun run = test::runInChild(60, 3, [&](std::vector<int>& o) {
+      outputs.CGsave();
+      o[0] = int(ui.boxes.size());
+      o[1] = ui.boxes.size() == 1 && ui.boxes[0].text == fileTooLongText(FileTooLong(b, PictureMaxBytes)) ? 1 : 0;
+      o[2] = target.read("a.bmp") == "A" && target.read("c.bmp") == "C" && !target.exists("b.bmp") ? 1 : 0;
+    });
+    ASSERT_FALSE(run.hung) << "the copy waited";
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.out[0], c.told ? 1 : 0);
+    EXPECT_EQ(run.out[1], c.told ? 1 : 0) << "the box names the picture and its bound";
+    EXPECT_EQ(run.out[2], 1) << "the others copied, this one not";
   }
 }
 
@@ -450,9 +501,9 @@ TEST_F(XSave, TheProgressWindowPaintsWhileThePicturesAreCopied) {
 TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {
   test::TempDir d;
   d.write(QStringLiteral("a.bmp"), "A");
-  copyReplacing(d.host("a.bmp"), d.host("a.bmp"));
+  copyReplacing(d.host("a.bmp"), d.host("a.bmp"), PictureMaxBytes);
   EXPECT_EQ(d.read("a.bmp"), QByteArray("A"));
-  copyReplacing(d.host("a.bmp"), d.host("b.bmp"));
+  copyReplacing(d.host("a.bmp"), d.host("b.bmp"), PictureMaxBytes);
   EXPECT_EQ(d.read("b.bmp"), QByteArray("A"));
   struct Case {
     QString from, to;
@@ -462,7 +513,7 @@ TEST(CopyReplacing, NeverOntoItselfAndReportsWhatIsMissing) {
                {d.host("a.bmp"), d.host("no/c.bmp"), 76}};
   for (const Case& c : cases) {
     try {
-      copyReplacing(c.from, c.to);
+      copyReplacing(c.from, c.to, PictureMaxBytes);
       ADD_FAILURE() << "copied";
     } catch (const VbError& e) {
       EXPECT_EQ(e.code(), c.code);

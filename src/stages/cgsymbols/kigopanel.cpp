@@ -174,7 +174,7 @@ void KigoPanel::KigoPicLoad(const QString& file) {
   QImage img;
   const QString host = hostPath(file);
   if (!QFileInfo(host).isFile()) code = 20010;
-  else if (!img.load(host)) code = 20009;
+  else if ((img = readPictureFile(host)).isNull()) code = 20009;
   if (code != 0) {
     LEAD1 = QImage();
     const QString text = hooks_.decodeError ? hooks_.decodeError(code) : QString();
@@ -259,11 +259,7 @@ void KigoPanel::option3Click(int i) {
   if (i == kigotype::Dxf) {
     st_.CurPtKind = 5;
     st_.CurStep = 0;
-    if (!readDxfInfo()) {
-      // Left when the file could not be made: no part to place.
-      option3Click(kigotype::Upright);
-      return;
-    }
+    readDxfInfo();
     if (st_.DxfFile.isEmpty() && hooks_.dxf.FormDXF) hooks_.dxf.FormDXF();
     partOutline();
     if (st_.DxfFile.isEmpty()) {
@@ -278,35 +274,31 @@ void KigoPanel::option3Click(int i) {
   m().changed();
 }
 
-bool KigoPanel::readDxfInfo() {
+void KigoPanel::readDxfInfo() {
   const QString stored = st_.AppDir + QStringLiteral("DXFInfo.tmp");
-  // Opened and closed at once: a missing file is created empty, which counts
-  // as no part committed. A failure to create it is reported; going on reads
-  // nothing. A part commit cut short is made whole first.
+  // A missing file is no part committed; it is not made here, so a program
+  // folder that takes no file is read all the same. A part commit cut short
+  // is made whole first.
   (void)restorePlanFolder(st_.AppDir, ui_, PartPickerTitle);
-  if (runStep(ui_, [&] { touchFile(stored); }) == Step::Leave) return false;
-  const QString path = hostPath(stored);
-  if (!QFileInfo(path).isFile() || QFileInfo(path).size() > SeqFileMaxBytes) return true;
   QByteArray bytes;
   try {
-    bytes = readFileBytes(path);
+    bytes = readFileBytes(stored, SeqFileMaxBytes);
   } catch (const VbError&) {
-    return true;
+    return;
   }
-  if (bytes.isEmpty()) return true;
+  if (bytes.isEmpty()) return;
   // A number no box can hold is a damaged file: no part is taken from it.
   const std::optional<DxfInfoHead> head = dxfInfoHead(bytes);
-  if (!head) return true;
+  if (!head) return;
   st_.DxfFile = head->DxfFile;
   // Boxes the file does not reach keep their values.
   for (size_t k = 0; k < head->PartBox.size(); ++k) st_.PartBox(int(k) + 1) = head->PartBox[k];
-  return true;
 }
 
 void KigoPanel::showPart() {
   const int turn = int(st_.PartBox(1));
   const int n = turn >= 0 && turn <= 2 ? turn : 3;
-  Picture1 = QImage(hostPath(st_.AppDir + QStringLiteral("DUM%1.BMP").arg(n)));
+  Picture1 = readPictureFile(st_.AppDir + QStringLiteral("DUM%1.BMP").arg(n));
   m().changed();
 }
 

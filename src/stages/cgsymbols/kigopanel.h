@@ -84,9 +84,8 @@ class KigoPanel {
   void outlineOf(int type);
   void columnOutline();
   void partOutline();
-  // The last committed part from "DXFInfo.tmp"; false when the user left
-  // after the file could not be created.
-  bool readDxfInfo();
+  // The last committed part from "DXFInfo.tmp", read without writing.
+  void readDxfInfo();
   void showPart();
   void KigoPicLoad(const QString& file);
   KigoPanelModel& m() { return st_.FormKigo; }
