@@ -1,10 +1,12 @@
 #include "base/filesets.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -74,6 +76,8 @@ struct SetNote {
   bool done = false;
   qint64 pid = 0;
   QByteArray host, boot, started;  // boot and started empty when not known
+  QByteArray id;                   // a digest of its bytes
+  QDateTime time;                  // its file's time
 };
 
 const QRegularExpression& noteName() {
@@ -189,6 +193,8 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
   if (!regular) return Read::Damaged;
 
   note.path = path;
+  note.id = digest(bytes);
+  note.time = QDateTime::fromSecsSinceEpoch(qint64(st.st_mtime));
   const QString file = QFileInfo(path).fileName();
   note.done = file.startsWith(QStringLiteral("done-"));
   const QByteArray suffix = QFile::encodeName(file.right(6));
@@ -255,13 +261,13 @@ bool nothingBegun(const QString& folder, const QString& suffix) {
 }
 
 // The writer of a note is known to be gone. Of another host, never: its
-// save may still run on a shared or synced folder, whatever the lock says.
-// Of this host: when the lock is real (the writer would hold it), when it
-// is this process (whose writes have all returned), when the host was
-// restarted since, or when no process has its id, or the one that has it
-// started at another time (the id was reused). A process of another user
-// (EPERM) is alive. A note not all written may name no writer yet: with a
-// real lock nobody writes it any more.
+// save may still run on a shared or synced folder, whatever the lock says
+// (the user may say it is over). Of this host: when the lock is real (the
+// writer would hold it), when it is this process (whose writes have all
+// returned), when the host was restarted since, or when no process has its
+// id, or the one that has it started at another time (the id was reused).
+// A process of another user (EPERM) is alive. A note not all written may
+// name no writer yet: with a real lock nobody writes it any more.
 bool writerGone(const SetNote& note, bool realLock) {
   if (note.host.isEmpty()) return realLock;
   if (note.host != thisHost()) return false;
@@ -272,6 +278,49 @@ bool writerGone(const SetNote& note, bool realLock) {
   if (seen.signal == ESRCH) return true;
   if (seen.signal != 0 && seen.signal != EPERM) return false;
   return !note.started.isEmpty() && !seen.started.isEmpty() && seen.started != note.started;
+}
+
+// Whose host a note names: this one, another, or none yet (a note cut short
+// before its writer line).
+enum class Host { Here, Elsewhere, Unknown };
+
+// What the restore does with a note.
+enum class Act {
+  Restore,      // finish or undo its set (a note that names other files than
+                // a writer leaves is damaged after all)
+  DropCutShort, // remove it, when nothing of its set was begun (else damaged)
+  LeaveDamaged,
+  LeaveAlive,   // its writer of this host may be at work
+  Ask,          // its writer is of another host: the user says when it is over
+};
+
+// The note's read state, whether its writer is known gone (for another
+// host: the user said its save is over), and its host. A damaged note names
+// no writer to be judged.
+struct Decision {
+  Read read;
+  bool gone;
+  Host host;
+  Act act;
+};
+constexpr Decision Decisions[] = {
+    {Read::Whole, true, Host::Here, Act::Restore},
+    {Read::Whole, true, Host::Elsewhere, Act::Restore},
+    {Read::Whole, false, Host::Here, Act::LeaveAlive},
+    {Read::Whole, false, Host::Elsewhere, Act::Ask},
+    {Read::NotAllWritten, true, Host::Here, Act::DropCutShort},
+    {Read::NotAllWritten, true, Host::Elsewhere, Act::DropCutShort},
+    {Read::NotAllWritten, true, Host::Unknown, Act::DropCutShort},
+    {Read::NotAllWritten, false, Host::Here, Act::LeaveAlive},
+    {Read::NotAllWritten, false, Host::Elsewhere, Act::Ask},
+    {Read::NotAllWritten, false, Host::Unknown, Act::LeaveAlive},
+};
+
+Act decide(Read read, bool gone, Host host) {
+  if (read == Read::Damaged) return Act::LeaveDamaged;
+  for (const Decision& d : Decisions)
+    if (d.read == read && d.gone == gone && d.host == host) return d.act;
+  return Act::LeaveDamaged;  // a whole note always names its host
 }
 
 // Puts back the old files of a set that is not done, the last first, from
@@ -444,7 +493,7 @@ QString setTarget(const QString& path, const QString& folder) {
 void setProcessCheckHook(ProcessCheckHook hook) { processCheckHook() = std::move(hook); }
 int askFileFault(FileOp op, const QString& host) { return fault(op, host); }
 
-std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
+std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over) {
   std::vector<RestoredSet> out;
   if (!held.held()) return out;
   const QString folder = held.folder();
@@ -473,20 +522,33 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
     SetNote note;
     const Read read = readNote(folder, path, note);
     for (const SetEntry& e : note.entries) r.targets.push_back(e.target);
+    r.lockFree = held.realLock();
+    const Host host = note.host.isEmpty() ? Host::Unknown : note.host == thisHost() ? Host::Here : Host::Elsewhere;
+    bool gone = false;
     if (read != Read::Damaged) {
       r.writerHost = QString::fromUtf8(note.host);
-      r.writerElsewhere = !note.host.isEmpty() && note.host != thisHost();
+      r.writerElsewhere = host == Host::Elsewhere;
+      r.noteTime = note.time;
+      r.noteId = note.id;
+      gone = writerGone(note, held.realLock()) ||
+             (host == Host::Elsewhere &&
+              std::any_of(over.begin(), over.end(), [&](const NoteOver& o) { return o.note == path && o.id == note.id; }));
     }
-    const bool writerKnownGone = read == Read::Damaged ? held.realLock() : writerGone(note, held.realLock());
-    if (read == Read::NotAllWritten && writerKnownGone && nothingBegun(folder, n.right(6))) {
-      // Cut short while it was written: nothing of its set was begun.
-      (void)unlinkFile(path, path);
-      continue;
-    }
-    if (!writerKnownGone && read != Read::Damaged) {
-      r.left = NoteLeft::WriterAlive;
-    } else if (read != Read::Whole || !filesAsWritten(note)) {
-      r.left = NoteLeft::Damaged;
+    switch (decide(read, gone, host)) {
+      case Act::Restore:
+        if (!filesAsWritten(note)) r.left = NoteLeft::Damaged;
+        break;
+      case Act::DropCutShort:
+        if (!nothingBegun(folder, n.right(6))) {
+          r.left = NoteLeft::Damaged;
+          break;
+        }
+        // Cut short while it was written: nothing of its set was begun.
+        (void)unlinkFile(path, path);
+        continue;
+      case Act::LeaveDamaged: r.left = NoteLeft::Damaged; break;
+      case Act::LeaveAlive: r.left = NoteLeft::WriterAlive; break;
+      case Act::Ask: r.left = NoteLeft::Elsewhere; break;
     }
     if (r.left != NoteLeft::No) {
       out.push_back(std::move(r));
@@ -508,7 +570,8 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
   return out;
 }
 
-std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait) {
+std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait,
+                                         const std::vector<NoteOver>& over) {
   const QString host = resolvedFolder(hostPath(folder));
   const bool notes = !noteNames(host).isEmpty();
   if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host))) return {};
@@ -520,7 +583,7 @@ std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::mil
     if (notes) throw;
     return {};
   }
-  return restoreFileSets(*lock);
+  return restoreFileSets(*lock, over);
 }
 
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) {

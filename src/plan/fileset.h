@@ -26,7 +26,8 @@ void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, cons
 
 // Makes whole every set of files a save cut short left in the held folder
 // and tells the user once, in a box with the title, of each plan put back
-// and each note left alone. False, after the user has been told, when any
+// and each note left alone; of a note of another host's save, the user is
+// asked whether it is over first (はい restores it). False, after the user has been told, when any
 // set could not be made whole or a note was left alone.
 bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title);
 // The same for a folder (a stored path) that is opened only to be read: it
@@ -66,6 +67,7 @@ struct FolderAccess {
     Unwritable,        // a save where no lock file can be made
     NotesLeft,         // notes the restore left alone: the save, or a writer that may be at work
     HalfMoved,         // a set whose old files could not go back
+    AskElsewhere,      // a note of another host's save: the user says whether it is over
     Failed,            // any other failure: the error box, whose 再試行 runs the use again
   };
   Allows allows = Allows::Nothing;
@@ -93,8 +95,12 @@ enum class Used {
 // nothing (the error box's 再試行 runs everything again), then `tell` shows
 // what work gathered. Another copy using the folder is told at once with
 // 再試行. A note left alone stops a save, in one box that names it, its
-// files and what to do, OK only; one whose writer may be at work stops the
-// load and the deletion too.
+// files and what to do, OK only; one whose writer of this host may be at
+// work stops the load and the deletion too. One of another host's save
+// stops the load of a plan it names, the save and the deletion (they
+// rewrite the index): the user is asked whether that save is over (いいえ
+// the default); はい restores it here under the lock, with its usual box,
+// and goes on.
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
                    const std::function<Told()>& tell);
 
@@ -104,6 +110,9 @@ inline const QString PartPickerTitle = QStringLiteral("3DDXF選択");
 // The text of the box of a set put back or left half moved, or of a note
 // left alone (naming it and its folder).
 QString restoredText(const RestoredSet& set);
+// The question of a note of another host's save (NoteLeft::Elsewhere):
+// whether that save is over, naming the host, what it saves and when.
+QString elsewhereQuestion(const RestoredSet& set);
 // The lines a failed save adds to its box: where each old file is kept.
 QString keptText(const std::vector<QString>& kept);
 

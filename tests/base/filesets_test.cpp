@@ -582,7 +582,8 @@ TEST(FileSets, AFinishThatCannotRemoveAnOldFileKeepsItsNote) {
 // now names a process that started later (reused), or that ran before the
 // host was last started; with a real lock, any of this host. A process of
 // another user is alive however it answers; a note of another host is
-// never known safe, lock or none, and names that host.
+// never known safe by itself, lock or none, and names that host: it is
+// acted on once the user says that host's save is over.
 TEST(FileSets, ANoteIsActedOnOnlyOnceItsWriterIsKnownGone) {
   std::fflush(nullptr);
   const pid_t ended = ::fork();
@@ -625,16 +626,31 @@ TEST(FileSets, ANoteIsActedOnOnlyOnceItsWriterIsKnownGone) {
       EXPECT_EQ(pid, c.pid);
       return *c.seen;
     });
+    const bool elsewhere = c.host != me;
     const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
-    setFileFaultHook({});
-    setProcessCheckHook({});
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].left, c.putBack ? NoteLeft::No : NoteLeft::WriterAlive);
+    EXPECT_EQ(r[0].left, c.putBack ? NoteLeft::No : elsewhere ? NoteLeft::Elsewhere : NoteLeft::WriterAlive);
     EXPECT_EQ(dir.exists(QStringLiteral("a.dat.old-LLLLLL")), !c.putBack);
     EXPECT_EQ(dir.read(QStringLiteral("a.dat")), c.putBack ? QByteArray("old a") : QByteArray());
     EXPECT_EQ(dir.exists(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL")), !c.putBack);
-    EXPECT_EQ(r[0].writerElsewhere, c.host != me);
+    EXPECT_EQ(r[0].writerElsewhere, elsewhere);
     EXPECT_EQ(r[0].writerHost, QString::fromUtf8(c.host));
+    EXPECT_EQ(r[0].lockFree, c.realLock);
+    if (elsewhere) {
+      // Another host's save the user says is over is restored as its own
+      // host would; only the note the user was asked about, unchanged.
+      const NoteOver said{r[0].note, r[0].noteId};
+      for (const NoteOver& wrong : {NoteOver{said.note, "another note's bytes"}, NoteOver{said.note + u'x', said.id}})
+        EXPECT_EQ(restoreFileSets(dir.stored(), 0ms, {wrong}).at(0).left, NoteLeft::Elsewhere);
+      const std::vector<RestoredSet> again = restoreFileSets(dir.stored(), 0ms, {said});
+      ASSERT_EQ(again.size(), 1u);
+      EXPECT_TRUE(again[0].whole());
+      EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "old a");
+      EXPECT_FALSE(dir.exists(QStringLiteral("a.dat.old-LLLLLL")) || dir.exists(QStringLiteral("a.dat.new-LLLLLL")));
+      EXPECT_FALSE(dir.exists(QLatin1String(NotesDir)));
+    }
+    setFileFaultHook({});
+    setProcessCheckHook({});
   }
 }
 

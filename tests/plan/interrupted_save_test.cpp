@@ -3,6 +3,7 @@
 // the plan had to be put together again.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -768,12 +769,11 @@ TEST_F(InterruptedSave, ANoteLeftAloneIsToldAndThePlanOpens) {
 // and with OK only: every save (which note, which files, that the folder
 // takes no save until they are looked at; no error box nor the save's
 // generic box after it), and, when its writer may still be at work (here
-// without real locks, or on another host), the load and the deletion too,
+// without real locks), the load and the deletion too,
 // which say the plan was not read or deleted and why. A damaged note lets
 // the load and the deletion go on.
 TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
   const QString notes = QString::fromLatin1(NotesDir);
-  const QByteArray other = test::hostName() + "-other";
   const struct Case {
     const char* name;
     std::function<void(const test::TempDir&)> make;
@@ -789,11 +789,6 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
          d.write(notes + QStringLiteral("/set-BBBBBB"), test::noteText(::getppid(), test::hostName(), {{true, "AB.M1"}, {true, "AB.M2"}}));
        },
        false, true, QStringLiteral("set-BBBBBB"), QStringLiteral("AB.M1、AB.M2")},
-      {"another host's save",
-       [&](const test::TempDir& d) {
-         d.write(notes + QStringLiteral("/set-CCCCCC"), test::noteText(4242, other, {{true, "AB.M1"}, {false, "AB.M2"}}));
-       },
-       true, true, QStringLiteral("set-CCCCCC"), QStringLiteral("AB.M1、AB.M2")},
   };
   auto noLocks = [](bool locks) {
     if (!locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
@@ -811,8 +806,6 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
       ASSERT_FALSE(ui.boxes.empty());
       EXPECT_TRUE(ui.boxes.back().text.endsWith(ending)) << ui.boxes.back().text.toStdString();
       EXPECT_TRUE(ui.boxes.back().text.contains(c.note)) << ui.boxes.back().text.toStdString();
-      const bool elsewhere = c.name == std::string("another host's save");
-      EXPECT_EQ(ui.boxes.back().text.contains(QStringLiteral("ホスト ") + QString::fromUtf8(other)), elsewhere);
       EXPECT_EQ(ui.boxes.back().style, mb::Exclamation + mb::OkOnly);
     };
     {
@@ -867,6 +860,124 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
       EXPECT_EQ(env.dir.exists(QStringLiteral("AB.M1")), c.writerMayWork);
       if (c.writerMayWork) checkStop(env.ui, QStringLiteral("\r\n平面図 AB は削除できませんでした。"));
     }
+  }
+}
+
+// A save of AB cut short half moved on another host (the note names
+// `pc-a`), in a folder that also holds the plan CD. Nothing tells the user
+// to take the note away (by hand that left a mix of the two saves, an
+// empty list and the files aside for good). The load of CD goes on; the
+// load of AB, and a save (it rewrites the index), ask whether the save on
+// pc-a is over, naming the host, the plan and the note's time, いいえ the
+// default: いいえ leaves the folder as it is; はい restores it here, under
+// the lock, with the usual box, and AB opens whole as it was, CD listed.
+TEST_F(InterruptedSave, ASaveCutShortOnAnotherHostIsRestoredOnceTheUserSaysItIsOver) {
+  const QString notes = QString::fromLatin1(NotesDir);
+  auto saveAs = [](AppState& st, const test::TempDir& d, const QString& name, UiPort& ui) {
+    st.DataDir[1] = d.stored();
+    st.PlanName = name;
+    st.ReqMode = 100;
+    return PlanSave(st, ui);
+  };
+  // The old AB and CD; then the new AB's save killed half moved.
+  Files before;
+  test::TempDir dir;
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 1000) << "no kill left the plan half moved";
+    QDir(dir.host()).removeRecursively();
+    QDir().mkpath(dir.host());
+    put(dir, oldSet);
+    sample::AnsweringUi any;
+    ASSERT_TRUE(saveAs(oldPlan, dir, QStringLiteral("CD"), any));
+    before = folderFiles(dir);
+    before.erase(QLatin1String(FolderLockName));
+    ASSERT_EQ(saveKilledBefore(n, dir), test::ChildEnd::Killed);
+    const Files left = planSetOf(folderFiles(dir));
+    if (left.count(QStringLiteral("AB.M1")) && left.at(QStringLiteral("AB.M1")) == newSet.at(QStringLiteral("AB.M1")) &&
+        !left.count(IdxFileName))
+      break;
+  }
+  // The note as pc-a's writer would have left it.
+  const QString noteName = QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+  ASSERT_TRUE(noteName.startsWith(QStringLiteral("set-")));
+  const QString note = notes + u'/' + noteName;
+  QList<QByteArray> lines = dir.read(note).split('\n');
+  QList<QByteArray> writer = lines[1].split(' ');
+  writer[2] = "pc-a";
+  lines[1] = writer.join(' ');
+  QByteArray text = lines.mid(0, lines.size() - 2).join('\n') + '\n';
+  text += "end " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+  dir.write(note, text);
+  // The folder's files; the lock file the killed save left is none of them.
+  auto filesOf = [&] {
+    Files f = folderFiles(dir);
+    f.erase(QLatin1String(FolderLockName));
+    return f;
+  };
+  const Files cut = filesOf();
+  const QString time = QFileInfo(dir.host(note)).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+  auto isQuestion = [](const test::ShownBox& b) { return b.style == mb::Question + mb::YesNo + mb::DefaultButton2; };
+  auto checkQuestion = [&](const test::ScriptedUi& ui) {
+    ASSERT_FALSE(ui.boxes.empty());
+    const test::ShownBox& q = ui.boxes[0];
+    EXPECT_TRUE(isQuestion(q));
+    for (const QString& w : {QStringLiteral("ホスト pc-a"), QStringLiteral("平面図 AB"), time})
+      EXPECT_TRUE(q.text.contains(w)) << q.text.toStdString();
+    EXPECT_TRUE(q.text.contains(QStringLiteral("ホスト pc-a での保存は終わっていますか。"))) << q.text.toStdString();
+  };
+  auto noRemovalAdvice = [](const test::ScriptedUi& ui) {
+    for (const test::ShownBox& b : ui.boxes) EXPECT_FALSE(b.text.contains(QStringLiteral("取り除"))) << b.text.toStdString();
+  };
+  {
+    SCOPED_TRACE("the load of CD, a plan the note does not name");
+    AppState st;
+    st.AppDir = appDir();
+    initPlanTables(st);
+    st.DataDir[1] = dir.stored();
+    st.PlanName = QStringLiteral("CD");
+    test::ScriptedUi ui;
+    EXPECT_TRUE(PlanLoad(st, ui));
+    EXPECT_EQ(st.PlanElemCnt(1), oldPlan.PlanElemCnt(1));
+    for (const test::ShownBox& b : ui.boxes) EXPECT_FALSE(isQuestion(b)) << b.text.toStdString();
+    noRemovalAdvice(ui);
+    EXPECT_TRUE(filesOf() == cut);
+  }
+  {
+    SCOPED_TRACE("the load of AB, answered いいえ");
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    EXPECT_FALSE(load(dir, ui));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    checkQuestion(ui);
+    EXPECT_TRUE(filesOf() == cut);
+  }
+  {
+    SCOPED_TRACE("the save of a new plan EF, answered いいえ");
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    EXPECT_FALSE(saveAs(newPlan, dir, QStringLiteral("EF"), ui));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    checkQuestion(ui);
+    EXPECT_TRUE(filesOf() == cut);
+  }
+  {
+    SCOPED_TRACE("the load of AB, answered はい");
+    test::ScriptedUi ui;
+    ui.answers = {mb::Yes};
+    EXPECT_TRUE(load(dir, ui));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    checkQuestion(ui);
+    EXPECT_EQ(ui.boxes[1].text, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。"));
+    noRemovalAdvice(ui);
+    const Files now = filesOf();
+    EXPECT_EQ(names(now), names(before));
+    EXPECT_TRUE(now == before);
+    test::AppEnv env;
+    for (const auto& [name, bytes] : now) env.dir.write(name, bytes);
+    env.st.CurStage = 99;
+    PlanFileForm form(env.st, env.frame, env.ui);
+    form.load();
+    EXPECT_EQ(form.rows[0].name.trimmed() + u' ' + form.rows[1].name.trimmed(), QStringLiteral("AB CD"));
   }
 }
 
