@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/errbox.h"
 #include "base/hostops.h"
 #include "base/paths.h"
 
@@ -44,7 +45,10 @@ QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
 //   old aside          -     new   old   S back to T, remove N   (not reached)
 //   new in             new   -     old   S back to T             remove S
 //   new in, no old     new   -     -     remove T                nothing
+//   removed            -     -     old   S back to T             remove S
 //
+// A target the set removes has no new file: its old file steps aside with
+// the others and is removed with them once the set is done.
 // Every target of the set is written, then every old file steps aside,
 // then every new file moves in: the plan folder is synced between the last
 // step aside and the first move in, so that no new file is on the disk in
@@ -56,7 +60,7 @@ QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
 // done-XXXXXX; the six letters are its suffix. It reads
 //   halvex file set 2
 //   writer <pid> <host, percent-encoded> <boot id> <process start time>
-//   <1 had an old file | 0 had none> <target's name, percent-encoded>   (one line each)
+//   <1 had an old file | 0 had none | 2 removed by the set> <target's name, percent-encoded>   (one line each)
 //   end <digest of every byte before this line>
 // A target is a plain name in the note's own folder; its new and side names
 // are the target's name and ".new-"/".old-" and the suffix, never read.
@@ -69,6 +73,7 @@ constexpr int NotesAtOnce = 16;               // more in one folder are left alo
 struct SetEntry {
   QString target, fresh, side;  // host paths
   bool hadOld = false;
+  bool removed = false;  // the set removes the target: it has no new file
 };
 struct SetNote {
   QString path;  // the note
@@ -223,10 +228,11 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
                          !note.entries.empty();
       return whole ? Read::Whole : Read::Damaged;
     } else {
-      if (f.size() != 2 || (f[0] != "0" && f[0] != "1")) return Read::Damaged;
+      if (f.size() != 2 || (f[0] != "0" && f[0] != "1" && f[0] != "2")) return Read::Damaged;
       const QByteArray name = QByteArray::fromPercentEncoding(f[1]);
       if (!plainName(name, suffix)) return Read::Damaged;
-      SetEntry e = entryOf(folder, name, suffix, f[0] == "1");
+      SetEntry e = entryOf(folder, name, suffix, f[0] != "0");
+      e.removed = f[0] == "2";
       for (const SetEntry& o : note.entries)
         if (o.target == e.target) return Read::Damaged;
       note.entries.push_back(std::move(e));
@@ -364,7 +370,7 @@ Undone undoSet(const SetNote& note, const QString& folder) {
 // needs only its old files removed (as one marked done does).
 bool allPlaced(const SetNote& note) {
   for (const SetEntry& e : note.entries)
-    if (present(e.fresh) || !present(e.target) || (e.hadOld && !present(e.side))) return false;
+    if (present(e.fresh) || present(e.target) == e.removed || (e.hadOld && !present(e.side))) return false;
   return !note.entries.empty();
 }
 
@@ -415,16 +421,17 @@ QString makeNotesDir(const QString& folder, const QString& first) {
 
 // Writes the note of a set and syncs it and its folder. The note's unique
 // name gives the new and side names of every file of the set.
-SetNote writeNote(const QString& folder, const std::vector<QString>& hosts) {
+SetNote writeNote(const QString& folder, const std::vector<QString>& hosts, const std::vector<QString>& removed) {
   SetNote note;
   int fd = -1;
   QByteArray name;
+  const QString& first = hosts.empty() ? removed.front() : hosts.front();
   // A restore without a real lock may take away an empty NotesDir just made.
   for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
-    name = QFile::encodeName(makeNotesDir(folder, hosts.front())) + "/set-XXXXXX";
+    name = QFile::encodeName(makeNotesDir(folder, first)) + "/set-XXXXXX";
     const int injected = fault(FileOp::Create, QFile::decodeName(name));
     fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0 && (injected || errno != ENOENT || attempt == 1)) raiseHost(injected ? injected : errno, hosts.front());
+    if (fd < 0 && (injected || errno != ENOENT || attempt == 1)) raiseHost(injected ? injected : errno, first);
   }
   TempFile t;  // removed unless complete
   t.name = name;
@@ -438,6 +445,13 @@ SetNote writeNote(const QString& folder, const std::vector<QString>& hosts) {
     const QByteArray own = QFile::encodeName(QFileInfo(h).fileName());
     const SetEntry e = entryOf(folder, own, suffix, present(h));
     text += (e.hadOld ? "1 " : "0 ") + own.toPercentEncoding() + '\n';
+    note.entries.push_back(e);
+  }
+  for (const QString& h : removed) {
+    const QByteArray own = QFile::encodeName(QFileInfo(h).fileName());
+    SetEntry e = entryOf(folder, own, suffix, true);
+    e.removed = true;
+    text += "2 " + own.toPercentEncoding() + '\n';
     note.entries.push_back(e);
   }
   text += "end " + digest(text) + '\n';
@@ -479,8 +493,8 @@ QString setTarget(const QString& path, const QString& folder) {
     raise(err::BadFileName, host.toStdString() + ": not a name a set may have");
   const mode_t t = typeOf(host);
   // A folder, device or FIFO is never replaced by a file.
-  if (t != 0 && t != S_IFREG && t != S_IFLNK) raise(err::PermissionDenied, host.toStdString() + ": not a regular file");
-  if (t == S_IFREG && !info.isWritable()) raise(err::PermissionDenied, host.toStdString());
+  if (t != 0 && t != S_IFREG && t != S_IFLNK) throw FileRefused(err::PermissionDenied, host, "not a regular file");
+  if (t == S_IFREG && !info.isWritable()) throw FileRefused(err::PermissionDenied, host, "not writable");
   return host;
 }
 
@@ -521,7 +535,10 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
     }
     SetNote note;
     const Read read = readNote(folder, path, note);
-    for (const SetEntry& e : note.entries) r.targets.push_back(e.target);
+    for (const SetEntry& e : note.entries) {
+      r.targets.push_back(e.target);
+      r.removes = r.removes || e.removed;
+    }
     r.lockFree = held.realLock();
     const Host host = note.host.isEmpty() ? Host::Unknown : note.host == thisHost() ? Host::Here : Host::Elsewhere;
     bool gone = false;
@@ -598,11 +615,32 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) 
 }
 
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held) {
-  if (files.size() < 2) {
+  writeFilesAtomic(files, {}, held);
+}
+
+void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removals,
+                      const FolderLock& held) {
+  if (files.empty() && removals.empty()) return;
+  const QString folder =
+      resolvedFolder(folderPart(hostPath(files.empty() ? removals.front() : files.front().first)));
+  // Only what is there is removed; a name given twice is one target.
+  std::vector<QString> removed;
+  for (const QString& r : removals) {
+    const QString host = setTarget(r, folder);
+    if (!present(host) || std::find(removed.begin(), removed.end(), host) != removed.end()) continue;
+    for (const auto& f : files)
+      if (setTarget(f.first, folder) == host) raise(5, host.toStdString() + ": both written and removed by one set");
+    removed.push_back(host);
+  }
+  if (files.size() + removed.size() < 2) {
+    // One rename or one removal is whole or not at all: no note.
     for (const auto& f : files) writeOne(checkedTarget(f.first, Link::OwnName), f.second);
+    for (const QString& r : removed) {
+      if (const int error = unlinkFile(r, r)) raiseNamed(error, r);
+      syncFolder(folder);
+    }
     return;
   }
-  const QString folder = setFolder(files);
   if (!held.held() || held.folder() != folder) raise(5, "the lock held is not that of the set's folder");
   std::vector<QString> hosts;
   hosts.reserve(files.size());
@@ -614,8 +652,10 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
       raise(err::PermissionDenied, folder.toStdString() + ": a note of a set was left as it is: " + r.note.toStdString());
     if (!r.whole()) raiseKept(err::PermissionDenied, folder.toStdString() + ": a set of files left half moved", r.kept);
   }
+  // The restore may have put back or taken away a file to be removed.
+  std::erase_if(removed, [](const QString& r) { return !present(r); });
 
-  const SetNote note = writeNote(folder, hosts);
+  const SetNote note = writeNote(folder, hosts, removed);
   auto dropNote = [&] {
     (void)unlinkFile(note.path, note.path);
     dropNotesDir(folder);
@@ -645,7 +685,8 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   try {
     for (const SetEntry& e : note.entries) {
       if (!e.hadOld) continue;
-      if (const int error = renameFile(e.target, e.side, e.target)) raiseHost(error, e.target);
+      // A file that may not go (immutable, read-only media) is named.
+      if (const int error = renameFile(e.target, e.side, e.target)) raiseNamed(error, e.target);
     }
     // Every step aside on the disk before any move in: a move in kept
     // without its step aside would lose the old file with no note of it.
@@ -671,8 +712,8 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   }
   SetNote done = note;
   done.path = doneNote;
-  bool removed = false;
-  if (finishSet(done, folder, removed)) dropNotesDir(folder);
+  bool gone = false;
+  if (finishSet(done, folder, gone)) dropNotesDir(folder);
 }
 
 }  // namespace hx

@@ -59,6 +59,13 @@ namespace hx {
 //   set or the whole new one, and nothing of the set besides.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
+// The same, and each of `removed` (stored paths in the set's folder) that is
+// there is removed with the set: it steps aside as an old file does and
+// goes once the set is done, so that a removal too is all or none across a
+// failure, a kill or a power loss (a deletion: the index rewritten and the
+// plan's files removed).
+void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed,
+                      const FolderLock& held);
 
 // The failure of a set whose old files could not all be put back: each is
 // kept under its side name (a host path, in `kept`), and the note of the set
@@ -99,6 +106,7 @@ struct RestoredSet {
   std::vector<QString> targets;  // its files, host paths
   bool finished = false;         // every new file was in: the new set was kept
   bool changed = false;          // a target was put back or removed, or an old file of a finished set
+  bool removes = false;          // the set removes files (a deletion)
   std::vector<QString> kept;     // old files it could not put back (side names)
   // A note not acted on: why, and the note (a host path in the plan
   // folder's NotesDir; the NotesDir itself when it is no real folder or

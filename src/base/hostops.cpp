@@ -41,6 +41,12 @@ void raiseHost(int error, const QString& host) {
   raise(hostErrorCode(error, host), host.toStdString() + ": " + std::strerror(error));
 }
 
+void raiseNamed(int error, const QString& host) {
+  const int16_t code = hostErrorCode(error, host);
+  if (code == err::PermissionDenied) throw FileRefused(code, host, std::strerror(error));
+  raise(code, host.toStdString() + ": " + std::strerror(error));
+}
+
 TempFile::~TempFile() {
   if (fd >= 0) ::close(fd);
   if (!done && !name.isEmpty()) ::unlink(name.constData());
@@ -120,7 +126,7 @@ QString checkedTarget(const QString& path, Link link) {
     if (S_ISLNK(st.st_mode)) return host;
     // A folder, device or FIFO is never replaced by a file nor written into.
     if (!S_ISREG(st.st_mode)) throw FileRefused(err::PermissionDenied, host, "not a regular file");
-    if (!info.isWritable()) raise(err::PermissionDenied, host.toStdString());
+    if (!info.isWritable()) throw FileRefused(err::PermissionDenied, host, "not writable");
   }
   return host;
 }

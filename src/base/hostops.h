@@ -16,6 +16,8 @@ namespace hx::hostops {
 int fault(FileOp op, const QString& host);
 
 [[noreturn]] void raiseHost(int error, const QString& host);
+// The same, a refusal (70) raised as one that names its file in the box.
+[[noreturn]] void raiseNamed(int error, const QString& host);
 
 // One temporary file beside its target; removed unless it replaced it.
 struct TempFile {

@@ -10,6 +10,7 @@
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "plan/planindex.h"
+#include "plan/planlist.h"
 
 namespace hx {
 
@@ -17,6 +18,26 @@ void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files) { wr
 
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held) {
   writeFilesAtomic(files, held);
+}
+
+void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed, const FolderLock& held) {
+  writeFilesAtomic(files, removed, held);
+}
+
+std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan, const QByteArray& idx) {
+  const QByteArray key = idxKey(plan);
+  for (const IdxEntry& e : idxUsedEntries(idx))
+    if (e.used == '1' && e.name == key) return {};
+  const std::vector<QString> exts = planFileExtensions();
+  const QStringList saved{QStringLiteral(".M1"), QStringLiteral(".M2"), QStringLiteral(".CGK")};
+  std::vector<QString> stray;
+  for (const QString& ext : exts) {
+    const QString path = dataDir + plan + ext;
+    const bool there = QFileInfo(hostPath(path)).exists() || QFileInfo(hostPath(path)).isSymLink();
+    if (saved.contains(ext) && there) return {};
+    if (!saved.contains(ext) && there) stray.push_back(path);
+  }
+  return stray;
 }
 
 QString keptText(const std::vector<QString>& kept) {
@@ -80,6 +101,10 @@ QString restoredText(const RestoredSet& set) {
   }
   if (!set.whole())
     return QStringLiteral("前回の保存が途中で止まった%1 を元に戻せませんでした。").arg(what) + keptText(set.kept);
+  if (set.removes) {
+    if (set.finished) return QStringLiteral("前回の削除が途中で止まっていたため、%1 の削除を仕上げました。").arg(what);
+    return QStringLiteral("前回の削除が途中で止まっていたため、%1 を削除前の状態に戻しました。").arg(what);
+  }
   if (set.finished) return QStringLiteral("前回の保存が途中で止まっていたため、%1 の保存を仕上げました。").arg(what);
   return QStringLiteral("前回の保存が途中で止まっていたため、%1 を保存前の状態に戻しました。").arg(what);
 }
@@ -150,7 +175,7 @@ FolderAccess refused(FolderAccess::Refusal why, std::exception_ptr failure = nul
 }
 
 // Whether a note the restore left alone stops this use: every one stops a
-// save (the write would refuse it); one whose writer may be at work stops
+// save and a deletion (the write of their set would refuse it); one whose writer may be at work stops
 // any use, a load too (it would read a set half moved); one of another
 // host's save stops the deletion (it rewrites the index) and the load of a
 // plan it names, not that of another plan.
@@ -161,7 +186,7 @@ bool stops(const RestoredSet& s, const PlanFolderUse& use) {
     case NoteLeft::Elsewhere: return use.kind != PlanUse::Load || namesPlan(s, use.plan);
     case NoteLeft::Damaged: break;
   }
-  return use.kind == PlanUse::Save;
+  return use.kind != PlanUse::Load;
 }
 
 // A note the user is asked about before this use can go on.

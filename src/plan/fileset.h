@@ -23,6 +23,15 @@ namespace hx {
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files);
 // The same under the plan folder's lock, held by the save.
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
+// The files by the name of a plan that no plan owns, for its first save to
+// remove with its set: when the index `idx` (its bytes) does not list the
+// plan and none of the files a save writes (.M1 .M2 .CGK) is in `dataDir`,
+// every other file of the plan's name there (the 3D settings, the lists) is
+// left over from a plan deleted or cut short, and a new plan of that name
+// never takes it over. A plan whose drawing is there keeps its files.
+std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan, const QByteArray& idx);
+// The same, removing each of `removed` that is there with the set.
+void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed, const FolderLock& held);
 
 // Makes whole every set of files a save cut short left in the held folder
 // and tells the user once, in a box with the title, of each plan put back
@@ -94,8 +103,9 @@ enum class Used {
 // go, the user is told of each plan put back, then why the folder allowed
 // nothing (the error box's 再試行 runs everything again), then `tell` shows
 // what work gathered. Another copy using the folder is told at once with
-// 再試行. A note left alone stops a save, in one box that names it, its
-// files and what to do, OK only; one whose writer of this host may be at
+// 再試行. A note left alone stops a save and a deletion (both write a
+// set), in one box that names it, OK only (the save's box also its files and
+// what to do); one whose writer of this host may be at
 // work stops the load and the deletion too. One of another host's save
 // stops the load of a plan it names, the save and the deletion (they
 // rewrite the index): the user is asked whether that save is over (いいえ

@@ -771,7 +771,7 @@ TEST_F(InterruptedSave, ANoteLeftAloneIsToldAndThePlanOpens) {
 // generic box after it), and, when its writer may still be at work (here
 // without real locks), the load and the deletion too,
 // which say the plan was not read or deleted and why. A damaged note lets
-// the load and the deletion go on.
+// the load go on; the deletion, a set as the save is, it stops.
 TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
   const QString notes = QString::fromLatin1(NotesDir);
   const struct Case {
@@ -857,8 +857,9 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
       env.ui.answers = {mb::Ok};
       form.remove();
       setFileFaultHook({});
-      EXPECT_EQ(env.dir.exists(QStringLiteral("AB.M1")), c.writerMayWork);
-      if (c.writerMayWork) checkStop(env.ui, QStringLiteral("\r\n平面図 AB は削除できませんでした。"));
+      // A deletion is a set: every note left alone stops it, as a save.
+      EXPECT_TRUE(env.dir.exists(QStringLiteral("AB.M1")));
+      checkStop(env.ui, QStringLiteral("\r\n平面図 AB は削除できませんでした。"));
     }
   }
 }
@@ -978,6 +979,137 @@ TEST_F(InterruptedSave, ASaveCutShortOnAnotherHostIsRestoredOnceTheUserSaysItIsO
     PlanFileForm form(env.st, env.frame, env.ui);
     form.load();
     EXPECT_EQ(form.rows[0].name.trimmed() + u' ' + form.rows[1].name.trimmed(), QStringLiteral("AB CD"));
+  }
+}
+
+// A deletion of AB (the index rewritten, its files removed) is one set: a
+// power loss at any instant or a kill before any step leaves, for the next
+// opener of the folder, the whole plan or none of it (not listed and no
+// file of it), nothing of the set left behind, and a box when the opener
+// had to finish or undo it. A removal that fails names its file.
+TEST_F(InterruptedSave, ADeletionCutShortLeavesTheWholePlanOrNone) {
+  // AB with files of its 3D settings and its lists, beside CD.
+  auto lay = [&](const test::TempDir& d) {
+    put(d, oldSet);
+    for (const char* ext : {".CGD", ".CGT", ".S3", ".S4"}) d.write(QStringLiteral("AB") + QLatin1String(ext), ext);
+    sample::AnsweringUi any;
+    oldPlan.DataDir[1] = d.stored();
+    oldPlan.PlanName = QStringLiteral("CD");
+    oldPlan.ReqMode = 100;
+    ASSERT_TRUE(PlanSave(oldPlan, any));
+  };
+  auto filesOf = [](const test::TempDir& d) {
+    Files f = folderFiles(d);
+    f.erase(QLatin1String(FolderLockName));
+    return f;
+  };
+  auto deleteAB = [](const test::TempDir& d) {
+    test::AppEnv env;
+    env.st.DataDir[1] = d.stored();
+    env.st.CurStage = 99;
+    PlanFileForm form(env.st, env.frame, env.ui);
+    form.load();
+    if (form.rows[0].name.trimmed() != QStringLiteral("AB")) throw 1;
+    env.st.CurStep = 0;
+    env.ui.answers = {mb::Ok};
+    form.remove();
+  };
+  test::TempDir ref;
+  lay(ref);
+  if (HasFatalFailure()) return;
+  const Files whole = filesOf(ref);
+  deleteAB(ref);
+  const Files none = filesOf(ref);
+  ASSERT_FALSE(none.count(QStringLiteral("AB.M1")) || none.count(QStringLiteral("AB.CGD")));
+  ASSERT_NE(none.at(IdxFileName), whole.at(IdxFileName));
+  // Opens the folder as the plan list does: whole or none, and told when it
+  // was neither.
+  auto check = [&](const test::TempDir& d, const QString& what) {
+    // What the plan's files were; a note, or a new file not in yet, that
+    // changed none of them goes untold.
+    Files found = filesOf(d);
+    found.erase(QLatin1String(NotesDir));
+    std::erase_if(found, [](const auto& f) { return f.first.contains(QStringLiteral(".new-")); });
+    test::ScriptedUi ui;
+    EXPECT_TRUE(restorePlanFolder(d.stored(), ui, QStringLiteral("ファイル選択")));
+    const Files after = filesOf(d);
+    const bool right = (after == whole || after == none) && (found == after ? ui.boxes.empty() : ui.boxes.size() == 1);
+    if (!right) {
+      ADD_FAILURE() << what.toStdString() << ": left " << names(found).toStdString() << "; opened as "
+                    << names(after).toStdString() << ", boxes " << ui.boxes.size();
+    }
+    if (ui.boxes.size() == 1) {
+      EXPECT_EQ(ui.boxes[0].text, after == none ? QStringLiteral("前回の削除が途中で止まっていたため、平面図 AB の削除を仕上げました。")
+                                                : QStringLiteral("前回の削除が途中で止まっていたため、平面図 AB を削除前の状態に戻しました。"));
+    }
+    return right;
+  };
+  {
+    SCOPED_TRACE("power lost");
+    test::TempDir dir;
+    lay(dir);
+    test::CrashRecorder rec(dir.host());
+    rec.start();
+    deleteAB(dir);
+    rec.stop();
+    const std::vector<test::CrashRecorder::State> states = rec.states();
+    ASSERT_FALSE(states.empty()) << "too many changes left unsynced at once";
+    int torn = 0;
+    for (const test::CrashRecorder::State& s : states) {
+      test::TempDir lost;
+      test::CrashRecorder::build(s, lost.host());
+      QStringList what;
+      for (const auto& [path, bytes] : s) what << path;
+      if (!check(lost, what.join(u' ')) && ++torn > 3) break;
+    }
+    EXPECT_EQ(torn, 0) << "of " << states.size() << " states";
+  }
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "killed before step " << n);
+    test::TempDir dir;
+    lay(dir);
+    const test::ChildEnd end = test::runKilledBeforeStep(n, [&] { deleteAB(dir); });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    if (!check(dir, QStringLiteral("killed")) || end == test::ChildEnd::Finished) break;
+  }
+  {
+    SCOPED_TRACE("a file that cannot be removed");
+    test::AppEnv env;
+    lay(env.dir);
+    const Files before = filesOf(env.dir);
+    setFileFaultHook([](FileOp op, const QString& h) { return op == FileOp::Rename && h.endsWith(QStringLiteral("/AB.CGT")) ? EPERM : 0; });
+    env.st.CurStage = 99;
+    PlanFileForm form(env.st, env.frame, env.ui);
+    form.load();
+    env.st.CurStep = 0;
+    env.ui.answers = {mb::Ok, mb::Cancel};
+    form.remove();
+    setFileFaultHook({});
+    EXPECT_TRUE(filesOf(env.dir) == before);
+    ASSERT_FALSE(env.ui.boxes.empty());
+    EXPECT_TRUE(env.ui.boxes.back().text.contains(env.dir.host(QStringLiteral("AB.CGT")))) << env.ui.boxes.back().text.toStdString();
+  }
+}
+
+// Files by a plan's name that no plan owns (left by a deletion of an older
+// program, cut short) go with the first save of a new plan of that name, in
+// its set: it never opens with the deleted plan's 3D settings or lists. A
+// plan whose drawing is there, listed or not, keeps them.
+TEST_F(InterruptedSave, ANewPlanNeverTakesOverFilesLeftByADeletedOne) {
+  const struct {
+    const char* name;
+    bool drawingThere;
+  } cases[] = {{"left by a deletion", false}, {"an unlisted plan's own", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    for (const char* ext : {".CGD", ".CGT", ".S3", ".S4"}) dir.write(QStringLiteral("AB") + QLatin1String(ext), "deleted plan's");
+    if (c.drawingThere) dir.write(QStringLiteral("AB.M1"), oldSet.at(QStringLiteral("AB.M1")));
+    ASSERT_TRUE(save(newPlan, dir));
+    for (const char* ext : {".CGD", ".CGT", ".S3", ".S4"})
+      EXPECT_EQ(dir.exists(QStringLiteral("AB") + QLatin1String(ext)), c.drawingThere) << ext;
+    EXPECT_TRUE(planSetOf(folderFiles(dir)) == newSet);
+    EXPECT_FALSE(dir.exists(QLatin1String(NotesDir)));
   }
 }
 
