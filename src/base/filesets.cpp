@@ -511,6 +511,8 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
   std::vector<RestoredSet> out;
   if (!held.held()) return out;
   const QString folder = held.folder();
+  // What a killed single-file write left: nothing the user saved.
+  removeStrayTemps(folder);
   // A NotesDir that is a link, a file or a FIFO is no writer's: nothing in it
   // is read, and it stops the next write as a note left alone does.
   if (const mode_t t = typeOf(notesDir(folder)); t != 0 && t != S_IFDIR) {
@@ -591,7 +593,9 @@ std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::mil
                                          const std::vector<NoteOver>& over) {
   const QString host = resolvedFolder(hostPath(folder));
   const bool notes = !noteNames(host).isEmpty();
-  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host))) return {};
+  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host)) &&
+      !strayTempsThere(host))
+    return {};
   std::optional<FolderLock> lock;
   try {
     lock.emplace(folder, wait);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ void raiseNamed(int error, const QString& host) {
 TempFile::~TempFile() {
   if (fd >= 0) ::close(fd);
   if (!done && !name.isEmpty()) ::unlink(name.constData());
+  if (lockFd >= 0) ::close(lockFd);
 }
 
 void writeAll(TempFile& t, const char* p, size_t left) {
@@ -70,11 +72,15 @@ void writeAll(TempFile& t, const char* p, size_t left) {
 
 void createTemp(TempFile& t, const QString& host) {
   t.host = host;
-  QByteArray name = QFile::encodeName(t.host) + ".XXXXXX";
+  QByteArray name = QFile::encodeName(t.host) + TempMark + "XXXXXX";
   const int injected = fault(FileOp::Create, t.host);
   t.fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
   if (t.fd < 0) raiseHost(injected ? injected : errno, t.host);
   t.name = name;
+  // Held past the close: the restore leaves a locked one alone. Where there
+  // are no locks, it is left for good only if the write is killed.
+  t.lockFd = ::fcntl(t.fd, F_DUPFD_CLOEXEC, 0);
+  if (t.lockFd >= 0) (void)::flock(t.lockFd, LOCK_EX | LOCK_NB);
   // The mode of the file replaced; never that of what a link names.
   struct stat old {};
   const mode_t mode = ::lstat(QFile::encodeName(t.host).constData(), &old) == 0 && S_ISREG(old.st_mode)
@@ -143,6 +149,32 @@ void writeOne(const QString& host, const QByteArray& bytes) {
   writeAll(t, bytes.constData(), size_t(bytes.size()));
   syncAndClose(t);
   replaceTarget(t);
+}
+
+namespace {
+
+QStringList tempNames(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*") + QLatin1String(TempMark) + QStringLiteral("??????")},
+                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+bool strayTempsThere(const QString& folder) { return !tempNames(folder).isEmpty(); }
+
+void removeStrayTemps(const QString& folder) {
+  for (const QString& n : tempNames(folder)) {
+    const QByteArray name = QFile::encodeName(folder + u'/' + n);
+    // Never through a link, never waiting on a FIFO; only a regular file
+    // whose lock nobody holds, and still the file of that name.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+      (void)unlinkFile(folder + u'/' + n, folder + u'/' + n);
+    ::close(fd);
+  }
 }
 
 bool present(const QString& host) {

@@ -19,11 +19,18 @@ int fault(FileOp op, const QString& host);
 // The same, a refusal (70) raised as one that names its file in the box.
 [[noreturn]] void raiseNamed(int error, const QString& host);
 
+// The mark of a single-file write's temporary file, `<target>.hxtmp-XXXXXX`
+// beside its target: its writer holds a lock on it (flock) from its
+// creation until it is renamed or removed, so that the folder's restore
+// knows one whose writer was killed (removeStrayTemps).
+inline constexpr char TempMark[] = ".hxtmp-";
+
 // One temporary file beside its target; removed unless it replaced it.
 struct TempFile {
   QString host;     // the file it replaces (a followed link's target)
   QByteArray name;  // the temporary file's host name, encoded
   int fd = -1;
+  int lockFd = -1;  // holds the lock on it past the close, until its rename
   bool done = false;
   TempFile() = default;
   TempFile(const TempFile&) = delete;
@@ -56,6 +63,12 @@ void writeOne(const QString& host, const QByteArray& bytes);
 // name, never the path cleaned as text ("lnk/.." is not the folder the
 // path names). A folder that does not exist keeps its clean path.
 QString resolvedFolder(const QString& host);
+
+// Removes, in a folder (a host path), every temporary file of a single-file
+// write whose writer is gone (no lock held on it); none is followed. Whether
+// there is any such name at all, for the restore's quick look.
+void removeStrayTemps(const QString& folder);
+bool strayTempsThere(const QString& folder);
 
 // Whether anything (a link too) has the name.
 bool present(const QString& host);

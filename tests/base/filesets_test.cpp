@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -707,4 +709,35 @@ TEST(FileSets, AFolderThroughALinkAndDotDotIsTheFolderTheKernelResolves) {
   EXPECT_EQ(dir.read(QStringLiteral("deep/plan/b.dat")), "new b");
   EXPECT_TRUE(test::lstatTree(dir.host(QStringLiteral("plan"))) == textFolder);
   EXPECT_TRUE(restoreFileSets(folder, 0ms).empty());
+}
+
+// A single-file write killed between making its temporary file and its
+// rename leaves that file beside its target; the folder's restore knows it
+// by its name and removes it, but never one whose writer still holds it,
+// nor a link or a FIFO of that name.
+TEST(FileSets, ASingleFileWriteKilledBeforeItsRenameLeavesNothingForGood) {
+  test::TempDir dir;
+  dir.write(QStringLiteral("a.dat"), "old a");
+  QString left;
+  for (int n = 1; n < 50 && left.isEmpty(); ++n) {
+    ASSERT_EQ(test::runKilledBeforeStep(n, [&] { writeFileAtomic(dir.stored() + QStringLiteral("a.dat"), "new a"); }),
+              test::ChildEnd::Killed);
+    for (const QString& name : QDir(dir.host()).entryList(QDir::Files | QDir::Hidden))
+      if (name != QStringLiteral("a.dat")) left = name;
+  }
+  ASSERT_FALSE(left.isEmpty()) << "no kill left the temporary file";
+  EXPECT_TRUE(left.startsWith(QStringLiteral("a.dat.hxtmp-"))) << left.toStdString();
+  // A write still at work holds its file; a link and a FIFO are no one's.
+  dir.write(QStringLiteral("b.dat.hxtmp-LIVE01"), "being written");
+  const int live = ::open(QFile::encodeName(dir.host(QStringLiteral("b.dat.hxtmp-LIVE01"))).constData(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  ASSERT_EQ(::symlink("a.dat", QFile::encodeName(dir.host(QStringLiteral("c.dat.hxtmp-LINK01"))).constData()), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.host(QStringLiteral("d.dat.hxtmp-FIFO01"))).constData(), 0600), 0);
+  EXPECT_TRUE(restoreFileSets(dir.stored(), 0ms).empty());
+  ::close(live);
+  EXPECT_FALSE(dir.exists(left));
+  EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "old a");
+  for (const char* kept : {"b.dat.hxtmp-LIVE01", "c.dat.hxtmp-LINK01", "d.dat.hxtmp-FIFO01"})
+    EXPECT_TRUE(QFileInfo(dir.host(QLatin1String(kept))).isSymLink() || dir.exists(QLatin1String(kept))) << kept;
 }
