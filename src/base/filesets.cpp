@@ -361,7 +361,11 @@ Undone undoSet(const SetNote& note, const QString& folder) {
     }
     if (present(e.fresh) && unlinkFile(e.fresh, e.target)) u.clean = false;
   }
-  syncFolder(folder);
+  // Not on the disk: the note stays, for the next opener to undo again.
+  if (const int error = syncFolder(folder)) {
+    u.clean = false;
+    u.why += "; the folder could not be synced: " + std::string(std::strerror(error));
+  }
   u.clean = u.clean && u.kept.empty();
   return u;
 }
@@ -377,8 +381,9 @@ bool allPlaced(const SetNote& note) {
 // Removes the old files of a set that is done, then its note; false when a
 // file stayed (the note stays with it). `removed` says whether a file of the
 // set went. The removals are on the disk before the note goes: a note lost
-// first would leave them for good.
-bool finishSet(const SetNote& note, const QString& folder, bool& removed) {
+// first would leave them for good: a sync that fails keeps the note
+// (`syncError`), for the next opener to finish again.
+bool finishSet(const SetNote& note, const QString& folder, bool& removed, int* syncError = nullptr) {
   bool clean = true;
   removed = false;
   for (const SetEntry& e : note.entries) {
@@ -389,7 +394,10 @@ bool finishSet(const SetNote& note, const QString& folder, bool& removed) {
     }
   }
   if (!clean) return false;
-  syncFolder(folder);
+  if (const int error = syncFolder(folder)) {
+    if (syncError) *syncError = error;
+    return false;
+  }
   return unlinkFile(note.path, note.path) == 0;
 }
 
@@ -459,10 +467,10 @@ SetNote writeNote(const QString& folder, const std::vector<QString>& hosts, cons
   writeAll(t, text.constData(), size_t(text.size()));
   syncAndClose(t);
   t.done = true;
-  syncFolder(notesDir(folder));
+  syncFolderOrRaise(notesDir(folder));
   // The NotesDir's name in the plan folder, before any name the set makes
   // there: without it a loss could keep the moves and lose every note.
-  syncFolder(folder);
+  syncFolderOrRaise(folder);
   return note;
 }
 
@@ -641,7 +649,7 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
     for (const auto& f : files) writeOne(checkedTarget(f.first, Link::OwnName), f.second);
     for (const QString& r : removed) {
       if (const int error = unlinkFile(r, r)) raiseNamed(error, r);
-      syncFolder(folder);
+      syncFolderOrRaise(folder);
     }
     return;
   }
@@ -677,9 +685,9 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   } catch (const VbError&) {
     temps.clear();
     // The new files gone on the disk before their note: lost first, the note
-    // would leave them for good.
-    syncFolder(folder);
-    dropNote();
+    // would leave them for good. Not synced, the note stays for the next
+    // opener.
+    if (syncFolder(folder) == 0) dropNote();
     throw;
   }
   // Every old file steps aside, then every new one moves in; the old files
@@ -694,7 +702,7 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
     }
     // Every step aside on the disk before any move in: a move in kept
     // without its step aside would lose the old file with no note of it.
-    syncFolder(folder);
+    syncFolderOrRaise(folder);
     for (size_t k = 0; k < temps.size(); ++k) {
       const SetEntry& e = note.entries[k];
       TempFile& t = temps[k];
@@ -702,10 +710,8 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
       t.done = true;
     }
     // Every move on the disk before the note says done.
-    syncFolder(folder);
+    syncFolderOrRaise(folder);
     if (const int error = renameFile(note.path, doneNote, note.path)) raiseHost(error, note.path);
-    // Done on the disk before any old file goes.
-    syncFolder(notesDir(folder));
   } catch (const VbError& e) {
     Undone u = undoSet(note, folder);
     temps.clear();
@@ -714,10 +720,15 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
     if (u.kept.empty()) throw;
     raiseKept(e.code(), e.what() + u.why, std::move(u.kept));
   }
+  // Done on the disk before any old file goes; not synced, the set is left
+  // done with its note, for the next opener to finish.
+  if (const int error = syncFolder(notesDir(folder))) raiseHost(error, notesDir(folder));
   SetNote done = note;
   done.path = doneNote;
   bool gone = false;
-  if (finishSet(done, folder, gone)) dropNotesDir(folder);
+  int syncError = 0;
+  if (finishSet(done, folder, gone, &syncError)) dropNotesDir(folder);
+  if (syncError) raiseHost(syncError, folder);
 }
 
 }  // namespace hx

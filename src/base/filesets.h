@@ -57,6 +57,12 @@ namespace hx {
 //   So whatever a loss leaves, each name of the set that changed is
 //   covered by a note on the disk, and the next opener finds the whole old
 //   set or the whole new one, and nothing of the set besides.
+//   A folder sync that fails is a write that failed: the set rests on it.
+//   One of 2 or 3 fails the write and puts the old set back (its note
+//   stays if that undo cannot be synced either); one of 5 or 6 (the new set
+//   in) fails the write and keeps the note, so the next opener finishes the
+//   set. A file system without a sync of a folder (EINVAL) gives none of
+//   these promises for a power loss, only for a kill.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
 // The same, and each of `removed` (stored paths in the set's folder) that is

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -30,6 +31,8 @@ FileFaultHook& faultHook() {
 }  // namespace
 
 void setFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
+
+long long folderSyncCount() { return hostops::folderSyncs(); }
 
 namespace hostops {
 
@@ -97,15 +100,24 @@ void syncAndClose(TempFile& t) {
   if (::close(fd) != 0) raiseHost(errno, t.host);
 }
 
-// The rename itself reaches the disk with its folder; a folder that cannot be
-// synced does not undo a write that is complete.
-void syncFolder(const QString& folder) {
-  if (fault(FileOp::SyncFolder, folder)) return;
+std::atomic<long long>& folderSyncs() {
+  static std::atomic<long long> n{0};
+  return n;
+}
+
+int syncFolder(const QString& folder) {
+  if (const int injected = fault(FileOp::SyncFolder, folder)) return injected;
   const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  if (dir < 0) return errno;
+  int error = 0;
+  if (::fsync(dir) == 0) ++folderSyncs();
+  else error = errno == EINVAL ? 0 : errno;
+  ::close(dir);
+  return error;
+}
+
+void syncFolderOrRaise(const QString& folder) {
+  if (const int error = syncFolder(folder)) raiseHost(error, folder);
 }
 
 void replaceTarget(TempFile& t) {
@@ -113,7 +125,9 @@ void replaceTarget(TempFile& t) {
   if (injected || std::rename(t.name.constData(), QFile::encodeName(t.host).constData()) != 0)
     raiseHost(injected ? injected : errno, t.host);
   t.done = true;
-  syncFolder(QFileInfo(t.host).absolutePath());
+  // The rename is whole whether or not its folder's sync takes: one that
+  // fails undoes nothing.
+  (void)syncFolder(QFileInfo(t.host).absolutePath());
 }
 
 // Everything that can be known before writing is checked here, so a bad

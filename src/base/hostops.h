@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstddef>
 
 #include "base/filefault.h"
@@ -43,8 +44,14 @@ void writeAll(TempFile& t, const char* p, size_t left);
 // one is readable by all).
 void createTemp(TempFile& t, const QString& host);
 void syncAndClose(TempFile& t);
-// The sync of a folder after a rename; one that fails undoes nothing.
-void syncFolder(const QString& folder);
+// The sync of a folder after its names changed: the host's error, or 0
+// (a file system that has no sync of a folder, EINVAL, counts as synced).
+// The caller decides what a failed one means (base/filesets.h).
+[[nodiscard]] int syncFolder(const QString& folder);
+// How many folder syncs the host took (folderSyncCount in filefault.h).
+std::atomic<long long>& folderSyncs();
+// The same, a failure raised as a write's.
+void syncFolderOrRaise(const QString& folder);
 // The temporary file takes its target's place, and the folder is synced.
 void replaceTarget(TempFile& t);
 // How a write treats a target that is a link (base/folderrules.h).

@@ -741,3 +741,46 @@ TEST(FileSets, ASingleFileWriteKilledBeforeItsRenameLeavesNothingForGood) {
   for (const char* kept : {"b.dat.hxtmp-LIVE01", "c.dat.hxtmp-LINK01", "d.dat.hxtmp-FIFO01"})
     EXPECT_TRUE(QFileInfo(dir.host(QLatin1String(kept))).isSymLink() || dir.exists(QLatin1String(kept))) << kept;
 }
+
+// Each folder sync a set asks for is a sync the host takes; and one that
+// fails is a write's failure where the set rests on it: before the set is
+// called done (the old set stays), before its note goes (the new set is in,
+// the note stays and the next opener finishes it), and the step aside's.
+TEST(FileSets, AFolderSyncIsTakenAndOneThatFailsIsReported) {
+  {
+    SCOPED_TRACE("every sync asked for is taken");
+    TwoOld f;
+    int asked = 0;
+    setFileFaultHook([&](FileOp op, const QString&) { return asked += op == FileOp::SyncFolder, 0; });
+    const long long before = folderSyncCount();
+    writeFilesAtomic(f.newSet());
+    setFileFaultHook({});
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(folderSyncCount() - before, asked);
+  }
+  const struct {
+    const char* name;
+    int failing;  // which folder sync of the plan folder fails (1 the first)
+    const char* a;  // a.dat once the next opener has restored the folder
+  } cases[] = {
+      {"the NotesDir's name", 1, "old a"},
+      {"the step aside", 2, "old a"},
+      {"before the set is called done", 3, "old a"},
+      {"before the note goes", 4, "new a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoOld f;
+    const QString plan = QDir::cleanPath(f.dir.host());
+    int n = 0;
+    setFileFaultHook([&](FileOp op, const QString& h) {
+      return op == FileOp::SyncFolder && QDir::cleanPath(h) == plan && ++n == c.failing ? EIO : 0;
+    });
+    EXPECT_NE(codeOf([&] { writeFilesAtomic(f.newSet()); }), 0);
+    setFileFaultHook({});
+    (void)restoreFileSets(f.dir.stored(), 0ms);
+    EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), c.a);
+    EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), QByteArray(c.a).replace('a', 'b'));
+    EXPECT_EQ(f.plain(), QStringList({QStringLiteral("a.dat"), QStringLiteral("b.dat")}));
+  }
+}
