@@ -234,7 +234,7 @@ FolderAccess openFolder(const PlanFolderUse& use, const std::vector<NoteOver>& o
         return a;
       } catch (...) {
       }
-      if (use.kind == PlanUse::Save && failureCode(failure) == err::PermissionDenied)
+      if (failureCode(failure) == err::PermissionDenied)
         return refused(FolderAccess::Refusal::Unwritable);
       return refused(FolderAccess::Refusal::Failed, failure);
     }
@@ -380,6 +380,13 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
             mb::OkOnly);
         return Used::Left;
       case Refusal::Unwritable:
+        if (use.kind == PlanUse::Delete) {
+          // Read-only media: the folder is named, once.
+          box(QStringLiteral("フォルダ %1 には書き込みできないため、平面図 %2 を削除できませんでした。")
+                  .arg(hostPath(use.folder), use.plan),
+              mb::OkOnly);
+          return Used::Left;
+        }
         box(QStringLiteral("保存先フォルダ %1 には書き込みできないため、平面図 %2 を保存できませんでした。作図は続けられます。\r\n"
                            "保存確認で「いいえ」を選んで、別の保存先を選んで下さい。")
                 .arg(hostPath(use.folder), use.plan),

@@ -73,7 +73,7 @@ struct FolderAccess {
     InUse,             // another copy holds the lock: told with 再試行
     UnlockableNotes,   // a save cut short in a folder that cannot be locked
     OddLockFile,       // the lock file is no regular file: named, to be removed
-    Unwritable,        // a save where no lock file can be made
+    Unwritable,        // a save or a deletion where no lock file can be made
     NotesLeft,         // notes the restore left alone: the save, or a writer that may be at work
     HalfMoved,         // a set whose old files could not go back
     AskElsewhere,      // a note of another host's save: the user says whether it is over

@@ -1113,5 +1113,25 @@ TEST_F(InterruptedSave, ANewPlanNeverTakesOverFilesLeftByADeletedOne) {
   }
 }
 
+// A deletion in a folder that takes no file (read-only media) says so in
+// one box naming the folder, after its question; nothing is removed.
+TEST_F(InterruptedSave, ADeletionOnReadOnlyMediaNamesTheFolder) {
+  test::AppEnv env;
+  put(env.dir, oldSet);
+  env.st.CurStage = 99;
+  PlanFileForm form(env.st, env.frame, env.ui);
+  form.load();
+  ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+  env.st.CurStep = 0;
+  env.ui.answers = {mb::Ok};
+  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Create ? EROFS : 0; });
+  form.remove();
+  setFileFaultHook({});
+  ASSERT_EQ(env.ui.boxes.size(), 2u);
+  EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("フォルダ %1 には書き込みできないため、平面図 AB を削除できませんでした。")
+                                      .arg(hostPath(env.dir.stored())));
+  EXPECT_TRUE(planSetOf(folderFiles(env.dir)) == oldSet);
+}
+
 }  // namespace
 }  // namespace hx
