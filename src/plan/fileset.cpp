@@ -1,6 +1,7 @@
 #include "plan/fileset.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -60,8 +61,19 @@ QString leftWhy(const RestoredSet& set) {
   return QStringLiteral("壊れているか、このフォルダのファイルだけを指していないため");
 }
 
+// The part picker's set in the program folder: its previews and the
+// chosen part's description, no plan.
+bool pickerSet(const RestoredSet& set) {
+  static const QRegularExpression name(QStringLiteral(R"(^(DUM\d?\.BMP|DXFInfo\.tmp)$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  for (const QString& target : set.targets)
+    if (!name.match(QFileInfo(target).fileName()).hasMatch()) return false;
+  return !set.targets.empty();
+}
+
 // The plans of a set by name (the stem of each file but the index).
 QStringList plansOf(const RestoredSet& set) {
+  if (pickerSet(set)) return {};
   QStringList plans;
   for (const QString& target : set.targets) {
     const QString name = QFileInfo(target).fileName();
@@ -98,6 +110,11 @@ QString restoredText(const RestoredSet& set) {
     const QFileInfo note(set.note);
     return QStringLiteral("フォルダ %1 の保存記録 %2 は、%3、そのままにしました。")
         .arg(note.absolutePath(), note.fileName(), leftWhy(set));
+  }
+  if (pickerSet(set)) {
+    if (!set.whole()) return QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。") + keptText(set.kept);
+    if (set.finished) return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、その選択を仕上げました。");
+    return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、選択前の状態に戻しました。");
   }
   if (!set.whole())
     return QStringLiteral("前回の保存が途中で止まった%1 を元に戻せませんでした。").arg(what) + keptText(set.kept);

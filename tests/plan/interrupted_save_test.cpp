@@ -1133,5 +1133,33 @@ TEST_F(InterruptedSave, ADeletionOnReadOnlyMediaNamesTheFolder) {
   EXPECT_TRUE(planSetOf(folderFiles(env.dir)) == oldSet);
 }
 
+// What a restore put back is told as what it is: a plan's set by its plan,
+// the part picker's set in the program folder (its previews and
+// "DXFInfo.tmp") as the part choice, never as plans named DUM.
+TEST(RestoredText, ASetIsToldAsWhatItIs) {
+  const QString dir = QStringLiteral("/f/");
+  const std::vector<QString> picker{dir + QStringLiteral("DUM.BMP"), dir + QStringLiteral("DUM0.BMP"),
+                                    dir + QStringLiteral("DUM1.BMP"), dir + QStringLiteral("DXFInfo.tmp")};
+  const std::vector<QString> plan{dir + QStringLiteral("AB.M1"), dir + QStringLiteral("AB.M2"), dir + IdxFileName};
+  const struct {
+    std::vector<QString> targets;
+    bool finished, whole;
+    QString text;
+  } cases[] = {
+      {picker, true, true, QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、その選択を仕上げました。")},
+      {picker, false, true, QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、選択前の状態に戻しました。")},
+      {picker, false, false, QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。")},
+      {plan, true, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の保存を仕上げました。")},
+      {plan, false, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。")},
+  };
+  for (const auto& c : cases) {
+    RestoredSet r;
+    r.targets = c.targets;
+    r.finished = c.finished;
+    if (!c.whole) r.kept = {dir + QStringLiteral("DUM0.BMP.old-AAAAAA")};
+    EXPECT_EQ(restoredText(r), c.whole ? c.text : c.text + keptText(r.kept));
+  }
+}
+
 }  // namespace
 }  // namespace hx
