@@ -5,6 +5,7 @@
 // durable in the right order and survives being killed at any of its steps.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -782,5 +783,115 @@ TEST(FileSets, AFolderSyncIsTakenAndOneThatFailsIsReported) {
     EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), c.a);
     EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), QByteArray(c.a).replace('a', 'b'));
     EXPECT_EQ(f.plain(), QStringList({QStringLiteral("a.dat"), QStringLiteral("b.dat")}));
+  }
+}
+
+// Faults of the write path that only a case of their own shows.
+TEST(FileSets, TheWritePathHoldsAtItsEdges) {
+  {
+    SCOPED_TRACE("a new file over a link is readable by all, not the link's 0777");
+    for (const bool set : {false, true}) {
+      test::TempDir dir;
+      dir.write(QStringLiteral("real.dat"), "real");
+      ASSERT_EQ(::symlink("real.dat", QFile::encodeName(dir.host(QStringLiteral("a.dat"))).constData()), 0);
+      std::vector<std::pair<QString, QByteArray>> files{{dir.stored() + QStringLiteral("a.dat"), "new a"}};
+      if (set) files.emplace_back(dir.stored() + QStringLiteral("b.dat"), "new b");
+      writeFilesAtomic(files);
+      struct stat st {};
+      ASSERT_EQ(::lstat(QFile::encodeName(dir.host(QStringLiteral("a.dat"))).constData(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, 0644u) << (set ? "a set" : "a single write");
+      EXPECT_EQ(dir.read(QStringLiteral("real.dat")), "real");
+    }
+  }
+  {
+    SCOPED_TRACE("a dangling link a failed set replaced is put back");
+    test::TempDir dir;
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(dir.host(QStringLiteral("a.dat"))).constData()), 0);
+    dir.write(QStringLiteral("b.dat"), "old b");
+    int renames = 0;
+    setFileFaultHook([&](FileOp op, const QString& h) { return op == FileOp::Rename && !isNote(h) && ++renames == 4 ? EIO : 0; });
+    EXPECT_NE(codeOf([&] {
+      writeFilesAtomic({{dir.stored() + QStringLiteral("a.dat"), "new a"}, {dir.stored() + QStringLiteral("b.dat"), "new b"}});
+    }), 0);
+    setFileFaultHook({});
+    EXPECT_EQ(QFileInfo(dir.host(QStringLiteral("a.dat"))).symLinkTarget(), dir.host(QStringLiteral("nowhere")));
+    EXPECT_EQ(dir.read(QStringLiteral("b.dat")), "old b");
+  }
+  {
+    SCOPED_TRACE("a held lock of another folder, and a file outside the set's folder");
+    test::TempDir dir;
+    QDir().mkpath(dir.host(QStringLiteral("one")));
+    QDir().mkpath(dir.host(QStringLiteral("two")));
+    const FolderLock other(dir.stored() + QStringLiteral("two"), 0ms);
+    ASSERT_TRUE(other.held());
+    const QString one = dir.stored() + QStringLiteral("one\\");
+    EXPECT_EQ(codeOf([&] { writeFilesAtomic({{one + QStringLiteral("a.dat"), "a"}, {one + QStringLiteral("b.dat"), "b"}}, other); }), 5);
+    EXPECT_EQ(codeOf([&] {
+      writeFilesAtomic({{one + QStringLiteral("a.dat"), "a"}, {dir.stored() + QStringLiteral("two\\b.dat"), "b"}});
+    }), 5);
+    EXPECT_TRUE(QDir(dir.host(QStringLiteral("one"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(dir.exists(QStringLiteral("two/b.dat")));
+  }
+  {
+    SCOPED_TRACE("the lock file made a link to outside as it is opened");
+    test::TempDir dir;
+    QDir().mkpath(dir.host(QStringLiteral("plan")));
+    const QString lockFile = dir.host(QStringLiteral("plan/") + QLatin1String(FolderLockName));
+    setFileFaultHook([&](FileOp op, const QString& h) {
+      if (op == FileOp::Create && h == lockFile) (void)::symlink("../outside", QFile::encodeName(lockFile).constData());
+      return 0;
+    });
+    EXPECT_EQ(codeOf([&] { const FolderLock lock(dir.stored() + QStringLiteral("plan"), 0ms); }), err::PermissionDenied);
+    setFileFaultHook({});
+    EXPECT_FALSE(dir.exists(QStringLiteral("outside")));
+  }
+  {
+    SCOPED_TRACE("an old file already gone when the finish removes it");
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat.old-LLLLLL"), "old a");
+    dir.write(QStringLiteral("a.dat"), "new a");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/done-LLLLLL"), noteText(::getpid(), hostName(), {{true, "a.dat"}}));
+    // Another remover takes it just before this one does.
+    const QString side = dir.host(QStringLiteral("a.dat.old-LLLLLL"));
+    setFileFaultHook([&](FileOp op, const QString&) {
+      if (op == FileOp::Remove) (void)::unlink(QFile::encodeName(side).constData());
+      return 0;
+    });
+    const std::vector<RestoredSet> got = restoreFileSets(dir.stored(), 0ms);
+    setFileFaultHook({});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].whole());
+    EXPECT_FALSE(dir.exists(QLatin1String(NotesDir)));
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "new a");
+  }
+  {
+    SCOPED_TRACE("a writer line of four fields, and a boot id not known");
+    const qint64 running = ::getppid();
+    const struct {
+      const char* name;
+      QByteArray writer;
+      NoteLeft left;
+    } rows[] = {
+        {"four fields", "writer " + QByteArray::number(running) + ' ' + hostName() + ' ' + test::bootId(), NoteLeft::Damaged},
+        {"boot and start not known", "writer " + QByteArray::number(running) + ' ' + hostName() + " - -", NoteLeft::WriterAlive},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.name);
+      test::TempDir dir;
+      dir.write(QStringLiteral("a.dat.old-LLLLLL"), "old a");
+      dir.write(QStringLiteral("a.dat"), "new a");
+      QByteArray t = "halvex file set 2\n" + r.writer + "\n1 a.dat\n";
+      t += "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+      QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+      dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), t);
+      setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+      const std::vector<RestoredSet> got = restoreFileSets(dir.stored(), 0ms);
+      setFileFaultHook({});
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].left, r.left);
+      EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "new a");
+    }
   }
 }
