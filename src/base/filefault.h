@@ -16,6 +16,9 @@ enum class FileOp { Create, Write, Sync, Rename, Remove, Lock, SyncFolder };
 // as the host would. Empty: no faults (the program never sets one).
 using FileFaultHook = std::function<int(FileOp op, const QString& host)>;
 void setFileFaultHook(FileFaultHook hook);
+// How many syncs of a folder the host has taken since the start: a test
+// sees that a SyncFolder step asked of the hook was a sync.
+long long folderSyncCount();
 // Asks the hook about a host step taken outside src/base's writers (the
 // sample install's removal of its staging folder): its error, or 0.
 int askFileFault(FileOp op, const QString& host);

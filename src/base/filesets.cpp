@@ -1,10 +1,12 @@
 #include "base/filesets.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/errbox.h"
 #include "base/hostops.h"
 #include "base/paths.h"
 
@@ -42,7 +45,10 @@ QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
 //   old aside          -     new   old   S back to T, remove N   (not reached)
 //   new in             new   -     old   S back to T             remove S
 //   new in, no old     new   -     -     remove T                nothing
+//   removed            -     -     old   S back to T             remove S
 //
+// A target the set removes has no new file: its old file steps aside with
+// the others and is removed with them once the set is done.
 // Every target of the set is written, then every old file steps aside,
 // then every new file moves in: the plan folder is synced between the last
 // step aside and the first move in, so that no new file is on the disk in
@@ -54,7 +60,7 @@ QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
 // done-XXXXXX; the six letters are its suffix. It reads
 //   halvex file set 2
 //   writer <pid> <host, percent-encoded> <boot id> <process start time>
-//   <1 had an old file | 0 had none> <target's name, percent-encoded>   (one line each)
+//   <1 had an old file | 0 had none | 2 removed by the set> <target's name, percent-encoded>   (one line each)
 //   end <digest of every byte before this line>
 // A target is a plain name in the note's own folder; its new and side names
 // are the target's name and ".new-"/".old-" and the suffix, never read.
@@ -67,6 +73,7 @@ constexpr int NotesAtOnce = 16;               // more in one folder are left alo
 struct SetEntry {
   QString target, fresh, side;  // host paths
   bool hadOld = false;
+  bool removed = false;  // the set removes the target: it has no new file
 };
 struct SetNote {
   QString path;  // the note
@@ -74,6 +81,8 @@ struct SetNote {
   bool done = false;
   qint64 pid = 0;
   QByteArray host, boot, started;  // boot and started empty when not known
+  QByteArray id;                   // a digest of its bytes
+  QDateTime time;                  // its file's time
 };
 
 const QRegularExpression& noteName() {
@@ -189,6 +198,8 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
   if (!regular) return Read::Damaged;
 
   note.path = path;
+  note.id = digest(bytes);
+  note.time = QDateTime::fromSecsSinceEpoch(qint64(st.st_mtime));
   const QString file = QFileInfo(path).fileName();
   note.done = file.startsWith(QStringLiteral("done-"));
   const QByteArray suffix = QFile::encodeName(file.right(6));
@@ -217,10 +228,11 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
                          !note.entries.empty();
       return whole ? Read::Whole : Read::Damaged;
     } else {
-      if (f.size() != 2 || (f[0] != "0" && f[0] != "1")) return Read::Damaged;
+      if (f.size() != 2 || (f[0] != "0" && f[0] != "1" && f[0] != "2")) return Read::Damaged;
       const QByteArray name = QByteArray::fromPercentEncoding(f[1]);
       if (!plainName(name, suffix)) return Read::Damaged;
-      SetEntry e = entryOf(folder, name, suffix, f[0] == "1");
+      SetEntry e = entryOf(folder, name, suffix, f[0] != "0");
+      e.removed = f[0] == "2";
       for (const SetEntry& o : note.entries)
         if (o.target == e.target) return Read::Damaged;
       note.entries.push_back(std::move(e));
@@ -255,13 +267,13 @@ bool nothingBegun(const QString& folder, const QString& suffix) {
 }
 
 // The writer of a note is known to be gone. Of another host, never: its
-// save may still run on a shared or synced folder, whatever the lock says.
-// Of this host: when the lock is real (the writer would hold it), when it
-// is this process (whose writes have all returned), when the host was
-// restarted since, or when no process has its id, or the one that has it
-// started at another time (the id was reused). A process of another user
-// (EPERM) is alive. A note not all written may name no writer yet: with a
-// real lock nobody writes it any more.
+// save may still run on a shared or synced folder, whatever the lock says
+// (the user may say it is over). Of this host: when the lock is real (the
+// writer would hold it), when it is this process (whose writes have all
+// returned), when the host was restarted since, or when no process has its
+// id, or the one that has it started at another time (the id was reused).
+// A process of another user (EPERM) is alive. A note not all written may
+// name no writer yet: with a real lock nobody writes it any more.
 bool writerGone(const SetNote& note, bool realLock) {
   if (note.host.isEmpty()) return realLock;
   if (note.host != thisHost()) return false;
@@ -272,6 +284,49 @@ bool writerGone(const SetNote& note, bool realLock) {
   if (seen.signal == ESRCH) return true;
   if (seen.signal != 0 && seen.signal != EPERM) return false;
   return !note.started.isEmpty() && !seen.started.isEmpty() && seen.started != note.started;
+}
+
+// Whose host a note names: this one, another, or none yet (a note cut short
+// before its writer line).
+enum class Host { Here, Elsewhere, Unknown };
+
+// What the restore does with a note.
+enum class Act {
+  Restore,      // finish or undo its set (a note that names other files than
+                // a writer leaves is damaged after all)
+  DropCutShort, // remove it, when nothing of its set was begun (else damaged)
+  LeaveDamaged,
+  LeaveAlive,   // its writer of this host may be at work
+  Ask,          // its writer is of another host: the user says when it is over
+};
+
+// The note's read state, whether its writer is known gone (for another
+// host: the user said its save is over), and its host. A damaged note names
+// no writer to be judged.
+struct Decision {
+  Read read;
+  bool gone;
+  Host host;
+  Act act;
+};
+constexpr Decision Decisions[] = {
+    {Read::Whole, true, Host::Here, Act::Restore},
+    {Read::Whole, true, Host::Elsewhere, Act::Restore},
+    {Read::Whole, false, Host::Here, Act::LeaveAlive},
+    {Read::Whole, false, Host::Elsewhere, Act::Ask},
+    {Read::NotAllWritten, true, Host::Here, Act::DropCutShort},
+    {Read::NotAllWritten, true, Host::Elsewhere, Act::DropCutShort},
+    {Read::NotAllWritten, true, Host::Unknown, Act::DropCutShort},
+    {Read::NotAllWritten, false, Host::Here, Act::LeaveAlive},
+    {Read::NotAllWritten, false, Host::Elsewhere, Act::Ask},
+    {Read::NotAllWritten, false, Host::Unknown, Act::LeaveAlive},
+};
+
+Act decide(Read read, bool gone, Host host) {
+  if (read == Read::Damaged) return Act::LeaveDamaged;
+  for (const Decision& d : Decisions)
+    if (d.read == read && d.gone == gone && d.host == host) return d.act;
+  return Act::LeaveDamaged;  // a whole note always names its host
 }
 
 // Puts back the old files of a set that is not done, the last first, from
@@ -306,7 +361,11 @@ Undone undoSet(const SetNote& note, const QString& folder) {
     }
     if (present(e.fresh) && unlinkFile(e.fresh, e.target)) u.clean = false;
   }
-  syncFolder(folder);
+  // Not on the disk: the note stays, for the next opener to undo again.
+  if (const int error = syncFolder(folder)) {
+    u.clean = false;
+    u.why += "; the folder could not be synced: " + std::string(std::strerror(error));
+  }
   u.clean = u.clean && u.kept.empty();
   return u;
 }
@@ -315,15 +374,16 @@ Undone undoSet(const SetNote& note, const QString& folder) {
 // needs only its old files removed (as one marked done does).
 bool allPlaced(const SetNote& note) {
   for (const SetEntry& e : note.entries)
-    if (present(e.fresh) || !present(e.target) || (e.hadOld && !present(e.side))) return false;
+    if (present(e.fresh) || present(e.target) == e.removed || (e.hadOld && !present(e.side))) return false;
   return !note.entries.empty();
 }
 
 // Removes the old files of a set that is done, then its note; false when a
 // file stayed (the note stays with it). `removed` says whether a file of the
 // set went. The removals are on the disk before the note goes: a note lost
-// first would leave them for good.
-bool finishSet(const SetNote& note, const QString& folder, bool& removed) {
+// first would leave them for good: a sync that fails keeps the note
+// (`syncError`), for the next opener to finish again.
+bool finishSet(const SetNote& note, const QString& folder, bool& removed, int* syncError = nullptr) {
   bool clean = true;
   removed = false;
   for (const SetEntry& e : note.entries) {
@@ -334,7 +394,10 @@ bool finishSet(const SetNote& note, const QString& folder, bool& removed) {
     }
   }
   if (!clean) return false;
-  syncFolder(folder);
+  if (const int error = syncFolder(folder)) {
+    if (syncError) *syncError = error;
+    return false;
+  }
   return unlinkFile(note.path, note.path) == 0;
 }
 
@@ -366,16 +429,17 @@ QString makeNotesDir(const QString& folder, const QString& first) {
 
 // Writes the note of a set and syncs it and its folder. The note's unique
 // name gives the new and side names of every file of the set.
-SetNote writeNote(const QString& folder, const std::vector<QString>& hosts) {
+SetNote writeNote(const QString& folder, const std::vector<QString>& hosts, const std::vector<QString>& removed) {
   SetNote note;
   int fd = -1;
   QByteArray name;
+  const QString& first = hosts.empty() ? removed.front() : hosts.front();
   // A restore without a real lock may take away an empty NotesDir just made.
   for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
-    name = QFile::encodeName(makeNotesDir(folder, hosts.front())) + "/set-XXXXXX";
+    name = QFile::encodeName(makeNotesDir(folder, first)) + "/set-XXXXXX";
     const int injected = fault(FileOp::Create, QFile::decodeName(name));
     fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0 && (injected || errno != ENOENT || attempt == 1)) raiseHost(injected ? injected : errno, hosts.front());
+    if (fd < 0 && (injected || errno != ENOENT || attempt == 1)) raiseHost(injected ? injected : errno, first);
   }
   TempFile t;  // removed unless complete
   t.name = name;
@@ -391,15 +455,22 @@ SetNote writeNote(const QString& folder, const std::vector<QString>& hosts) {
     text += (e.hadOld ? "1 " : "0 ") + own.toPercentEncoding() + '\n';
     note.entries.push_back(e);
   }
+  for (const QString& h : removed) {
+    const QByteArray own = QFile::encodeName(QFileInfo(h).fileName());
+    SetEntry e = entryOf(folder, own, suffix, true);
+    e.removed = true;
+    text += "2 " + own.toPercentEncoding() + '\n';
+    note.entries.push_back(e);
+  }
   text += "end " + digest(text) + '\n';
   (void)::fchmod(t.fd, 0644);
   writeAll(t, text.constData(), size_t(text.size()));
   syncAndClose(t);
   t.done = true;
-  syncFolder(notesDir(folder));
+  syncFolderOrRaise(notesDir(folder));
   // The NotesDir's name in the plan folder, before any name the set makes
   // there: without it a loss could keep the moves and lose every note.
-  syncFolder(folder);
+  syncFolderOrRaise(folder);
   return note;
 }
 
@@ -430,8 +501,8 @@ QString setTarget(const QString& path, const QString& folder) {
     raise(err::BadFileName, host.toStdString() + ": not a name a set may have");
   const mode_t t = typeOf(host);
   // A folder, device or FIFO is never replaced by a file.
-  if (t != 0 && t != S_IFREG && t != S_IFLNK) raise(err::PermissionDenied, host.toStdString() + ": not a regular file");
-  if (t == S_IFREG && !info.isWritable()) raise(err::PermissionDenied, host.toStdString());
+  if (t != 0 && t != S_IFREG && t != S_IFLNK) throw FileRefused(err::PermissionDenied, host, "not a regular file");
+  if (t == S_IFREG && !info.isWritable()) throw FileRefused(err::PermissionDenied, host, "not writable");
   return host;
 }
 
@@ -444,10 +515,12 @@ QString setTarget(const QString& path, const QString& folder) {
 void setProcessCheckHook(ProcessCheckHook hook) { processCheckHook() = std::move(hook); }
 int askFileFault(FileOp op, const QString& host) { return fault(op, host); }
 
-std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
+std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over) {
   std::vector<RestoredSet> out;
   if (!held.held()) return out;
   const QString folder = held.folder();
+  // What a killed single-file write left: nothing the user saved.
+  removeStrayTemps(folder);
   // A NotesDir that is a link, a file or a FIFO is no writer's: nothing in it
   // is read, and it stops the next write as a note left alone does.
   if (const mode_t t = typeOf(notesDir(folder)); t != 0 && t != S_IFDIR) {
@@ -472,21 +545,37 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
     }
     SetNote note;
     const Read read = readNote(folder, path, note);
-    for (const SetEntry& e : note.entries) r.targets.push_back(e.target);
+    for (const SetEntry& e : note.entries) {
+      r.targets.push_back(e.target);
+      r.removes = r.removes || e.removed;
+    }
+    r.lockFree = held.realLock();
+    const Host host = note.host.isEmpty() ? Host::Unknown : note.host == thisHost() ? Host::Here : Host::Elsewhere;
+    bool gone = false;
     if (read != Read::Damaged) {
       r.writerHost = QString::fromUtf8(note.host);
-      r.writerElsewhere = !note.host.isEmpty() && note.host != thisHost();
+      r.writerElsewhere = host == Host::Elsewhere;
+      r.noteTime = note.time;
+      r.noteId = note.id;
+      gone = writerGone(note, held.realLock()) ||
+             (host == Host::Elsewhere &&
+              std::any_of(over.begin(), over.end(), [&](const NoteOver& o) { return o.note == path && o.id == note.id; }));
     }
-    const bool writerKnownGone = read == Read::Damaged ? held.realLock() : writerGone(note, held.realLock());
-    if (read == Read::NotAllWritten && writerKnownGone && nothingBegun(folder, n.right(6))) {
-      // Cut short while it was written: nothing of its set was begun.
-      (void)unlinkFile(path, path);
-      continue;
-    }
-    if (!writerKnownGone && read != Read::Damaged) {
-      r.left = NoteLeft::WriterAlive;
-    } else if (read != Read::Whole || !filesAsWritten(note)) {
-      r.left = NoteLeft::Damaged;
+    switch (decide(read, gone, host)) {
+      case Act::Restore:
+        if (!filesAsWritten(note)) r.left = NoteLeft::Damaged;
+        break;
+      case Act::DropCutShort:
+        if (!nothingBegun(folder, n.right(6))) {
+          r.left = NoteLeft::Damaged;
+          break;
+        }
+        // Cut short while it was written: nothing of its set was begun.
+        (void)unlinkFile(path, path);
+        continue;
+      case Act::LeaveDamaged: r.left = NoteLeft::Damaged; break;
+      case Act::LeaveAlive: r.left = NoteLeft::WriterAlive; break;
+      case Act::Ask: r.left = NoteLeft::Elsewhere; break;
     }
     if (r.left != NoteLeft::No) {
       out.push_back(std::move(r));
@@ -508,10 +597,13 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held) {
   return out;
 }
 
-std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait) {
+std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait,
+                                         const std::vector<NoteOver>& over) {
   const QString host = resolvedFolder(hostPath(folder));
   const bool notes = !noteNames(host).isEmpty();
-  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host))) return {};
+  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host)) &&
+      !strayTempsThere(host))
+    return {};
   std::optional<FolderLock> lock;
   try {
     lock.emplace(folder, wait);
@@ -520,7 +612,7 @@ std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::mil
     if (notes) throw;
     return {};
   }
-  return restoreFileSets(*lock);
+  return restoreFileSets(*lock, over);
 }
 
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) {
@@ -535,11 +627,32 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) 
 }
 
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held) {
-  if (files.size() < 2) {
+  writeFilesAtomic(files, {}, held);
+}
+
+void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removals,
+                      const FolderLock& held) {
+  if (files.empty() && removals.empty()) return;
+  const QString folder =
+      resolvedFolder(folderPart(hostPath(files.empty() ? removals.front() : files.front().first)));
+  // Only what is there is removed; a name given twice is one target.
+  std::vector<QString> removed;
+  for (const QString& r : removals) {
+    const QString host = setTarget(r, folder);
+    if (!present(host) || std::find(removed.begin(), removed.end(), host) != removed.end()) continue;
+    for (const auto& f : files)
+      if (setTarget(f.first, folder) == host) raise(5, host.toStdString() + ": both written and removed by one set");
+    removed.push_back(host);
+  }
+  if (files.size() + removed.size() < 2) {
+    // One rename or one removal is whole or not at all: no note.
     for (const auto& f : files) writeOne(checkedTarget(f.first, Link::OwnName), f.second);
+    for (const QString& r : removed) {
+      if (const int error = unlinkFile(r, r)) raiseNamed(error, r);
+      syncFolderOrRaise(folder);
+    }
     return;
   }
-  const QString folder = setFolder(files);
   if (!held.held() || held.folder() != folder) raise(5, "the lock held is not that of the set's folder");
   std::vector<QString> hosts;
   hosts.reserve(files.size());
@@ -551,8 +664,10 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
       raise(err::PermissionDenied, folder.toStdString() + ": a note of a set was left as it is: " + r.note.toStdString());
     if (!r.whole()) raiseKept(err::PermissionDenied, folder.toStdString() + ": a set of files left half moved", r.kept);
   }
+  // The restore may have put back or taken away a file to be removed.
+  std::erase_if(removed, [](const QString& r) { return !present(r); });
 
-  const SetNote note = writeNote(folder, hosts);
+  const SetNote note = writeNote(folder, hosts, removed);
   auto dropNote = [&] {
     (void)unlinkFile(note.path, note.path);
     dropNotesDir(folder);
@@ -570,9 +685,9 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   } catch (const VbError&) {
     temps.clear();
     // The new files gone on the disk before their note: lost first, the note
-    // would leave them for good.
-    syncFolder(folder);
-    dropNote();
+    // would leave them for good. Not synced, the note stays for the next
+    // opener.
+    if (syncFolder(folder) == 0) dropNote();
     throw;
   }
   // Every old file steps aside, then every new one moves in; the old files
@@ -582,11 +697,12 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   try {
     for (const SetEntry& e : note.entries) {
       if (!e.hadOld) continue;
-      if (const int error = renameFile(e.target, e.side, e.target)) raiseHost(error, e.target);
+      // A file that may not go (immutable, read-only media) is named.
+      if (const int error = renameFile(e.target, e.side, e.target)) raiseNamed(error, e.target);
     }
     // Every step aside on the disk before any move in: a move in kept
     // without its step aside would lose the old file with no note of it.
-    syncFolder(folder);
+    syncFolderOrRaise(folder);
     for (size_t k = 0; k < temps.size(); ++k) {
       const SetEntry& e = note.entries[k];
       TempFile& t = temps[k];
@@ -594,10 +710,8 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
       t.done = true;
     }
     // Every move on the disk before the note says done.
-    syncFolder(folder);
+    syncFolderOrRaise(folder);
     if (const int error = renameFile(note.path, doneNote, note.path)) raiseHost(error, note.path);
-    // Done on the disk before any old file goes.
-    syncFolder(notesDir(folder));
   } catch (const VbError& e) {
     Undone u = undoSet(note, folder);
     temps.clear();
@@ -606,10 +720,15 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
     if (u.kept.empty()) throw;
     raiseKept(e.code(), e.what() + u.why, std::move(u.kept));
   }
+  // Done on the disk before any old file goes; not synced, the set is left
+  // done with its note, for the next opener to finish.
+  if (const int error = syncFolder(notesDir(folder))) raiseHost(error, notesDir(folder));
   SetNote done = note;
   done.path = doneNote;
-  bool removed = false;
-  if (finishSet(done, folder, removed)) dropNotesDir(folder);
+  bool gone = false;
+  int syncError = 0;
+  if (finishSet(done, folder, gone, &syncError)) dropNotesDir(folder);
+  if (syncError) raiseHost(syncError, folder);
 }
 
 }  // namespace hx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <chrono>
 #include <string>
@@ -56,8 +57,21 @@ namespace hx {
 //   So whatever a loss leaves, each name of the set that changed is
 //   covered by a note on the disk, and the next opener finds the whole old
 //   set or the whole new one, and nothing of the set besides.
+//   A folder sync that fails is a write that failed: the set rests on it.
+//   One of 2 or 3 fails the write and puts the old set back (its note
+//   stays if that undo cannot be synced either); one of 5 or 6 (the new set
+//   in) fails the write and keeps the note, so the next opener finishes the
+//   set. A file system without a sync of a folder (EINVAL) gives none of
+//   these promises for a power loss, only for a kill.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
+// The same, and each of `removed` (stored paths in the set's folder) that is
+// there is removed with the set: it steps aside as an old file does and
+// goes once the set is done, so that a removal too is all or none across a
+// failure, a kill or a power loss (a deletion: the index rewritten and the
+// plan's files removed).
+void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed,
+                      const FolderLock& held);
 
 // The failure of a set whose old files could not all be put back: each is
 // kept under its side name (a host path, in `kept`), and the note of the set
@@ -78,7 +92,18 @@ enum class NoteLeft {
   No,
   Damaged,      // not a whole note of ours, it names files that are not its own, or
                 // its files are not as a writer leaves them
-  WriterAlive,  // no real lock here, and its writer may still be writing
+  WriterAlive,  // no real lock here, and its writer of this host may still be writing
+  Elsewhere,    // its writer is of another host (or of this one under another
+                // name): its save may still run there on a shared or synced
+                // folder, and only the user can say that it is over
+};
+
+// A note of another host's writer whose save the user said is over: the
+// restore then acts on it as its writer's own host would, as long as the
+// note is still the one the user was asked about (its path and `noteId`).
+struct NoteOver {
+  QString note;
+  QByteArray id;
 };
 
 // A set that restoreFileSets found left by a writer that is gone, or a note
@@ -87,6 +112,7 @@ struct RestoredSet {
   std::vector<QString> targets;  // its files, host paths
   bool finished = false;         // every new file was in: the new set was kept
   bool changed = false;          // a target was put back or removed, or an old file of a finished set
+  bool removes = false;          // the set removes files (a deletion)
   std::vector<QString> kept;     // old files it could not put back (side names)
   // A note not acted on: why, and the note (a host path in the plan
   // folder's NotesDir; the NotesDir itself when it is no real folder or
@@ -99,6 +125,12 @@ struct RestoredSet {
   // save may still be running on a shared or synced folder).
   QString writerHost;
   bool writerElsewhere = false;
+  // When the note was written (its file's time), what identifies its bytes
+  // (for NoteOver), and whether the restore held the folder's real lock: no
+  // process that takes that lock was writing the folder then.
+  QDateTime noteTime;
+  QByteArray noteId;
+  bool lockFree = false;
   bool whole() const { return kept.empty() && left == NoteLeft::No; }
 };
 
@@ -109,16 +141,18 @@ struct RestoredSet {
 // files as a writer leaves them, and its writer is known to be gone: it is
 // of this host, and the lock is real, or the host has been restarted since,
 // or no process runs under its id that started when the writer did. A
-// note of another host is never known safe (its save may be running there,
-// on a shared or synced folder). Any other is left alone with all its
-// files (`left`). A note cut short while it was
+// note of another host is never known safe by itself (its save may be
+// running there, on a shared or synced folder): it is left alone
+// (NoteLeft::Elsewhere) until the user says that save is over (`over`).
+// Any other is left alone with all its files (`left`). A note cut short while it was
 // written is removed when nothing of its set was begun. Returns each set
 // that changed a file (a finished one too), could not be made whole, or was
 // left alone, once each.
-std::vector<RestoredSet> restoreFileSets(const FolderLock& held);
+std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over = {});
 // The same for the folder (a stored path) when a note or a lock file is
 // there: takes the lock for it, waiting up to `wait`. A folder whose lock
 // another process holds is left to it.
-std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait);
+std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait,
+                                         const std::vector<NoteOver>& over = {});
 
 }  // namespace hx

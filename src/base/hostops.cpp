@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,8 @@ FileFaultHook& faultHook() {
 
 void setFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
 
+long long folderSyncCount() { return hostops::folderSyncs(); }
+
 namespace hostops {
 
 int fault(FileOp op, const QString& host) {
@@ -41,9 +45,16 @@ void raiseHost(int error, const QString& host) {
   raise(hostErrorCode(error, host), host.toStdString() + ": " + std::strerror(error));
 }
 
+void raiseNamed(int error, const QString& host) {
+  const int16_t code = hostErrorCode(error, host);
+  if (code == err::PermissionDenied) throw FileRefused(code, host, std::strerror(error));
+  raise(code, host.toStdString() + ": " + std::strerror(error));
+}
+
 TempFile::~TempFile() {
   if (fd >= 0) ::close(fd);
   if (!done && !name.isEmpty()) ::unlink(name.constData());
+  if (lockFd >= 0) ::close(lockFd);
 }
 
 void writeAll(TempFile& t, const char* p, size_t left) {
@@ -64,11 +75,15 @@ void writeAll(TempFile& t, const char* p, size_t left) {
 
 void createTemp(TempFile& t, const QString& host) {
   t.host = host;
-  QByteArray name = QFile::encodeName(t.host) + ".XXXXXX";
+  QByteArray name = QFile::encodeName(t.host) + TempMark + "XXXXXX";
   const int injected = fault(FileOp::Create, t.host);
   t.fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
   if (t.fd < 0) raiseHost(injected ? injected : errno, t.host);
   t.name = name;
+  // Held past the close: the restore leaves a locked one alone. Where there
+  // are no locks, it is left for good only if the write is killed.
+  t.lockFd = ::fcntl(t.fd, F_DUPFD_CLOEXEC, 0);
+  if (t.lockFd >= 0) (void)::flock(t.lockFd, LOCK_EX | LOCK_NB);
   // The mode of the file replaced; never that of what a link names.
   struct stat old {};
   const mode_t mode = ::lstat(QFile::encodeName(t.host).constData(), &old) == 0 && S_ISREG(old.st_mode)
@@ -85,15 +100,24 @@ void syncAndClose(TempFile& t) {
   if (::close(fd) != 0) raiseHost(errno, t.host);
 }
 
-// The rename itself reaches the disk with its folder; a folder that cannot be
-// synced does not undo a write that is complete.
-void syncFolder(const QString& folder) {
-  if (fault(FileOp::SyncFolder, folder)) return;
+std::atomic<long long>& folderSyncs() {
+  static std::atomic<long long> n{0};
+  return n;
+}
+
+int syncFolder(const QString& folder) {
+  if (const int injected = fault(FileOp::SyncFolder, folder)) return injected;
   const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  if (dir < 0) return errno;
+  int error = 0;
+  if (::fsync(dir) == 0) ++folderSyncs();
+  else error = errno == EINVAL ? 0 : errno;
+  ::close(dir);
+  return error;
+}
+
+void syncFolderOrRaise(const QString& folder) {
+  if (const int error = syncFolder(folder)) raiseHost(error, folder);
 }
 
 void replaceTarget(TempFile& t) {
@@ -101,7 +125,9 @@ void replaceTarget(TempFile& t) {
   if (injected || std::rename(t.name.constData(), QFile::encodeName(t.host).constData()) != 0)
     raiseHost(injected ? injected : errno, t.host);
   t.done = true;
-  syncFolder(QFileInfo(t.host).absolutePath());
+  // The rename is whole whether or not its folder's sync takes: one that
+  // fails undoes nothing.
+  (void)syncFolder(QFileInfo(t.host).absolutePath());
 }
 
 // Everything that can be known before writing is checked here, so a bad
@@ -120,7 +146,7 @@ QString checkedTarget(const QString& path, Link link) {
     if (S_ISLNK(st.st_mode)) return host;
     // A folder, device or FIFO is never replaced by a file nor written into.
     if (!S_ISREG(st.st_mode)) throw FileRefused(err::PermissionDenied, host, "not a regular file");
-    if (!info.isWritable()) raise(err::PermissionDenied, host.toStdString());
+    if (!info.isWritable()) throw FileRefused(err::PermissionDenied, host, "not writable");
   }
   return host;
 }
@@ -137,6 +163,32 @@ void writeOne(const QString& host, const QByteArray& bytes) {
   writeAll(t, bytes.constData(), size_t(bytes.size()));
   syncAndClose(t);
   replaceTarget(t);
+}
+
+namespace {
+
+QStringList tempNames(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*") + QLatin1String(TempMark) + QStringLiteral("??????")},
+                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+bool strayTempsThere(const QString& folder) { return !tempNames(folder).isEmpty(); }
+
+void removeStrayTemps(const QString& folder) {
+  for (const QString& n : tempNames(folder)) {
+    const QByteArray name = QFile::encodeName(folder + u'/' + n);
+    // Never through a link, never waiting on a FIFO; only a regular file
+    // whose lock nobody holds, and still the file of that name.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+      (void)unlinkFile(folder + u'/' + n, folder + u'/' + n);
+    ::close(fd);
+  }
 }
 
 bool present(const QString& host) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstddef>
 
 #include "base/filefault.h"
@@ -16,12 +17,21 @@ namespace hx::hostops {
 int fault(FileOp op, const QString& host);
 
 [[noreturn]] void raiseHost(int error, const QString& host);
+// The same, a refusal (70) raised as one that names its file in the box.
+[[noreturn]] void raiseNamed(int error, const QString& host);
+
+// The mark of a single-file write's temporary file, `<target>.hxtmp-XXXXXX`
+// beside its target: its writer holds a lock on it (flock) from its
+// creation until it is renamed or removed, so that the folder's restore
+// knows one whose writer was killed (removeStrayTemps).
+inline constexpr char TempMark[] = ".hxtmp-";
 
 // One temporary file beside its target; removed unless it replaced it.
 struct TempFile {
   QString host;     // the file it replaces (a followed link's target)
   QByteArray name;  // the temporary file's host name, encoded
   int fd = -1;
+  int lockFd = -1;  // holds the lock on it past the close, until its rename
   bool done = false;
   TempFile() = default;
   TempFile(const TempFile&) = delete;
@@ -34,8 +44,14 @@ void writeAll(TempFile& t, const char* p, size_t left);
 // one is readable by all).
 void createTemp(TempFile& t, const QString& host);
 void syncAndClose(TempFile& t);
-// The sync of a folder after a rename; one that fails undoes nothing.
-void syncFolder(const QString& folder);
+// The sync of a folder after its names changed: the host's error, or 0
+// (a file system that has no sync of a folder, EINVAL, counts as synced).
+// The caller decides what a failed one means (base/filesets.h).
+[[nodiscard]] int syncFolder(const QString& folder);
+// How many folder syncs the host took (folderSyncCount in filefault.h).
+std::atomic<long long>& folderSyncs();
+// The same, a failure raised as a write's.
+void syncFolderOrRaise(const QString& folder);
 // The temporary file takes its target's place, and the folder is synced.
 void replaceTarget(TempFile& t);
 // How a write treats a target that is a link (base/folderrules.h).
@@ -54,6 +70,12 @@ void writeOne(const QString& host, const QByteArray& bytes);
 // name, never the path cleaned as text ("lnk/.." is not the folder the
 // path names). A folder that does not exist keeps its clean path.
 QString resolvedFolder(const QString& host);
+
+// Removes, in a folder (a host path), every temporary file of a single-file
+// write whose writer is gone (no lock held on it); none is followed. Whether
+// there is any such name at all, for the restore's quick look.
+void removeStrayTemps(const QString& folder);
+bool strayTempsThere(const QString& folder);
 
 // Whether anything (a link too) has the name.
 bool present(const QString& host);

@@ -1,6 +1,7 @@
 #include "plan/fileset.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -10,6 +11,7 @@
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "plan/planindex.h"
+#include "plan/planlist.h"
 
 namespace hx {
 
@@ -17,6 +19,26 @@ void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files) { wr
 
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held) {
   writeFilesAtomic(files, held);
+}
+
+void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed, const FolderLock& held) {
+  writeFilesAtomic(files, removed, held);
+}
+
+std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan, const QByteArray& idx) {
+  const QByteArray key = idxKey(plan);
+  for (const IdxEntry& e : idxUsedEntries(idx))
+    if (e.used == '1' && e.name == key) return {};
+  const std::vector<QString> exts = planFileExtensions();
+  const QStringList saved{QStringLiteral(".M1"), QStringLiteral(".M2"), QStringLiteral(".CGK")};
+  std::vector<QString> stray;
+  for (const QString& ext : exts) {
+    const QString path = dataDir + plan + ext;
+    const bool there = QFileInfo(hostPath(path)).exists() || QFileInfo(hostPath(path)).isSymLink();
+    if (saved.contains(ext) && there) return {};
+    if (!saved.contains(ext) && there) stray.push_back(path);
+  }
+  return stray;
 }
 
 QString keptText(const std::vector<QString>& kept) {
@@ -30,37 +52,95 @@ namespace {
 
 // Why a note was left alone.
 QString leftWhy(const RestoredSet& set) {
-  if (set.left != NoteLeft::WriterAlive) return QStringLiteral("壊れているか、このフォルダのファイルだけを指していないため");
-  if (set.writerElsewhere) return QStringLiteral("ホスト %1 での保存が終わっていない可能性があるため").arg(set.writerHost);
-  return QStringLiteral("他で保存中の可能性があるため");
+  switch (set.left) {
+    case NoteLeft::Elsewhere:
+      return QStringLiteral("ホスト %1 での保存が終わったかどうか分からないため").arg(set.writerHost);
+    case NoteLeft::WriterAlive: return QStringLiteral("他で保存中の可能性があるため");
+    default: break;
+  }
+  return QStringLiteral("壊れているか、このフォルダのファイルだけを指していないため");
+}
+
+// The part picker's set in the program folder: its previews and the
+// chosen part's description, no plan.
+bool pickerSet(const RestoredSet& set) {
+  static const QRegularExpression name(QStringLiteral(R"(^(DUM\d?\.BMP|DXFInfo\.tmp)$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  for (const QString& target : set.targets)
+    if (!name.match(QFileInfo(target).fileName()).hasMatch()) return false;
+  return !set.targets.empty();
+}
+
+// The plans of a set by name (the stem of each file but the index).
+QStringList plansOf(const RestoredSet& set) {
+  if (pickerSet(set)) return {};
+  QStringList plans;
+  for (const QString& target : set.targets) {
+    const QString name = QFileInfo(target).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (name.compare(IdxFileName, Qt::CaseInsensitive) == 0 || dot <= 0) continue;
+    if (!plans.contains(name.left(dot))) plans << name.left(dot);
+  }
+  return plans;
+}
+
+// What a set is, for its boxes: its plans, or else its files.
+QString whatOf(const RestoredSet& set) {
+  const QStringList plans = plansOf(set);
+  if (!plans.isEmpty()) return QStringLiteral("平面図 ") + plans.join(QStringLiteral("、"));
+  QStringList files;
+  for (const QString& target : set.targets) files << QFileInfo(target).fileName();
+  return files.join(QStringLiteral("、"));
+}
+
+// Whether the set of a note rewrites the plan `plan`'s files.
+bool namesPlan(const RestoredSet& set, const QString& plan) {
+  for (const QString& p : plansOf(set))
+    if (p.compare(plan, Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 }  // namespace
 
 QString restoredText(const RestoredSet& set) {
-  // The plans of the set by name; a set of other files by its files.
-  QStringList plans, files;
-  for (const QString& target : set.targets) {
-    const QString name = QFileInfo(target).fileName();
-    files << name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (name.compare(IdxFileName, Qt::CaseInsensitive) == 0 || dot <= 0) continue;
-    if (!plans.contains(name.left(dot))) plans << name.left(dot);
-  }
-  const QString what = plans.isEmpty() ? files.join(QStringLiteral("、")) : QStringLiteral("平面図 ") + plans.join(QStringLiteral("、"));
+  const QString what = whatOf(set);
   if (set.left != NoteLeft::No) {
-    // The note and the folder it lies in are named: the user may remove it.
+    // The note and the folder it lies in are named; what to do is asked,
+    // never told: a note taken away by hand leaves its set half moved.
     const QFileInfo note(set.note);
-    const QString text = QStringLiteral("フォルダ %1 の保存記録 %2 は、%3、そのままにしました。")
-                             .arg(note.absolutePath(), note.fileName(), leftWhy(set));
-    if (!set.writerElsewhere) return text;
-    return text + QStringLiteral("\r\nホスト %1 で保存が終わっていることを確かめてから、%2 を取り除いて下さい。")
-                      .arg(set.writerHost, note.fileName());
+    return QStringLiteral("フォルダ %1 の保存記録 %2 は、%3、そのままにしました。")
+        .arg(note.absolutePath(), note.fileName(), leftWhy(set));
+  }
+  if (pickerSet(set)) {
+    if (!set.whole()) return QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。") + keptText(set.kept);
+    if (set.finished) return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、その選択を仕上げました。");
+    return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、選択前の状態に戻しました。");
   }
   if (!set.whole())
     return QStringLiteral("前回の保存が途中で止まった%1 を元に戻せませんでした。").arg(what) + keptText(set.kept);
+  if (set.removes) {
+    if (set.finished) return QStringLiteral("前回の削除が途中で止まっていたため、%1 の削除を仕上げました。").arg(what);
+    return QStringLiteral("前回の削除が途中で止まっていたため、%1 を削除前の状態に戻しました。").arg(what);
+  }
   if (set.finished) return QStringLiteral("前回の保存が途中で止まっていたため、%1 の保存を仕上げました。").arg(what);
   return QStringLiteral("前回の保存が途中で止まっていたため、%1 を保存前の状態に戻しました。").arg(what);
+}
+
+QString elsewhereQuestion(const RestoredSet& set) {
+  const QFileInfo note(set.note);
+  const QString what = whatOf(set);
+  QString text = QStringLiteral("フォルダ %1 に、ホスト %2 で %3 に始まった%4 の保存の記録 %5 が残っています。\r\n")
+                     .arg(note.absolutePath(), set.writerHost,
+                          set.noteTime.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), what,
+                          note.fileName());
+  if (set.lockFree)
+    text += QStringLiteral("このフォルダを今使っているコピーはありませんが、ホスト %1 での保存が終わったかどうかは分かりません。\r\n")
+                .arg(set.writerHost);
+  return text + QStringLiteral("ホスト %1 での保存は終わっていますか。\r\n"
+                               "「はい」を選ぶと、%2 を保存記録のとおりに仕上げるか、保存前の状態に戻します。\r\n"
+                               "「いいえ」を選ぶと、確かめられるまで、%2 の読込と、平面図索引を書き換える保存・削除はできません。"
+                               "ほかの平面図は読み込めます。")
+                    .arg(set.writerHost, what);
 }
 
 namespace {
@@ -112,19 +192,32 @@ FolderAccess refused(FolderAccess::Refusal why, std::exception_ptr failure = nul
 }
 
 // Whether a note the restore left alone stops this use: every one stops a
-// save (the write would refuse it); one whose writer may be at work stops
-// any use, a load too (it would read a set half moved).
-bool stops(const RestoredSet& s, PlanUse kind) {
-  return s.left == NoteLeft::WriterAlive || (s.left != NoteLeft::No && kind == PlanUse::Save);
+// save and a deletion (the write of their set would refuse it); one whose writer may be at work stops
+// any use, a load too (it would read a set half moved); one of another
+// host's save stops the deletion (it rewrites the index) and the load of a
+// plan it names, not that of another plan.
+bool stops(const RestoredSet& s, const PlanFolderUse& use) {
+  switch (s.left) {
+    case NoteLeft::No: return false;
+    case NoteLeft::WriterAlive: return true;
+    case NoteLeft::Elsewhere: return use.kind != PlanUse::Load || namesPlan(s, use.plan);
+    case NoteLeft::Damaged: break;
+  }
+  return use.kind != PlanUse::Load;
 }
+
+// A note the user is asked about before this use can go on.
+bool asks(const RestoredSet& s, const PlanFolderUse& use) { return s.left == NoteLeft::Elsewhere && stops(s, use); }
 
 // What the folder allows once its restore has run: nothing while a set is
 // half moved or a note left alone stops the use.
-FolderAccess afterRestore(const std::vector<RestoredSet>& sets, PlanUse kind, FolderAccess::Allows allows) {
+FolderAccess afterRestore(const std::vector<RestoredSet>& sets, const PlanFolderUse& use, FolderAccess::Allows allows) {
   for (const RestoredSet& s : sets)
     if (!s.kept.empty()) return refused(FolderAccess::Refusal::HalfMoved);
   for (const RestoredSet& s : sets)
-    if (stops(s, kind)) return refused(FolderAccess::Refusal::NotesLeft);
+    if (stops(s, use) && !asks(s, use)) return refused(FolderAccess::Refusal::NotesLeft);
+  for (const RestoredSet& s : sets)
+    if (asks(s, use)) return refused(FolderAccess::Refusal::AskElsewhere);
   FolderAccess a;
   a.allows = allows;
   return a;
@@ -132,7 +225,8 @@ FolderAccess afterRestore(const std::vector<RestoredSet>& sets, PlanUse kind, Fo
 
 // Takes the folder's lock and makes the folder whole; what is restored goes
 // to `sets`. No box: the lock may be held.
-FolderAccess openFolder(const PlanFolderUse& use, std::optional<FolderLock>& lock, std::vector<RestoredSet>& sets) {
+FolderAccess openFolder(const PlanFolderUse& use, const std::vector<NoteOver>& over, std::optional<FolderLock>& lock,
+                        std::vector<RestoredSet>& sets) {
   try {
     try {
       lock.emplace(use.folder, use.wait);
@@ -143,11 +237,11 @@ FolderAccess openFolder(const PlanFolderUse& use, std::optional<FolderLock>& loc
         // read as it lies only when no note of a save is there (the restore
         // then refuses it).
         try {
-          sets = restoreFileSets(use.folder, std::chrono::milliseconds(0));
+          sets = restoreFileSets(use.folder, std::chrono::milliseconds(0), over);
         } catch (const VbError&) {
           return refused(FolderAccess::Refusal::UnlockableNotes);
         }
-        return afterRestore(sets, use.kind, FolderAccess::Allows::ReadAsItLies);
+        return afterRestore(sets, use, FolderAccess::Allows::ReadAsItLies);
       }
       try {
         std::rethrow_exception(failure);
@@ -157,13 +251,13 @@ FolderAccess openFolder(const PlanFolderUse& use, std::optional<FolderLock>& loc
         return a;
       } catch (...) {
       }
-      if (use.kind == PlanUse::Save && failureCode(failure) == err::PermissionDenied)
+      if (failureCode(failure) == err::PermissionDenied)
         return refused(FolderAccess::Refusal::Unwritable);
       return refused(FolderAccess::Refusal::Failed, failure);
     }
     if (!lock->held()) return refused(FolderAccess::Refusal::InUse);
-    sets = restoreFileSets(*lock);
-    return afterRestore(sets, use.kind, FolderAccess::Allows::Write);
+    sets = restoreFileSets(*lock, over);
+    return afterRestore(sets, use, FolderAccess::Allows::Write);
   } catch (...) {
     return refused(FolderAccess::Refusal::Failed, std::current_exception());
   }
@@ -178,22 +272,38 @@ void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<Resto
     text = QStringLiteral("保存先フォルダ %1 に前回の保存の記録が残っているため、平面図 %2 を保存できませんでした。作図は続けられます。")
                .arg(hostPath(use.folder), use.plan);
     for (const RestoredSet& s : sets) {
-      if (!stops(s, use.kind)) continue;
+      if (!stops(s, use) || asks(s, use)) continue;
       QStringList files;
       for (const QString& t : s.targets) files << QFileInfo(t).fileName();
       text += QStringLiteral("\r\n保存記録 %1 (ファイル %2) は、%3、そのままにしてあります。")
                   .arg(s.note, files.isEmpty() ? QStringLiteral("不明") : files.join(QStringLiteral("、")), leftWhy(s));
-      if (s.writerElsewhere)
-        text += QStringLiteral("\r\nホスト %1 で保存が終わっていることを確かめて下さい。").arg(s.writerHost);
     }
     text += QStringLiteral("\r\nこのフォルダには、保存記録とそのファイルを確かめて取り除くまで保存できません。");
   } else {
     for (const RestoredSet& s : sets)
-      if (stops(s, use.kind)) text += restoredText(s) + QStringLiteral("\r\n");
+      if (stops(s, use) && !asks(s, use)) text += restoredText(s) + QStringLiteral("\r\n");
     text += QStringLiteral("平面図 %1 は%2").arg(use.plan, wordsOf(use.kind).failed);
   }
   ui.beep();
   ui.msgBox(text, mb::Exclamation + mb::OkOnly, wordsOf(use.kind).title);
+}
+
+// Asks, of each note of another host's save that stops the use, whether
+// that save is over; false at the first いいえ. The notes answered はい go
+// to `over`, for the restore to act on them.
+bool askOver(UiPort& ui, const std::vector<RestoredSet>& sets, const PlanFolderUse* use, std::vector<NoteOver>& over,
+             const QString& title) {
+  for (const RestoredSet& s : sets) {
+    if (s.left != NoteLeft::Elsewhere || (use && !asks(s, *use))) continue;
+    ui.beep();
+    if (ui.msgBox(elsewhereQuestion(s), mb::Question + mb::YesNo + mb::DefaultButton2, title) != mb::Yes) return false;
+    over.push_back({s.note, s.noteId});
+  }
+  return true;
+}
+bool askOver(UiPort& ui, const std::vector<RestoredSet>& sets, const PlanFolderUse& use, std::vector<NoteOver>& over,
+             const QString& title) {
+  return askOver(ui, sets, &use, over, title);
 }
 
 // The file the failure refused for what it is, to be named in its box.
@@ -212,13 +322,29 @@ QString refusedFile(const std::exception_ptr& failure) {
 bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title) {
   std::vector<RestoredSet> sets;
   if (runStep(ui, [&] { sets = restoreFileSets(held); }) != Step::Done) return false;
+  // The lock is held: another host's save is told as left, never asked of
+  // here (the answer would wait with the lock held).
   return tellRestored(sets, ui, title);
 }
 
 bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title, std::chrono::milliseconds wait) {
-  std::vector<RestoredSet> sets;
-  if (runStep(ui, [&] { sets = restoreFileSets(folder, wait); }) != Step::Done) return false;
-  return tellRestored(sets, ui, title);
+  std::vector<NoteOver> over;
+  std::vector<RestoredSet> told;  // of every round, told at the end
+  for (;;) {
+    std::vector<RestoredSet> sets;
+    if (runStep(ui, [&] { sets = restoreFileSets(folder, wait, over); }) != Step::Done) return false;
+    bool ask = false;
+    for (const RestoredSet& s : sets) {
+      if (s.left == NoteLeft::Elsewhere) ask = true;
+      else told.push_back(s);
+    }
+    // はい to every question: the restore runs again and acts on them.
+    if (!ask) return tellRestored(told, ui, title);
+    if (!askOver(ui, sets, nullptr, over, title)) {
+      (void)tellRestored(told, ui, title);
+      return false;
+    }
+  }
 }
 
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
@@ -229,6 +355,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
     ui.beep();
     return ui.msgBox(text, mb::Exclamation + buttons, words.title);
   };
+  std::vector<NoteOver> over;  // notes of other hosts' saves the user said are over
   for (;;) {
     std::vector<RestoredSet> sets;
     FolderAccess access;
@@ -236,7 +363,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
       // Only the file operations run under the lock; every box waits for it
       // to be let go, so that no box left open keeps another copy out.
       std::optional<FolderLock> lock;
-      access = openFolder(use, lock, sets);
+      access = openFolder(use, over, lock, sets);
       if (access.allows != FolderAccess::Allows::Nothing) {
         try {
           work(lock ? &*lock : nullptr);
@@ -247,7 +374,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
     }
     std::vector<RestoredSet> told;
     for (const RestoredSet& s : sets)
-      if (!(access.refusal == Refusal::NotesLeft && stops(s, use.kind))) told.push_back(s);
+      if (!((access.refusal == Refusal::NotesLeft && stops(s, use)) || asks(s, use))) told.push_back(s);
     (void)tellRestored(told, ui, words.title);
     switch (access.refusal) {
       case Refusal::None: break;
@@ -270,6 +397,13 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
             mb::OkOnly);
         return Used::Left;
       case Refusal::Unwritable:
+        if (use.kind == PlanUse::Delete) {
+          // Read-only media: the folder is named, once.
+          box(QStringLiteral("フォルダ %1 には書き込みできないため、平面図 %2 を削除できませんでした。")
+                  .arg(hostPath(use.folder), use.plan),
+              mb::OkOnly);
+          return Used::Left;
+        }
         box(QStringLiteral("保存先フォルダ %1 には書き込みできないため、平面図 %2 を保存できませんでした。作図は続けられます。\r\n"
                            "保存確認で「いいえ」を選んで、別の保存先を選んで下さい。")
                 .arg(hostPath(use.folder), use.plan),
@@ -279,6 +413,9 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
         tellNotesLeft(ui, use, sets);
         return Used::Left;
       case Refusal::HalfMoved: return Used::Failed;
+      case Refusal::AskElsewhere:
+        if (!askOver(ui, sets, use, over, words.title)) return Used::Left;
+        continue;
       case Refusal::Failed:
         if (ErrBox(ui, failureCode(access.failure), refusedFile(access.failure)) == errans::Retry) continue;
         return Used::Failed;

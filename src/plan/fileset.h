@@ -23,10 +23,20 @@ namespace hx {
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files);
 // The same under the plan folder's lock, held by the save.
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
+// The files by the name of a plan that no plan owns, for its first save to
+// remove with its set: when the index `idx` (its bytes) does not list the
+// plan and none of the files a save writes (.M1 .M2 .CGK) is in `dataDir`,
+// every other file of the plan's name there (the 3D settings, the lists) is
+// left over from a plan deleted or cut short, and a new plan of that name
+// never takes it over. A plan whose drawing is there keeps its files.
+std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan, const QByteArray& idx);
+// The same, removing each of `removed` that is there with the set.
+void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed, const FolderLock& held);
 
 // Makes whole every set of files a save cut short left in the held folder
 // and tells the user once, in a box with the title, of each plan put back
-// and each note left alone. False, after the user has been told, when any
+// and each note left alone; of a note of another host's save, the user is
+// asked whether it is over first (はい restores it). False, after the user has been told, when any
 // set could not be made whole or a note was left alone.
 bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title);
 // The same for a folder (a stored path) that is opened only to be read: it
@@ -63,9 +73,10 @@ struct FolderAccess {
     InUse,             // another copy holds the lock: told with 再試行
     UnlockableNotes,   // a save cut short in a folder that cannot be locked
     OddLockFile,       // the lock file is no regular file: named, to be removed
-    Unwritable,        // a save where no lock file can be made
+    Unwritable,        // a save or a deletion where no lock file can be made
     NotesLeft,         // notes the restore left alone: the save, or a writer that may be at work
     HalfMoved,         // a set whose old files could not go back
+    AskElsewhere,      // a note of another host's save: the user says whether it is over
     Failed,            // any other failure: the error box, whose 再試行 runs the use again
   };
   Allows allows = Allows::Nothing;
@@ -92,9 +103,14 @@ enum class Used {
 // go, the user is told of each plan put back, then why the folder allowed
 // nothing (the error box's 再試行 runs everything again), then `tell` shows
 // what work gathered. Another copy using the folder is told at once with
-// 再試行. A note left alone stops a save, in one box that names it, its
-// files and what to do, OK only; one whose writer may be at work stops the
-// load and the deletion too.
+// 再試行. A note left alone stops a save and a deletion (both write a
+// set), in one box that names it, OK only (the save's box also its files and
+// what to do); one whose writer of this host may be at
+// work stops the load and the deletion too. One of another host's save
+// stops the load of a plan it names, the save and the deletion (they
+// rewrite the index): the user is asked whether that save is over (いいえ
+// the default); はい restores it here under the lock, with its usual box,
+// and goes on.
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
                    const std::function<Told()>& tell);
 
@@ -104,6 +120,9 @@ inline const QString PartPickerTitle = QStringLiteral("3DDXF選択");
 // The text of the box of a set put back or left half moved, or of a note
 // left alone (naming it and its folder).
 QString restoredText(const RestoredSet& set);
+// The question of a note of another host's save (NoteLeft::Elsewhere):
+// whether that save is over, naming the host, what it saves and when.
+QString elsewhereQuestion(const RestoredSet& set);
 // The lines a failed save adds to its box: where each old file is kept.
 QString keptText(const std::vector<QString>& kept);
 

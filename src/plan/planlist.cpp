@@ -248,15 +248,17 @@ void PlanFileForm::remove() {
   // whole set. With the entry still listed the files stay too, so the list
   // never shows a plan whose files are gone.
   const PlanFolderUse use{PlanUse::Delete, st_.DataDir[1], st_.PlanName, lockWait};
-  auto work = [&](const FolderLock*) {
+  // The index without the entry and the plan's files removed are one set:
+  // cut short anywhere, the folder's restore finishes or undoes it whole.
+  auto work = [&](const FolderLock* lock) {
     const QString idx = idxPath(st_.DataDir[1]);
     touchFile(idx);
     QByteArray file = readIdxBytes(idx);
-    if (idxEraseBytes(file, idxKey(st_.PlanName))) writeFileAtomic(idx, file);
-    for (const QString& ext : planFileExtensions()) {
-      const QString path = st_.DataDir[1] + st_.PlanName + ext;
-      if (QFileInfo(hostPath(path)).isFile()) removeFile(path);
-    }
+    std::vector<std::pair<QString, QByteArray>> rewritten;
+    if (idxEraseBytes(file, idxKey(st_.PlanName))) rewritten.emplace_back(idx, file);
+    std::vector<QString> removed;
+    for (const QString& ext : planFileExtensions()) removed.push_back(st_.DataDir[1] + st_.PlanName + ext);
+    writeFileSet(rewritten, removed, *lock);
   };
   if (usePlanFolder(ui_, use, work, [] { return Told::Done; }) != Used::Done) return;
   // The deletion has just made the folder whole and told what it left.

@@ -377,7 +377,7 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     v.today = QDate::currentDate();
     const QByteArray idx2 = idxUpdateBytes(entries2, v, idx1);
     try {
-      writeFileSet({{m1File, m1}, {m2File, m2}, {cgkFile, cgk}, {idxFile, idx2}}, *lock);
+      writeFileSet({{m1File, m1}, {m2File, m2}, {cgkFile, cgk}, {idxFile, idx2}}, strayPlanFiles(st.DataDir[1], st.PlanName, *oldIdx), *lock);
     } catch (const FileSetError& e) {
       kept = e.kept;
       throw;

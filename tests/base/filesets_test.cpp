@@ -5,6 +5,7 @@
 // durable in the right order and survives being killed at any of its steps.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -582,7 +585,8 @@ TEST(FileSets, AFinishThatCannotRemoveAnOldFileKeepsItsNote) {
 // now names a process that started later (reused), or that ran before the
 // host was last started; with a real lock, any of this host. A process of
 // another user is alive however it answers; a note of another host is
-// never known safe, lock or none, and names that host.
+// never known safe by itself, lock or none, and names that host: it is
+// acted on once the user says that host's save is over.
 TEST(FileSets, ANoteIsActedOnOnlyOnceItsWriterIsKnownGone) {
   std::fflush(nullptr);
   const pid_t ended = ::fork();
@@ -625,16 +629,31 @@ TEST(FileSets, ANoteIsActedOnOnlyOnceItsWriterIsKnownGone) {
       EXPECT_EQ(pid, c.pid);
       return *c.seen;
     });
+    const bool elsewhere = c.host != me;
     const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
-    setFileFaultHook({});
-    setProcessCheckHook({});
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].left, c.putBack ? NoteLeft::No : NoteLeft::WriterAlive);
+    EXPECT_EQ(r[0].left, c.putBack ? NoteLeft::No : elsewhere ? NoteLeft::Elsewhere : NoteLeft::WriterAlive);
     EXPECT_EQ(dir.exists(QStringLiteral("a.dat.old-LLLLLL")), !c.putBack);
     EXPECT_EQ(dir.read(QStringLiteral("a.dat")), c.putBack ? QByteArray("old a") : QByteArray());
     EXPECT_EQ(dir.exists(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL")), !c.putBack);
-    EXPECT_EQ(r[0].writerElsewhere, c.host != me);
+    EXPECT_EQ(r[0].writerElsewhere, elsewhere);
     EXPECT_EQ(r[0].writerHost, QString::fromUtf8(c.host));
+    EXPECT_EQ(r[0].lockFree, c.realLock);
+    if (elsewhere) {
+      // Another host's save the user says is over is restored as its own
+      // host would; only the note the user was asked about, unchanged.
+      const NoteOver said{r[0].note, r[0].noteId};
+      for (const NoteOver& wrong : {NoteOver{said.note, "another note's bytes"}, NoteOver{said.note + u'x', said.id}})
+        EXPECT_EQ(restoreFileSets(dir.stored(), 0ms, {wrong}).at(0).left, NoteLeft::Elsewhere);
+      const std::vector<RestoredSet> again = restoreFileSets(dir.stored(), 0ms, {said});
+      ASSERT_EQ(again.size(), 1u);
+      EXPECT_TRUE(again[0].whole());
+      EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "old a");
+      EXPECT_FALSE(dir.exists(QStringLiteral("a.dat.old-LLLLLL")) || dir.exists(QStringLiteral("a.dat.new-LLLLLL")));
+      EXPECT_FALSE(dir.exists(QLatin1String(NotesDir)));
+    }
+    setFileFaultHook({});
+    setProcessCheckHook({});
   }
 }
 
@@ -691,4 +710,188 @@ TEST(FileSets, AFolderThroughALinkAndDotDotIsTheFolderTheKernelResolves) {
   EXPECT_EQ(dir.read(QStringLiteral("deep/plan/b.dat")), "new b");
   EXPECT_TRUE(test::lstatTree(dir.host(QStringLiteral("plan"))) == textFolder);
   EXPECT_TRUE(restoreFileSets(folder, 0ms).empty());
+}
+
+// A single-file write killed between making its temporary file and its
+// rename leaves that file beside its target; the folder's restore knows it
+// by its name and removes it, but never one whose writer still holds it,
+// nor a link or a FIFO of that name.
+TEST(FileSets, ASingleFileWriteKilledBeforeItsRenameLeavesNothingForGood) {
+  test::TempDir dir;
+  dir.write(QStringLiteral("a.dat"), "old a");
+  QString left;
+  for (int n = 1; n < 50 && left.isEmpty(); ++n) {
+    ASSERT_EQ(test::runKilledBeforeStep(n, [&] { writeFileAtomic(dir.stored() + QStringLiteral("a.dat"), "new a"); }),
+              test::ChildEnd::Killed);
+    for (const QString& name : QDir(dir.host()).entryList(QDir::Files | QDir::Hidden))
+      if (name != QStringLiteral("a.dat")) left = name;
+  }
+  ASSERT_FALSE(left.isEmpty()) << "no kill left the temporary file";
+  EXPECT_TRUE(left.startsWith(QStringLiteral("a.dat.hxtmp-"))) << left.toStdString();
+  // A write still at work holds its file; a link and a FIFO are no one's.
+  dir.write(QStringLiteral("b.dat.hxtmp-LIVE01"), "being written");
+  const int live = ::open(QFile::encodeName(dir.host(QStringLiteral("b.dat.hxtmp-LIVE01"))).constData(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  ASSERT_EQ(::symlink("a.dat", QFile::encodeName(dir.host(QStringLiteral("c.dat.hxtmp-LINK01"))).constData()), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.host(QStringLiteral("d.dat.hxtmp-FIFO01"))).constData(), 0600), 0);
+  EXPECT_TRUE(restoreFileSets(dir.stored(), 0ms).empty());
+  ::close(live);
+  EXPECT_FALSE(dir.exists(left));
+  EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "old a");
+  for (const char* kept : {"b.dat.hxtmp-LIVE01", "c.dat.hxtmp-LINK01", "d.dat.hxtmp-FIFO01"})
+    EXPECT_TRUE(QFileInfo(dir.host(QLatin1String(kept))).isSymLink() || dir.exists(QLatin1String(kept))) << kept;
+}
+
+// Each folder sync a set asks for is a sync the host takes; and one that
+// fails is a write's failure where the set rests on it: before the set is
+// called done (the old set stays), before its note goes (the new set is in,
+// the note stays and the next opener finishes it), and the step aside's.
+TEST(FileSets, AFolderSyncIsTakenAndOneThatFailsIsReported) {
+  {
+    SCOPED_TRACE("every sync asked for is taken");
+    TwoOld f;
+    int asked = 0;
+    setFileFaultHook([&](FileOp op, const QString&) { return asked += op == FileOp::SyncFolder, 0; });
+    const long long before = folderSyncCount();
+    writeFilesAtomic(f.newSet());
+    setFileFaultHook({});
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(folderSyncCount() - before, asked);
+  }
+  const struct {
+    const char* name;
+    int failing;  // which folder sync of the plan folder fails (1 the first)
+    const char* a;  // a.dat once the next opener has restored the folder
+  } cases[] = {
+      {"the NotesDir's name", 1, "old a"},
+      {"the step aside", 2, "old a"},
+      {"before the set is called done", 3, "old a"},
+      {"before the note goes", 4, "new a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoOld f;
+    const QString plan = QDir::cleanPath(f.dir.host());
+    int n = 0;
+    setFileFaultHook([&](FileOp op, const QString& h) {
+      return op == FileOp::SyncFolder && QDir::cleanPath(h) == plan && ++n == c.failing ? EIO : 0;
+    });
+    EXPECT_NE(codeOf([&] { writeFilesAtomic(f.newSet()); }), 0);
+    setFileFaultHook({});
+    (void)restoreFileSets(f.dir.stored(), 0ms);
+    EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), c.a);
+    EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), QByteArray(c.a).replace('a', 'b'));
+    EXPECT_EQ(f.plain(), QStringList({QStringLiteral("a.dat"), QStringLiteral("b.dat")}));
+  }
+}
+
+// Faults of the write path that only a case of their own shows.
+TEST(FileSets, TheWritePathHoldsAtItsEdges) {
+  {
+    SCOPED_TRACE("a new file over a link is readable by all, not the link's 0777");
+    for (const bool set : {false, true}) {
+      test::TempDir dir;
+      dir.write(QStringLiteral("real.dat"), "real");
+      ASSERT_EQ(::symlink("real.dat", QFile::encodeName(dir.host(QStringLiteral("a.dat"))).constData()), 0);
+      std::vector<std::pair<QString, QByteArray>> files{{dir.stored() + QStringLiteral("a.dat"), "new a"}};
+      if (set) files.emplace_back(dir.stored() + QStringLiteral("b.dat"), "new b");
+      writeFilesAtomic(files);
+      struct stat st {};
+      ASSERT_EQ(::lstat(QFile::encodeName(dir.host(QStringLiteral("a.dat"))).constData(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, 0644u) << (set ? "a set" : "a single write");
+      EXPECT_EQ(dir.read(QStringLiteral("real.dat")), "real");
+    }
+  }
+  {
+    SCOPED_TRACE("a dangling link a failed set replaced is put back");
+    test::TempDir dir;
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(dir.host(QStringLiteral("a.dat"))).constData()), 0);
+    dir.write(QStringLiteral("b.dat"), "old b");
+    int renames = 0;
+    setFileFaultHook([&](FileOp op, const QString& h) { return op == FileOp::Rename && !isNote(h) && ++renames == 4 ? EIO : 0; });
+    EXPECT_NE(codeOf([&] {
+      writeFilesAtomic({{dir.stored() + QStringLiteral("a.dat"), "new a"}, {dir.stored() + QStringLiteral("b.dat"), "new b"}});
+    }), 0);
+    setFileFaultHook({});
+    EXPECT_EQ(QFileInfo(dir.host(QStringLiteral("a.dat"))).symLinkTarget(), dir.host(QStringLiteral("nowhere")));
+    EXPECT_EQ(dir.read(QStringLiteral("b.dat")), "old b");
+  }
+  {
+    SCOPED_TRACE("a held lock of another folder, and a file outside the set's folder");
+    test::TempDir dir;
+    QDir().mkpath(dir.host(QStringLiteral("one")));
+    QDir().mkpath(dir.host(QStringLiteral("two")));
+    const FolderLock other(dir.stored() + QStringLiteral("two"), 0ms);
+    ASSERT_TRUE(other.held());
+    const QString one = dir.stored() + QStringLiteral("one\\");
+    EXPECT_EQ(codeOf([&] { writeFilesAtomic({{one + QStringLiteral("a.dat"), "a"}, {one + QStringLiteral("b.dat"), "b"}}, other); }), 5);
+    EXPECT_EQ(codeOf([&] {
+      writeFilesAtomic({{one + QStringLiteral("a.dat"), "a"}, {dir.stored() + QStringLiteral("two\\b.dat"), "b"}});
+    }), 5);
+    EXPECT_TRUE(QDir(dir.host(QStringLiteral("one"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(dir.exists(QStringLiteral("two/b.dat")));
+  }
+  {
+    SCOPED_TRACE("the lock file made a link to outside as it is opened");
+    test::TempDir dir;
+    QDir().mkpath(dir.host(QStringLiteral("plan")));
+    const QString lockFile = dir.host(QStringLiteral("plan/") + QLatin1String(FolderLockName));
+    setFileFaultHook([&](FileOp op, const QString& h) {
+      if (op == FileOp::Create && h == lockFile) (void)::symlink("../outside", QFile::encodeName(lockFile).constData());
+      return 0;
+    });
+    EXPECT_EQ(codeOf([&] { const FolderLock lock(dir.stored() + QStringLiteral("plan"), 0ms); }), err::PermissionDenied);
+    setFileFaultHook({});
+    EXPECT_FALSE(dir.exists(QStringLiteral("outside")));
+  }
+  {
+    SCOPED_TRACE("an old file already gone when the finish removes it");
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat.old-LLLLLL"), "old a");
+    dir.write(QStringLiteral("a.dat"), "new a");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/done-LLLLLL"), noteText(::getpid(), hostName(), {{true, "a.dat"}}));
+    // Another remover takes it just before this one does.
+    const QString side = dir.host(QStringLiteral("a.dat.old-LLLLLL"));
+    setFileFaultHook([&](FileOp op, const QString&) {
+      if (op == FileOp::Remove) (void)::unlink(QFile::encodeName(side).constData());
+      return 0;
+    });
+    const std::vector<RestoredSet> got = restoreFileSets(dir.stored(), 0ms);
+    setFileFaultHook({});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].whole());
+    EXPECT_FALSE(dir.exists(QLatin1String(NotesDir)));
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "new a");
+  }
+  {
+    SCOPED_TRACE("a writer line of four fields, and a boot id not known");
+    const qint64 running = ::getppid();
+    const struct {
+      const char* name;
+      QByteArray writer;
+      NoteLeft left;
+    } rows[] = {
+        {"four fields", "writer " + QByteArray::number(running) + ' ' + hostName() + ' ' + test::bootId(), NoteLeft::Damaged},
+        {"boot and start not known", "writer " + QByteArray::number(running) + ' ' + hostName() + " - -", NoteLeft::WriterAlive},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.name);
+      test::TempDir dir;
+      dir.write(QStringLiteral("a.dat.old-LLLLLL"), "old a");
+      dir.write(QStringLiteral("a.dat"), "new a");
+      QByteArray t = "halvex file set 2\n" + r.writer + "\n1 a.dat\n";
+      t += "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+      QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+      dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), t);
+      setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+      const std::vector<RestoredSet> got = restoreFileSets(dir.stored(), 0ms);
+      setFileFaultHook({});
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].left, r.left);
+      EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "new a");
+    }
+  }
 }

@@ -684,3 +684,37 @@ TEST(SafeWrite, EveryProgramIgnoresTheFileSizeSignal) {
   EXPECT_GE(programs.size(), 5) << programs.join(u' ').toStdString();
   EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }
+
+// A file we may not write, in a folder we may: a single-file write and a
+// set refuse it naming the file, so that its box names it.
+TEST(SafeWrite, AReadOnlyFileIsRefusedByName) {
+  test::TempDir dir;
+  dir.write(QStringLiteral("ro.dat"), kOld);
+  dir.write(QStringLiteral("rw.dat"), kOld);
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.host()).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.host(QStringLiteral("ro.dat"))).constData(), 0444), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.host(QStringLiteral("rw.dat"))).constData(), 0666), 0);
+  const QString ro = dir.host(QStringLiteral("ro.dat"));
+  // As another user than root, for whom every file is writable.
+  const test::ChildRun run = test::runInChild(20, 2, [&](std::vector<int>& out) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return;
+    auto named = [&](const std::function<void()>& write) {
+      try {
+        write();
+      } catch (const FileRefused& e) {
+        return e.code() == err::PermissionDenied && e.file == ro ? 1 : 2;
+      } catch (...) {
+        return 3;
+      }
+      return 4;
+    };
+    out[0] = named([&] { writeFileAtomic(dir.stored() + QStringLiteral("ro.dat"), "new"); });
+    out[1] = named([&] {
+      writeFilesAtomic({{dir.stored() + QStringLiteral("rw.dat"), "new"}, {dir.stored() + QStringLiteral("ro.dat"), "new"}});
+    });
+  });
+  ASSERT_FALSE(run.hung || run.crashed);
+  EXPECT_EQ(run.out, std::vector<int>({1, 1}));
+  EXPECT_EQ(dir.read(QStringLiteral("ro.dat")), kOld);
+  EXPECT_EQ(dir.read(QStringLiteral("rw.dat")), kOld);
+}

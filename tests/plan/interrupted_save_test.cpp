@@ -3,6 +3,7 @@
 // the plan had to be put together again.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -768,12 +769,11 @@ TEST_F(InterruptedSave, ANoteLeftAloneIsToldAndThePlanOpens) {
 // and with OK only: every save (which note, which files, that the folder
 // takes no save until they are looked at; no error box nor the save's
 // generic box after it), and, when its writer may still be at work (here
-// without real locks, or on another host), the load and the deletion too,
+// without real locks), the load and the deletion too,
 // which say the plan was not read or deleted and why. A damaged note lets
-// the load and the deletion go on.
+// the load go on; the deletion, a set as the save is, it stops.
 TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
   const QString notes = QString::fromLatin1(NotesDir);
-  const QByteArray other = test::hostName() + "-other";
   const struct Case {
     const char* name;
     std::function<void(const test::TempDir&)> make;
@@ -789,11 +789,6 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
          d.write(notes + QStringLiteral("/set-BBBBBB"), test::noteText(::getppid(), test::hostName(), {{true, "AB.M1"}, {true, "AB.M2"}}));
        },
        false, true, QStringLiteral("set-BBBBBB"), QStringLiteral("AB.M1、AB.M2")},
-      {"another host's save",
-       [&](const test::TempDir& d) {
-         d.write(notes + QStringLiteral("/set-CCCCCC"), test::noteText(4242, other, {{true, "AB.M1"}, {false, "AB.M2"}}));
-       },
-       true, true, QStringLiteral("set-CCCCCC"), QStringLiteral("AB.M1、AB.M2")},
   };
   auto noLocks = [](bool locks) {
     if (!locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
@@ -811,8 +806,6 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
       ASSERT_FALSE(ui.boxes.empty());
       EXPECT_TRUE(ui.boxes.back().text.endsWith(ending)) << ui.boxes.back().text.toStdString();
       EXPECT_TRUE(ui.boxes.back().text.contains(c.note)) << ui.boxes.back().text.toStdString();
-      const bool elsewhere = c.name == std::string("another host's save");
-      EXPECT_EQ(ui.boxes.back().text.contains(QStringLiteral("ホスト ") + QString::fromUtf8(other)), elsewhere);
       EXPECT_EQ(ui.boxes.back().style, mb::Exclamation + mb::OkOnly);
     };
     {
@@ -864,9 +857,307 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
       env.ui.answers = {mb::Ok};
       form.remove();
       setFileFaultHook({});
-      EXPECT_EQ(env.dir.exists(QStringLiteral("AB.M1")), c.writerMayWork);
-      if (c.writerMayWork) checkStop(env.ui, QStringLiteral("\r\n平面図 AB は削除できませんでした。"));
+      // A deletion is a set: every note left alone stops it, as a save.
+      EXPECT_TRUE(env.dir.exists(QStringLiteral("AB.M1")));
+      checkStop(env.ui, QStringLiteral("\r\n平面図 AB は削除できませんでした。"));
     }
+  }
+}
+
+// A save of AB cut short half moved on another host (the note names
+// `pc-a`), in a folder that also holds the plan CD. Nothing tells the user
+// to take the note away (by hand that left a mix of the two saves, an
+// empty list and the files aside for good). The load of CD goes on; the
+// load of AB, and a save (it rewrites the index), ask whether the save on
+// pc-a is over, naming the host, the plan and the note's time, いいえ the
+// default: いいえ leaves the folder as it is; はい restores it here, under
+// the lock, with the usual box, and AB opens whole as it was, CD listed.
+TEST_F(InterruptedSave, ASaveCutShortOnAnotherHostIsRestoredOnceTheUserSaysItIsOver) {
+  const QString notes = QString::fromLatin1(NotesDir);
+  auto saveAs = [](AppState& st, const test::TempDir& d, const QString& name, UiPort& ui) {
+    st.DataDir[1] = d.stored();
+    st.PlanName = name;
+    st.ReqMode = 100;
+    return PlanSave(st, ui);
+  };
+  // The old AB and CD; then the new AB's save killed half moved.
+  Files before;
+  test::TempDir dir;
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 1000) << "no kill left the plan half moved";
+    QDir(dir.host()).removeRecursively();
+    QDir().mkpath(dir.host());
+    put(dir, oldSet);
+    sample::AnsweringUi any;
+    ASSERT_TRUE(saveAs(oldPlan, dir, QStringLiteral("CD"), any));
+    before = folderFiles(dir);
+    before.erase(QLatin1String(FolderLockName));
+    ASSERT_EQ(saveKilledBefore(n, dir), test::ChildEnd::Killed);
+    const Files left = planSetOf(folderFiles(dir));
+    if (left.count(QStringLiteral("AB.M1")) && left.at(QStringLiteral("AB.M1")) == newSet.at(QStringLiteral("AB.M1")) &&
+        !left.count(IdxFileName))
+      break;
+  }
+  // The note as pc-a's writer would have left it.
+  const QString noteName = QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+  ASSERT_TRUE(noteName.startsWith(QStringLiteral("set-")));
+  const QString note = notes + u'/' + noteName;
+  QList<QByteArray> lines = dir.read(note).split('\n');
+  QList<QByteArray> writer = lines[1].split(' ');
+  writer[2] = "pc-a";
+  lines[1] = writer.join(' ');
+  QByteArray text = lines.mid(0, lines.size() - 2).join('\n') + '\n';
+  text += "end " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+  dir.write(note, text);
+  // The folder's files; the lock file the killed save left is none of them.
+  auto filesOf = [&] {
+    Files f = folderFiles(dir);
+    f.erase(QLatin1String(FolderLockName));
+    return f;
+  };
+  const Files cut = filesOf();
+  const QString time = QFileInfo(dir.host(note)).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+  auto isQuestion = [](const test::ShownBox& b) { return b.style == mb::Question + mb::YesNo + mb::DefaultButton2; };
+  auto checkQuestion = [&](const test::ScriptedUi& ui) {
+    ASSERT_FALSE(ui.boxes.empty());
+    const test::ShownBox& q = ui.boxes[0];
+    EXPECT_TRUE(isQuestion(q));
+    for (const QString& w : {QStringLiteral("ホスト pc-a"), QStringLiteral("平面図 AB"), time})
+      EXPECT_TRUE(q.text.contains(w)) << q.text.toStdString();
+    EXPECT_TRUE(q.text.contains(QStringLiteral("ホスト pc-a での保存は終わっていますか。"))) << q.text.toStdString();
+  };
+  auto noRemovalAdvice = [](const test::ScriptedUi& ui) {
+    for (const test::ShownBox& b : ui.boxes) EXPECT_FALSE(b.text.contains(QStringLiteral("取り除"))) << b.text.toStdString();
+  };
+  {
+    SCOPED_TRACE("the load of CD, a plan the note does not name");
+    AppState st;
+    st.AppDir = appDir();
+    initPlanTables(st);
+    st.DataDir[1] = dir.stored();
+    st.PlanName = QStringLiteral("CD");
+    test::ScriptedUi ui;
+    EXPECT_TRUE(PlanLoad(st, ui));
+    EXPECT_EQ(st.PlanElemCnt(1), oldPlan.PlanElemCnt(1));
+    for (const test::ShownBox& b : ui.boxes) EXPECT_FALSE(isQuestion(b)) << b.text.toStdString();
+    noRemovalAdvice(ui);
+    EXPECT_TRUE(filesOf() == cut);
+  }
+  {
+    SCOPED_TRACE("the load of AB, answered いいえ");
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    EXPECT_FALSE(load(dir, ui));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    checkQuestion(ui);
+    EXPECT_TRUE(filesOf() == cut);
+  }
+  {
+    SCOPED_TRACE("the save of a new plan EF, answered いいえ");
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    EXPECT_FALSE(saveAs(newPlan, dir, QStringLiteral("EF"), ui));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    checkQuestion(ui);
+    EXPECT_TRUE(filesOf() == cut);
+  }
+  {
+    SCOPED_TRACE("the load of AB, answered はい");
+    test::ScriptedUi ui;
+    ui.answers = {mb::Yes};
+    EXPECT_TRUE(load(dir, ui));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    checkQuestion(ui);
+    EXPECT_EQ(ui.boxes[1].text, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。"));
+    noRemovalAdvice(ui);
+    const Files now = filesOf();
+    EXPECT_EQ(names(now), names(before));
+    EXPECT_TRUE(now == before);
+    test::AppEnv env;
+    for (const auto& [name, bytes] : now) env.dir.write(name, bytes);
+    env.st.CurStage = 99;
+    PlanFileForm form(env.st, env.frame, env.ui);
+    form.load();
+    EXPECT_EQ(form.rows[0].name.trimmed() + u' ' + form.rows[1].name.trimmed(), QStringLiteral("AB CD"));
+  }
+}
+
+// A deletion of AB (the index rewritten, its files removed) is one set: a
+// power loss at any instant or a kill before any step leaves, for the next
+// opener of the folder, the whole plan or none of it (not listed and no
+// file of it), nothing of the set left behind, and a box when the opener
+// had to finish or undo it. A removal that fails names its file.
+TEST_F(InterruptedSave, ADeletionCutShortLeavesTheWholePlanOrNone) {
+  // AB with files of its 3D settings and its lists, beside CD.
+  auto lay = [&](const test::TempDir& d) {
+    put(d, oldSet);
+    for (const char* ext : {".CGD", ".CGT", ".S3", ".S4"}) d.write(QStringLiteral("AB") + QLatin1String(ext), ext);
+    sample::AnsweringUi any;
+    oldPlan.DataDir[1] = d.stored();
+    oldPlan.PlanName = QStringLiteral("CD");
+    oldPlan.ReqMode = 100;
+    ASSERT_TRUE(PlanSave(oldPlan, any));
+  };
+  auto filesOf = [](const test::TempDir& d) {
+    Files f = folderFiles(d);
+    f.erase(QLatin1String(FolderLockName));
+    return f;
+  };
+  auto deleteAB = [](const test::TempDir& d) {
+    test::AppEnv env;
+    env.st.DataDir[1] = d.stored();
+    env.st.CurStage = 99;
+    PlanFileForm form(env.st, env.frame, env.ui);
+    form.load();
+    if (form.rows[0].name.trimmed() != QStringLiteral("AB")) throw 1;
+    env.st.CurStep = 0;
+    env.ui.answers = {mb::Ok};
+    form.remove();
+  };
+  test::TempDir ref;
+  lay(ref);
+  if (HasFatalFailure()) return;
+  const Files whole = filesOf(ref);
+  deleteAB(ref);
+  const Files none = filesOf(ref);
+  ASSERT_FALSE(none.count(QStringLiteral("AB.M1")) || none.count(QStringLiteral("AB.CGD")));
+  ASSERT_NE(none.at(IdxFileName), whole.at(IdxFileName));
+  // Opens the folder as the plan list does: whole or none, and told when it
+  // was neither.
+  auto check = [&](const test::TempDir& d, const QString& what) {
+    // What the plan's files were; a note, or a new file not in yet, that
+    // changed none of them goes untold.
+    Files found = filesOf(d);
+    found.erase(QLatin1String(NotesDir));
+    std::erase_if(found, [](const auto& f) { return f.first.contains(QStringLiteral(".new-")); });
+    test::ScriptedUi ui;
+    EXPECT_TRUE(restorePlanFolder(d.stored(), ui, QStringLiteral("ファイル選択")));
+    const Files after = filesOf(d);
+    const bool right = (after == whole || after == none) && (found == after ? ui.boxes.empty() : ui.boxes.size() == 1);
+    if (!right) {
+      ADD_FAILURE() << what.toStdString() << ": left " << names(found).toStdString() << "; opened as "
+                    << names(after).toStdString() << ", boxes " << ui.boxes.size();
+    }
+    if (ui.boxes.size() == 1) {
+      EXPECT_EQ(ui.boxes[0].text, after == none ? QStringLiteral("前回の削除が途中で止まっていたため、平面図 AB の削除を仕上げました。")
+                                                : QStringLiteral("前回の削除が途中で止まっていたため、平面図 AB を削除前の状態に戻しました。"));
+    }
+    return right;
+  };
+  {
+    SCOPED_TRACE("power lost");
+    test::TempDir dir;
+    lay(dir);
+    test::CrashRecorder rec(dir.host());
+    rec.start();
+    deleteAB(dir);
+    rec.stop();
+    const std::vector<test::CrashRecorder::State> states = rec.states();
+    ASSERT_FALSE(states.empty()) << "too many changes left unsynced at once";
+    int torn = 0;
+    for (const test::CrashRecorder::State& s : states) {
+      test::TempDir lost;
+      test::CrashRecorder::build(s, lost.host());
+      QStringList what;
+      for (const auto& [path, bytes] : s) what << path;
+      if (!check(lost, what.join(u' ')) && ++torn > 3) break;
+    }
+    EXPECT_EQ(torn, 0) << "of " << states.size() << " states";
+  }
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "killed before step " << n);
+    test::TempDir dir;
+    lay(dir);
+    const test::ChildEnd end = test::runKilledBeforeStep(n, [&] { deleteAB(dir); });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    if (!check(dir, QStringLiteral("killed")) || end == test::ChildEnd::Finished) break;
+  }
+  {
+    SCOPED_TRACE("a file that cannot be removed");
+    test::AppEnv env;
+    lay(env.dir);
+    const Files before = filesOf(env.dir);
+    setFileFaultHook([](FileOp op, const QString& h) { return op == FileOp::Rename && h.endsWith(QStringLiteral("/AB.CGT")) ? EPERM : 0; });
+    env.st.CurStage = 99;
+    PlanFileForm form(env.st, env.frame, env.ui);
+    form.load();
+    env.st.CurStep = 0;
+    env.ui.answers = {mb::Ok, mb::Cancel};
+    form.remove();
+    setFileFaultHook({});
+    EXPECT_TRUE(filesOf(env.dir) == before);
+    ASSERT_FALSE(env.ui.boxes.empty());
+    EXPECT_TRUE(env.ui.boxes.back().text.contains(env.dir.host(QStringLiteral("AB.CGT")))) << env.ui.boxes.back().text.toStdString();
+  }
+}
+
+// Files by a plan's name that no plan owns (left by a deletion of an older
+// program, cut short) go with the first save of a new plan of that name, in
+// its set: it never opens with the deleted plan's 3D settings or lists. A
+// plan whose drawing is there, listed or not, keeps them.
+TEST_F(InterruptedSave, ANewPlanNeverTakesOverFilesLeftByADeletedOne) {
+  const struct {
+    const char* name;
+    bool drawingThere;
+  } cases[] = {{"left by a deletion", false}, {"an unlisted plan's own", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    for (const char* ext : {".CGD", ".CGT", ".S3", ".S4"}) dir.write(QStringLiteral("AB") + QLatin1String(ext), "deleted plan's");
+    if (c.drawingThere) dir.write(QStringLiteral("AB.M1"), oldSet.at(QStringLiteral("AB.M1")));
+    ASSERT_TRUE(save(newPlan, dir));
+    for (const char* ext : {".CGD", ".CGT", ".S3", ".S4"})
+      EXPECT_EQ(dir.exists(QStringLiteral("AB") + QLatin1String(ext)), c.drawingThere) << ext;
+    EXPECT_TRUE(planSetOf(folderFiles(dir)) == newSet);
+    EXPECT_FALSE(dir.exists(QLatin1String(NotesDir)));
+  }
+}
+
+// A deletion in a folder that takes no file (read-only media) says so in
+// one box naming the folder, after its question; nothing is removed.
+TEST_F(InterruptedSave, ADeletionOnReadOnlyMediaNamesTheFolder) {
+  test::AppEnv env;
+  put(env.dir, oldSet);
+  env.st.CurStage = 99;
+  PlanFileForm form(env.st, env.frame, env.ui);
+  form.load();
+  ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+  env.st.CurStep = 0;
+  env.ui.answers = {mb::Ok};
+  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Create ? EROFS : 0; });
+  form.remove();
+  setFileFaultHook({});
+  ASSERT_EQ(env.ui.boxes.size(), 2u);
+  EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("フォルダ %1 には書き込みできないため、平面図 AB を削除できませんでした。")
+                                      .arg(hostPath(env.dir.stored())));
+  EXPECT_TRUE(planSetOf(folderFiles(env.dir)) == oldSet);
+}
+
+// What a restore put back is told as what it is: a plan's set by its plan,
+// the part picker's set in the program folder (its previews and
+// "DXFInfo.tmp") as the part choice, never as plans named DUM.
+TEST(RestoredText, ASetIsToldAsWhatItIs) {
+  const QString dir = QStringLiteral("/f/");
+  const std::vector<QString> picker{dir + QStringLiteral("DUM.BMP"), dir + QStringLiteral("DUM0.BMP"),
+                                    dir + QStringLiteral("DUM1.BMP"), dir + QStringLiteral("DXFInfo.tmp")};
+  const std::vector<QString> plan{dir + QStringLiteral("AB.M1"), dir + QStringLiteral("AB.M2"), dir + IdxFileName};
+  const struct {
+    std::vector<QString> targets;
+    bool finished, whole;
+    QString text;
+  } cases[] = {
+      {picker, true, true, QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、その選択を仕上げました。")},
+      {picker, false, true, QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、選択前の状態に戻しました。")},
+      {picker, false, false, QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。")},
+      {plan, true, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の保存を仕上げました。")},
+      {plan, false, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。")},
+  };
+  for (const auto& c : cases) {
+    RestoredSet r;
+    r.targets = c.targets;
+    r.finished = c.finished;
+    if (!c.whole) r.kept = {dir + QStringLiteral("DUM0.BMP.old-AAAAAA")};
+    EXPECT_EQ(restoredText(r), c.whole ? c.text : c.text + keptText(r.kept));
   }
 }
 

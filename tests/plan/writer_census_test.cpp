@@ -70,11 +70,11 @@ const Site kSites[] = {
     {"src/schedules/schedulecsv.cpp", "StreamedFile file(path)", 1, Kind::PlanFolder, "<plan>RM.csv: the fittings list's file output"},
     {"src/cgsettings/form3ddef.cpp", "writeFileSet(", 1, Kind::PlanFolder, "<plan>.CGD/.CGT as one set: 開始 in the 3D settings"},
     {"src/plan/planlist.cpp", "touchFile(idx)", 1, Kind::PlanFolder, "MPLNDAT.IDX: the deletion"},
-    {"src/plan/planlist.cpp", "writeFileAtomic(idx, file)", 1, Kind::PlanFolder, "MPLNDAT.IDX: the deletion"},
-    {"src/plan/planlist.cpp", "removeFile(path)", 1, Kind::PlanFolder, "the plan's files: the deletion"},
+    {"src/plan/planlist.cpp", "writeFileSet(rewritten, removed, *lock)", 1, Kind::PlanFolder,
+     "MPLNDAT.IDX and the plan's files, one set: the deletion"},
     // Sets of files, run over hostile folders by tests/plan/hostile_folders_test.cpp.
     {"src/plan/planstore.cpp", "writeFileSet(", 1, Kind::PlanFolder, "the plan's files and the index: the save"},
-    {"src/plan/fileset.cpp", "writeFilesAtomic(files", 2, Kind::PlanFolder, "the save's set"},
+    {"src/plan/fileset.cpp", "writeFilesAtomic(files", 3, Kind::PlanFolder, "the save's and the deletion's sets"},
     {"tools/samplehouse/sampleinstall.cpp", "writeFilesAtomic(files, *lock)", 1, Kind::PlanFolder, "the sample install's set"},
     // A textures and the viewer copied beside an X file, by their own names
     // (not run here: it needs a built scene).

@@ -14,7 +14,7 @@
 namespace hx::rm {
 
 // The file system's 255 bytes, less room for the temporary name the write
-// path gives a file beside its target (".XXXXXX").
+// path gives a file beside its target (".hxtmp-XXXXXX").
 constexpr qsizetype XTextureNameMax = 240;
 
 // `texturePath` in stored or host form; only its file-name part counts.
