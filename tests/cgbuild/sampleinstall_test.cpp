@@ -2,6 +2,7 @@
 // install keeps only a sample that is whole.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -433,6 +434,13 @@ TEST(SampleInstall, ANoteLeftAloneOrTheLockHeldElsewhereStopsTheInstall) {
          dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-SSSSSS"), "halvex file set 2\nnot a note\n");
        },
        false, "set-SSSSSS"},
+      {"a note of another host's writer",
+       [](const TempDir& dir) {
+         const QByteArray text = "halvex file set 2\nwriter 4242 pc-a - -\n0 X.TXT\n";
+         dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-HHHHHH"),
+                   text + "end " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(32) + '\n');
+       },
+       false, "host pc-a"},
       {"the lock held by another process", {}, true, "another process"},
   };
   for (const Case& c : cases) {

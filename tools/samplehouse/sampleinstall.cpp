@@ -137,6 +137,18 @@ struct StageRemoval {
   }
 };
 
+// Why a note was left alone, in the words of the tool's errors.
+QString leftWhy(const RestoredSet& r) {
+  switch (r.left) {
+    case NoteLeft::WriterAlive:
+      return QStringLiteral("its writer may still be at work");
+    case NoteLeft::Elsewhere:
+      return QStringLiteral("its writer is on host %1, where the write may still be at work").arg(r.writerHost);
+    default:
+      return QStringLiteral("it is damaged or names files that are not its own");
+  }
+}
+
 }  // namespace
 
 bool installSample(const QString& appDir, const QString& dataDir, const QString& name, bool keep, QStringList& errors,
@@ -157,10 +169,7 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
       const QString what = files.join(u' ');
       if (r.left != NoteLeft::No) {
         // Named, so that the user can look at it and remove it.
-        errors << QStringLiteral("%1 was left as it is: %2")
-                      .arg(r.note, r.left == NoteLeft::WriterAlive
-                                       ? QStringLiteral("its writer may still be at work")
-                                       : QStringLiteral("it is damaged or names files that are not its own"));
+        errors << QStringLiteral("%1 was left as it is: %2").arg(r.note, leftWhy(r));
         return false;
       }
       if (!r.whole()) {
