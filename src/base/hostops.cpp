@@ -75,7 +75,10 @@ void writeAll(TempFile& t, const char* p, size_t left) {
 
 void createTemp(TempFile& t, const QString& host) {
   t.host = host;
-  QByteArray name = QFile::encodeName(t.host) + TempMark + "XXXXXX";
+  // Named apart from its target, so that a target of the longest name the
+  // file system takes can be written too.
+  const QByteArray target = QFile::encodeName(t.host);
+  QByteArray name = target.left(target.lastIndexOf('/') + 1) + TempMark + "XXXXXX";
   const int injected = fault(FileOp::Create, t.host);
   t.fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
   if (t.fd < 0) raiseHost(injected ? injected : errno, t.host);
@@ -168,7 +171,7 @@ void writeOne(const QString& host, const QByteArray& bytes) {
 namespace {
 
 QStringList tempNames(const QString& folder) {
-  return QDir(folder).entryList({QStringLiteral("*") + QLatin1String(TempMark) + QStringLiteral("??????")},
+  return QDir(folder).entryList({QLatin1String(TempMark) + QStringLiteral("??????")},
                                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 

@@ -20,8 +20,8 @@ int fault(FileOp op, const QString& host);
 // The same, a refusal (70) raised as one that names its file in the box.
 [[noreturn]] void raiseNamed(int error, const QString& host);
 
-// The mark of a single-file write's temporary file, `<target>.hxtmp-XXXXXX`
-// beside its target: its writer holds a lock on it (flock) from its
+// The name of a single-file write's temporary file, `.hxtmp-XXXXXX` in its
+// target's folder: its writer holds a lock on it (flock) from its
 // creation until it is renamed or removed, so that the folder's restore
 // knows one whose writer was killed (removeStrayTemps).
 inline constexpr char TempMark[] = ".hxtmp-";

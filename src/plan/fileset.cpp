@@ -11,7 +11,6 @@
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "plan/planindex.h"
-#include "plan/planlist.h"
 
 namespace hx {
 
@@ -23,6 +22,15 @@ void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, cons
 
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed, const FolderLock& held) {
   writeFilesAtomic(files, removed, held);
+}
+
+std::vector<QString> planFileExtensions() {
+  std::vector<QString> ext;
+  for (int d = 0; d <= 9; ++d) ext.push_back(QStringLiteral(".M") + QString::number(d));
+  for (const char* e : {".CGK", ".CGD", ".CGT", ".HS", ".RS"}) ext.push_back(QString::fromLatin1(e));
+  for (int d = 0; d <= 9; ++d) ext.push_back(QStringLiteral(".K") + QString::number(d));
+  for (int d = 0; d <= 9; ++d) ext.push_back(QStringLiteral(".S") + QString::number(d));
+  return ext;
 }
 
 std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan, const QByteArray& idx) {

@@ -23,6 +23,10 @@ namespace hx {
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files);
 // The same under the plan folder's lock, held by the save.
 void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
+// The same, removing each of `removed` that is there with the set.
+void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed, const FolderLock& held);
+// The extensions of a plan's file set, in the order they are deleted.
+std::vector<QString> planFileExtensions();
 // The files by the name of a plan that no plan owns, for its first save to
 // remove with its set: when the index `idx` (its bytes) does not list the
 // plan and none of the files a save writes (.M1 .M2 .CGK) is in `dataDir`,
@@ -30,8 +34,6 @@ void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, cons
 // left over from a plan deleted or cut short, and a new plan of that name
 // never takes it over. A plan whose drawing is there keeps its files.
 std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan, const QByteArray& idx);
-// The same, removing each of `removed` that is there with the set.
-void writeFileSet(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed, const FolderLock& held);
 
 // Makes whole every set of files a save cut short left in the held folder
 // and tells the user once, in a box with the title, of each plan put back

@@ -43,15 +43,6 @@ bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out) {
   return true;
 }
 
-std::vector<QString> planFileExtensions() {
-  std::vector<QString> ext;
-  for (int d = 0; d <= 9; ++d) ext.push_back(QStringLiteral(".M") + QString::number(d));
-  for (const char* e : {".CGK", ".CGD", ".CGT", ".HS", ".RS"}) ext.push_back(QString::fromLatin1(e));
-  for (int d = 0; d <= 9; ++d) ext.push_back(QStringLiteral(".K") + QString::number(d));
-  for (int d = 0; d <= 9; ++d) ext.push_back(QStringLiteral(".S") + QString::number(d));
-  return ext;
-}
-
 QString planListDate(const QString& d) {
   const QString yy = d.mid(0, 2), mm = d.mid(2, 2), dd = d.mid(4, 2);
   const QString century = val(yy) < 50 ? QStringLiteral("20") : QStringLiteral("19");

@@ -31,8 +31,6 @@ struct PlanIndexEntry {
 // index or one shorter than a record.
 bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out);
 
-// The extensions of a plan's file set, in the order they are deleted.
-std::vector<QString> planFileExtensions();
 
 struct PlanRow {
   QString no, name, floors, module, date, mark1, mark2, mark3;

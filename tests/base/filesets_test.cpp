@@ -727,19 +727,19 @@ TEST(FileSets, ASingleFileWriteKilledBeforeItsRenameLeavesNothingForGood) {
       if (name != QStringLiteral("a.dat")) left = name;
   }
   ASSERT_FALSE(left.isEmpty()) << "no kill left the temporary file";
-  EXPECT_TRUE(left.startsWith(QStringLiteral("a.dat.hxtmp-"))) << left.toStdString();
+  EXPECT_TRUE(left.startsWith(QStringLiteral(".hxtmp-"))) << left.toStdString();
   // A write still at work holds its file; a link and a FIFO are no one's.
-  dir.write(QStringLiteral("b.dat.hxtmp-LIVE01"), "being written");
-  const int live = ::open(QFile::encodeName(dir.host(QStringLiteral("b.dat.hxtmp-LIVE01"))).constData(), O_RDONLY);
+  dir.write(QStringLiteral(".hxtmp-LIVE01"), "being written");
+  const int live = ::open(QFile::encodeName(dir.host(QStringLiteral(".hxtmp-LIVE01"))).constData(), O_RDONLY);
   ASSERT_GE(live, 0);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
-  ASSERT_EQ(::symlink("a.dat", QFile::encodeName(dir.host(QStringLiteral("c.dat.hxtmp-LINK01"))).constData()), 0);
-  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.host(QStringLiteral("d.dat.hxtmp-FIFO01"))).constData(), 0600), 0);
+  ASSERT_EQ(::symlink("a.dat", QFile::encodeName(dir.host(QStringLiteral(".hxtmp-LINK01"))).constData()), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.host(QStringLiteral(".hxtmp-FIFO01"))).constData(), 0600), 0);
   EXPECT_TRUE(restoreFileSets(dir.stored(), 0ms).empty());
   ::close(live);
   EXPECT_FALSE(dir.exists(left));
   EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "old a");
-  for (const char* kept : {"b.dat.hxtmp-LIVE01", "c.dat.hxtmp-LINK01", "d.dat.hxtmp-FIFO01"})
+  for (const char* kept : {".hxtmp-LIVE01", ".hxtmp-LINK01", ".hxtmp-FIFO01"})
     EXPECT_TRUE(QFileInfo(dir.host(QLatin1String(kept))).isSymLink() || dir.exists(QLatin1String(kept))) << kept;
 }
 

@@ -31,6 +31,18 @@ using test::idxRecord;
 using test::Rec;
 using test::records;
 
+// A drawing of 3,500 elements whose header says 32,767: more than the
+// element table of a floor holds.
+QByteArray m1PastItsTable() {
+  Rec h;
+  h.set(1, 1, 32767).set(1, 8, 1);
+  Rec full;
+  for (int j = 1; j <= 14; ++j) full.item(j, {1, 2, 3, 4, 1});
+  QByteArray m1 = h.b;
+  for (int n = 0; n < 250; ++n) m1.append(full.b);
+  return m1;
+}
+
 class PlanStoreTest : public test::PlanTest {
  protected:
   bool save() {
@@ -140,13 +152,7 @@ TEST_F(PlanStoreTest, FailedLoadWritesNothingInThePlansFolder) {
 }
 
 TEST_F(PlanStoreTest, ForeignFileLoadsWhatFitsAndSaysSo) {
-  Rec h;
-  h.set(1, 1, 32767).set(1, 8, 1);
-  Rec full;
-  for (int j = 1; j <= 14; ++j) full.item(j, {1, 2, 3, 4, 1});
-  QByteArray m1 = h.b;
-  for (int n = 0; n < 250; ++n) m1.append(full.b);
-  dir.write(QStringLiteral("AB.M1"), m1);
+  dir.write(QStringLiteral("AB.M1"), m1PastItsTable());
   Rec rh;
   rh.item(1, {1, 2, 2, 10, 3});
   Rec line;
@@ -188,13 +194,7 @@ TEST_F(PlanStoreTest, APanelListTooLongToReadIsToldNotPassedOver) {
 // Every part of which a table could not take everything is told in a box
 // of its own, naming it, and the load goes on.
 TEST_F(PlanStoreTest, EachPartLeftOutIsToldNamingIt) {
-  Rec h;
-  h.set(1, 1, 32767).set(1, 8, 1);
-  Rec full;
-  for (int j = 1; j <= 14; ++j) full.item(j, {1, 2, 3, 4, 1});
-  QByteArray m1 = h.b;
-  for (int n = 0; n < 250; ++n) m1.append(full.b);
-  dir.write(QStringLiteral("AB.M1"), m1);
+  dir.write(QStringLiteral("AB.M1"), m1PastItsTable());
   // 37 records of 14 roof lines: past the 500 the table holds.
   Rec rh;
   rh.item(1, {1, 38, 38, 10, 3});

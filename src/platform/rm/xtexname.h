@@ -13,8 +13,8 @@
 
 namespace hx::rm {
 
-// The file system's 255 bytes, less room for the temporary name the write
-// path gives a file beside its target (".hxtmp-XXXXXX").
+// Within the file system's 255 bytes, with room to spare; names already
+// written keep this bound.
 constexpr qsizetype XTextureNameMax = 240;
 
 // `texturePath` in stored or host form; only its file-name part counts.
