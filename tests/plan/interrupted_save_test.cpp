@@ -943,20 +943,16 @@ TEST_F(InterruptedSave, ASaveCutShortOnAnotherHostIsRestoredOnceTheUserSaysItIsO
     noRemovalAdvice(ui);
     EXPECT_TRUE(filesOf() == cut);
   }
-  {
-    SCOPED_TRACE("the load of AB, answered いいえ");
+  // What the note blocks, answered いいえ: the question alone, nothing changed.
+  const std::pair<const char*, std::function<bool(test::ScriptedUi&)>> refused[] = {
+      {"the load of AB", [&](test::ScriptedUi& ui) { return load(dir, ui); }},
+      {"the save of a new plan EF", [&](test::ScriptedUi& ui) { return saveAs(newPlan, dir, QStringLiteral("EF"), ui); }},
+  };
+  for (const auto& [what, run] : refused) {
+    SCOPED_TRACE(what);
     test::ScriptedUi ui;
     ui.answers = {mb::No};
-    EXPECT_FALSE(load(dir, ui));
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    checkQuestion(ui);
-    EXPECT_TRUE(filesOf() == cut);
-  }
-  {
-    SCOPED_TRACE("the save of a new plan EF, answered いいえ");
-    test::ScriptedUi ui;
-    ui.answers = {mb::No};
-    EXPECT_FALSE(saveAs(newPlan, dir, QStringLiteral("EF"), ui));
+    EXPECT_FALSE(run(ui));
     ASSERT_EQ(ui.boxes.size(), 1u);
     checkQuestion(ui);
     EXPECT_TRUE(filesOf() == cut);
