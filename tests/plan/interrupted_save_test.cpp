@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,6 +113,15 @@ class InterruptedSave : public ::testing::Test {
   }
   void put(const test::TempDir& dir, const Files& files) const {
     for (const auto& [name, bytes] : files) dir.write(name, bytes);
+  }
+  // The old plan in the folder of `env`, shown in the plan list.
+  std::unique_ptr<PlanFileForm> listOldPlan(test::AppEnv& env) const {
+    put(env.dir, oldSet);
+    env.st.CurStage = 99;
+    auto form = std::make_unique<PlanFileForm>(env.st, env.frame, env.ui);
+    form->load();
+    EXPECT_EQ(form->rows[0].name.trimmed(), QStringLiteral("AB"));
+    return form;
   }
   // The save of the new plan over what `dir` holds, killed before step n.
   test::ChildEnd saveKilledBefore(int n, const test::TempDir& dir) {
@@ -616,11 +626,8 @@ TEST_F(InterruptedSave, ASaveAsksAboutAChangeTheClockCannotTell) {
 TEST_F(InterruptedSave, ADeletionAfterASaveCutShortLeavesNothingOfThePlan) {
   const int half = halfMovedStep();
   test::AppEnv env;
-  put(env.dir, oldSet);
-  env.st.CurStage = 99;
-  PlanFileForm form(env.st, env.frame, env.ui);
-  form.load();
-  ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+  const auto listed = listOldPlan(env);
+  PlanFileForm& form = *listed;
   ASSERT_EQ(saveKilledBefore(half, env.dir), test::ChildEnd::Killed);
   env.ui.answers = {mb::Ok};
   form.remove();
@@ -1113,11 +1120,8 @@ TEST_F(InterruptedSave, ANewPlanNeverTakesOverFilesLeftByADeletedOne) {
 // one box naming the folder, after its question; nothing is removed.
 TEST_F(InterruptedSave, ADeletionOnReadOnlyMediaNamesTheFolder) {
   test::AppEnv env;
-  put(env.dir, oldSet);
-  env.st.CurStage = 99;
-  PlanFileForm form(env.st, env.frame, env.ui);
-  form.load();
-  ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+  const auto listed = listOldPlan(env);
+  PlanFileForm& form = *listed;
   env.st.CurStep = 0;
   env.ui.answers = {mb::Ok};
   setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Create ? EROFS : 0; });

@@ -50,6 +50,13 @@ class PlanStoreTest : public test::PlanTest {
     return PlanSave(st, ui);
   }
   QStringList files() const { return QDir(dir.host()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
+  // Empty tables for plan `name` in the folder `d`.
+  void emptyPlan(const test::TempDir& d, const QString& name) {
+    initPlanTables(st);
+    resetPanelTables(st);
+    st.DataDir[1] = d.stored();
+    st.PlanName = name;
+  }
   static QByteArray today() { return QDate::currentDate().toString(QStringLiteral("yyMMdd")).toLatin1(); }
 };
 
@@ -528,10 +535,7 @@ TEST_F(PlanStoreTest, FailedOpenNeverWritesAnotherPlan) {
   for (const char* unreadable : {"BB.M1", "BB.M2"}) {
     SCOPED_TRACE(unreadable);
     test::TempDir d;
-    initPlanTables(st);
-    resetPanelTables(st);
-    st.DataDir[1] = d.stored();
-    st.PlanName = QStringLiteral("AA");
+    emptyPlan(d, QStringLiteral("AA"));
     st.PlanElemCnt(1) = 2;
     st.PlanElemTbl(5, 1, 1) = 1;
     st.PlanElemTbl(3, 1, 1) = 960;
@@ -808,10 +812,7 @@ TEST_F(PlanStoreTest, ASaveAsksOnlyWhenTheBytesChangedNotTheFileNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir d;
-    initPlanTables(st);
-    resetPanelTables(st);
-    st.DataDir[1] = d.stored();
-    st.PlanName = QStringLiteral("AB");
+    emptyPlan(d, QStringLiteral("AB"));
     st.KihonSet(9) = 1;
     ASSERT_TRUE(save());
     ASSERT_TRUE(PlanLoad(st, ui));
