@@ -32,10 +32,8 @@ QString folderPart(const QString& host) {
   return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : host.left(slash);
 }
 
-// The folder of a set's note and lock: that of its first file, resolved.
-QString setFolder(const std::vector<std::pair<QString, QByteArray>>& files) {
-  return resolvedFolder(folderPart(hostPath(files.front().first)));
-}
+// The plain name of a file in a path, as given.
+QString namePart(const QString& host) { return host.mid(host.lastIndexOf(u'/') + 1); }
 
 // The states of one target (T) of a set, with its new file (N) and its old
 // one's side name (S), as the writer moves them:
@@ -489,14 +487,33 @@ void createFresh(TempFile& t, const SetEntry& e) {
   (void)::fchmod(t.fd, mode);
 }
 
+// The folder of a set under its held lock: the one the lock resolved, which
+// every file of the set is then written, removed and read in by its name.
+// The folder each path gives is resolved once, only to refuse a file
+// outside that folder (5), or the lock of another folder.
+QString heldSetFolder(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removals,
+                      const FolderLock& held) {
+  if (!held.held()) raise(5, "the lock held is not that of the set's folder");
+  QStringList same;  // folders as given, known to be the lock's
+  auto check = [&](const QString& path) {
+    const QString given = folderPart(hostPath(path));
+    if (same.contains(given)) return;
+    if (resolvedFolder(given) != held.folder())
+      raise(5, same.isEmpty() ? std::string("the lock held is not that of the set's folder")
+                              : hostPath(path).toStdString() + ": not in the set's folder");
+    same << given;
+  };
+  for (const auto& f : files) check(f.first);
+  for (const QString& r : removals) check(r);
+  return held.folder();
+}
+
 // A file of a set, by its own name in the set's folder: a link is replaced
 // as a link is, by its name; what it names is never written.
 QString setTarget(const QString& path, const QString& folder) {
-  const QString given = hostPath(path);
-  const QString host = folder + u'/' + given.mid(given.lastIndexOf(u'/') + 1);
+  const QString host = folder + u'/' + namePart(hostPath(path));
   const QFileInfo info(host);
   if (!QFileInfo(folder).isDir()) raise(err::PathNotFound, host.toStdString());
-  if (resolvedFolder(folderPart(given)) != folder) raise(5, host.toStdString() + ": not in the set's folder");
   if (!plainName(QFile::encodeName(info.fileName()), {}))
     raise(err::BadFileName, host.toStdString() + ": not a name a set may have");
   const mode_t t = typeOf(host);
@@ -621,7 +638,8 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) 
     for (const auto& f : files) writeOne(checkedTarget(f.first, Link::OwnName), f.second);
     return;
   }
-  const FolderLock lock(storedPath(setFolder(files)), FolderLockWait);
+  // The lock resolves the set's folder, once: the set is written there.
+  const FolderLock lock(storedPath(folderPart(hostPath(files.front().first))), FolderLockWait);
   if (!lock.held()) raise(err::PermissionDenied, lock.folder().toStdString() + ": another process is writing its files");
   writeFilesAtomic(files, lock);
 }
@@ -633,8 +651,7 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removals,
                       const FolderLock& held) {
   if (files.empty() && removals.empty()) return;
-  const QString folder =
-      resolvedFolder(folderPart(hostPath(files.empty() ? removals.front() : files.front().first)));
+  const QString folder = heldSetFolder(files, removals, held);
   // Only what is there is removed; a name given twice is one target.
   std::vector<QString> removed;
   for (const QString& r : removals) {
@@ -646,14 +663,14 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   }
   if (files.size() + removed.size() < 2) {
     // One rename or one removal is whole or not at all: no note.
-    for (const auto& f : files) writeOne(checkedTarget(f.first, Link::OwnName), f.second);
+    for (const auto& f : files)
+      writeOne(checkedTarget(storedPath(folder + u'/' + namePart(hostPath(f.first))), Link::OwnName), f.second);
     for (const QString& r : removed) {
       if (const int error = unlinkFile(r, r)) raiseNamed(error, r);
       syncFolderOrRaise(folder);
     }
     return;
   }
-  if (!held.held() || held.folder() != folder) raise(5, "the lock held is not that of the set's folder");
   std::vector<QString> hosts;
   hosts.reserve(files.size());
   for (const auto& f : files) hosts.push_back(setTarget(f.first, folder));

@@ -24,8 +24,9 @@
 //    src/plan/planstore.cpp and src/base/fileio.cpp).
 // 5. One resolved folder: the lock, the reads and the writes of a plan
 //    folder use the folder as the host resolves it once (usePlanFolder in
-//    src/plan/fileset.h; the set's folder in filesets.cpp and the lock's in
-//    folderlock.cpp).
+//    src/plan/fileset.h): the lock resolves it (folderlock.cpp), and the
+//    set (filesets.cpp) and the plan's reads (planstore.cpp) take each file
+//    by its name in the lock's folder.
 //
 // Two exceptions may follow a link to write, and each says so at the call
 // with a FollowedPath: a path the user picked in a file dialog (or gave a

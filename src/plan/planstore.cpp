@@ -16,6 +16,7 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/folderlock.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/seqfile.h"
@@ -87,10 +88,21 @@ struct PartSeen {
   bool sameSizeAndTime(const PartSeen& o) const { return there == o.there && size == o.size && time == o.time; }
 };
 
-PartSeen partSeen(const PlanScope& st, const PlanPart& part) {
+// The plan folder as the use reads and writes it (a stored path ending in
+// its separator): under the folder's lock, the folder the lock resolved, so
+// that a link on the stored path changed since then sends no read or write
+// elsewhere; without one (a folder read as it lies), the stored path.
+QString folderUnder(const PlanScope& st, const FolderLock* lock) {
+  return lock ? storedPath(lock->folder() + u'/') : st.DataDir[1];
+}
+
+// A file of the plan in that folder.
+QString partIn(const QString& folder, const PlanScope& st, const QString& ext) { return folder + st.PlanName + ext; }
+
+PartSeen partSeen(const QString& folder, const PlanScope& st, const PlanPart& part) {
   PartSeen p;
   struct stat f {};
-  if (::stat(QFile::encodeName(hostPath(planFile(st, QLatin1String(part.ext)))).constData(), &f) != 0) return p;
+  if (::stat(QFile::encodeName(hostPath(partIn(folder, st, QLatin1String(part.ext)))).constData(), &f) != 0) return p;
   p.there = true;
   p.dev = QByteArray::number(quint64(f.st_dev));
   p.ino = QByteArray::number(quint64(f.st_ino));
@@ -109,10 +121,10 @@ QByteArray bytesHash(const QByteArray& bytes) { return QCryptographicHash::hash(
 // inode. A failed save, putting the old files back, keeps them all. The hash
 // tells a remount (an automounted share, a FUSE mount without stable inode
 // numbers), which gives the same files new numbers, from a save.
-QByteArray planFilesDigest(const PlanScope& st, const PartBytes& bytes) {
+QByteArray planFilesDigest(const QString& folder, const PlanScope& st, const PartBytes& bytes) {
   QByteArray d;
   for (size_t k = 0; k < DigestPartCount; ++k) {
-    const PartSeen p = partSeen(st, DigestParts[k]);
+    const PartSeen p = partSeen(folder, st, DigestParts[k]);
     d += DigestParts[k].ext;
     if (p.there)
       d += ' ' + p.dev + ' ' + p.ino + ' ' + p.size + ' ' + p.time + ' ' + (bytes[k] ? bytesHash(*bytes[k]) : QByteArray("-"));
@@ -124,14 +136,14 @@ QByteArray planFilesDigest(const PlanScope& st, const PartBytes& bytes) {
 // Which plan the digest is of.
 QString planFilesKey(const PlanScope& st) { return st.DataDir[1] + st.PlanName; }
 
-void notePlanFiles(PlanScope& st, const PartBytes& bytes) {
+void notePlanFiles(const QString& folder, PlanScope& st, const PartBytes& bytes) {
   st.PlanFilesOf = planFilesKey(st);
-  st.PlanFilesDigest = planFilesDigest(st, bytes);
+  st.PlanFilesDigest = planFilesDigest(folder, st, bytes);
 }
 
 // Whether another copy saved the plan since this one loaded or saved it.
 // Only new numbers with the same size, time and bytes are no save.
-bool planFilesChangedElsewhere(const PlanScope& st) {
+bool planFilesChangedElsewhere(const QString& folder, const PlanScope& st) {
   if (st.PlanFilesOf != planFilesKey(st)) return false;
   const QList<QByteArray> lines = st.PlanFilesDigest.split('\n');
   for (size_t k = 0; k < DigestPartCount; ++k) {
@@ -139,14 +151,14 @@ bool planFilesChangedElsewhere(const PlanScope& st) {
     if (was.value(0) != DigestParts[k].ext || (was.size() != 1 && was.size() != 6)) return true;
     PartSeen then;
     if (was.size() == 6) then = {true, was[1], was[2], was[3], was[4]};
-    const PartSeen now = partSeen(st, DigestParts[k]);
+    const PartSeen now = partSeen(folder, st, DigestParts[k]);
     if (now.sameNumbers(then)) {
       if (now.sameSizeAndTime(then)) continue;
       return true;
     }
     if (!now.there || !now.sameSizeAndTime(then) || was[5] == "-") return true;
     try {
-      if (bytesHash(readFileBytes(planFile(st, QLatin1String(DigestParts[k].ext)), DigestParts[k].maxBytes)) != was[5])
+      if (bytesHash(readFileBytes(partIn(folder, st, QLatin1String(DigestParts[k].ext)), DigestParts[k].maxBytes)) != was[5])
         return true;
     } catch (const VbError&) {
       return true;
@@ -161,6 +173,7 @@ struct LoadRun {
   LoadRun(PlanScope& st, QString name) : st(st), name(std::move(name)) {}
   PlanScope& st;
   QString name;          // the plan's name, trailing blanks cut
+  QString folder;        // the pass's plan folder (folderUnder)
   bool skipIdx = false;  // the user chose to go on without the index
   // What the pass found; each pass starts afresh.
   struct Found {
@@ -179,7 +192,7 @@ struct LoadRun {
 bool lookUpIndex(LoadRun& run) {
   if (run.skipIdx) return true;
   try {
-    run.got.listed = idxListsPlan(run.st.DataDir[1], idxKey(run.name));
+    run.got.listed = idxListsPlan(run.folder, idxKey(run.name));
   } catch (const FileTooLong& e) {
     run.got.idxTooLong = e;
   } catch (const FileRefused& e) {
@@ -211,11 +224,11 @@ void clearPlanTables(PlanScope& st) {
 bool readParts(LoadRun& run, PartBytes& read) {
   PlanScope& st = run.st;
   try {
-    read[0] = loadRecordFile(planFile(st, QStringLiteral(".M1")), M1MaxBytes, run.got.leftOut,
+    read[0] = loadRecordFile(partIn(run.folder, st, QStringLiteral(".M1")), M1MaxBytes, run.got.leftOut,
                              [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
-    read[1] = loadRecordFile(planFile(st, QStringLiteral(".M2")), M2MaxBytes, run.got.leftOut,
+    read[1] = loadRecordFile(partIn(run.folder, st, QStringLiteral(".M2")), M2MaxBytes, run.got.leftOut,
                              [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
-    read[2] = readIfPresent(planFile(st, QStringLiteral(".CGK")), SeqFileMaxBytes);
+    read[2] = readIfPresent(partIn(run.folder, st, QStringLiteral(".CGK")), SeqFileMaxBytes);
   } catch (const FileTooLong& e) {
     run.got.partTooLong = e;
     return false;
@@ -233,20 +246,21 @@ void takePanels(LoadRun& run, const std::optional<QByteArray>& cgk) {
     if (cgk) loadPanelBytes(run.st, *cgk, run.st.AppDir, panels);
   } catch (const VbError&) {
   }
-  if (panels.leftOut) run.got.leftOut << hostPath(planFile(run.st, QStringLiteral(".CGK")));
+  if (panels.leftOut) run.got.leftOut << hostPath(partIn(run.folder, run.st, QStringLiteral(".CGK")));
 }
 
 // One pass under the folder's lock: it only reads (it never creates,
 // removes or rewrites a file) and only gathers what is to be told.
-void loadUnderLock(LoadRun& run) {
+void loadUnderLock(LoadRun& run, const FolderLock* lock) {
   run.got = {};
+  run.folder = folderUnder(run.st, lock);
   if (!lookUpIndex(run)) return;
   run.st.PlanName = run.name;
   clearPlanTables(run.st);
   PartBytes read;
   if (!readParts(run, read)) return;
   takePanels(run, read[2]);
-  notePlanFiles(run.st, read);
+  notePlanFiles(run.folder, run.st, read);
 }
 
 // A plan the index lists of which no file is there.
@@ -299,7 +313,7 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   // copy is half way through its files, and what a save cut short left is
   // made whole first; the boxes wait until the lock is let go.
   const PlanFolderUse use{PlanUse::Load, st.DataDir[1], run.name, lockWait};
-  if (usePlanFolder(ui, use, [&](const FolderLock*) { loadUnderLock(run); }, [&] { return tellLoad(run, ui); }) != Used::Done)
+  if (usePlanFolder(ui, use, [&](const FolderLock* lock) { loadUnderLock(run, lock); }, [&] { return tellLoad(run, ui); }) != Used::Done)
     return false;
   st.ReqMode = 0;
   st.PlanLoadIncomplete = false;
@@ -322,10 +336,6 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   // rename: a save of another copy waits, and what a save cut short left is
   // made whole before this one reads anything.
   const PlanFolderUse use{PlanUse::Save, st.DataDir[1], st.PlanName, lockWait};
-  const QString idxFile = idxPath(st.DataDir[1]);
-  const QString m1File = planFile(st, QStringLiteral(".M1"));
-  const QString m2File = planFile(st, QStringLiteral(".M2"));
-  const QString cgkFile = planFile(st, QStringLiteral(".CGK"));
   bool idxFull = false, changedElsewhere = false, replaceChanged = false;
   std::vector<QString> kept;
   std::optional<FileTooLong> tooLong;
@@ -334,8 +344,13 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     idxFull = changedElsewhere = false;
     kept.clear();
     tooLong.reset();
+    const QString folder = folderUnder(st, lock);
+    const QString idxFile = idxPath(folder);
+    const QString m1File = partIn(folder, st, QStringLiteral(".M1"));
+    const QString m2File = partIn(folder, st, QStringLiteral(".M2"));
+    const QString cgkFile = partIn(folder, st, QStringLiteral(".CGK"));
     // Another copy saved this plan since this one loaded or saved it.
-    if (!replaceChanged && planFilesChangedElsewhere(st)) {
+    if (!replaceChanged && planFilesChangedElsewhere(folder, st)) {
       changedElsewhere = true;
       return;
     }
@@ -377,12 +392,12 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     v.today = QDate::currentDate();
     const QByteArray idx2 = idxUpdateBytes(entries2, v, idx1);
     try {
-      writeFileSet({{m1File, m1}, {m2File, m2}, {cgkFile, cgk}, {idxFile, idx2}}, strayPlanFiles(st.DataDir[1], st.PlanName, *oldIdx), *lock);
+      writeFileSet({{m1File, m1}, {m2File, m2}, {cgkFile, cgk}, {idxFile, idx2}}, strayPlanFiles(folder, st.PlanName, *oldIdx), *lock);
     } catch (const FileSetError& e) {
       kept = e.kept;
       throw;
     }
-    notePlanFiles(st, {m1, m2, cgk});
+    notePlanFiles(folder, st, {m1, m2, cgk});
   };
   auto tell = [&] {
     if (changedElsewhere) {

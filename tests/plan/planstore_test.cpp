@@ -258,6 +258,66 @@ TEST_F(PlanStoreTest, AFolderThroughALinkAndDotDotIsSavedWhereItIsRead) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+// The link on the plan folder's path turned to another folder once the lock
+// has resolved it: the load reads, and the save checks and writes, only the
+// folder the lock took; the other one's plan is neither read nor touched.
+TEST_F(PlanStoreTest, ALinkTurnedAfterTheLockResolvedTheFolderSendsNoReadOrWriteElsewhere) {
+  struct Case {
+    const char* stored;        // the plan folder, below the temporary folder
+    const char *first, *then;  // what the link names at the lock, and after
+    const char *locked, *other;
+  };
+  for (const Case& c : {Case{"lnk\\", "a", "b", "a", "b"}, Case{"lnk\\..\\plan\\", "a/x", "b/x", "a/plan", "b/plan"}}) {
+    SCOPED_TRACE(c.stored);
+    test::TempDir root;
+    for (const char* d : {c.first, c.then, c.locked, c.other}) QDir().mkpath(root.host(QString::fromLatin1(d)));
+    Rec h;
+    h.set(1, 1, 2).set(1, 8, 1);
+    Rec pe;
+    pe.item(1, {0, 0, 960, 0, 1});
+    const QString lockedM1 = QString::fromLatin1(c.locked) + QStringLiteral("/AB.M1");
+    const QString otherM1 = QString::fromLatin1(c.other) + QStringLiteral("/AB.M1");
+    root.write(lockedM1, records({Rec(h).set(1, 6, 1900), pe}));
+    const QByteArray otherBytes = records({Rec(h).set(1, 6, 1820), pe, pe});
+    root.write(otherM1, otherBytes);
+    const QByteArray link = QFile::encodeName(root.host(QStringLiteral("lnk")));
+    auto pointAt = [&](const char* target) {
+      (void)::unlink(link.constData());
+      ASSERT_EQ(::symlink(target, link.constData()), 0);
+    };
+    // Turned as the lock is taken: after the lock resolved its folder.
+    bool armed = false;
+    setFileFaultHook([&](FileOp op, const QString&) {
+      if (op == FileOp::Lock && armed) {
+        armed = false;
+        pointAt(c.then);
+      }
+      return 0;
+    });
+    st.DataDir[1] = root.stored() + QString::fromLatin1(c.stored);
+    st.PlanName = QStringLiteral("AB");
+    pointAt(c.first);
+    armed = true;
+    EXPECT_TRUE(PlanLoad(st, ui));
+    EXPECT_FALSE(armed);
+    EXPECT_EQ(st.ModuleLen, 1900);
+    EXPECT_EQ(st.PlanElemCnt(1), 2);
+    pointAt(c.first);
+    armed = true;
+    EXPECT_TRUE(save());
+    EXPECT_FALSE(armed);
+    setFileFaultHook({});
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(QDir(root.host(QString::fromLatin1(c.locked))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"AB.CGK", "AB.M1", "AB.M2", "MPLNDAT.IDX"}));
+    EXPECT_EQ(D(root.read(lockedM1), 1, 1, 6), 1900);
+    EXPECT_EQ(QDir(root.host(QString::fromLatin1(c.other))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"AB.M1"});
+    EXPECT_EQ(root.read(otherM1), otherBytes);
+    ui.boxes.clear();
+  }
+}
+
 TEST_F(PlanStoreTest, SaveKeepsOldRecordsPastTheNewGroups) {
   QByteArray old(20 * 256, '\x33');
   dir.write(QStringLiteral("AB.M1"), old);
