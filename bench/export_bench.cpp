@@ -78,23 +78,23 @@ BENCHMARK(BM_WholeSceneXBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSceneDxf)->Unit(benchmark::kMillisecond);
 
 // "RM.csv" of a full take-off's rows (9,421, as the full plan of the
-// schedules benchmark gives), from its ".S4" text to the file.
-QByteArray roomFinishText() {
+// schedules benchmark gives).
+std::vector<hx::SiageRow> roomFinishRows() {
   std::vector<hx::SiageRow> rows;
   const QString surfaces[3] = {QStringLiteral("床"), QStringLiteral("天井"), QStringLiteral("壁")};
   for (int i = 0; i < 9421; ++i) {
     const QString room = hx::siageName(1 + i % 21) + QStringLiteral("（") + QString::number(i % 97) + QStringLiteral("）");
     rows.push_back({1 + i % 3, room + surfaces[i % 3], 1 + i % 5, 100 + (int64_t(i) * 7919) % 400000});
   }
-  return hx::roomFinishFile(rows).bytes();
+  return rows;
 }
 
 void BM_RoomsCsv(benchmark::State& state) {
-  const QByteArray s4 = roomFinishText();
+  const std::vector<hx::SiageRow> rows = roomFinishRows();
   QTemporaryDir dir;
   const QString out = hx::storedPath(dir.filePath(QStringLiteral("TESTRM.csv")));
-  for (auto _ : state) hx::writeRoomsCsv(out, s4);
-  state.counters["bytes"] = double(s4.size());
+  for (auto _ : state) hx::writeRoomsCsv(out, rows);
+  state.counters["rows"] = double(rows.size());
 }
 BENCHMARK(BM_RoomsCsv)->Unit(benchmark::kMillisecond);
 

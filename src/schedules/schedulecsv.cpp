@@ -39,48 +39,10 @@ void fittingsCsv(SeqWriter& w, const ListGrid& grid, const std::vector<std::arra
   }
 }
 
-namespace {
-
-void roomsHeader(SeqWriter& w) {
+void roomsCsv(SeqWriter& w, const std::vector<SiageRow>& rows) {
   w.text(QStringLiteral("種")).text(QStringLiteral("室名・室番")).text(QStringLiteral("階")).text(QString());
   w.text(QStringLiteral("面積")).text(QStringLiteral("単位")).endLine();
-}
-
-template <class Fill>
-void writeRoomsFile(const QString& path, Fill&& fill) {
-  StreamedFile file(path);
-  SeqWriter w(file);
-  fill(w);
-  w.finish();
-  file.commit();
-}
-
-}  // namespace
-
-void roomsCsv(SeqWriter& w, const std::vector<SiageRow>& rows) {
-  roomsHeader(w);
   roomFinishLines(w, rows);
-}
-
-void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile) {
-  roomsHeader(w);
-  SeqReader in = SeqReader::fromBytes(roomFinishFile);
-  // Every row names the same unit: its code page text is made once.
-  QString lastUnit;
-  QByteArray lastUnitBytes;
-  while (!in.atEnd()) {
-    int32_t kind = 0, floor = 0;
-    QString label, blank, unit;
-    double area = 0;
-    in.read(kind);
-    in.read(label);
-    in.read(floor);
-    in.read(blank);
-    in.read(area);
-    in.read(unit);
-    if (unit != lastUnit || lastUnitBytes.isEmpty()) lastUnit = unit, lastUnitBytes = toCp932(unit);
-    w.integer(kind).text(label).integer(floor).text(blank).number(area).textBytes(lastUnitBytes).endLine();
-  }
 }
 
 void writeFittingsCsv(const QString& path, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes,
@@ -93,11 +55,11 @@ void writeFittingsCsv(const QString& path, const ListGrid& grid, const std::vect
 }
 
 void writeRoomsCsv(const QString& path, const std::vector<SiageRow>& rows) {
-  writeRoomsFile(path, [&](SeqWriter& w) { roomsCsv(w, rows); });
-}
-
-void writeRoomsCsv(const QString& path, const QByteArray& roomFinishFile) {
-  writeRoomsFile(path, [&](SeqWriter& w) { roomsCsv(w, roomFinishFile); });
+  StreamedFile file(path);
+  SeqWriter w(file);
+  roomsCsv(w, rows);
+  w.finish();
+  file.commit();
 }
 
 void FittingsList::writeCsv() {

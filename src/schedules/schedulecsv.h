@@ -17,10 +17,8 @@ namespace hx {
 float csvSize(float mm, int unit);
 // "TG.csv": the header, then one line per grid data row.
 void fittingsCsv(SeqWriter& w, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes, int unit);
-// "RM.csv": the header, then the room finish file's lines: from the rows of
-// a take-off, or item by item from the file's bytes.
+// "RM.csv": the header, then the room finish file's lines of a take-off's rows.
 void roomsCsv(SeqWriter& w, const std::vector<SiageRow>& rows);
-void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile);
 // Each written to its file as its lines are made, through a temporary file
 // that replaces `path` when complete; failures raise the mapped code. The
 // fittings' path is the one the user picked (a link there is followed); the
@@ -29,6 +27,5 @@ void roomsCsv(SeqWriter& w, const QByteArray& roomFinishFile);
 void writeFittingsCsv(const QString& path, const ListGrid& grid, const std::vector<std::array<float, 3>>& sizes,
                       int unit);
 void writeRoomsCsv(const QString& path, const std::vector<SiageRow>& rows);
-void writeRoomsCsv(const QString& path, const QByteArray& roomFinishFile);
 
 }  // namespace hx

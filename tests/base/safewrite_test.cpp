@@ -101,7 +101,7 @@ const std::vector<Writer>& writers() {
          rm::AddFace(mb, {mb.AddVertex(0, 0, 0), mb.AddVertex(1, 0, 0), mb.AddVertex(0, 1, 0)});
          dxf::writeSceneDxf(p, &mb, 1820);
        }},
-      {"room finish CSV", [](const QString& p) { writeRoomsCsv(p, "1,\"和室（A1）床\",1,\"\",12.5,\"㎡\"\r\n"); }},
+      {"room finish CSV", [](const QString& p) { writeRoomsCsv(p, {{1, QStringLiteral("和室（A1）床"), 1, 1250}}); }},
       {"streamed file",
        [](const QString& p) {
          StreamedFile f(p);
