@@ -108,7 +108,7 @@ TEST(FormSakuz, OpensBesideAPanelTracksTheMouseAndZooms) {
   std::vector<QPoint> line;  // a row and a column of the view
   for (int x = 0; x < pic->width(); ++x) line.emplace_back(x, c.y());
   for (int y = 0; y < pic->height(); ++y) line.emplace_back(c.x(), y);
-  for (const QPoint p : line) {
+  for (QPoint p : line) {
     mouse(pic, QEvent::MouseMove, p);
     const std::pair<float, float> whole(st.PickX, st.PickY);
     mouse(pic, QEvent::MouseMove, QPointF(p) + QPointF(0.9, 0.9));

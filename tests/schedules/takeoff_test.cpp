@@ -208,7 +208,8 @@ std::vector<WallAreaCase> wallAreaCases() {
        {{square, squareWalls + 1.82 * 2.4 - 1.82 * 1.8}}},
       // A short piece drawn again over the wall that runs along the sash
       // from its start, listed before it: the sash's last 240 units are
-      // bare. Each wall adds its own length.
+      // bare and count once. Each wall adds its own length (1200, 240 and
+      // 480 units on the south side).
       {"two overlapping walls along a sash",
        {three[0], three[1], three[2], {720, 1920, 960, 1920, Wall}, {1440, 1920, 1920, 1920, Wall}},
        {{0, 1920, 1200, 1920, Wall}}, {{0, 1920, 480, 1920, Wall}, {480, 1920, 1200, 1920, Wall}},
