@@ -18,9 +18,9 @@
 namespace hx {
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton b = Qt::NoButton) {
-  const QPointF global = w->mapToGlobal(QPointF(at));
-  QMouseEvent e(type, QPointF(at), global, b, type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(b),
+void mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton b = Qt::NoButton) {
+  const QPointF global = w->mapToGlobal(at);
+  QMouseEvent e(type, at, global, b, type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(b),
                 Qt::NoModifier);
   QCoreApplication::sendEvent(w, &e);
 }
@@ -102,6 +102,18 @@ TEST(FormSakuz, OpensBesideAPanelTracksTheMouseAndZooms) {
   mouse(pic, QEvent::MouseButtonPress, c, Qt::LeftButton);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], std::make_pair(488.f, 255.f));
+
+  // A scaled screen puts the mouse between whole pixels: anywhere on a
+  // pixel reads its corner, so the snap never goes a step further.
+  std::vector<QPoint> line;  // a row and a column of the view
+  for (int x = 0; x < pic->width(); ++x) line.emplace_back(x, c.y());
+  for (int y = 0; y < pic->height(); ++y) line.emplace_back(c.x(), y);
+  for (QPoint p : line) {
+    mouse(pic, QEvent::MouseMove, p);
+    const std::pair<float, float> whole(st.PickX, st.PickY);
+    mouse(pic, QEvent::MouseMove, QPointF(p) + QPointF(0.9, 0.9));
+    ASSERT_EQ(std::make_pair(st.PickX, st.PickY), whole) << p.x() << "," << p.y();
+  }
 
   // Every point kind through real clicks, in pixels of the view.
   st.ScaleIdx = 6;

@@ -192,6 +192,29 @@ std::vector<WallAreaCase> wallAreaCases() {
        {{0, 480, 240, 480, Wall}, {720, 480, 1440, 480, Wall}},
        {{240, 480, 720, 480, Sash, 1800}},
        {{makeRoom(0, 0, 1920, 0, 2, 0, 1920, 10000), 2.73 * 2.4 - 0.91 * 1.8}}},
+      // A slanted wall across the east wall into the room beside: each room
+      // gains the half inside it, 240√5 units.
+      {"a slanted wall across the edge between two rooms",
+       {{0, 0, 0, 1920, Wall}, {1920, 0, 1920, 1920, Wall}, {1440, 960, 2400, 1440, Wall}},
+       {{0, 0, 1920, 0, Wall}, {0, 1920, 1920, 1920, Wall}},
+       {{0, 0, 960, 0, Wall}, {960, 0, 1920, 0, Wall}, {0, 1920, 960, 1920, Wall}, {960, 1920, 1920, 1920, Wall}},
+       {},
+       {{square, squareWalls + 0.455 * std::sqrt(5.0) * 2.4},
+        {makeRoom(1920, 0, 3840, 1920), (3.64 + 0.455 * std::sqrt(5.0)) * 2.4}}},
+      // A slanted partition of 1820 from the sash's end: one end on the
+      // sash's line, so the sash still counts whole.
+      {"a slanted partition from a sash's end", {three[0], three[1], three[2], {1440, 1920, 864, 1152, Wall}},
+       {{0, 1920, 1920, 1920, Wall}}, south(480, 1440), {{480, 1920, 1440, 1920, Sash, 1800}},
+       {{square, squareWalls + 1.82 * 2.4 - 1.82 * 1.8}}},
+      // A short piece drawn again over the wall that runs along the sash
+      // from its start, listed before it: the sash's last 240 units are
+      // bare and count once. Each wall adds its own length (1200, 240 and
+      // 480 units on the south side).
+      {"two overlapping walls along a sash",
+       {three[0], three[1], three[2], {720, 1920, 960, 1920, Wall}, {1440, 1920, 1920, 1920, Wall}},
+       {{0, 1920, 1200, 1920, Wall}}, {{0, 1920, 480, 1920, Wall}, {480, 1920, 1200, 1920, Wall}},
+       {{480, 1920, 1440, 1920, Sash, 1800}},
+       {{square, (3 * 3.64 + 2.275 + 0.455 + 0.91 + 0.455) * 2.4 - 1.82 * 1.8}}},
   };
 }
 
