@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/folderlock.h"
+#include "base/notesdir.h"  // IWYU pragma: export
 #include "base/vb.h"
 
 namespace hx {
@@ -114,9 +115,8 @@ class FileSetSettledError : public VbError {
   QString folder;
 };
 
-// The sub-folder of a folder that holds the notes of its sets while they
-// are written; it goes with its last note.
-inline constexpr char NotesDir[] = ".halvex-sets";
+// NotesDir (base/notesdir.h): the sub-folder of a folder that holds the
+// notes of its sets while they are written; it goes with its last note.
 
 // Why restoreFileSets left a note alone.
 enum class NoteLeft {

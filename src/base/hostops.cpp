@@ -17,7 +17,7 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
-#include "base/filesets.h"
+#include "base/notesdir.h"
 #include "base/paths.h"
 #include "base/vb.h"
 
@@ -158,8 +158,11 @@ void replaceTarget(TempFile& t) {
     raiseHost(injected ? injected : errno, t.host);
   t.done = true;
   // The rename is whole whether or not its folder's sync takes: one that
-  // fails undoes nothing.
+  // fails undoes nothing. The NotesDir's too, so that a loss brings back no
+  // second name of the file there (the sync that covered its target's
+  // mostly took this one with it).
   (void)syncFolder(QFileInfo(t.host).absolutePath());
+  if (!t.notes.isEmpty()) (void)syncFolder(QFile::decodeName(t.notes));
 }
 
 // Everything that can be known before writing is checked here, so a bad
