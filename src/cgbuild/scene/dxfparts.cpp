@@ -115,19 +115,30 @@ void buildPart(BuildContext& ctx, const CgPanel& panel) {
   const Placement pl = placementOf(panel, ctx.plan.ModuleLen);
   const QString floor = QString::number(ctx.CurFloor);
   ctx.caption(floor + QStringLiteral("階 ") + PathFile(panel.file) + QStringLiteral(" 取込中"));
+  // One open for both passes, by the bounded read: a part past its bound,
+  // by its own account or by what it gives, is refused before any face of
+  // it goes into the scene, and the build's box names it.
   std::optional<FileSource> file;
+  size_t faces = 0;
   try {
-    file.emplace(panel.file);
+    file.emplace(panel.file, dxf::PartMaxBytes);
+    // Room for every face the file can hold, at once: a large part otherwise
+    // moves the group's lists again and again as they fill, into fresh
+    // memory. The count reads the whole part: the step's pump runs between
+    // its chunks.
+    faces = dxf::faceBound(*file, [&ctx] {
+      if (ctx.pumps.due()) ctx.pumps.pump();
+    });
+    file->rewind();
+  } catch (const FileTooLong& e) {
+    ++ctx.skipped.parts;
+    ctx.skipped.tooLong << e.host;
+    return;
   } catch (const VbError&) {
     ++ctx.skipped.parts;
     return;
   }
-  // Room for every face the file can hold, at once: a large part otherwise
-  // moves the group's lists again and again as they fill, into fresh memory.
-  size_t faces = 0;
   try {
-    FileSource counting(panel.file);
-    faces = dxf::faceBound(counting);
     ctx.GroupMB->Reserve(4 * faces, 8 * faces, 2 * faces, true);
   } catch (const std::exception&) {
     // No room asked for: the lists grow as the faces come.

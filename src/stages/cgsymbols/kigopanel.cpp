@@ -282,7 +282,7 @@ void KigoPanel::readDxfInfo() {
   (void)restorePlanFolder(st_.AppDir, ui_, PartPickerTitle);
   QByteArray bytes;
   try {
-    bytes = readFileBytes(stored, SeqFileMaxBytes);
+    bytes = readFileBytes(stored, DxfInfoMaxBytes);
   } catch (const VbError&) {
     return;
   }
