@@ -134,12 +134,15 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
   // folders; one that is no file, or too long, is told as such, never as a
   // file that cannot be written.
   std::optional<SeqReader> r;
-  bool missing = false;
+  bool missing = false, refused = false;
   if (runStep(ui, [&] {
         try {
           r.emplace(path, ZaduzerMaxBytes);
         } catch (const FileTooLong& e) {
+          // Told once; the folders take their defaults, and what the name
+          // leads to is left as it is.
           ErrBox(ui, e);
+          refused = true;
         } catch (const FileRefused&) {
           throw;
         } catch (const VbError& e) {
@@ -170,7 +173,7 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
       changed = true;
     }
   }
-  if (changed && !unwritable && !writeBack()) return false;
+  if (changed && !unwritable && !refused && !writeBack()) return false;
   return true;
 }
 

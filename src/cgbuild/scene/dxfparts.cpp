@@ -132,10 +132,15 @@ void buildPart(BuildContext& ctx, const CgPanel& panel) {
     file->rewind();
   } catch (const FileTooLong& e) {
     ++ctx.skipped.parts;
-    ctx.skipped.tooLong << e.host;
+    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 は大きすぎるため、読み込みませんでした。").arg(e.host);
+    return;
+  } catch (const FileRefused& e) {
+    ++ctx.skipped.parts;
+    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 は通常のファイルではないため、読み込めません。").arg(e.file);
     return;
   } catch (const VbError&) {
     ++ctx.skipped.parts;
+    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 を読み込めませんでした。").arg(hostPath(panel.file));
     return;
   }
   try {
