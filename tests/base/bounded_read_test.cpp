@@ -117,8 +117,10 @@ TEST(BoundedRead, EachReaderTakesItsBoundWholeAndRefusesOneByteMoreHoweverItCome
         });
         out[0] = int(r.read(dir.stored() + QStringLiteral("f.bin"), r.bound));
       });
-      ASSERT_FALSE(run.hung) << "the read waited";
-      ASSERT_FALSE(run.crashed);
+      if (run.hung || run.crashed) {
+        ADD_FAILURE() << (run.hung ? "the read waited" : "the read failed");
+        continue;
+      }
       EXPECT_EQ(Got(run.out[0]), form == AtBound ? Got::Whole : Got::TooLong);
       if (form == GrowsOnceOpened) {
         EXPECT_EQ(run.out[1], 1) << "the file was not read by the layer's open";
