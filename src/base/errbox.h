@@ -73,19 +73,17 @@ enum class Step {
 template <class F>
 Step runStep(UiPort& ui, F&& step) {
   for (;;) {
-    int16_t code = 0;
+    int answer = errans::Leave;
     try {
       step();
       return Step::Done;
     } catch (const FileRefused& e) {
-      ErrBox(ui, e);
-      return Step::Leave;
+      answer = ErrBox(ui, e);
     } catch (const VbError& e) {
-      code = e.code();
+      answer = ErrBox(ui, e.code());
     } catch (const std::bad_alloc&) {
-      code = err::OutOfMemory;
+      answer = ErrBox(ui, err::OutOfMemory);
     }
-    const int answer = ErrBox(ui, code);
     if (answer == errans::Retry) continue;
     return answer == errans::Continue ? Step::Skipped : Step::Leave;
   }
