@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "base/cp932.h"
+#include "base/fileio.h"
 #include "base/safewrite.h"
 #include "base/vb.h"
 
 namespace {
+
+// The longest data source read: far beyond any of the program's.
+constexpr int64_t SourceMaxBytes = int64_t{1} << 20;
 
 constexpr int RecLen = 256;
 constexpr int Symbols = 60;
@@ -243,9 +247,13 @@ QByteArray mulpFile(const std::vector<Symbol>& syms) {
 // ---- common ----
 
 std::vector<Symbol> parse(const QString& path, bool cg) {
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) throw Fail(("cannot read " + path).toStdString());
-  QTextStream ts(&in);
+  QByteArray bytes;
+  try {
+    bytes = hx::readFileBytes(path, SourceMaxBytes);
+  } catch (const hx::VbError&) {
+    throw Fail(("cannot read " + path).toStdString());
+  }
+  QTextStream ts(bytes);
   ts.setEncoding(QStringConverter::Utf8);
   std::vector<Symbol> syms(Symbols);
   Symbol* cur = nullptr;

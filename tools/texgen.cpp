@@ -30,6 +30,9 @@
 
 namespace {
 
+// The longest data source read: far beyond any of the program's.
+constexpr int64_t SourceMaxBytes = int64_t{1} << 20;
+
 struct Fail : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -494,11 +497,15 @@ const QHash<QString, Draw>& recipes() {
 bool powerOfTwo(int v) { return v >= 8 && v <= 512 && (v & (v - 1)) == 0; }
 
 std::vector<Recipe> readSource(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw Fail(QStringLiteral("cannot read %1").arg(path).toStdString());
+  QByteArray bytes;
+  try {
+    bytes = hx::readFileBytes(path, SourceMaxBytes);
+  } catch (const hx::VbError&) {
+    throw Fail(QStringLiteral("cannot read %1").arg(path).toStdString());
+  }
   std::vector<Recipe> out;
   QSet<QString> seen;
-  QTextStream in(&f);
+  QTextStream in(bytes);
   in.setEncoding(QStringConverter::Utf8);
   for (int line = 1; !in.atEnd(); ++line) {
     QString text = in.readLine();

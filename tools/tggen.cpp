@@ -16,13 +16,16 @@
 #include <vector>
 
 #include "base/cp932.h"
+#include "base/fileio.h"
 #include "base/safewrite.h"
 #include "base/vb.h"
-#include "base/fileio.h"
 #include "cgsettings/texdefault.h"
 #include "stages/fittings/tgfile.h"
 
 namespace {
+
+// The longest data source read: far beyond any of the program's.
+constexpr int64_t SourceMaxBytes = int64_t{1} << 20;
 
 using hx::TgLine;
 
@@ -130,9 +133,13 @@ void outlineRow(int line, const QStringList& w, Fitting& f) {
 }
 
 std::vector<Fitting> parse(const QString& path) {
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) throw Fail(("cannot read " + path).toStdString());
-  QTextStream ts(&in);
+  QByteArray bytes;
+  try {
+    bytes = hx::readFileBytes(path, SourceMaxBytes);
+  } catch (const hx::VbError&) {
+    throw Fail(("cannot read " + path).toStdString());
+  }
+  QTextStream ts(bytes);
   ts.setEncoding(QStringConverter::Utf8);
   std::vector<Fitting> fits(hx::TgFittings);
   Fitting* cur = nullptr;

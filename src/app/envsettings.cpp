@@ -35,7 +35,7 @@ EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui) {
   if (fileLength(path) == 0) form.cancelVisible = false;
   QString list[14];
   if (QFileInfo::exists(hostPath(path)) && runStep(ui, [&] {
-        SeqReader r(path);
+        SeqReader r(path, ZaduzerMaxBytes);
         for (int i = 1; i <= 13 && !r.atEnd(); ++i) r.read(list[i]);
       }) == Step::Leave)
     return form;

@@ -24,7 +24,7 @@ Placement readPlacement(const QString& path, UiPort& ui) {
   // the window takes its designed place; the read creates nothing.
   if (!QFileInfo::exists(hostPath(path))) return p;
   std::optional<SeqReader> r;
-  if (runStep(ui, [&] { r.emplace(path); }) == Step::Leave || !r) return p;
+  if (runStep(ui, [&] { r.emplace(path, PlacementMaxBytes); }) == Step::Leave || !r) return p;
   std::optional<int32_t>* fields[] = {&p.top, &p.left, &p.height, &p.width};
   for (int i = 0; i < 5 && !r->atEnd(); ++i) {
     double v = 0;

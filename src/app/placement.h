@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/seqfile.h"
 #include "base/uiport.h"
 
 namespace hx {
@@ -24,6 +25,9 @@ struct Placement {
 // program's own, and a large screen makes such values); text that is no
 // number shows the data-error box and stays unset. Failures to open go to the
 // error box; returns what was read up to a failure.
+// "QZCG.siz" holds the window's state and four numbers; the read takes five
+// items at most.
+constexpr int64_t PlacementMaxBytes = seqFileBytes(5, 0);
 Placement readPlacement(const QString& path, UiPort& ui);
 
 // Writes the five values, the state as an integer, the others as numbers

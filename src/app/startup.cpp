@@ -79,20 +79,22 @@ void initPanelTables(AppState& st) {
 
 bool readRazivivFile(AppState& st, UiPort& ui) {
   std::optional<SeqReader> r;
-  if (!openSettingsFile(ui, st.AppDir + QStringLiteral("Raziviv.cgs"), r)) return false;
-  if (r) readCgSettings(*r, st, settingsItemGuard(ui));
+  const QString path = st.AppDir + QStringLiteral("Raziviv.cgs");
+  if (!openSettingsFile(ui, path, CgFileMaxBytes, r)) return false;
+  if (r) readCgSettings(*r, st, settingsItemGuard(ui, hostPath(path)));
   return true;
 }
 
 bool readRorevazaFile(AppState& st, UiPort& ui) {
   std::optional<SeqReader> r;
   bool empty = false;
-  if (!openSettingsFile(ui, st.AppDir + QStringLiteral("Rorevaza.isu"), r, &empty)) return false;
+  const QString path = st.AppDir + QStringLiteral("Rorevaza.isu");
+  if (!openSettingsFile(ui, path, TexFileMaxBytes, r, &empty)) return false;
   if (empty) {
     TexDefault(st, st.AppDir);
     for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
   }
-  if (r) readTexSettings(*r, st, st.AppDir, settingsItemGuard(ui));
+  if (r) readTexSettings(*r, st, st.AppDir, settingsItemGuard(ui, hostPath(path)));
   switchOffUnnamedGroups(st);
   return true;
 }
@@ -127,18 +129,36 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
     if (unwritable) tellSettingsUnkept(st, ui);
     return true;
   };
-  // A missing file reads as an empty one; it is not created by the read.
-  if (fileLength(path) == 0) {
+  // Read once, from what the one open gave: a missing or empty file reads
+  // as an empty one (it is not created by the read) and takes the default
+  // folders; one that is no file, or too long, is told as such, never as a
+  // file that cannot be written.
+  std::optional<SeqReader> r;
+  bool missing = false, refused = false;
+  if (runStep(ui, [&] {
+        try {
+          r.emplace(path, ZaduzerMaxBytes);
+        } catch (const FileTooLong& e) {
+          // Told once; the folders take their defaults, and what the name
+          // leads to is left as it is.
+          ErrBox(ui, e);
+          refused = true;
+        } catch (const FileRefused&) {
+          throw;
+        } catch (const VbError& e) {
+          if (e.code() != err::FileNotFound) throw;
+          missing = true;
+        }
+      }) == Step::Leave)
+    return false;
+  if (missing || (r && r->empty())) {
+    r.reset();
     st.DataDir[1] = def1;
     st.DataDir[2] = def2;
     if (!writeBack()) return false;
   }
-  std::optional<SeqReader> r;
-  if (fileWithinBound(ui, path, SeqFileMaxBytes, QStringLiteral("エラー確認")) && !unwritable &&
-      runStep(ui, [&] { r.emplace(path); }) == Step::Leave)
-    return false;
-  if (r) {
-    const ItemGuard guard = settingsItemGuard(ui);
+  if (r && !unwritable) {
+    const ItemGuard guard = settingsItemGuard(ui, hostPath(path));
     for (int i = 1; i <= 2 && !r->atEnd(); ++i)
       if (!guard([&] { r->read(st.DataDir[i]); })) break;
   }
@@ -153,7 +173,7 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
       changed = true;
     }
   }
-  if (changed && !unwritable && !writeBack()) return false;
+  if (changed && !unwritable && !refused && !writeBack()) return false;
   return true;
 }
 

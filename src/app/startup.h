@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "app/state.h"
+#include "base/seqfile.h"
 #include "base/uiport.h"
 
 namespace hx {
@@ -51,6 +52,9 @@ StartupResult runStartup(AppState& st, UiPort& ui, StartupHost& host, const QStr
 bool readRazivivFile(AppState& st, UiPort& ui);
 bool readRorevazaFile(AppState& st, UiPort& ui);
 bool readZaduzerFile(AppState& st, UiPort& ui);
+// The longest "Zaduzer.isu" read: the two data folders as paths, and the
+// thirteen items the environment settings read at most.
+constexpr int64_t ZaduzerMaxBytes = seqFileBytes(0, 13);
 // Writes "Zaduzer.isu" with the two data folders.
 void writeZaduzerFile(const AppState& st);
 

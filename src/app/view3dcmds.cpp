@@ -150,13 +150,11 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
   }
   bool listed = false;
   const QString idx = hostPath(idxPath(dir));
-  if (QFileInfo(idx).isFile() && fileLength(idx) <= IdxMaxBytes) {
-    try {
-      for (const IdxEntry& e : idxUsedEntries(readFileBytes(idx)))
-        if (e.planName() == name) listed = true;
-    } catch (const VbError&) {
-      listed = false;
-    }
+  try {
+    for (const IdxEntry& e : idxUsedEntries(readFileBytes(idx, IdxMaxBytes)))
+      if (e.planName() == name) listed = true;
+  } catch (const VbError&) {
+    listed = false;
   }
   if (!listed || !QFileInfo(hostPath(dir + name + QStringLiteral(".M1"))).isFile()) {
     ui.msgBox(QStringLiteral("図面 ") + name + QStringLiteral(" が見つかりません。\n") + cmdLine, mb::OkOnly | mb::Exclamation,

@@ -72,20 +72,43 @@ int errBoxStyle(int16_t code) {
 
 QString errBoxText(int16_t code) { return errBoxText(code, {}); }
 
+namespace {
+
+// What is wrong with a file refused for what it is, under its name.
+const char16_t* const NotAFile = u"通常のファイルではないため、読み込めません。";
+
+// A named file that cannot be read as one (31037, a folder, FIFO or
+// device): no retry can help.
+bool refusedForWhatItIs(int16_t code, const QString& file) { return code == 31037 && !file.isEmpty(); }
+
+}  // namespace
+
 QString errBoxText(int16_t code, const QString& file) {
   QString text = errMessage(code) + QStringLiteral("\r\n");
   if (!file.isEmpty()) text += file + QStringLiteral("\r\n");
+  if (refusedForWhatItIs(code, file)) return text + QString::fromUtf16(NotAFile);
   if (boxOf(code) == Box::Error) text += QStringLiteral("エラーコード = ") + str(code);
   return text;
 }
 
 int ErrBox(UiPort& ui, int16_t code) { return ErrBox(ui, code, {}); }
 
+int ErrBox(UiPort& ui, const FileRefused& refused) {
+  const QString own = refused.boxText();
+  if (own.isEmpty()) return ErrBox(ui, refused.code(), refused.file);
+  ui.beep();
+  ui.msgBox(own, mb::Exclamation + mb::OkOnly, QStringLiteral("エラー確認"));
+  if (ui.pointer() == Pointer::Hourglass) ui.setPointer(Pointer::ArrowHourglass);
+  ui.setMainEnabled(true);
+  return errans::Leave;
+}
+
 int ErrBox(UiPort& ui, int16_t code, const QString& file) {
   int answer = errans::Continue;
   if (code != err::Subscript) {
     ui.beep();
-    const int pressed = ui.msgBox(errBoxText(code, file), errBoxStyle(code), QStringLiteral("エラー確認"));
+    const int style = refusedForWhatItIs(code, file) ? mb::Exclamation + mb::OkOnly : errBoxStyle(code);
+    const int pressed = ui.msgBox(errBoxText(code, file), style, QStringLiteral("エラー確認"));
     answer = pressed == mb::Retry ? errans::Retry : pressed == mb::Ignore ? errans::Continue : errans::Leave;
   }
   if (ui.pointer() == Pointer::Hourglass) ui.setPointer(Pointer::ArrowHourglass);
@@ -93,20 +116,20 @@ int ErrBox(UiPort& ui, int16_t code, const QString& file) {
   return answer;
 }
 
-ItemGuard settingsItemGuard(UiPort& ui) {
+ItemGuard settingsItemGuard(UiPort& ui, const QString& host) {
   auto told = std::make_shared<bool>(false);
-  return [&ui, told](const std::function<void()>& readItem) {
+  return [&ui, told, host](const std::function<void()>& readItem) {
     try {
       readItem();
     } catch (const VbError& e) {
       const bool badValue = e.code() == err::Overflow || e.code() == err::TypeMismatch;
       if (!badValue) {
-        ErrBox(ui, e.code());
+        ErrBox(ui, e.code(), host);
         return false;
       }
       if (!*told) {
         *told = true;
-        ErrBox(ui, err::Overflow);
+        ErrBox(ui, err::Overflow, host);
       }
     }
     return true;

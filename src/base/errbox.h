@@ -33,6 +33,9 @@ class FileRefused : public VbError {
  public:
   FileRefused(int16_t code, QString file, const std::string& why)
       : VbError(code, file.toStdString() + ": " + why), file(std::move(file)) {}
+  // The whole text of its box, when the refusal has words of its own (a
+  // file too long); empty: the box of its code, naming the file.
+  virtual QString boxText() const { return {}; }
   QString file;  // a host path
 };
 
@@ -42,6 +45,10 @@ class FileRefused : public VbError {
 int ErrBox(UiPort& ui, int16_t code);
 // The same, naming the file under the message.
 int ErrBox(UiPort& ui, int16_t code, const QString& file);
+// The box of a refused file: its own words when it has them, else its
+// code's, naming the file. A file that is no regular file, or too long, is
+// told with OK alone: trying again cannot help. Answers Leave.
+int ErrBox(UiPort& ui, const FileRefused& refused);
 
 // Reads one item of a settings file; returning false stops the reading.
 using ItemGuard = std::function<bool(const std::function<void()>& readItem)>;
@@ -50,7 +57,8 @@ using ItemGuard = std::function<bool(const std::function<void()>& readItem)>;
 // that does not fit or is none) keeps the setting it would replace and the
 // reading goes on; only the first bad value of the file shows the data-error
 // box. Any other failure shows its box and stops the reading.
-ItemGuard settingsItemGuard(UiPort& ui);
+// The box names the file (`host`).
+ItemGuard settingsItemGuard(UiPort& ui, const QString& host);
 
 // What became of a step run under the error box.
 enum class Step {
@@ -65,20 +73,17 @@ enum class Step {
 template <class F>
 Step runStep(UiPort& ui, F&& step) {
   for (;;) {
-    int16_t code = 0;
-    QString file;
+    int answer = errans::Leave;
     try {
       step();
       return Step::Done;
     } catch (const FileRefused& e) {
-      code = e.code();
-      file = e.file;
+      answer = ErrBox(ui, e);
     } catch (const VbError& e) {
-      code = e.code();
+      answer = ErrBox(ui, e.code());
     } catch (const std::bad_alloc&) {
-      code = err::OutOfMemory;
+      answer = ErrBox(ui, err::OutOfMemory);
     }
-    const int answer = ErrBox(ui, code, file);
     if (answer == errans::Retry) continue;
     return answer == errans::Continue ? Step::Skipped : Step::Leave;
   }

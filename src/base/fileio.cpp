@@ -6,10 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <cstring>
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <limits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,71 +68,126 @@ int16_t hostErrorCode(int error, const QString& host) {
 
 namespace {
 
-// Opens a file for reading, or raises what the runtime says of it: a
-// folder, a FIFO or device (it could wait or never end) cannot be read as a
-// file; a missing file or folder, no access.
-void openForReading(QFile& f, const QString& host, QIODevice::OpenMode mode) {
-  if (f.exists() && !QFileInfo(host).isFile()) throw FileRefused(err::LoadFromFile, host, "not a regular file");
-  if (!f.exists()) raise(QFileInfo(host).dir().exists() ? err::FileNotFound : err::PathNotFound, host.toStdString());
-  // Opened without waiting and looked at again: a FIFO put under the name
-  // after the look above is refused, not waited on.
-  const int fd = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) raise(hostErrorCode(errno, host), host.toStdString());
+OpenedForReadingHook& openedHook() {
+  static OpenedForReadingHook hook;
+  return hook;
+}
+
+// The name opened once, without waiting, and what was opened looked at: a
+// folder, a FIFO or a device (it could wait or never end) cannot be read as
+// a file; a missing file or folder, no access. There is no look at the name
+// before the open, so nothing can be put under it in between. The
+// descriptor, blocking again; `size` is what the file reports.
+int openRegular(const QString& host, int64_t& size) {
+  const QByteArray name = QFile::encodeName(host);
+  int fd;
+  do fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int error = errno;
+    // A socket (ENXIO) or a FIFO without a writer is no file either.
+    if (error == ENXIO || error == EISDIR) throw FileRefused(err::LoadFromFile, host, "not a regular file");
+    raise(hostErrorCode(error, host), host.toStdString());
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     throw FileRefused(err::LoadFromFile, host, "not a regular file");
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (!f.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    raise(fileErrorCode(f), host.toStdString());
+  size = int64_t(st.st_size);
+  if (const OpenedForReadingHook& hook = openedHook()) hook(host);
+  return fd;
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
+
+// Up to `want` bytes from the descriptor; 0 at its end.
+size_t readSome(int fd, char* to, size_t want, const QString& host) {
+  for (;;) {
+    const ssize_t n = ::read(fd, to, want);
+    if (n >= 0) return size_t(n);
+    if (errno != EINTR) raise(errno == ENOMEM ? err::OutOfMemory : err::DeviceIO, host.toStdString());
   }
 }
+
+// procfs files give whole entries only (the page map 8 bytes each): a
+// read's length is kept a multiple of this, so the byte past a bound comes
+// with the entry that holds it.
+constexpr int64_t ReadGrain = 8;
 
 }  // namespace
 
 FileTooLong::FileTooLong(const QString& h, int64_t max)
     : FileRefused(err::Overflow, h, "file too long"), host(h), maxBytes(max) {}
 
+QString FileTooLong::boxText() const { return fileTooLongText(*this); }
+
+QString byteSizeText(int64_t bytes) {
+  // Rounded up: a bound is never shown smaller than it is.
+  auto up = [&](int64_t unit, const char* name) {
+    const int64_t tenths = (bytes * 10 + unit - 1) / unit;
+    const QString n = tenths % 10 == 0 || tenths >= 1000 ? QString::number((tenths + 9) / 10)
+                                                         : QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+    return n + QLatin1Char(' ') + QLatin1String(name);
+  };
+  if (bytes >= int64_t{1} << 30) return up(int64_t{1} << 30, "GB");
+  if (bytes >= int64_t{1} << 20) return up(int64_t{1} << 20, "MB");
+  if (bytes >= int64_t{1} << 10) return up(int64_t{1} << 10, "KB");
+  return QString::number(bytes) + QStringLiteral(" バイト");
+}
+
 QString fileTooLongText(const FileTooLong& e) {
   return QStringLiteral("ファイル %1 は大きすぎるため、読み込みませんでした。\r\n"
-                        "このファイルは %2 バイトを超えることはありません。ファイルを確認して下さい。")
-      .arg(e.host)
-      .arg(e.maxBytes);
+                        "このファイルは %2 を超えることはありません。ファイルを確認して下さい。")
+      .arg(e.host, byteSizeText(e.maxBytes));
 }
+
+void setOpenedForReadingHook(OpenedForReadingHook hook) { openedHook() = std::move(hook); }
 
 bool canOpenForReading(const QString& path) {
   if (path.isEmpty()) return false;
-  const QString host = hostPath(path);
-  QFile f(host);
   try {
-    openForReading(f, host, QIODevice::ReadOnly);
+    int64_t size = 0;
+    ::close(openRegular(hostPath(path), size));
   } catch (const VbError&) {
     return false;
   }
   return true;
 }
 
-bool fileWithinBound(UiPort& ui, const QString& path, int64_t maxBytes, const QString& title) {
-  if (fileLength(path) <= maxBytes) return true;
-  ui.msgBox(fileTooLongText(FileTooLong(hostPath(path), maxBytes)), mb::Exclamation + mb::OkOnly, title);
-  return false;
-}
-
 // Declared with the path helpers; it opens as the readers here open.
 int FileCheck(const QString& path) { return canOpenForReading(path) ? 1 : 0; }
 
-QByteArray readFileBytes(const QString& path) { return readFileBytes(path, std::numeric_limits<int64_t>::max()); }
+QByteArray readFileBytes(const QString& path) { return readFileBytes(path, AnyFileMaxBytes); }
 
 QByteArray readFileBytes(const QString& path, int64_t maxBytes) {
   const QString host = hostPath(path);
-  QFile f(host);
-  openForReading(f, host, QIODevice::ReadOnly);
-  // The length of the file opened, not of the name looked at before.
-  if (f.size() > maxBytes) throw FileTooLong(host, maxBytes);
-  QByteArray all = f.readAll();
-  if (f.error() != QFileDevice::NoError) raise(fileErrorCode(f), host.toStdString());
+  int64_t reported = 0;
+  const FdCloser fd{openRegular(host, reported)};
+  // What the file reports is where the room starts, never what is read: a
+  // file past its bound by its own account is refused unread.
+  if (reported > maxBytes) throw FileTooLong(host, maxBytes);
+  const int64_t limit = maxBytes + 1;
+  QByteArray all;
+  int64_t room = std::min(limit, std::max<int64_t>(reported + 1, 4096));
+  int64_t have = 0;
+  for (;;) {
+    if (have == room) {
+      if (room >= limit) break;
+      room = std::min(limit, 2 * room);
+    }
+    if (all.size() < room + ReadGrain) all.resize(qsizetype(room + ReadGrain));
+    const int64_t want = (room - have + ReadGrain - 1) / ReadGrain * ReadGrain;
+    const size_t got = readSome(fd.fd, all.data() + have, size_t(want), host);
+    if (got == 0) break;
+    have += int64_t(got);
+    if (have > maxBytes) throw FileTooLong(host, maxBytes);
+  }
+  all.resize(qsizetype(have));
   return all;
 }
 
@@ -147,19 +201,26 @@ QImage readPictureFile(const QString& path) {
   return QImage::fromData(bytes);
 }
 
-FileSource::FileSource(const QString& path) {
-  const QString host = hostPath(path);
-  file_ = std::make_unique<QFile>(host);
-  openForReading(*file_, host, QIODevice::ReadOnly | QIODevice::Unbuffered);
-  size_ = file_->size();
+FileSource::FileSource(const QString& path, int64_t maxBytes) : host_(hostPath(path)), bound_(maxBytes) {
+  fd_ = openRegular(host_, size_);
+  if (size_ > bound_) {
+    ::close(fd_);
+    throw FileTooLong(host_, bound_);
+  }
 }
 
-FileSource::~FileSource() = default;
+FileSource::~FileSource() { ::close(fd_); }
+
+void FileSource::rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) raise(err::DeviceIO, host_.toStdString());
+  taken_ = 0;
+}
 
 size_t FileSource::read(char* to, size_t max) {
-  const qint64 n = file_->read(to, qint64(max));
-  if (n < 0) raise(fileErrorCode(*file_), file_->fileName().toStdString());
-  return size_t(n);
+  const size_t n = readSome(fd_, to, max, host_);
+  taken_ += int64_t(n);
+  if (taken_ > bound_) throw FileTooLong(host_, bound_);
+  return n;
 }
 
 int64_t fileLength(const QString& path) {

@@ -12,7 +12,6 @@
 #include "base/errbox.h"
 #include "base/vb.h"
 
-class QFile;
 class QFileDevice;
 class QImage;
 
@@ -37,6 +36,7 @@ int16_t hostErrorCode(int error, const QString& host);
 class FileTooLong : public FileRefused {
  public:
   FileTooLong(const QString& host, int64_t maxBytes);
+  QString boxText() const override;
   QString host;
   int64_t maxBytes;
 };
@@ -46,25 +46,36 @@ class FileTooLong : public FileRefused {
 // device, and nothing waits.
 bool canOpenForReading(const QString& path);
 
-// The whole file; raises the mapped failure when it cannot be read.
-QByteArray readFileBytes(const QString& path);
-// The same for a file whose longest form is known (an index, a record file):
-// one longer than `maxBytes` once opened raises FileTooLong, unread.
+// The whole file, read by the one bounded read every reader uses: the name
+// is opened once without waiting (a link followed), what was opened must be
+// a regular file, and the bytes come from that open file, at most
+// `maxBytes` of them. A file longer than that raises FileTooLong, whatever
+// size it reported (a procfs file says 0 and never ends; a file may grow
+// while it is read). Other failures raise their mapped codes.
 QByteArray readFileBytes(const QString& path, int64_t maxBytes);
+// The same for the tools and the tests, bounded by AnyFileMaxBytes.
+constexpr int64_t AnyFileMaxBytes = int64_t{1} << 30;
+QByteArray readFileBytes(const QString& path);
 // The text of the one box telling that the file was not read.
 QString fileTooLongText(const FileTooLong& e);
-// True when the file at `path` is no longer than `maxBytes` (or missing);
-// otherwise the user is told in one box of that title, naming the file and
-// its bound, and the caller reads nothing of it.
-bool fileWithinBound(UiPort& ui, const QString& path, int64_t maxBytes, const QString& title);
+// A bound as the boxes give it: "64 MB", "2.3 KB", "900 バイト" (rounded up).
+QString byteSizeText(int64_t bytes);
 // The longest picture file read (a part's picture, a preview, a panel's
-// picture, a texture copied beside an X file): far beyond any the program
-// shows.
+// picture, a texture, a texture copied beside an X file): far beyond any the
+// program shows.
 constexpr int64_t PictureMaxBytes = int64_t{64} << 20;
-// The picture in a file, read as readFileBytes reads; a null image when the
-// file is missing, no regular file, longer than PictureMaxBytes or no
-// picture. Nothing is told: a caller takes it as a missing picture.
+// The picture in a file, read by the bounded read and decoded from those
+// bytes; a null image when the file is missing, no regular file, longer
+// than PictureMaxBytes or no picture. Nothing is told: a caller takes it as
+// a missing picture.
 QImage readPictureFile(const QString& path);
+
+// Asked, in tests only, each time the readers above have opened a file and
+// found it a regular file, before they read it: a test swaps another file
+// or a FIFO onto the name, or grows the file, at that very step. Empty: not
+// asked (the program never sets one).
+using OpenedForReadingHook = std::function<void(const QString& host)>;
+void setOpenedForReadingHook(OpenedForReadingHook hook);
 
 // Length of the file in bytes, 0 when it does not exist.
 int64_t fileLength(const QString& path);
@@ -77,21 +88,26 @@ class ByteSource {
   virtual size_t read(char* to, size_t max) = 0;
 };
 
-// A file read a chunk at a time instead of whole; opened with the checks of
-// readFileBytes and raising the same failures.
+// A file read a chunk at a time instead of whole; opened as readFileBytes
+// opens and raising the same failures. A file that reports more than
+// `maxBytes` when opened is refused at once, and one that gives more while
+// it is read raises FileTooLong at the read that passes the bound.
 class FileSource : public ByteSource {
  public:
-  explicit FileSource(const QString& path);
+  FileSource(const QString& path, int64_t maxBytes);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
   size_t read(char* to, size_t max) override;
-  // The length of the file when it was opened.
+  // Back to the start of the same open file, for another pass.
+  void rewind();
+  // The length the file reported when it was opened (never above the bound).
   int64_t size() const { return size_; }
 
  private:
-  std::unique_ptr<QFile> file_;
-  int64_t size_ = 0;
+  int fd_ = -1;
+  QString host_;
+  int64_t size_ = 0, bound_ = 0, taken_ = 0;
 };
 
 // Little-endian 16-bit values inside a record buffer.

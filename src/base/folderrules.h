@@ -18,10 +18,13 @@
 //    unwritten (folderTakesNewFiles in safewrite.h; the plan load in
 //    src/plan/planstore.cpp, the settings in src/cgsettings/cgfiles.cpp and
 //    src/app/startup.cpp).
-// 4. What is read is bounded: a file longer than its tables can hold is
-//    refused unread, with one box naming it (SeqFileMaxBytes in seqfile.h;
-//    the index and the record files in src/plan/planlist.cpp,
-//    src/plan/planstore.cpp and src/base/fileio.cpp).
+// 4. What is read is bounded by what the open file gives, never by the size
+//    it reports: every reader goes through the one bounded read
+//    (readFileBytes, FileSource in fileio.h), which opens the name once
+//    without waiting, takes only a regular file and reads at most its bound
+//    from it. A file longer than its tables can hold is refused with one box
+//    naming it and the bound (each bound from its file's layout: seqFileBytes
+//    in seqfile.h, CgkMaxBytes, IdxMaxBytes, M1MaxBytes, TgFileMaxBytes, ...).
 // 5. One resolved folder: the lock, the reads and the writes of a plan
 //    folder use the folder as the host resolves it once (usePlanFolder in
 //    src/plan/fileset.h): the lock resolves it (folderlock.cpp), and the

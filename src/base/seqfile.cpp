@@ -13,10 +13,7 @@
 
 namespace hx {
 
-SeqReader::SeqReader(const QString& path, int64_t maxBytes) {
-  if (fileLength(path) > maxBytes) throw FileTooLong(hostPath(path), maxBytes);
-  data_ = readFileBytes(path);
-}
+SeqReader::SeqReader(const QString& path, int64_t maxBytes) : data_(readFileBytes(path, maxBytes)) {}
 
 SeqReader::SeqReader(QIODevice& source, int64_t maxBytes) {
   if (!source.isSequential() && source.size() - source.pos() > maxBytes) raise(err::Overflow, "file too long");

@@ -14,15 +14,29 @@ class QIODevice;
 
 namespace hx {
 
-// Far beyond any settings file or panel list: a longer file is refused as
-// damaged before it is read.
+// Far beyond any sequential file of the program: the bound of a reader
+// whose file has no layout of its own.
 constexpr int64_t SeqFileMaxBytes = int64_t{64} << 20;
+
+// The longest items of the program's sequential files, from which each
+// reader's bound follows its file's layout: a number line as any writer
+// here writes it (a 64-bit integer, or a double of 17 digits with its sign,
+// point and exponent, and room to spare), and a quoted path as long as the
+// host takes one (PATH_MAX bytes; code page 932 never takes more bytes than
+// the host's UTF-8 for the same text).
+constexpr int64_t SeqNumberMaxBytes = 32;
+constexpr int64_t SeqPathMaxBytes = 4096 + 2;
+// A file of `numbers` number items and `texts` quoted paths, each on a line
+// of its own ended by CR LF, and an end mark.
+constexpr int64_t seqFileBytes(int64_t numbers, int64_t texts) {
+  return numbers * (SeqNumberMaxBytes + 2) + texts * (SeqPathMaxBytes + 2) + 1;
+}
 
 class SeqReader {
  public:
-  // Reads the whole file; raises the mapped failure when it cannot be opened,
-  // and FileTooLong (an overflow failure whose box names the file) without
-  // reading it when it is longer than `maxBytes`.
+  // Reads the whole file by the bounded read (readFileBytes); raises the
+  // mapped failure when it cannot be opened, and FileTooLong (its box names
+  // the file and the bound) when it holds more than `maxBytes`.
   explicit SeqReader(const QString& path, int64_t maxBytes = SeqFileMaxBytes);
   // A reader over what an open device holds, with the same limit: no more
   // than `maxBytes` + 1 bytes are taken from it.
@@ -30,6 +44,8 @@ class SeqReader {
   // A reader over bytes already in memory.
   static SeqReader fromBytes(const QByteArray& bytes);
 
+  // True when the file held no byte at all.
+  bool empty() const { return data_.isEmpty(); }
   // True when no item is left: the runtime's end-of-file test.
   bool atEnd() const;
   // The next item as text (quotes stripped). At the end: failure 62.

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTransform>
 #include <cmath>
 
+#include "base/fileio.h"
 #include "base/paths.h"
 
 namespace hx {
@@ -25,8 +25,9 @@ QString panelPicturePath(const QString& dxfFile) {
 }
 
 QImage loadTurnedPicture(const QString& hostFile, int r) {
-  QImageReader reader(hostFile);
-  QImage img = reader.read();
+  // Decoded from the bytes of the one bounded read: a FIFO put under the
+  // name is refused, not waited on.
+  QImage img = readPictureFile(hostFile);
   if (img.isNull()) return {};
   img = img.convertToFormat(QImage::Format_RGB32);
   if (r >= 1 && r <= 3) {

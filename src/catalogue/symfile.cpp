@@ -15,7 +15,7 @@ namespace {
 RecordReader openSymbolFile(const QString& path) {
   RecordReader r(path, SymRecLen);
   if (!r.exists() && QFileInfo::exists(hostPath(path)))
-    readFileBytes(path);  // raises the failure of the unreadable file
+    readFileBytes(path, RecordFileMaxBytes);  // raises the failure of the unreadable file
   return r;
 }
 

@@ -87,6 +87,7 @@ struct SkipCounts {
   int textures = 0;  // picture files that could not be loaded, or past the cache's room
   int parts = 0;     // parts whose building failed
   int faces = 0;     // faces of 3D-DXF parts with a damaged number
+  QStringList unreadParts;  // among `parts`: a line for each part file not read, naming it and why
   int total() const { return textures + parts + faces; }
 };
 

@@ -154,39 +154,45 @@ void switchOffUnnamedGroups(CgState& cg) {
     if (cg.TexName(k).isEmpty()) cg.TexOn(k) = 0;
 }
 
-bool openSettingsFile(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty) {
+bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::optional<SeqReader>& reader,
+                      bool* wasEmpty) {
   // A missing file reads as an empty one, and is not created: a folder that
   // takes no file (read-only media, another user's install) is read all the
-  // same.
+  // same. What is read is what the one open gave, within the bound.
   bool missing = false;
   if (runStep(ui, [&] {
-        const QFileInfo info(hostPath(path));
-        missing = !info.exists();
-        if (missing && !info.dir().exists()) raise(err::PathNotFound, hostPath(path).toStdString());
-        if (wasEmpty) *wasEmpty = missing || fileLength(path) == 0;
+        try {
+          reader.emplace(path, maxBytes);
+        } catch (const FileTooLong& e) {
+          ErrBox(ui, e);  // told once, naming it; nothing is taken
+        } catch (const FileRefused&) {
+          throw;
+        } catch (const VbError& e) {
+          if (e.code() != err::FileNotFound) throw;
+          missing = true;
+        }
       }) == Step::Leave)
     return false;
-  if (missing) return true;
-  if (!fileWithinBound(ui, path, SeqFileMaxBytes, QStringLiteral("エラー確認"))) return true;
-  return runStep(ui, [&] { reader.emplace(path); }) != Step::Leave;
+  if (wasEmpty) *wasEmpty = missing || (reader && reader->empty());
+  return true;
 }
 
 bool readSceneSettings(CgSettingsScope& st, UiPort& ui) {
   const QString plan = st.DataDir[1] + st.PlanName;
   for (const QString& path : {st.AppDir + QStringLiteral("Raziviv.cgs"), plan + QStringLiteral(".CGD")}) {
     std::optional<SeqReader> r;
-    if (!openSettingsFile(ui, path, r)) return false;
-    if (r) readCgSettings(*r, st, settingsItemGuard(ui));
+    if (!openSettingsFile(ui, path, CgFileMaxBytes, r)) return false;
+    if (r) readCgSettings(*r, st, settingsItemGuard(ui, hostPath(path)));
   }
   bool first = true;
   for (const QString& path : {st.AppDir + QStringLiteral("Rorevaza.isu"), plan + QStringLiteral(".CGT")}) {
     std::optional<SeqReader> r;
     bool empty = false;
-    if (!openSettingsFile(ui, path, r, &empty)) return false;
+    if (!openSettingsFile(ui, path, TexFileMaxBytes, r, &empty)) return false;
     if (first && empty)
       for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
     first = false;
-    if (r) readTexSettings(*r, st, st.AppDir, settingsItemGuard(ui));
+    if (r) readTexSettings(*r, st, st.AppDir, settingsItemGuard(ui, hostPath(path)));
     switchOffUnnamedGroups(st);
   }
   return true;

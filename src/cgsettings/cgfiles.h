@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "base/seqfile.h"
+
 #include "base/errbox.h"
 #include "cgsettings/cgstate.h"
 
@@ -40,12 +42,19 @@ void writeTexSettings(SeqWriter& w, const CgState& cg, const QString& appDirForR
 // After a texture file: a single-slot group 0-12 without a name is off.
 void switchOffUnnamedGroups(CgState& cg);
 
+// The longest settings files, from their layouts: a CG settings file holds
+// CgSwitch 0-27 and the 13 colours of CgColor (each a number line), a
+// texture settings file TexOn 0-17 (number lines) and TexName 0-172 (paths).
+constexpr int64_t CgFileMaxBytes = seqFileBytes(28 + 13 * 3, 0);
+constexpr int64_t TexFileMaxBytes = seqFileBytes(18, 173);
+
 // Opens a settings file as sequential text; a missing one is read as empty
-// (the reader stays empty) and never created.
-// A file far too long to be one is not read: the data-error box, once, and
-// every setting keeps its value (the reader stays empty). False when the user
-// chose to leave.
-bool openSettingsFile(UiPort& ui, const QString& path, std::optional<SeqReader>& reader, bool* wasEmpty = nullptr);
+// (the reader stays empty) and never created. A file longer than `maxBytes`
+// (or any that cannot be read) is told once, naming it, and every setting
+// keeps its value (the reader stays empty). False when the user chose to
+// leave.
+bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::optional<SeqReader>& reader,
+                      bool* wasEmpty = nullptr);
 
 // The settings of a plan's scene, as the 3D view takes them when it opens:
 // "Raziviv.cgs" and then the plan's ".CGD"; "Rorevaza.isu" (empty: every

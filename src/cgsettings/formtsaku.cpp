@@ -116,9 +116,19 @@ void FormTsaku::loadPicture() {
   if (d.FileName.isEmpty()) return;
   st_.TexConvSrc = d.FileName;
   st_.TexConvSrcDir = PathDir(st_.TexConvSrc);
+  // Opened once and decoded from those bytes: a FIFO put under the name is
+  // refused, not waited on; a file past the bound is told as such.
   QImage picture;
-  const QString host = hostPath(st_.TexConvSrc);
-  const int16_t code = FileCheck(st_.TexConvSrc) == 0 ? ImgFileMissing : (picture.load(host) ? 0 : ImgFileFormat);
+  int16_t code = 0;
+  try {
+    picture = QImage::fromData(readFileBytes(st_.TexConvSrc, PictureMaxBytes));
+    if (picture.isNull()) code = ImgFileFormat;
+  } catch (const FileTooLong& e) {
+    ui_.msgBox(fileTooLongText(e), mb::Exclamation + mb::OkOnly, title);
+    return;
+  } catch (const VbError&) {
+    code = ImgFileMissing;
+  }
   if (code) {
     ui_.msgBox(QStringLiteral("ｴﾗｰ: '%1' - %2.").arg(code).arg(decode_ ? decode_(code) : QString()), mb::OkOnly, title);
     return;

@@ -106,7 +106,7 @@ void FormTXset::load() {
   bool listed = false;
   runStep(ui_, [&] {
     const QString path = mutgDatPath(st_.AppDir);
-    listed = RecordReader(path, TgRecLen).recordCount() >= TgNameRecs;
+    listed = RecordReader(path, TgRecLen, TgFileMaxBytes).recordCount() >= TgNameRecs;
     if (listed) names = readTateguNames(path);
   });
   if (listed) {

@@ -241,7 +241,7 @@ bool FormDXF::DxfLoad() {
   s_.PartMax = {-BoxStart, -BoxStart, -BoxStart};
   s_.FaceCnt = 0;
   s_.Skipped = 0;
-  FileSource file(s_.DxfPath);
+  FileSource file(s_.DxfPath, PartMaxBytes);
 
   struct Measure : Pass {
     using Pass::Pass;
@@ -374,7 +374,7 @@ void FormDXF::DxfBmpLoad(const QString& path) {
 
 // The drawing pass: every face's edges in its colour.
 void FormDXF::DXFdsp() {
-  FileSource file(s_.DxfPath);
+  FileSource file(s_.DxfPath, PartMaxBytes);
   struct Draw : Pass {
     using Pass::Pass;
     std::array<ImagePictureBox, PreviewCount>* boxes = nullptr;

@@ -14,7 +14,7 @@ int16_t colourNumber16(double v) {
   return r >= -32768 && r <= 32767 ? int16_t(r) : int16_t(0);
 }
 
-size_t faceBound(ByteSource& source) {
+size_t faceBound(ByteSource& source, const std::function<void()>& between) {
   static constexpr std::string_view Name = "3DFACE";
   constexpr size_t Chunk = size_t{64} << 10, Keep = Name.size() - 1;
   std::vector<char> buf(Chunk + Keep);
@@ -36,6 +36,7 @@ size_t faceBound(ByteSource& source) {
     have = std::min(Keep, text.size());
     std::memmove(buf.data(), text.data() + text.size() - have, have);
     bytes += got;
+    if (between) between();
   }
   // A face gives its four corners: the name after a code 0 and twelve
   // codes with a value each, a line apiece. Text with the name and no

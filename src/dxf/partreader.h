@@ -44,7 +44,14 @@ class PartSink {
 // it, and its pages are made at once: a damaged part must cost no more than
 // a real one of its size. A face that leaves out corners may find the room
 // short; the lists then grow as it comes.
-size_t faceBound(ByteSource& source);
+// `between` is called after each chunk (the step's pump).
+size_t faceBound(ByteSource& source, const std::function<void()>& between = {});
+
+// The longest part file read: far beyond any part a drawing program writes
+// for a house (the largest the program is measured on, 100,000 faces, is
+// about 13 MB), and short of what would fill the memory of the scene it
+// goes into. A longer one is refused unread, naming it.
+constexpr int64_t PartMaxBytes = int64_t{256} << 20;
 
 class PartReader {
  public:

@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+#include "base/seqfile.h"
 #include "plan/planscope.h"
 #include "plan/recordfiles.h"
 
@@ -32,6 +33,14 @@ double cgkPackedKind(float kind, float field10);
 // The whole text of the list. A panel name with a double quote or a line
 // break is a failure (52), so the save stops before anything is replaced.
 QByteArray buildCgk(const PlanTables& t, const QString& appDir);
+
+// The longest list the tables can take: a line for each of the 2,999
+// panels of each floor, as the save writes it (the floor, the packed kind
+// and fields 1 to 8, each a number and its comma, the name as a quoted
+// path, CR LF). A longer list holds panels no table could take and is
+// refused unread.
+constexpr int64_t CgkLineMaxBytes = 2 + 9 * (SeqNumberMaxBytes + 1) + SeqPathMaxBytes + 2;
+constexpr int64_t CgkMaxBytes = int64_t{Floors} * (MaxCgPanels - 1) * CgkLineMaxBytes;
 
 // Fills the panel tables from the list's bytes, after re-sizing and clearing
 // them. Lines of floor 0 or packed kind 0 are skipped. Any other line that

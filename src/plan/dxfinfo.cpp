@@ -33,11 +33,11 @@ bool dxfInfoNumber(std::string_view line, int k, double& v) {
 std::optional<DxfInfo> readDxfInfo(const QString& path) {
   QByteArray bytes;
   try {
-    if (fileLength(path) == 0 || fileLength(path) > 65536) return std::nullopt;
-    bytes = readFileBytes(path);
+    bytes = readFileBytes(path, DxfInfoMaxBytes);
   } catch (const VbError&) {
     return std::nullopt;
   }
+  if (bytes.isEmpty()) return std::nullopt;
   return dxfInfoOf(bytes);
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/seqfile.h"
+
 namespace hx {
 
 // The lines of "DXFInfo.tmp": the committed part and the picker's values.
@@ -20,8 +22,12 @@ struct DxfInfo {
   std::array<float, 3> PartMin{}, PartMax{}, PartSize{}, PartExt{};
   int32_t FaceCnt = 0;
 };
-// Reads "DXFInfo.tmp"; nothing when it is missing, empty, short or any line
-// is not what it should be (then no part counts as committed).
+// The longest "DXFInfo.tmp" read: the part's path and twenty numbers, a
+// line each.
+constexpr int64_t DxfInfoMaxBytes = seqFileBytes(20, 1);
+// Reads "DXFInfo.tmp" by the bounded read; nothing when it is missing,
+// empty, no file, longer than DxfInfoMaxBytes, short or any line is not
+// what it should be (then no part counts as committed).
 std::optional<DxfInfo> readDxfInfo(const QString& path);
 // The file's 21 lines in the print form, CR LF, code page 932.
 QByteArray dxfInfoText(const DxfInfo& info);

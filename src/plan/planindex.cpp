@@ -181,8 +181,7 @@ bool idxListsPlan(const QString& dataDir, const QByteArray& key) {
     if (!info.dir().exists()) raise(err::PathNotFound, info.filePath().toStdString());
     return false;
   }
-  FileSource file(path);
-  if (file.size() > IdxMaxBytes) throw FileTooLong(hostPath(path), IdxMaxBytes);
+  FileSource file(path, IdxMaxBytes);
   if (key.size() != 6) return false;
   char want[1 + 6] = {'1'};
   std::memcpy(want + 1, key.constData(), 6);

@@ -228,7 +228,7 @@ bool readParts(LoadRun& run, PartBytes& read) {
                              [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
     read[1] = loadRecordFile(partIn(run.folder, st, QStringLiteral(".M2")), M2MaxBytes, run.got.leftOut,
                              [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
-    read[2] = readIfPresent(partIn(run.folder, st, QStringLiteral(".CGK")), SeqFileMaxBytes);
+    read[2] = readIfPresent(partIn(run.folder, st, QStringLiteral(".CGK")), CgkMaxBytes);
   } catch (const FileTooLong& e) {
     run.got.partTooLong = e;
     return false;

@@ -1,16 +1,22 @@
 // Every reader of a file whose name the user did not pick (a texture or a
-// setting named by the program folder or the plan, a part's picture, the
-// part picker's previews and its part file, the symbol catalogue) with that
-// file as a FIFO, a folder, a dangling link and longer than its bound. Each
-// read runs in a child that an alarm ends: a reader that waits fails the
-// test instead of stopping it. What is refused is told at most once, naming
-// the file; a form the reader takes as a missing file is not told at all.
+// setting named by the program folder or the plan, the plan's files, a
+// part's picture, the part picker's previews and its part file, the symbol
+// and fittings catalogues, a panel's picture, a texture of the 3D build, a
+// 3D-DXF part of the build) with that file as a FIFO, a folder, a dangling
+// link, longer than its bound, a link to a file that reports size 0 and
+// never ends (/proc/self/pagemap), a file that grows past its bound once
+// opened, and a FIFO renamed onto the name once the reader has looked at
+// it (the file layer's hook makes each at the exact step). Each read runs
+// in a child that an alarm ends: a reader that waits fails the test instead
+// of stopping it. What is refused is told at most once, naming the file; a
+// form the reader takes as a missing file is not told at all.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <chrono>
 #include <functional>
 
 #include "app/envsettings.h"
@@ -19,6 +25,18 @@
 #include "app/state.h"
 #include "base/fileio.h"
 #include "base/seqfile.h"
+#include "canvas/panelpic.h"
+#include "dxf/partreader.h"
+#include "cgbuild/scene/phases.h"
+#include "cgbuild/scene/scenebuild.h"
+#include "platform/rm/objects.h"
+#include "plan/cgkfile.h"
+#include "plan/dxfinfo.h"
+#include "plan/planstore.h"
+#include "plan/recordfiles.h"
+#include "stages/fittings/tgfile.h"
+#include "stages/fittings/tgpicker.h"
+#include "../cgbuild/cgbuild_fixture.h"
 #include "catalogue/picker.h"
 #include "catalogue/symfile.h"
 #include "cgsettings/cgfiles.h"
@@ -37,8 +55,12 @@
 namespace hx::test {
 namespace {
 
-enum Form { AsFifo, AsFolder, AsDangling, AsTooLong, FormCount };
-const char* const kFormNames[FormCount] = {"FIFO", "folder", "dangling link", "over its bound"};
+enum Form { AsFifo, AsFolder, AsDangling, AsTooLong, AsNeverEnding, AsGrowing, AsSwapped, AsHuge, FormCount };
+const char* const kFormNames[FormCount] = {"FIFO",          "folder",         "dangling link",
+                                           "over its bound", "never ending",   "growing once opened",
+                                           "FIFO put in place once looked at", "2 GiB hole"};
+// A file that reports size 0 and gives 256 GiB to anyone who reads it.
+const char* const NeverEnding = "/proc/self/pagemap";
 
 // A part whose box is (0, 0, 0)-(1000, 500, 700).
 QByteArray onePart() {
@@ -115,31 +137,40 @@ struct Reader {
   int64_t bound;     // 0: none of its own
   // What a form is told: 0 nothing (taken as missing), 1 one box naming the
   // file, 2 the one box of every bounded file (fileTooLongText); -1 no row.
-  int told[FormCount];
+  // A file that never ends, grows past the bound or is a hole of 2 GiB is
+  // told as one over its bound; a FIFO put in place once the reader looked
+  // is told at most once.
+  int told[AsNeverEnding];
   std::function<void(Folder&)> prepare;
   // Reads; true when what was read is as for a missing file (or refused).
   std::function<bool(Folder&)> read;
 };
 
 TEST(HostileReaders, NothingWaitsAndEachRefusalIsToldOnceNamingTheFile) {
+  // The plan's load tells what it could not read; the plan's own tests say
+  // what it takes from the rest.
+  const auto loadPlan = [](Folder& f) {
+    (void)PlanLoad(f.st, f.ui, std::chrono::milliseconds(0));
+    return true;
+  };
   // What the settings take from a file they do not read is their own tests'.
   const auto settings = [](Folder& f) {
     (void)readSceneSettings(f.st, f.ui);
     return true;
   };
   const Reader readers[] = {
-      {"the program's 3D settings", QStringLiteral("Raziviv.cgs"), SeqFileMaxBytes, {1, 1, 0, 2}, {}, settings},
-      {"the plan's 3D settings", QStringLiteral("P1.CGD"), SeqFileMaxBytes, {1, 1, 0, 2}, {}, settings},
-      {"the program's textures", QStringLiteral("Rorevaza.isu"), SeqFileMaxBytes, {1, 1, 0, 2}, {}, settings},
-      {"the plan's textures", QStringLiteral("P1.CGT"), SeqFileMaxBytes, {1, 1, 0, 2}, {}, settings},
-      {"the data folders", QStringLiteral("Zaduzer.isu"), SeqFileMaxBytes, {1, 1, 0, 2}, {},
+      {"the program's 3D settings", QStringLiteral("Raziviv.cgs"), CgFileMaxBytes, {1, 1, 0, 2}, {}, settings},
+      {"the plan's 3D settings", QStringLiteral("P1.CGD"), CgFileMaxBytes, {1, 1, 0, 2}, {}, settings},
+      {"the program's textures", QStringLiteral("Rorevaza.isu"), TexFileMaxBytes, {1, 1, 0, 2}, {}, settings},
+      {"the plan's textures", QStringLiteral("P1.CGT"), TexFileMaxBytes, {1, 1, 0, 2}, {}, settings},
+      {"the data folders", QStringLiteral("Zaduzer.isu"), ZaduzerMaxBytes, {1, 1, 0, 2}, {},
        [](Folder& f) {
          (void)readZaduzerFile(f.st, f.ui);
          return true;
        }},
-      {"the window's placement", QStringLiteral("QZCG.siz"), SeqFileMaxBytes, {1, 1, 0, 1}, {},
+      {"the window's placement", QStringLiteral("QZCG.siz"), PlacementMaxBytes, {1, 1, 0, 2}, {},
        [](Folder& f) { return !readPlacement(f.st.AppDir + QStringLiteral("QZCG.siz"), f.ui).top.has_value(); }},
-      {"the data folders in the settings dialog", QStringLiteral("Zaduzer.isu"), SeqFileMaxBytes, {1, 1, 0, 1}, {},
+      {"the data folders in the settings dialog", QStringLiteral("Zaduzer.isu"), ZaduzerMaxBytes, {1, 1, 0, 2}, {},
        [](Folder& f) {
          (void)loadEnvSettings(f.st, f.ui);
          return true;
@@ -180,42 +211,101 @@ TEST(HostileReaders, NothingWaitsAndEachRefusalIsToldOnceNamingTheFile) {
          panel->option3Click(kigotype::Dxf);
          return !picker && panel->Picture1.isNull();
        }},
-      {"the last part in the CG symbol panel", QStringLiteral("DXFInfo.tmp"), SeqFileMaxBytes, {0, 0, 0, 0}, {},
+      {"the last part in the CG symbol panel", QStringLiteral("DXFInfo.tmp"), DxfInfoMaxBytes, {0, 0, 0, 0}, {},
        [](Folder& f) {
          bool picker = false;
          auto panel = kigoPanel(f, picker);
          panel->option3Click(kigotype::Dxf);
          return picker && f.st.DxfFile.isEmpty();
        }},
-      {"the symbol catalogue", QStringLiteral("MUHDAT.qzk"), RecordFileMaxBytes, {1, 1, 0, 1}, {},
+      {"the symbol catalogue", QStringLiteral("MUHDAT.qzk"), RecordFileMaxBytes, {1, 1, 0, 2}, {},
        [](Folder& f) {
          f.st.CurStage = StageDrawing;
          SymbolPicker picker(f.st, f.ui);
          picker.load();
          return picker.List1.isEmpty();
        }},
+      {"the fittings catalogue", QStringLiteral("MUTGDAT.qzk"), TgFileMaxBytes, {1, 1, 0, 2}, {},
+       [](Folder& f) {
+         f.st.CurCmd = 1;
+         TateguPicker picker(f.st, f.ui);
+         picker.load();
+         return picker.List1.isEmpty();
+       }},
+      {"the plan's drawing", QStringLiteral("P1.M1"), M1MaxBytes, {1, 1, 0, 2}, {}, loadPlan},
+      {"the plan's roof", QStringLiteral("P1.M2"), M2MaxBytes, {1, 1, 0, 2}, {}, loadPlan},
+      {"the plan's panel list", QStringLiteral("P1.CGK"), CgkMaxBytes, {1, 1, 0, 2}, {}, loadPlan},
+      {"a panel's picture on the canvas", QStringLiteral("wall.bmp"), PictureMaxBytes, {0, 0, 0, 0}, {},
+       [](Folder& f) { return loadTurnedPicture(f.dir.host(QStringLiteral("wall.bmp")), 1).isNull(); }},
+      {"a texture of the 3D build", QStringLiteral("wall.bmp"), PictureMaxBytes, {0, 0, 0, 0}, {},
+       [](Folder& f) {
+         try {
+           (void)rm::TextureLoader().LoadTexture(f.dir.host(QStringLiteral("wall.bmp")));
+         } catch (const VbError&) {
+           return true;
+         }
+         return false;
+       }},
+      {"a 3D-DXF part of the build", QStringLiteral("part.dxf"), dxf::PartMaxBytes, {1, 1, 1, 1}, {},
+       [](Folder& f) {
+         cg::BuildContext ctx;
+         initCgPlan(ctx.plan);
+         const float fields[11] = {0, 0, 0, 960, 480, 10, 0, 0, 0, 7, 0};
+         for (int k = 1; k <= 10; ++k) ctx.plan.CgPanelTbl(k, 1, 0) = fields[k];
+         ctx.plan.CgPanelFile(1, 0) = f.dir.stored() + QStringLiteral("part.dxf");
+         ctx.plan.CgPanelCnt(1) = 1;
+         ctx.CurFloor = 1;
+         cg::DXFbild(ctx);
+         // The build's box at its end, as the build shows it.
+         const QString told = cg::skippedMessage(ctx.skipped);
+         if (!told.isEmpty()) f.ui.msgBox(told, mb::OkOnly | mb::Exclamation, QStringLiteral("3D-CG作成"));
+         return ctx.GroupMB->GetFaceCount() == 0;
+       }},
   };
   for (const Reader& r : readers) {
     for (int form = 0; form < FormCount; ++form) {
-      if (r.told[form] < 0 || (form == AsTooLong && r.bound == 0)) continue;
+      const int told = form == AsSwapped ? 0 : r.told[form < AsNeverEnding ? form : AsTooLong];
+      if (told < 0 || (form >= AsTooLong && form != AsSwapped && r.bound == 0)) continue;
       SCOPED_TRACE(testing::Message() << r.name << ", " << kFormNames[form]);
       Folder f;
       if (r.prepare) r.prepare(f);
       const QString host = f.dir.host(r.file);
       QFile::remove(host);
+      // What the hook does once the reader has opened the file and found it
+      // a regular file, before it reads.
+      std::function<void()> onOpened;
       switch (form) {
         case AsFifo: fifo(host); break;
         case AsFolder: ASSERT_TRUE(QDir().mkpath(host)); break;
         case AsDangling: link(f.dir.host(QStringLiteral("nothing")), host); break;
-        case AsTooLong: {
+        case AsNeverEnding: link(QString::fromLatin1(NeverEnding), host); break;
+        case AsTooLong:
+        case AsGrowing:
+        case AsHuge: {
           put(host, "0\r\n");
           QFile big(host);
-          ASSERT_TRUE(big.resize(r.bound + 1));  // sparse: nothing is written
+          // Sparse: nothing is written.
+          ASSERT_TRUE(big.resize(form == AsHuge ? int64_t{2} << 30 : form == AsGrowing ? r.bound : r.bound + 1));
+          if (form == AsGrowing) onOpened = [host, bound = r.bound] { QFile(host).resize(bound + 4096); };
+          break;
+        }
+        case AsSwapped: {
+          put(host, "0\r\n");
+          const QString other = f.dir.host(QStringLiteral("fifo-to-swap"));
+          fifo(other);
+          onOpened = [host, other] { (void)::rename(QFile::encodeName(other).constData(), QFile::encodeName(host).constData()); };
           break;
         }
       }
       const QString tooLong = fileTooLongText(FileTooLong(host, r.bound));
-      const ChildRun run = runInChild(30, 4, [&](std::vector<int>& out) {
+      const ChildRun run = runInChild(60, 5, [&](std::vector<int>& out) {
+        out[4] = 0;
+        setOpenedForReadingHook([&](const QString& opened) {
+          if (!onOpened || QFileInfo(opened).absoluteFilePath() != QFileInfo(host).absoluteFilePath()) return;
+          onOpened();
+          onOpened = nullptr;
+          out[4] = 1;
+        });
         out[2] = r.read(f) ? 1 : 0;
         out[0] = int(f.ui.texts.size());
         out[1] = out[3] = 0;
@@ -228,10 +318,17 @@ TEST(HostileReaders, NothingWaitsAndEachRefusalIsToldOnceNamingTheFile) {
         ADD_FAILURE() << (run.hung ? "the read waited" : "the read failed");
         continue;
       }
-      EXPECT_EQ(run.out[0], r.told[form] > 0 ? 1 : 0) << "boxes";
       EXPECT_EQ(run.out[1], run.out[0]) << "a box that does not name the file";
+      if (form == AsSwapped || form == AsGrowing) {
+        EXPECT_EQ(run.out[4], 1) << "the reader did not read from a file it opened through the file layer";
+      }
+      if (form == AsSwapped) {
+        EXPECT_LE(run.out[0], 1) << "boxes";
+        continue;
+      }
+      EXPECT_EQ(run.out[0], told > 0 ? 1 : 0) << "boxes";
       EXPECT_EQ(run.out[2], 1) << "read as something else than a missing file";
-      EXPECT_EQ(run.out[3], r.told[form] == 2 ? 1 : 0) << "not the words of every bounded file";
+      EXPECT_EQ(run.out[3], told == 2 ? 1 : 0) << "not the words of every bounded file";
     }
   }
 }

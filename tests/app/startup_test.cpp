@@ -290,7 +290,7 @@ TEST(Startup, AFarTooLongSettingsFileIsNotRead) {
   ASSERT_EQ(s->result, StartupResult::Ready);
   EXPECT_EQ(s->st->CgSwitch(0), 1);
   ASSERT_EQ(s->ui.boxes.size(), 1u);
-  EXPECT_EQ(s->ui.boxes[0].text, fileTooLongText(FileTooLong(dir.host("Raziviv.cgs"), SeqFileMaxBytes)));
+  EXPECT_EQ(s->ui.boxes[0].text, fileTooLongText(FileTooLong(dir.host("Raziviv.cgs"), CgFileMaxBytes)));
 }
 
 TEST(Startup, PartialTextureFileLeavesTheRestOffAndEmpty) {

@@ -170,6 +170,10 @@ TEST_F(CgFilesTest, BadValuesKeepTheirSettingsWithOneBoxPerFile) {
   EXPECT_EQ(st.TexName(172), QStringLiteral("C:\\t\\n172.bmp"));
   ASSERT_EQ(env.ui.boxes.size(), 3u);
   for (const auto& b : env.ui.boxes) EXPECT_TRUE(b.text.startsWith(QStringLiteral("データに間違いがあります。")));
+  // Each box names its file.
+  const char* const files[] = {"Raziviv.cgs", "P1.CGD", "P1.CGT"};
+  for (size_t k = 0; k < 3; ++k)
+    EXPECT_EQ(env.ui.boxes[k].text, errBoxText(err::Overflow, env.dir.host(QString::fromLatin1(files[k])))) << files[k];
 }
 
 // Names under the program folder go to the plan's file relative, exactly that

@@ -294,6 +294,38 @@ TEST_F(DxfBildTest, TheBarMovesWhileALargePartIsBuilt) {
   EXPECT_GT(v.back(), v.front());
 }
 
+// A large part of lines and no face: the bar's share of the part divides
+// by the faces it can hold, none here, and the build must go on at every
+// pump instead of dying of a division by zero. Built in a child: such a
+// fault ends the process.
+TEST_F(DxfBildTest, ALargePartWithLinesAndNoFacesIsBuiltToItsEnd) {
+  QByteArray body;
+  for (int i = 0; i < 5000; ++i)
+    body += "0\r\nLINE\r\n8\r\n0\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n1\r\n21\r\n1\r\n31\r\n1\r\n";
+  dir.write("lines.dxf", entities(body));
+  addPart("lines.dxf", 10);
+  struct Bar : cg::BuildProgress {
+    void caption(const QString&) override {}
+    void count(const QString&) override {}
+    void range(int, int, int) override {}
+    void value(int) override {}
+  } bar;
+  ctx.progress = &bar;
+  int64_t now = 0;
+  ctx.pumps.setClock([&] { return now += StepPump::IntervalMs; });  // every ask pumps
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    build();
+    ::_exit(ctx.GroupMB->GetFaceCount() == 0 && ctx.skipped.parts == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ctx.progress = nullptr;
+  ASSERT_TRUE(WIFEXITED(status)) << "the build was ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(DxfBildTest, AFloorWithoutPanelsLeavesAnEmptyGroup) {
   ctx.GroupMB = rm::CreateMeshBuilder();
   rm::AddFace(*ctx.GroupMB, {ctx.GroupMB->AddVertex(0, 0, 0), ctx.GroupMB->AddVertex(1, 0, 0),

@@ -267,7 +267,7 @@ TEST(PartReader, AFileIsReadAsItIsParsed) {
     file.replace("\r\n", eol);
     test::TempDir dir;
     dir.write("big.dxf", file);
-    FileSource source(dir.stored() + "big.dxf");
+    FileSource source(dir.stored() + "big.dxf", dxf::PartMaxBytes);
     dxf::PartReader reader(source);
     const fuzz::PartDigest streamed = fuzz::digest(reader);
     EXPECT_EQ(streamed.count, 3000);

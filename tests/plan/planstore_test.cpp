@@ -185,17 +185,17 @@ TEST_F(PlanStoreTest, APanelListTooLongToReadIsToldNotPassedOver) {
   dir.write(QStringLiteral("AB.M2"), records({rh, line}));
   QFile cgk(dir.host(QStringLiteral("AB.CGK")));
   ASSERT_TRUE(cgk.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(cgk.resize(SeqFileMaxBytes + 1));  // sparse: nothing is written
+  ASSERT_TRUE(cgk.resize(CgkMaxBytes + 1));  // sparse: nothing is written
   cgk.close();
   EXPECT_FALSE(PlanLoad(st, ui));
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, fileTooLongText(FileTooLong(dir.host(QStringLiteral("AB.CGK")), SeqFileMaxBytes)));
+  EXPECT_EQ(ui.boxes[0].text, fileTooLongText(FileTooLong(dir.host(QStringLiteral("AB.CGK")), CgkMaxBytes)));
   EXPECT_EQ(ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
   EXPECT_TRUE(st.PlanLoadIncomplete);
   st.ReqMode = 100;
   ui.boxes.clear();
   EXPECT_FALSE(PlanSave(st, ui));
-  EXPECT_EQ(fileLength(dir.stored() + QStringLiteral("AB.CGK")), SeqFileMaxBytes + 1);
+  EXPECT_EQ(fileLength(dir.stored() + QStringLiteral("AB.CGK")), CgkMaxBytes + 1);
 }
 
 // Every part of which a table could not take everything is told in a box

@@ -201,7 +201,9 @@ TEST_F(FittingFixture, CatalogueThatIsNoFileIsReportedAsUnreadable) {
     ui.answers = {mb::Abort};
     p.load();
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile));
+    // It names the file, and offers no retry that cannot help.
+    EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile, path));
+    EXPECT_EQ(mb::buttonsOf(ui.boxes[0].style), mb::OkOnly);
     EXPECT_FALSE(errMessage(err::LoadFromFile).isEmpty());
     EXPECT_TRUE(p.List1.isEmpty());
   }

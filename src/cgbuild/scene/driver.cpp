@@ -192,6 +192,7 @@ QString skippedMessage(const SkipCounts& s) {
   if (s.textures) t += QStringLiteral("\nテクスチャ：%1件").arg(s.textures);
   if (s.parts) t += QStringLiteral("\n部品：%1件").arg(s.parts);
   if (s.faces) t += QStringLiteral("\n3D-DXFの面：%1件").arg(s.faces);
+  for (const QString& line : s.unreadParts) t += u'\n' + line;
   return t;
 }
 

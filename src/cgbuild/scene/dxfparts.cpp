@@ -115,19 +115,35 @@ void buildPart(BuildContext& ctx, const CgPanel& panel) {
   const Placement pl = placementOf(panel, ctx.plan.ModuleLen);
   const QString floor = QString::number(ctx.CurFloor);
   ctx.caption(floor + QStringLiteral("階 ") + PathFile(panel.file) + QStringLiteral(" 取込中"));
+  // One open for both passes, by the bounded read: a part past its bound,
+  // by its own account or by what it gives, is refused before any face of
+  // it goes into the scene, and the build's box names it.
   std::optional<FileSource> file;
-  try {
-    file.emplace(panel.file);
-  } catch (const VbError&) {
-    ++ctx.skipped.parts;
-    return;
-  }
-  // Room for every face the file can hold, at once: a large part otherwise
-  // moves the group's lists again and again as they fill, into fresh memory.
   size_t faces = 0;
   try {
-    FileSource counting(panel.file);
-    faces = dxf::faceBound(counting);
+    file.emplace(panel.file, dxf::PartMaxBytes);
+    // Room for every face the file can hold, at once: a large part otherwise
+    // moves the group's lists again and again as they fill, into fresh
+    // memory. The count reads the whole part: the step's pump runs between
+    // its chunks.
+    faces = dxf::faceBound(*file, [&ctx] {
+      if (ctx.pumps.due()) ctx.pumps.pump();
+    });
+    file->rewind();
+  } catch (const FileTooLong& e) {
+    ++ctx.skipped.parts;
+    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 は大きすぎるため、読み込みませんでした。").arg(e.host);
+    return;
+  } catch (const FileRefused& e) {
+    ++ctx.skipped.parts;
+    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 は通常のファイルではないため、読み込めません。").arg(e.file);
+    return;
+  } catch (const VbError&) {
+    ++ctx.skipped.parts;
+    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 を読み込めませんでした。").arg(hostPath(panel.file));
+    return;
+  }
+  try {
     ctx.GroupMB->Reserve(4 * faces, 8 * faces, 2 * faces, true);
   } catch (const std::exception&) {
     // No room asked for: the lists grow as the faces come.

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include "base/fileio.h"
 #include "base/paths.h"
 #include "platform/imagepicturebox.h"
 #include "platform/ui/dialogutil.h"
@@ -183,8 +184,7 @@ void FormTXsetDialog::showText(int box) {
   QLineEdit* e = boxes_[box];
   if (box != editing_ && e->text() != form_.shown(box)) e->setText(form_.shown(box));
   QLabel* p = previews_[FormTXset::previewOf(box)];
-  const QString file = hostPath(form_.text[box]);
-  const QImage img = QFileInfo(file).isFile() ? QImage(file) : QImage();
+  const QImage img = form_.text[box].isEmpty() ? QImage() : readPictureFile(form_.text[box]);
   if (img.isNull())
     p->clear();
   else

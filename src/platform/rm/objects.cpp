@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/fileio.h"
 #include "base/paths.h"
 #include "base/vb.h"
 
@@ -44,11 +45,27 @@ QString TextureLoader::resolve(const QString& name) const {
 }
 
 TextureRef TextureLoader::LoadTexture(const QString& name) const {
-  const QString file = resolve(name);
-  if (file.isEmpty()) raise(err::FileNotFound, "texture file not found: " + name.toStdString());
-  QImage img(file);
-  if (img.isNull()) raise(481, "not a picture: " + name.toStdString());
-  return std::make_shared<Texture>(std::move(img), name);
+  // Each place the name may be is opened once and read from that open file
+  // by the bounded read; a look at the name before would leave a moment in
+  // which a FIFO could be put there.
+  const QString host = hostPath(name);
+  if (host.isEmpty()) raise(err::FileNotFound, "texture file not found");
+  QStringList places{QFileInfo(host).isAbsolute() ? host : QFileInfo(host).absoluteFilePath()};
+  if (!QFileInfo(host).isAbsolute())
+    for (const QString& folder : path_) places << QDir(hostPath(folder)).filePath(host);
+  for (const QString& place : places) {
+    QByteArray bytes;
+    try {
+      bytes = readFileBytes(place, PictureMaxBytes);
+    } catch (const VbError& e) {
+      if (e.code() == err::FileNotFound || e.code() == err::PathNotFound) continue;
+      throw;
+    }
+    QImage img = QImage::fromData(bytes);
+    if (img.isNull()) raise(481, "not a picture: " + name.toStdString());
+    return std::make_shared<Texture>(std::move(img), name);
+  }
+  raise(err::FileNotFound, "texture file not found: " + name.toStdString());
 }
 
 }  // namespace hx::rm

@@ -173,13 +173,24 @@ void KigoPanel::KigoPicLoad(const QString& file) {
   int code = 0;
   QImage img;
   const QString host = hostPath(file);
-  if (!QFileInfo(host).isFile()) code = 20010;
-  else if ((img = readPictureFile(host)).isNull()) code = 20009;
+  // Opened once and decoded from those bytes; a file past the bound is told
+  // as too long, not as a picture of the wrong format.
+  try {
+    if ((img = QImage::fromData(readFileBytes(host, PictureMaxBytes))).isNull()) code = 20009;
+  } catch (const FileTooLong& e) {
+    LEAD1 = QImage();
+    ui_.msgBox(fileTooLongText(e), mb::Exclamation + mb::OkOnly, kigoLoadTitle());
+    return;
+  } catch (const VbError&) {
+    code = 20010;
+  }
   if (code != 0) {
     LEAD1 = QImage();
     const QString text = hooks_.decodeError ? hooks_.decodeError(code) : QString();
+    // A text that ends its sentence takes no second full stop.
+    const bool ended = text.endsWith(u'。') || text.endsWith(u'｡') || text.endsWith(u'.');
     ui_.msgBox(QStringLiteral("ﾌｧｲﾙ '") + file + QStringLiteral("' でｴﾗｰが発生しました。 '") + QString::number(code) +
-                   QStringLiteral("', ") + text + u'.',
+                   QStringLiteral("', ") + text + (ended ? QString() : QStringLiteral(".")),
                mb::OkOnly, kigoLoadTitle());
   } else {
     LEAD1 = img.convertToFormat(QImage::Format_Indexed8);
@@ -282,7 +293,7 @@ void KigoPanel::readDxfInfo() {
   (void)restorePlanFolder(st_.AppDir, ui_, PartPickerTitle);
   QByteArray bytes;
   try {
-    bytes = readFileBytes(stored, SeqFileMaxBytes);
+    bytes = readFileBytes(stored, DxfInfoMaxBytes);
   } catch (const VbError&) {
     return;
   }

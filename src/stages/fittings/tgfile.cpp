@@ -1,7 +1,5 @@
 #include "stages/fittings/tgfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include "base/cp932.h"
 #include "base/fileio.h"
@@ -12,29 +10,27 @@ namespace hx {
 
 namespace {
 
-// The catalogue opened for reading only (a reader never creates it), and
-// its whole records; a missing file has none.
+// The catalogue read whole by the bounded read (a reader never creates
+// it), and its whole records; a missing file has none. A folder, FIFO or
+// device is refused, naming the file, and never waited on.
 struct Catalogue {
-  QFile file;
+  QString host;
+  QByteArray bytes;
   int records = 0;
-  explicit Catalogue(const QString& path) : file(hostPath(path)) {
-    if (!QFileInfo::exists(file.fileName())) return;
-    // A folder, FIFO or device is no catalogue; it is never opened (a FIFO
-    // would wait for a writer).
-    if (!QFileInfo(file.fileName()).isFile()) raise(err::LoadFromFile, file.fileName().toStdString());
-    if (!file.open(QIODevice::ReadOnly)) {
-      const int16_t code = fileErrorCode(file);
-      raise(code ? code : err::LoadFromFile, file.fileName().toStdString());
+  explicit Catalogue(const QString& path) : host(hostPath(path)) {
+    try {
+      bytes = readFileBytes(path, TgFileMaxBytes);
+    } catch (const FileRefused&) {
+      throw;
+    } catch (const VbError& e) {
+      if (e.code() == err::FileNotFound || e.code() == err::PathNotFound) return;
+      throw FileRefused(e.code(), host, e.what());
     }
-    records = static_cast<int>(file.size() / TgRecLen);
+    records = static_cast<int>(bytes.size() / TgRecLen);
   }
   // Records first .. first + count - 1, all inside the file.
-  QByteArray read(int first, int count) {
-    QByteArray b;
-    if (!file.seek(static_cast<qint64>(first - 1) * TgRecLen)) raise(err::DeviceIO, file.fileName().toStdString());
-    b = file.read(static_cast<qint64>(count) * TgRecLen);
-    if (b.size() != count * TgRecLen) raise(err::DeviceIO, file.fileName().toStdString());
-    return b;
+  QByteArray read(int first, int count) const {
+    return bytes.mid(static_cast<qsizetype>(first - 1) * TgRecLen, static_cast<qsizetype>(count) * TgRecLen);
   }
 };
 

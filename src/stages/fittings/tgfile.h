@@ -25,6 +25,8 @@ constexpr int TgShapeRecs = 5;      // outline records per fitting
 constexpr int TgLinesPerRec = 30;
 constexpr int TgMaxLines = TgShapeRecs * TgLinesPerRec;
 constexpr int TgFileRecs = TgNameRecs + TgShapeRecs * TgFittings;  // 506
+// The longest catalogue read: its records, and a partial one that holds none.
+constexpr int64_t TgFileMaxBytes = int64_t{TgFileRecs} * TgRecLen + TgRecLen - 1;
 
 // First outline record of fitting n.
 constexpr int tgFirstShapeRecord(int n) { return (n - 1) * TgShapeRecs + 12; }

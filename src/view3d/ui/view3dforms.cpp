@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "base/fileio.h"
 #include "base/errbox.h"
 #include "base/twips.h"
 #include "base/vb.h"
@@ -352,7 +353,7 @@ FormPrint::FormPrint(QPrinter& printer, MainFrame& frame, UiPort& ui, QWidget* p
 }
 
 bool FormPrint::FilLOAD2(const QString& file) {
-  QImage img(file);
+  const QImage img = readPictureFile(file);
   if (img.isNull()) {
     ui_.msgBox(QStringLiteral("ﾌｧｲﾙ '") + file + QStringLiteral("' でｴﾗｰが発生しました。 '20001', ") +
                    QStringLiteral("ﾌｧｲﾙを読み込めません") + u'.',
