@@ -83,6 +83,29 @@ class FileSetError : public VbError {
   std::vector<QString> kept;
 };
 
+// A set whose new files were all in when a later step failed (the sync of
+// the done mark or of the old files' removal, or a removal): the folder
+// holds the new set, but the host may not have it on its disk yet. Its note
+// stays, so that the next opener finishes the set. Its code is that of the
+// host's error; `folder` is the set's folder, a host path.
+class FileSetInError : public VbError {
+ public:
+  FileSetInError(int16_t code, const std::string& what, QString folder)
+      : VbError(code, what), folder(std::move(folder)) {}
+  QString folder;
+};
+
+// A writer whose note another restore settled while it wrote (another host's
+// after the user said that save was over, finishing or undoing the set): it
+// changed nothing after it saw that, and whether its new files are in, the
+// folder alone tells. Code 70; `folder` is the set's folder, a host path.
+class FileSetSettledError : public VbError {
+ public:
+  FileSetSettledError(const std::string& what, QString folder)
+      : VbError(err::PermissionDenied, what), folder(std::move(folder)) {}
+  QString folder;
+};
+
 // The sub-folder of a folder that holds the notes of its sets while they
 // are written; it goes with its last note.
 inline constexpr char NotesDir[] = ".halvex-sets";
