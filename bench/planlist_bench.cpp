@@ -1,11 +1,14 @@
-// The plan list reads the folder's index at every change of the folder box,
-// so a keystroke costs one whole read of the index; an index longer than any
-// the program writes costs no read at all, in the list or a load.
+// The plan list reads the folder's index at every folder chosen in the
+// folder box, one whole read of the index; an index longer than any the
+// program writes costs no read at all, in the list or a load.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "quiet_ui.h"
 #include "app/startup.h"
@@ -154,3 +157,129 @@ void BM_PlanLoadOversizedIndex(benchmark::State& state) {
 BENCHMARK(BM_PlanLoadOversizedIndex)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Every use of a folder of 6,000 plans with their files (18,000 names)
+// against the same in a folder holding the same index and only the files
+// of the plan used ("one"): the load of the first and of the last plan, the
+// plan list, a save and a deletion. A use that lists the whole folder costs
+// with its names; one that goes by the plan's own names does not.
+namespace folderuse {
+
+enum Op { LoadFirst, LoadLast, List, Save, Delete };
+
+struct PlanFolder {
+  QTemporaryDir tmp;
+  QString folder;
+  QByteArray index;
+  std::vector<std::pair<QString, QByteArray>> files;  // host path, bytes of each plan's file written
+};
+
+constexpr int Plans = 6000;
+
+QString planOf(int n) { return QStringLiteral("P%1").arg(n); }
+
+// The bytes of a small plan's three files, saved once.
+const std::vector<std::pair<QString, QByteArray>>& planBytes() {
+  static const std::vector<std::pair<QString, QByteArray>> bytes = [] {
+    QTemporaryDir tmp;
+    const QString folder = hx::storedPath(tmp.path()) + u'\\';
+    hx::bench::QuietUi ui;
+    ui.boxAnswer = hx::mb::Cancel;
+    auto st = std::make_unique<hx::AppState>();
+    hx::initPlanTables(*st);
+    hx::resetPanelTables(*st);
+    st->AppDir = folder;
+    st->DataDir[1] = folder;
+    st->PlanName = QStringLiteral("P0");
+    st->ReqMode = 100;
+    std::vector<std::pair<QString, QByteArray>> out;
+    if (!hx::PlanSave(*st, ui)) return out;
+    for (const char* ext : {".M1", ".M2", ".CGK"}) {
+      QFile f(tmp.path() + QStringLiteral("/P0") + QLatin1String(ext));
+      if (f.open(QIODevice::ReadOnly)) out.emplace_back(QLatin1String(ext), f.readAll());
+    }
+    return out;
+  }();
+  return bytes;
+}
+
+void writeFile(const QString& host, const QByteArray& bytes) {
+  QFile f(host);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+// The folder of `full` (every plan's files) or only plan `n`'s files.
+PlanFolder& folderOf(bool full, int n) {
+  static std::map<std::pair<bool, int>, std::unique_ptr<PlanFolder>> made;
+  std::unique_ptr<PlanFolder>& f = made[{full, full ? 0 : n}];
+  if (f) return *f;
+  f = std::make_unique<PlanFolder>();
+  f->folder = hx::storedPath(f->tmp.path()) + u'\\';
+  f->index = indexOf(Plans);
+  writeFile(f->tmp.path() + QStringLiteral("/MPLNDAT.IDX"), f->index);
+  for (int p = full ? 0 : n; p <= (full ? Plans - 1 : n); ++p)
+    for (const auto& [ext, bytes] : planBytes()) {
+      const QString host = f->tmp.path() + u'/' + planOf(p) + ext;
+      writeFile(host, bytes);
+    }
+  return *f;
+}
+
+void BM_PlanFolderUse(benchmark::State& state) {
+  const bool full = state.range(0) != 0;
+  const Op op = static_cast<Op>(state.range(1));
+  const int n = op == LoadLast ? Plans - 1 : 0;
+  if (planBytes().size() != 3) {
+    state.SkipWithError("no plan");
+    return;
+  }
+  PlanFolder& f = folderOf(full, n);
+  hx::bench::QuietUi ui;
+  ui.boxAnswer = op == Delete ? hx::mb::Ok : hx::mb::Cancel;
+  auto st = std::make_unique<hx::AppState>();
+  hx::initPlanTables(*st);
+  hx::resetPanelTables(*st);
+  st->AppDir = f.folder;
+  st->DataDir[1] = f.folder;
+  st->CurStage = 99;
+  hx::MainFrame frame;
+  hx::PlanFileForm form(*st, frame, ui);
+  form.load();
+  for (auto _ : state) {
+    switch (op) {
+      case LoadFirst:
+      case LoadLast:
+        st->DataDir[1] = f.folder;
+        st->PlanName = planOf(n);
+        if (!hx::PlanLoad(*st, ui)) state.SkipWithError("load failed");
+        break;
+      case List:
+        form.setFolder(f.folder);
+        benchmark::DoNotOptimize(form.rows[0].name);
+        break;
+      case Save:
+        st->DataDir[1] = f.folder;
+        st->PlanName = planOf(n);
+        st->ReqMode = 100;
+        if (!hx::PlanSave(*st, ui)) state.SkipWithError("save failed");
+        break;
+      case Delete:
+        st->CurStep = 0;
+        form.remove();
+        state.PauseTiming();
+        // The plan and its entry back, as they were.
+        if (form.rows[0].name.trimmed() == planOf(n)) state.SkipWithError("not deleted");
+        writeFile(f.tmp.path() + QStringLiteral("/MPLNDAT.IDX"), f.index);
+        for (const auto& [ext, bytes] : planBytes()) writeFile(f.tmp.path() + u'/' + planOf(n) + ext, bytes);
+        form.setFolder(f.folder);
+        state.ResumeTiming();
+        break;
+    }
+  }
+}
+BENCHMARK(BM_PlanFolderUse)
+    ->ArgNames({"all", "op"})
+    ->ArgsProduct({{0, 1}, {LoadFirst, LoadLast, List, Save, Delete}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace folderuse

@@ -11,6 +11,7 @@
 #include "base/vb.h"
 #include "dxf/sceneexport.h"
 #include "cgsettings/cgfiles.h"
+#include "plan/fileset.h"
 #include "plan/planindex.h"
 #include "plan/planname.h"
 
@@ -148,8 +149,21 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
     ui.msgBox(planNameMessage(f), mb::OkOnly | mb::Exclamation, title);
     return false;
   }
+  // The folder is opened as the plan list opens it: what a write cut short
+  // left is made whole under its lock, with its usual box (another host's,
+  // once the user says it is over). While a note stays, the plan is looked
+  // up in the index as it stood before that write; a plan it names cannot
+  // be read, and the box says why.
+  std::vector<RestoredSet> left;
+  if (folderExists(dir)) (void)restorePlanFolder(dir, ui, title, left);
+  const IndexWhileLeft from = indexWhileLeft(dir, left);
+  for (const RestoredSet& s : left) {
+    if (!indexWhileLeft(dir, {s}).withheld.contains(name, Qt::CaseInsensitive) && from.lostBy != &s) continue;
+    ui.msgBox(withheldText(s, name, QStringLiteral("読み込めませんでした。")), mb::OkOnly | mb::Exclamation, title);
+    return false;
+  }
   bool listed = false;
-  const QString idx = hostPath(idxPath(dir));
+  const QString idx = hostPath(from.path);
   try {
     for (const IdxEntry& e : idxUsedEntries(readFileBytes(idx, IdxMaxBytes)))
       if (e.planName() == name) listed = true;

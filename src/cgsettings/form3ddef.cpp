@@ -86,19 +86,49 @@ void Form3Ddef::writePlanSettings() {
   // takes no file is told once in the run, naming it, and its files are left.
   const QString dir = st_.DataDir[1];
   const QString plan = dir + st_.PlanName;
+  const std::vector<QString> files{plan + QStringLiteral(".CGD"), plan + QStringLiteral(".CGT")};
   // What a save cut short left is made whole (and told) before this set is
-  // written over it.
-  if (!restorePlanFolder(dir, ui_, kTitle)) return;
+  // written over it. Another host's unfinished write is asked about only
+  // when it names these files; one that does not is no reason to hold the
+  // set back.
+  const RestoredSet* heldBy = nullptr;
+  std::vector<RestoredSet> left;
+  if (!restorePlanFolderFor(dir, files, ui_, kTitle, &heldBy, left)) {
+    ui_.beep();
+    ui_.msgBox((heldBy ? noteLeftWhy(*heldBy) : QStringLiteral("前回の保存を元に戻せなかったため")) +
+                   QStringLiteral("、３Ｄ－ＣＧ設定は保存せずに使います。"),
+               mb::Information + mb::OkOnly, kTitle);
+    return;
+  }
   bool unwritable = false;
+  QString notOnDisk, settled;
   runKeepStep(ui_, dir, unwritable, [&] {
     SeqWriter cgd, cgt;
     writeCgSettings(cgd, st_);
     writeTexSettings(cgt, st_, st_.AppDir);
-    writeFileSet({{plan + QStringLiteral(".CGD"), cgd.bytes()}, {plan + QStringLiteral(".CGT"), cgt.bytes()}});
+    try {
+      writeFileSet({{files[0], cgd.bytes()}, {files[1], cgt.bytes()}});
+    } catch (const FileSetInError& e) {
+      notOnDisk = e.folder;
+    } catch (const FileSetSettledError& e) {
+      settled = e.folder;
+    }
   });
   if (unwritable)
     tellUnwritableOnce(ui_, st_.UnwritableDirs, dir,
                        QStringLiteral("平面図のフォルダに書き込みできないため、３Ｄ－ＣＧ設定は保存せずに使います。"), kTitle);
+  if (!notOnDisk.isEmpty()) {
+    ui_.beep();
+    ui_.msgBox(inNotOnDiskText(QStringLiteral("３Ｄ－ＣＧ設定を保存しました"), notOnDisk), mb::Exclamation + mb::OkOnly, kTitle);
+  }
+  if (!settled.isEmpty()) {
+    // Whichever way the other restore went, the settings are used as set.
+    ui_.beep();
+    ui_.msgBox(QStringLiteral("３Ｄ－ＣＧ設定の保存は、その途中でほかのコピーがフォルダ %1 の記録から仕上げたか元に戻したため、"
+                              "確かめられませんでした。設定はそのまま使います。")
+                   .arg(settled),
+               mb::Exclamation + mb::OkOnly, kTitle);
+  }
 }
 
 void Form3Ddef::cancel() {

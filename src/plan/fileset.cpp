@@ -1,11 +1,14 @@
 #include "plan/fileset.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
+#include <set>
+#include <sys/stat.h>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -49,6 +52,18 @@ std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan,
   return stray;
 }
 
+QString inNotOnDiskText(const QString& done, const QString& folder) {
+  return QStringLiteral("%1が、フォルダ %2 への書き込みを確かめられなかったため、まだディスクに書き込まれていない"
+                        "可能性があります。")
+      .arg(done, folder);
+}
+
+QString settledText(const QString& what, const QString& folder, bool in) {
+  if (in) return QStringLiteral("%1は、その途中でほかのコピーがフォルダ %2 の記録から仕上げました。").arg(what, folder);
+  return QStringLiteral("%1は、その途中でほかのコピーがフォルダ %2 の記録から元に戻したため、できませんでした。")
+      .arg(what, folder);
+}
+
 QString keptText(const std::vector<QString>& kept) {
   if (kept.empty()) return {};
   QString t = QStringLiteral("\r\n元のファイルは次の名前で残っています。");
@@ -58,11 +73,14 @@ QString keptText(const std::vector<QString>& kept) {
 
 namespace {
 
+// What the write of a set is called: a deletion, or a save.
+QString writeWord(const RestoredSet& set) { return set.removes ? QStringLiteral("削除") : QStringLiteral("保存"); }
+
 // Why a note was left alone.
 QString leftWhy(const RestoredSet& set) {
   switch (set.left) {
     case NoteLeft::Elsewhere:
-      return QStringLiteral("ホスト %1 での保存が終わったかどうか分からないため").arg(set.writerHost);
+      return QStringLiteral("ホスト %1 での%2が終わったかどうか分からないため").arg(set.writerHost, writeWord(set));
     case NoteLeft::WriterAlive: return QStringLiteral("他で保存中の可能性があるため");
     default: break;
   }
@@ -108,7 +126,75 @@ bool namesPlan(const RestoredSet& set, const QString& plan) {
   return false;
 }
 
+bool present(const QString& host) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(host).constData(), &st) == 0;
+}
+
+// Whether a set rewrites the folder's index.
+bool namesIndex(const RestoredSet& set) {
+  for (const QString& target : set.targets)
+    if (QFileInfo(target).fileName().compare(IdxFileName, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The six letters of a note's name that the new and side names of its set
+// end in (target ".old-" letters); empty for a name no writer gives.
+QString noteSuffix(const RestoredSet& set) {
+  static const QRegularExpression name(QStringLiteral(R"(^(?:set|done)-([A-Za-z0-9]{6})$)"));
+  const QRegularExpressionMatch m = name.match(QFileInfo(set.note).fileName());
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The plan folder of a note (a host path): the one its NotesDir is in.
+QString folderOfNote(const RestoredSet& set) {
+  const QFileInfo note(set.note);
+  return note.fileName() == QLatin1String(NotesDir) ? note.absolutePath() : QFileInfo(note.absolutePath()).absolutePath();
+}
+
+// The notes left alone that the user has been told of in this run, or
+// answered いいえ about: by note, its bytes and why, so that a note is told
+// once, and again only when it changes.
+std::set<QString>& toldNotes() {
+  static std::set<QString> told;
+  return told;
+}
+QString toldKey(const RestoredSet& set) {
+  return set.note + u'\n' + QString::fromLatin1(set.noteId) + u'\n' + QString::number(int(set.left));
+}
+
 }  // namespace
+
+IndexWhileLeft indexWhileLeft(const QString& folder, const std::vector<RestoredSet>& sets) {
+  IndexWhileLeft w;
+  const QString index = idxPath(folder);
+  w.path = index;
+  for (const RestoredSet& s : sets) {
+    if (s.left == NoteLeft::No) continue;
+    // A damaged note stops no load; another's write, or one that may be at work, does.
+    if (s.left != NoteLeft::Damaged)
+      for (const QString& p : plansOf(s))
+        if (!w.withheld.contains(p, Qt::CaseInsensitive)) w.withheld << p;
+    // A note whose files could not be read may have stepped the index aside too.
+    const bool rewrites = namesIndex(s);
+    if (!rewrites && !s.targets.empty()) continue;
+    const QString suffix = noteSuffix(s);
+    const QString aside = index + QStringLiteral(".old-") + suffix;
+    if (!suffix.isEmpty() && present(hostPath(aside))) w.path = aside;
+    else if (rewrites && !present(hostPath(index))) w.lostBy = &s;
+  }
+  return w;
+}
+
+QString withheldText(const RestoredSet& set, const QString& plan, const QString& failed) {
+  return leftWhy(set) + QStringLiteral("、平面図 %1 は%2").arg(plan, failed);
+}
+
+QString indexLostText(const RestoredSet& set) {
+  return QStringLiteral("%1、フォルダ %2 の平面図索引ファイル %3 を読めません。\r\n"
+                        "このフォルダの平面図は、確かめられるまで一覧に表示できません。")
+      .arg(leftWhy(set), folderOfNote(set), IdxFileName);
+}
 
 QString restoredText(const RestoredSet& set) {
   const QString what = whatOf(set);
@@ -137,18 +223,24 @@ QString restoredText(const RestoredSet& set) {
 QString elsewhereQuestion(const RestoredSet& set) {
   const QFileInfo note(set.note);
   const QString what = whatOf(set);
-  QString text = QStringLiteral("フォルダ %1 に、ホスト %2 で %3 に始まった%4 の保存の記録 %5 が残っています。\r\n")
+  const QString word = writeWord(set);
+  QString text = QStringLiteral("フォルダ %1 に、ホスト %2 で %3 に始まった%4 の%5の記録 %6 が残っています。\r\n")
                      .arg(note.absolutePath(), set.writerHost,
-                          set.noteTime.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), what,
+                          set.noteTime.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), what, word,
                           note.fileName());
   if (set.lockFree)
-    text += QStringLiteral("このフォルダを今使っているコピーはありませんが、ホスト %1 での保存が終わったかどうかは分かりません。\r\n")
-                .arg(set.writerHost);
-  return text + QStringLiteral("ホスト %1 での保存は終わっていますか。\r\n"
-                               "「はい」を選ぶと、%2 を保存記録のとおりに仕上げるか、保存前の状態に戻します。\r\n"
-                               "「いいえ」を選ぶと、確かめられるまで、%2 の読込と、平面図索引を書き換える保存・削除はできません。"
-                               "ほかの平面図は読み込めます。")
-                    .arg(set.writerHost, what);
+    text += QStringLiteral("このフォルダを今使っているコピーはありませんが、ホスト %1 での%2が終わったかどうかは分かりません。\r\n")
+                .arg(set.writerHost, word);
+  text += QStringLiteral("ホスト %1 での%3は終わっていますか。\r\n"
+                         "「はい」を選ぶと、%2 を%3記録のとおりに仕上げるか、%3前の状態に戻します。\r\n"
+                         "「いいえ」を選ぶと、確かめられるまで、%2 の読込と、平面図索引を書き換える保存・削除はできません。")
+              .arg(set.writerHost, what, word);
+  // The other plans are read from the index as it stood before that write;
+  // where it left none, they are not known either.
+  const std::vector<RestoredSet> one{set};
+  if (indexWhileLeft(storedPath(folderOfNote(set)) + u'\\', one).lostBy)
+    return text + QStringLiteral("平面図索引ファイルも%1の途中のため、ほかの平面図も一覧に表示できません。").arg(word);
+  return text + QStringLiteral("ほかの平面図は読み込めます。");
 }
 
 namespace {
@@ -159,6 +251,8 @@ bool tellRestored(const std::vector<RestoredSet>& sets, UiPort& ui, const QStrin
   bool whole = true;
   for (const RestoredSet& s : sets) {
     whole = whole && s.whole();
+    // A note left alone is told once, not at every use of the folder.
+    if (s.left != NoteLeft::No && !toldNotes().insert(toldKey(s)).second) continue;
     ui.beep();
     ui.msgBox(restoredText(s), (s.whole() ? mb::Information : mb::Exclamation) + mb::OkOnly, title);
   }
@@ -297,21 +391,22 @@ void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<Resto
 }
 
 // Asks, of each note of another host's save that stops the use, whether
-// that save is over; false at the first いいえ. The notes answered はい go
-// to `over`, for the restore to act on them.
-bool askOver(UiPort& ui, const std::vector<RestoredSet>& sets, const PlanFolderUse* use, std::vector<NoteOver>& over,
-             const QString& title) {
+// that save is over; the note answered いいえ (null when every one was
+// answered はい). The notes answered はい go to `over`, for the restore to
+// act on them; one answered いいえ the user knows of: it is not told again
+// as left alone.
+const RestoredSet* askOver(UiPort& ui, const std::vector<RestoredSet>& sets, const PlanFolderUse* use,
+                           std::vector<NoteOver>& over, const QString& title) {
   for (const RestoredSet& s : sets) {
     if (s.left != NoteLeft::Elsewhere || (use && !asks(s, *use))) continue;
     ui.beep();
-    if (ui.msgBox(elsewhereQuestion(s), mb::Question + mb::YesNo + mb::DefaultButton2, title) != mb::Yes) return false;
+    if (ui.msgBox(elsewhereQuestion(s), mb::Question + mb::YesNo + mb::DefaultButton2, title) != mb::Yes) {
+      toldNotes().insert(toldKey(s));
+      return &s;
+    }
     over.push_back({s.note, s.noteId});
   }
-  return true;
-}
-bool askOver(UiPort& ui, const std::vector<RestoredSet>& sets, const PlanFolderUse& use, std::vector<NoteOver>& over,
-             const QString& title) {
-  return askOver(ui, sets, &use, over, title);
+  return nullptr;
 }
 
 // The file the failure refused for what it is, to be named in its box.
@@ -336,26 +431,75 @@ bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title)
 }
 
 bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title, std::chrono::milliseconds wait) {
+  std::vector<RestoredSet> left;
+  return restorePlanFolder(folder, ui, title, left, wait);
+}
+
+namespace {
+
+// The restore of a folder opened outside a use: each note of another
+// host's write that `asked` picks is asked about (はい restores it); what
+// is left alone goes to `left`. False when a set could not be made whole
+// or a note was answered いいえ.
+bool restoreAsking(const QString& folder, UiPort& ui, const QString& title, std::vector<RestoredSet>& left,
+                   std::chrono::milliseconds wait, const std::function<bool(const RestoredSet&)>& asked) {
+  left.clear();
   std::vector<NoteOver> over;
   std::vector<RestoredSet> told;  // of every round, told at the end
   for (;;) {
     std::vector<RestoredSet> sets;
     if (runStep(ui, [&] { sets = restoreFileSets(folder, wait, over); }) != Step::Done) return false;
-    bool ask = false;
+    std::vector<RestoredSet> ask;
     for (const RestoredSet& s : sets) {
-      if (s.left == NoteLeft::Elsewhere) ask = true;
+      if (s.left == NoteLeft::Elsewhere && asked(s)) ask.push_back(s);
       else told.push_back(s);
     }
     // はい to every question: the restore runs again and acts on them.
-    if (!ask) return tellRestored(told, ui, title);
-    if (!askOver(ui, sets, nullptr, over, title)) {
-      (void)tellRestored(told, ui, title);
-      return false;
+    const RestoredSet* no = ask.empty() ? nullptr : askOver(ui, ask, nullptr, over, title);
+    if (ask.empty() || no) {
+      for (const RestoredSet& s : sets)
+        if (s.left != NoteLeft::No) left.push_back(s);
+      return tellRestored(told, ui, title) && !no;
     }
   }
 }
 
+}  // namespace
+
+QString noteLeftWhy(const RestoredSet& set) { return leftWhy(set); }
+
+bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title, std::vector<RestoredSet>& left,
+                       std::chrono::milliseconds wait) {
+  return restoreAsking(folder, ui, title, left, wait, [](const RestoredSet&) { return true; });
+}
+
+bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, const QString& title,
+                          const RestoredSet** heldBy, std::vector<RestoredSet>& left) {
+  *heldBy = nullptr;
+  auto names = [&](const RestoredSet& s) {
+    for (const QString& t : s.targets)
+      for (const QString& f : files)
+        if (QFileInfo(t).fileName() == QFileInfo(hostPath(f)).fileName()) return true;
+    return false;
+  };
+  const bool whole = restoreAsking(folder, ui, title, left, std::chrono::milliseconds(200), names);
+  // A note the set's write would refuse: any but another host's that names
+  // none of its files.
+  for (const RestoredSet& s : left)
+    if (s.left != NoteLeft::Elsewhere || names(s)) {
+      *heldBy = &s;
+      return false;
+    }
+  return whole;
+}
+
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
+                   const std::function<Told()>& tell) {
+  return usePlanFolder(ui, use, [&](const FolderLock* lock, const std::vector<RestoredSet>&) { work(lock); }, tell);
+}
+
+Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
+                   const std::function<void(const FolderLock*, const std::vector<RestoredSet>&)>& work,
                    const std::function<Told()>& tell) {
   using Refusal = FolderAccess::Refusal;
   const UseWords words = wordsOf(use.kind);
@@ -374,7 +518,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
       access = openFolder(use, over, lock, sets);
       if (access.allows != FolderAccess::Allows::Nothing) {
         try {
-          work(lock ? &*lock : nullptr);
+          work(lock ? &*lock : nullptr, sets);
         } catch (...) {
           access = refused(Refusal::Failed, std::current_exception());
         }
@@ -422,11 +566,20 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
         return Used::Left;
       case Refusal::HalfMoved: return Used::Failed;
       case Refusal::AskElsewhere:
-        if (!askOver(ui, sets, use, over, words.title)) return Used::Left;
+        // いいえ: the plan stays as it is, and one box says why.
+        if (const RestoredSet* kept = askOver(ui, sets, &use, over, words.title)) {
+          box(withheldText(*kept, use.plan, words.failed), mb::OkOnly);
+          return Used::Left;
+        }
         continue;
-      case Refusal::Failed:
-        if (ErrBox(ui, failureCode(access.failure), refusedFile(access.failure)) == errans::Retry) continue;
+      case Refusal::Failed: {
+        // An I/O failure of the folder (a sync of it) names the folder.
+        const int16_t code = failureCode(access.failure);
+        QString file = refusedFile(access.failure);
+        if (file.isEmpty() && code == err::DeviceIO) file = hostPath(use.folder);
+        if (ErrBox(ui, code, file) == errans::Retry) continue;
         return Used::Failed;
+      }
     }
     switch (tell()) {
       case Told::Done: return Used::Done;

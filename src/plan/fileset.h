@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -46,6 +47,41 @@ bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title)
 // writing it, waiting up to `wait` for its lock.
 bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title,
                        std::chrono::milliseconds wait = std::chrono::milliseconds(200));
+// The same, giving the notes left alone there (after いいえ too), for the
+// opener to read the folder's other plans as indexWhileLeft says.
+bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title, std::vector<RestoredSet>& left,
+                       std::chrono::milliseconds wait = std::chrono::milliseconds(200));
+// The same before a set of `files` (stored paths in the folder) is written:
+// only a note of another host's write that names one of them is asked
+// about; another is left alone (told once) and the set goes on beside it.
+// False when the set is held back: `heldBy` is then the note that holds it
+// (null when a set could not be made whole, as told).
+bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, const QString& title,
+                          const RestoredSet** heldBy, std::vector<RestoredSet>& left);
+// Why a note was left alone, as its boxes say it
+// (「ホスト pc-a での保存が終わったかどうか分からないため」).
+QString noteLeftWhy(const RestoredSet& set);
+
+// Where the plans of a folder (a stored path) are read from while notes of
+// unfinished writes are left alone there (`sets`, as the restore gave
+// them): the plans no note names are taken from the index as it stood
+// before the write, its copy aside where the write stepped it aside (the
+// other plans' entries are the same whichever way the note is settled);
+// a plan a note names opens only once the note is settled. Read only.
+struct IndexWhileLeft {
+  QString path;          // the index to read, a stored path
+  QStringList withheld;  // plans that cannot be read while a note names them (not a damaged one)
+  // A note left alone whose write left no index that can be read (neither
+  // the index nor its copy aside is there): the other plans are not known.
+  const RestoredSet* lostBy = nullptr;
+};
+IndexWhileLeft indexWhileLeft(const QString& folder, const std::vector<RestoredSet>& sets);
+// The one box of a plan a note left alone names, for an opener that cannot
+// read it: why, and that the plan was not `failed` (「読み込めませんでした。」).
+QString withheldText(const RestoredSet& set, const QString& plan, const QString& failed);
+// Why the plan list of a folder is empty: a note left alone whose write
+// left no index that can be read.
+QString indexLostText(const RestoredSet& set);
 
 // How long the load, the save and the deletion wait for another copy's
 // quick use of a plan folder before they say it is in use and offer 再試行:
@@ -115,6 +151,11 @@ enum class Used {
 // and goes on.
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
                    const std::function<Told()>& tell);
+// The same, work given also the sets the restore found (notes left alone
+// among them, for indexWhileLeft).
+Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
+                   const std::function<void(const FolderLock*, const std::vector<RestoredSet>&)>& work,
+                   const std::function<Told()>& tell);
 
 // The title of the boxes about the part picker's set in the program folder.
 inline const QString PartPickerTitle = QStringLiteral("3DDXF選択");
@@ -125,6 +166,14 @@ QString restoredText(const RestoredSet& set);
 // The question of a note of another host's save (NoteLeft::Elsewhere):
 // whether that save is over, naming the host, what it saves and when.
 QString elsewhereQuestion(const RestoredSet& set);
+// The box of a set that is in though its folder (a host path) may not have
+// it on its disk yet (FileSetInError): `done` (「平面図 AB を保存しました」),
+// and why that may not last a power loss.
+QString inNotOnDiskText(const QString& done, const QString& folder);
+// The box of a write whose note another restore settled while it wrote
+// (FileSetSettledError): `what` (「平面図 AB の保存」) was finished there
+// (`in`: its files are what the folder holds) or undone.
+QString settledText(const QString& what, const QString& folder, bool in);
 // The lines a failed save adds to its box: where each old file is kept.
 QString keptText(const std::vector<QString>& kept);
 

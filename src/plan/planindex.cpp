@@ -174,8 +174,9 @@ QString idxPath(const QString& dataDir) { return dataDir + IdxFileName; }
 
 QByteArray readIdxBytes(const QString& path) { return readFileBytes(path, IdxMaxBytes); }
 
-bool idxListsPlan(const QString& dataDir, const QByteArray& key) {
-  const QString path = idxPath(dataDir);
+bool idxListsPlan(const QString& dataDir, const QByteArray& key) { return idxFileListsPlan(idxPath(dataDir), key); }
+
+bool idxFileListsPlan(const QString& path, const QByteArray& key) {
   const QFileInfo info(hostPath(path));
   if (!info.exists()) {
     if (!info.dir().exists()) raise(err::PathNotFound, info.filePath().toStdString());

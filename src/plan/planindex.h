@@ -110,6 +110,8 @@ std::vector<IdxEntry> idxUsedEntries(const QByteArray& file);
 // not exist lists nothing (its folder must). Raises the mapped failure,
 // FileTooLong past IdxMaxBytes.
 bool idxListsPlan(const QString& dataDir, const QByteArray& key);
+// The same of an index file by its path (the index, or its copy aside).
+bool idxFileListsPlan(const QString& path, const QByteArray& key);
 // The whole index of the folder, bounded by IdxMaxBytes (FileTooLong).
 QByteArray readIdxBytes(const QString& path);
 

@@ -19,10 +19,9 @@ namespace hx {
 
 namespace {
 
-// The used entries of the folder's index as stored; false without a whole record.
-bool readUsedEntries(const QString& folder, std::vector<IdxEntry>& out) {
+// The used entries of an index file as stored; false without a whole record.
+bool readUsedEntries(const QString& path, std::vector<IdxEntry>& out) {
   out.clear();
-  const QString path = idxPath(folder);
   if (fileLength(path) < IdxRecLen) return false;
   out = idxUsedEntries(readIdxBytes(path));
   if (out.size() > 32766) raise(err::Overflow);
@@ -38,7 +37,7 @@ PlanIndexEntry listEntry(const IdxEntry& e) {
 bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out) {
   out.clear();
   std::vector<IdxEntry> used;
-  if (!readUsedEntries(folder, used)) return false;
+  if (!readUsedEntries(idxPath(folder), used)) return false;
   for (const IdxEntry& e : used) out.push_back(listEntry(e));
   return true;
 }
@@ -64,7 +63,12 @@ void PlanFileForm::clearRows() {
 void PlanFileForm::PlanList() {
   // A save cut short in the folder is made whole before its list is read,
   // and the user is told of each plan put back.
-  (void)restorePlanFolder(st_.DataDir[1], ui_, QStringLiteral("ファイル選択"));
+  (void)restorePlanFolder(st_.DataDir[1], ui_, QStringLiteral("ファイル選択"), left_);
+  // A note left alone whose write left no index: the list says why it is empty.
+  if (const RestoredSet* lost = indexWhileLeft(st_.DataDir[1], left_).lostBy) {
+    ui_.beep();
+    ui_.msgBox(indexLostText(*lost), mb::Exclamation + mb::OkOnly, QStringLiteral("ファイル選択"));
+  }
   readList();
 }
 
@@ -72,9 +76,12 @@ void PlanFileForm::readList() {
   std::vector<IdxEntry> list;
   bool found = false;
   std::optional<FileTooLong> tooLong;
+  // While a note is left alone, the plans as the index stood before its
+  // write (those it names open only once it is settled).
+  const IndexWhileLeft from = indexWhileLeft(st_.DataDir[1], left_);
   if (runStep(ui_, [&] {
         try {
-          found = readUsedEntries(st_.DataDir[1], list);
+          found = readUsedEntries(from.path, list);
         } catch (const FileTooLong& e) {
           tooLong = e;
         }
@@ -143,7 +150,17 @@ void PlanFileForm::load() {
 
 void PlanFileForm::setFolder(const QString& stored) {
   Text1 = stored;
+  typed_ = false;
   IdxRead();
+}
+
+void PlanFileForm::typeFolder(const QString& stored) {
+  Text1 = stored;
+  typed_ = true;
+  left_.clear();
+  Label18.clear();
+  clearRows();
+  for (PlanRow& r : rows) r.date = QStringLiteral("/  /");
 }
 
 void PlanFileForm::clickRow(int i) {
@@ -241,18 +258,47 @@ void PlanFileForm::remove() {
   const PlanFolderUse use{PlanUse::Delete, st_.DataDir[1], st_.PlanName, lockWait};
   // The index without the entry and the plan's files removed are one set:
   // cut short anywhere, the folder's restore finishes or undoes it whole.
+  QString notOnDisk, settled;  // the folder, when the set is in but not synced, or another restore settled it
+  bool settledIn = false;
   auto work = [&](const FolderLock* lock) {
-    const QString idx = idxPath(st_.DataDir[1]);
+    notOnDisk.clear();
+    settled.clear();
+    // In the folder the lock resolved, by each file's name.
+    const QString dir = storedPath(lock->folder() + u'/');
+    const QString idx = idxPath(dir);
     touchFile(idx);
     QByteArray file = readIdxBytes(idx);
     std::vector<std::pair<QString, QByteArray>> rewritten;
     if (idxEraseBytes(file, idxKey(st_.PlanName))) rewritten.emplace_back(idx, file);
     std::vector<QString> removed;
-    for (const QString& ext : planFileExtensions()) removed.push_back(st_.DataDir[1] + st_.PlanName + ext);
-    writeFileSet(rewritten, removed, *lock);
+    for (const QString& ext : planFileExtensions()) removed.push_back(dir + st_.PlanName + ext);
+    try {
+      writeFileSet(rewritten, removed, *lock);
+    } catch (const FileSetInError& e) {
+      notOnDisk = e.folder;
+    } catch (const FileSetSettledError& e) {
+      settled = e.folder;
+      settledIn = !idxListsPlan(dir, idxKey(st_.PlanName));
+    }
   };
-  if (usePlanFolder(ui_, use, work, [] { return Told::Done; }) != Used::Done) return;
-  // The deletion has just made the folder whole and told what it left.
+  auto tell = [&] {
+    const QString title = QStringLiteral("ファイル一括削除");
+    if (!notOnDisk.isEmpty()) {
+      ui_.beep();
+      ui_.msgBox(inNotOnDiskText(QStringLiteral("平面図 %1 を削除しました").arg(st_.PlanName), notOnDisk),
+                 mb::Exclamation + mb::OkOnly, title);
+    }
+    if (!settled.isEmpty()) {
+      ui_.beep();
+      ui_.msgBox(settledText(QStringLiteral("平面図 %1 の削除").arg(st_.PlanName), settled, settledIn),
+                 mb::Exclamation + mb::OkOnly, title);
+    }
+    return Told::Done;
+  };
+  if (usePlanFolder(ui_, use, work, tell) != Used::Done) return;
+  // The deletion has just made the folder whole and told what it left: no
+  // note stopped it.
+  left_.clear();
   readList();
 }
 

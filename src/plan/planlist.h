@@ -48,8 +48,13 @@ class PlanFileForm {
   std::chrono::milliseconds lockWait = PlanFolderWait;
 
   void load();
-  // The folder box changed (typed, or set from the folder list).
+  // The folder chosen (in the folder box, or from the folder list): listed,
+  // after the folder's restore.
   void setFolder(const QString& stored);
+  // A key typed in the folder box: the path is not chosen yet, and nothing
+  // is read until it is (the list is empty meanwhile).
+  void typeFolder(const QString& stored);
+  bool folderTyped() const { return typed_; }
   void IdxRead();
   void clickRow(int i);
   int selectedRow() const { return st_.CurStep; }
@@ -72,6 +77,9 @@ class PlanFileForm {
   void showFolder(bool restore);
   void clearRows();
   QString folder() const;
+  // The notes the folder's restore left alone, as the list was last made.
+  std::vector<RestoredSet> left_;
+  bool typed_ = false;  // the folder box was typed in since a folder was chosen
   PlanDialogScope& st_;
   MainFrame& frame_;
   UiPort& ui_;

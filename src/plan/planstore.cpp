@@ -1,6 +1,5 @@
 #include "plan/planstore.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -111,23 +110,22 @@ PartSeen partSeen(const QString& folder, const PlanScope& st, const PlanPart& pa
   return p;
 }
 
-QByteArray bytesHash(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
-
 // The plan's files as this copy last read or wrote them: a line per part,
-// its numbers and the hash of its bytes ("-" when it had none). Every save
-// makes new files, so another copy's save changes their device and inode
-// numbers even within one tick of a coarse clock (whole seconds on a share,
-// two on FAT); size and time tell a file put back by hand over the same
-// inode. A failed save, putting the old files back, keeps them all. The hash
-// tells a remount (an automounted share, a FUSE mount without stable inode
-// numbers), which gives the same files new numbers, from a save.
-QByteArray planFilesDigest(const QString& folder, const PlanScope& st, const PartBytes& bytes) {
+// its numbers (none when it was not there), and the bytes themselves kept
+// beside them. Every save makes new files, so another copy's save changes
+// their device and inode numbers even within one tick of a coarse clock
+// (whole seconds on a share, two on FAT); size and time tell a file put back
+// by hand over the same inode. A failed save, putting the old files back,
+// keeps them all. The bytes tell a remount (an automounted share, a FUSE
+// mount without stable inode numbers), which gives the same files new
+// numbers, from a save; they are read again only then, so a load or a save
+// costs no pass over them.
+QByteArray planFilesDigest(const QString& folder, const PlanScope& st) {
   QByteArray d;
   for (size_t k = 0; k < DigestPartCount; ++k) {
     const PartSeen p = partSeen(folder, st, DigestParts[k]);
     d += DigestParts[k].ext;
-    if (p.there)
-      d += ' ' + p.dev + ' ' + p.ino + ' ' + p.size + ' ' + p.time + ' ' + (bytes[k] ? bytesHash(*bytes[k]) : QByteArray("-"));
+    if (p.there) d += ' ' + p.dev + ' ' + p.ino + ' ' + p.size + ' ' + p.time;
     d += '\n';
   }
   return d;
@@ -138,7 +136,8 @@ QString planFilesKey(const PlanScope& st) { return st.DataDir[1] + st.PlanName; 
 
 void notePlanFiles(const QString& folder, PlanScope& st, const PartBytes& bytes) {
   st.PlanFilesOf = planFilesKey(st);
-  st.PlanFilesDigest = planFilesDigest(folder, st, bytes);
+  st.PlanFilesDigest = planFilesDigest(folder, st);
+  for (size_t k = 0; k < DigestPartCount; ++k) st.PlanFilesBytes[k] = bytes[k];
 }
 
 // Whether another copy saved the plan since this one loaded or saved it.
@@ -148,17 +147,18 @@ bool planFilesChangedElsewhere(const QString& folder, const PlanScope& st) {
   const QList<QByteArray> lines = st.PlanFilesDigest.split('\n');
   for (size_t k = 0; k < DigestPartCount; ++k) {
     const QList<QByteArray> was = qsizetype(k) < lines.size() ? lines[qsizetype(k)].split(' ') : QList<QByteArray>();
-    if (was.value(0) != DigestParts[k].ext || (was.size() != 1 && was.size() != 6)) return true;
+    if (was.value(0) != DigestParts[k].ext || (was.size() != 1 && was.size() != 5)) return true;
     PartSeen then;
-    if (was.size() == 6) then = {true, was[1], was[2], was[3], was[4]};
+    if (was.size() == 5) then = {true, was[1], was[2], was[3], was[4]};
     const PartSeen now = partSeen(folder, st, DigestParts[k]);
     if (now.sameNumbers(then)) {
       if (now.sameSizeAndTime(then)) continue;
       return true;
     }
-    if (!now.there || !now.sameSizeAndTime(then) || was[5] == "-") return true;
+    const std::optional<QByteArray>& kept = st.PlanFilesBytes[k];
+    if (!now.there || !now.sameSizeAndTime(then) || !kept) return true;
     try {
-      if (bytesHash(readFileBytes(partIn(folder, st, QLatin1String(DigestParts[k].ext)), DigestParts[k].maxBytes)) != was[5])
+      if (readFileBytes(partIn(folder, st, QLatin1String(DigestParts[k].ext)), DigestParts[k].maxBytes) != *kept)
         return true;
     } catch (const VbError&) {
       return true;
@@ -189,10 +189,12 @@ struct LoadRun {
 // The index only says whether the plan is listed: a plan loads the same with
 // or without an entry, but one listed whose files are all missing is told.
 // False when the index could not be read: the pass ends there.
-bool lookUpIndex(LoadRun& run) {
+bool lookUpIndex(LoadRun& run, const std::vector<RestoredSet>& sets) {
   if (run.skipIdx) return true;
   try {
-    run.got.listed = idxListsPlan(run.folder, idxKey(run.name));
+    // While a note of an unfinished write is left alone, the index as it
+    // stood before that write.
+    run.got.listed = idxFileListsPlan(indexWhileLeft(run.folder, sets).path, idxKey(run.name));
   } catch (const FileTooLong& e) {
     run.got.idxTooLong = e;
   } catch (const FileRefused& e) {
@@ -251,10 +253,10 @@ void takePanels(LoadRun& run, const std::optional<QByteArray>& cgk) {
 
 // One pass under the folder's lock: it only reads (it never creates,
 // removes or rewrites a file) and only gathers what is to be told.
-void loadUnderLock(LoadRun& run, const FolderLock* lock) {
+void loadUnderLock(LoadRun& run, const FolderLock* lock, const std::vector<RestoredSet>& sets) {
   run.got = {};
   run.folder = folderUnder(run.st, lock);
-  if (!lookUpIndex(run)) return;
+  if (!lookUpIndex(run, sets)) return;
   run.st.PlanName = run.name;
   clearPlanTables(run.st);
   PartBytes read;
@@ -313,8 +315,8 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   // copy is half way through its files, and what a save cut short left is
   // made whole first; the boxes wait until the lock is let go.
   const PlanFolderUse use{PlanUse::Load, st.DataDir[1], run.name, lockWait};
-  if (usePlanFolder(ui, use, [&](const FolderLock* lock) { loadUnderLock(run, lock); }, [&] { return tellLoad(run, ui); }) != Used::Done)
-    return false;
+  auto work = [&](const FolderLock* lock, const std::vector<RestoredSet>& sets) { loadUnderLock(run, lock, sets); };
+  if (usePlanFolder(ui, use, work, [&] { return tellLoad(run, ui); }) != Used::Done) return false;
   st.ReqMode = 0;
   st.PlanLoadIncomplete = false;
   return true;
@@ -339,11 +341,16 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   bool idxFull = false, changedElsewhere = false, replaceChanged = false;
   std::vector<QString> kept;
   std::optional<FileTooLong> tooLong;
+  QString notOnDisk;       // the set is in, but its folder's sync failed: the folder
+  QString settled;         // another restore settled this save's note: the folder
+  bool settledIn = false;  // and this save's files are what it left
 
   auto work = [&](const FolderLock* lock) {
-    idxFull = changedElsewhere = false;
+    idxFull = changedElsewhere = settledIn = false;
     kept.clear();
     tooLong.reset();
+    notOnDisk.clear();
+    settled.clear();
     const QString folder = folderUnder(st, lock);
     const QString idxFile = idxPath(folder);
     const QString m1File = partIn(folder, st, QStringLiteral(".M1"));
@@ -396,6 +403,23 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
     } catch (const FileSetError& e) {
       kept = e.kept;
       throw;
+    } catch (const FileSetInError& e) {
+      // In, though maybe not on the disk yet: it is this copy's save all
+      // the same, and the next save asks nothing about it.
+      notOnDisk = e.folder;
+    } catch (const FileSetSettledError& e) {
+      // Finished or undone by another restore: the files tell which.
+      settled = e.folder;
+      settledIn = true;
+      const std::pair<const QString*, const QByteArray*> parts[] = {{&m1File, &m1}, {&m2File, &m2}, {&cgkFile, &cgk}};
+      for (const auto& [file, bytes] : parts) {
+        try {
+          settledIn = settledIn && readIfPresent(*file, bytes->size()) == *bytes;
+        } catch (const VbError&) {
+          settledIn = false;
+        }
+      }
+      if (!settledIn) return;
     }
     notePlanFiles(folder, st, {m1, m2, cgk});
   };
@@ -422,6 +446,18 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
       ui.msgBox(fileTooLongText(*tooLong) + QStringLiteral("\r\n平面図は保存しませんでした。作図は続けられます。"),
                 mb::Exclamation + mb::OkOnly, SaveTitle);
       return Told::Leave;
+    }
+    if (!notOnDisk.isEmpty()) {
+      ui.beep();
+      ui.msgBox(inNotOnDiskText(QStringLiteral("平面図 %1 を保存しました").arg(st.PlanName), notOnDisk),
+                mb::Exclamation + mb::OkOnly, SaveTitle);
+    }
+    if (!settled.isEmpty()) {
+      ui.beep();
+      ui.msgBox(settledText(QStringLiteral("平面図 %1 の保存").arg(st.PlanName), settled, settledIn) +
+                    (settledIn ? QString() : QStringLiteral("作図は続けられます。")),
+                mb::Exclamation + mb::OkOnly, SaveTitle);
+      if (!settledIn) return Told::Leave;
     }
     return Told::Done;
   };

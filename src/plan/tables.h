@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "base/vbarray.h"
 
@@ -65,10 +67,14 @@ struct PlanTables {
   // then hold part of a plan, and a save would write it over the plan's files.
   bool PlanLoadIncomplete = false;
   // The plan's files as this copy last loaded or saved them (the plan, as
-  // its folder and name, and a digest of its drawing, roof and panel files):
-  // a save that finds them changed since asks before replacing them.
+  // its folder and name, a line per drawing, roof and panel file with its
+  // numbers, and the bytes read or written, shared with what the load or
+  // save held anyway): a save that finds them changed since asks before
+  // replacing them. The bytes are compared only when the numbers changed
+  // and size and time did not.
   QString PlanFilesOf;
   QByteArray PlanFilesDigest;
+  std::array<std::optional<QByteArray>, 3> PlanFilesBytes;
 };
 
 // The reset of every plan table but the basic settings: all of the above

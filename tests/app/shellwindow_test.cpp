@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "canvas/plancanvas.h"
 #include "canvas/ui/formsakuz.h"
 #include "platform/imagepicturebox.h"
+#include "plan/planindex.h"
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
 #include "support/app_env.h"
@@ -201,6 +203,45 @@ TEST(ShellWindow, PlanSelectionDialogListsTheFolder) {
   ASSERT_EQ(f.ui.boxes.size(), 1u);
   EXPECT_EQ(f.ui.boxes[0].text, QStringLiteral("保存されている位置を選んで下さい。"));
   EXPECT_EQ(dlg.result(), 0);
+}
+
+// The folder box lists a folder, and makes it whole first (which may ask
+// about another host's unfinished save), only once the folder is chosen:
+// its path typed a key at a time asks nothing and lists nothing; Return
+// asks, and the list shows the plans the note does not name.
+TEST(ShellWindow, PlanSelectionAsksNothingUntilTheTypedFolderIsChosen) {
+  Fixture f;
+  TempDir plans;
+  QByteArray idx(IdxRecLen, '\0');
+  IdxEntry cd;
+  cd.used = '1';
+  cd.name = "CD    ";
+  cd.module = 910;
+  cd.date = "261212";
+  idxEncodeEntry(cd, idx.data());
+  for (int k = 1; k < IdxEntriesPerRec; ++k) idxEncodeEntry(IdxEntry::freeSlot(), idx.data() + k * IdxEntryLen);
+  plans.write(IdxFileName, idx);
+  QByteArray note = "halvex file set 2\nwriter 4242 pc-a\n1 AB.M1\n1 MPLNDAT.IDX\n";
+  note += "end " + QCryptographicHash::hash(note, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+  plans.write(QStringLiteral(".halvex-sets/set-AAAAAA"), note);
+  PlanFileDialog dlg(f.st, f.frame, f.ui, &f.window);
+  auto* folder = dlg.findChild<QLineEdit*>(QStringLiteral("Text1"));
+  ASSERT_TRUE(folder);
+  folder->clear();
+  typeInto(folder, hostPath(plans.stored()));
+  EXPECT_TRUE(f.ui.boxes.empty());
+  EXPECT_TRUE(dlg.form().rows[0].name.isEmpty());
+  f.ui.answers = {mb::No};
+  QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(folder, &ret);
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+  EXPECT_EQ(dlg.form().rows[0].name.trimmed(), QStringLiteral("CD"));
+  EXPECT_TRUE(dlg.form().rows[1].name.isEmpty());
+  // Leaving the field chooses nothing new: nothing more is asked.
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(folder, &out);
+  EXPECT_EQ(f.ui.boxes.size(), 1u);
 }
 
 TEST(ShellWindow, EnvironmentDialogWithoutASettingsFileCanOnlyBeLeftBySetting) {

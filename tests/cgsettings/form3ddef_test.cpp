@@ -1,6 +1,7 @@
 // The 3D-CG settings dialog driven through its controls.
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -235,6 +236,50 @@ TEST_F(Form3DdefTest, AFolderThatTakesNoFileIsToldOnce) {
     }
     // Nothing of the probe is left behind.
     EXPECT_EQ(QDir(env.dir.host()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("probe")), QStringList());
+  }
+}
+
+// Another host's unfinished write in the plan folder: 開始 asks about it
+// only when it names the plan's settings files; いいえ then uses the
+// settings unwritten and says so. One that names other files (another
+// plan's save) is no reason to hold the settings back: nothing is asked,
+// and they are written.
+TEST_F(Form3DdefTest, AnotherHostsUnfinishedWriteHoldsBackOnlyASetOfItsFiles) {
+  const struct {
+    const char* what;
+    QByteArray entries;
+    bool asks;
+  } cases[] = {
+      {"a save of these settings", "1 P1.CGD\n0 P1.CGT\n", true},
+      {"a save of another plan", "0 P2.M1\n0 P2.M2\n1 MPLNDAT.IDX\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    dir.write(QStringLiteral("P1.CGD"), "old");
+    dir.write(QStringLiteral("MPLNDAT.IDX"), "index");
+    QByteArray note = "halvex file set 2\nwriter 4242 pc-a\n" + c.entries;
+    note += "end " + QCryptographicHash::hash(note, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+    dir.write(QStringLiteral(".halvex-sets/set-AAAAAA"), note);
+    st.DataDir[1] = dir.stored();
+    env.ui.boxes.clear();
+    env.ui.answers = {mb::No};
+    Form3DdefDialog d(st, env.ui, env.frame);
+    click(&d, "Command1");
+    EXPECT_EQ(st.CurStage, 9);
+    EXPECT_EQ(dir.read(QStringLiteral(".halvex-sets/set-AAAAAA")), note);
+    if (c.asks) {
+      ASSERT_EQ(env.ui.boxes.size(), 2u);
+      EXPECT_EQ(env.ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+      EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("ホスト pc-a での保存が終わったかどうか分からないため、３Ｄ－ＣＧ設定は保存せずに使います。"));
+      EXPECT_EQ(dir.read(QStringLiteral("P1.CGD")), QByteArray("old"));
+      EXPECT_FALSE(dir.exists(QStringLiteral("P1.CGT")));
+    } else {
+      EXPECT_EQ(env.ui.answers.size(), 1u) << "nothing asked";
+      for (const test::ShownBox& b : env.ui.boxes) EXPECT_NE(b.style, mb::Question + mb::YesNo + mb::DefaultButton2) << b.text.toStdString();
+      EXPECT_NE(dir.read(QStringLiteral("P1.CGD")), QByteArray("old"));
+      EXPECT_TRUE(dir.exists(QStringLiteral("P1.CGT")));
+    }
   }
 }
 

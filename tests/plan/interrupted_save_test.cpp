@@ -22,6 +22,7 @@
 
 #include "app/startup.h"
 #include "app/state.h"
+#include "app/view3dcmds.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "plan/fileset.h"
@@ -68,12 +69,15 @@ Files planSetOf(const Files& files) {
 }
 
 // Saves as the given copy; copies saving in turn wait for each other.
-bool save(AppState& st, const test::TempDir& dir) {
-  sample::AnsweringUi ui;
+bool save(AppState& st, const test::TempDir& dir, UiPort& ui) {
   st.DataDir[1] = dir.stored();
   st.PlanName = QStringLiteral("AB");
   st.ReqMode = 100;
   return PlanSave(st, ui, std::chrono::seconds(20));
+}
+bool save(AppState& st, const test::TempDir& dir) {
+  sample::AnsweringUi ui;
+  return save(st, dir, ui);
 }
 
 // Opens the plan afresh, as the next start does.
@@ -955,13 +959,61 @@ TEST_F(InterruptedSave, ASaveCutShortOnAnotherHostIsRestoredOnceTheUserSaysItIsO
       {"the load of AB", [&](test::ScriptedUi& ui) { return load(dir, ui); }},
       {"the save of a new plan EF", [&](test::ScriptedUi& ui) { return saveAs(newPlan, dir, QStringLiteral("EF"), ui); }},
   };
+  // いいえ: one box says why the plan was not read or saved.
   for (const auto& [what, run] : refused) {
     SCOPED_TRACE(what);
     test::ScriptedUi ui;
     ui.answers = {mb::No};
     EXPECT_FALSE(run(ui));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    checkQuestion(ui);
+    EXPECT_TRUE(ui.boxes[1].text.startsWith(QStringLiteral("ホスト pc-a での保存が終わったかどうか分からないため、平面図 ")))
+        << ui.boxes[1].text.toStdString();
+    EXPECT_EQ(ui.boxes[1].style, mb::Exclamation + mb::OkOnly);
+    EXPECT_TRUE(filesOf() == cut);
+  }
+  // The index lies aside: after いいえ the list and the command line take
+  // CD from the index as it stood before pc-a's save; AB, which the note
+  // names, is listed as it stood and not opened, and the box says why.
+  {
+    SCOPED_TRACE("the plan list, answered いいえ");
+    ASSERT_FALSE(dir.exists(IdxFileName));
+    AppState st;
+    st.AppDir = appDir();
+    initPlanTables(st);
+    st.DataDir[1] = dir.stored();
+    st.CurStage = 99;
+    MainFrame frame;
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    PlanFileForm form(st, frame, ui);
+    form.load();
     ASSERT_EQ(ui.boxes.size(), 1u);
     checkQuestion(ui);
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("ほかの平面図は読み込めます。"))) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(form.Label18, QStringLiteral("2"));
+    EXPECT_EQ(form.rows[0].name.trimmed() + u' ' + form.rows[1].name.trimmed(), QStringLiteral("AB CD"));
+    EXPECT_EQ(form.rows[0].module, QStringLiteral("910mm"));
+    EXPECT_EQ(form.rows[1].module, QStringLiteral("910mm"));
+    EXPECT_TRUE(filesOf() == cut);
+  }
+  for (const char* plan : {"CD", "AB"}) {
+    SCOPED_TRACE(testing::Message() << "the command line of " << plan << ", answered いいえ");
+    AppState st;
+    st.AppDir = appDir();
+    initPlanTables(st);
+    MainFrame frame;
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    const bool cd = QLatin1String(plan) == QLatin1String("CD");
+    EXPECT_EQ(takeCommandLinePlan(st, frame, ui, dir.host(QLatin1String(plan))), cd);
+    ASSERT_EQ(ui.boxes.size(), cd ? 1u : 2u);
+    checkQuestion(ui);
+    if (cd) {
+      EXPECT_EQ(st.PlanName, QStringLiteral("CD"));
+    } else {
+      EXPECT_EQ(ui.boxes[1].text, QStringLiteral("ホスト pc-a での保存が終わったかどうか分からないため、平面図 AB は読み込めませんでした。"));
+    }
     EXPECT_TRUE(filesOf() == cut);
   }
   {
@@ -1131,6 +1183,209 @@ TEST_F(InterruptedSave, ADeletionOnReadOnlyMediaNamesTheFolder) {
   EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("フォルダ %1 には書き込みできないため、平面図 AB を削除できませんでした。")
                                       .arg(hostPath(env.dir.stored())));
   EXPECT_TRUE(planSetOf(folderFiles(env.dir)) == oldSet);
+}
+
+// A folder sync that fails once every new file of the save is in (the done
+// mark's, or the removal's before the note goes): the save is in, and is
+// told so, naming the folder, not as a failure; the next save, as this
+// copy's own, asks nothing before it replaces it.
+TEST_F(InterruptedSave, ASaveInWhoseLastSyncFailsIsToldAsInAndTheNextSaveAsksNothing) {
+  // The folder syncs of one save, in order.
+  std::vector<QString> syncs;
+  {
+    test::TempDir dir;
+    put(dir, oldSet);
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op == FileOp::SyncFolder) syncs.push_back(host);
+      return 0;
+    });
+    const bool saved = save(newPlan, dir);
+    setFileFaultHook({});
+    ASSERT_TRUE(saved);
+    ASSERT_GE(syncs.size(), 2u);
+  }
+  for (const size_t failing : {syncs.size() - 2, syncs.size() - 1}) {
+    SCOPED_TRACE(testing::Message() << "sync " << failing + 1 << " of " << syncs.size() << " fails");
+    test::TempDir dir;
+    put(dir, oldSet);
+    AppState mine;
+    test::ScriptedUi ui;
+    ASSERT_TRUE(loadInto(mine, dir, ui));
+    size_t seen = 0;
+    setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::SyncFolder && seen++ == failing ? EIO : 0; });
+    mine.ReqMode = 100;
+    const bool saved = PlanSave(mine, ui);
+    setFileFaultHook({});
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB を保存しましたが、フォルダ %1 への書き込みを確かめられなかったため、"
+                                               "まだディスクに書き込まれていない可能性があります。")
+                                    .arg(QFileInfo(dir.host()).canonicalFilePath()));
+    const QByteArray m1 = dir.read(QStringLiteral("AB.M1"));
+    ui.boxes.clear();
+    mine.ReqMode = 100;
+    EXPECT_TRUE(PlanSave(mine, ui));
+    for (const test::ShownBox& b : ui.boxes) EXPECT_NE(b.style, mb::Question + mb::YesNo + mb::DefaultButton2) << b.text.toStdString();
+    EXPECT_EQ(dir.read(QStringLiteral("AB.M1")), m1);
+  }
+}
+
+// Another restore settles this save's note while the save is held up (it
+// took the writer for gone, as another host's does once its user said that
+// save is over): at the done mark it finished the save, at the last move in
+// it undid it. The save says which, plainly, naming the folder, and changes
+// nothing more: the folder holds the set the other left.
+TEST_F(InterruptedSave, ASaveWhoseNoteAnotherRestoreSettledSaysSoPlainly) {
+  const struct {
+    const char* name;
+    bool atDoneMark;  // else at the index's move in, the last one
+  } cases[] = {{"finished by the other", true}, {"undone by the other", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    put(dir, oldSet);
+    bool settled = false;
+    int indexRenames = 0;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op == FileOp::Lock) return ENOLCK;  // a folder whose locks do not reach the other host
+      if (op != FileOp::Rename) return 0;
+      const bool note = host.contains(QLatin1String(NotesDir) + u'/');
+      const bool index = host.endsWith(u'/' + IdxFileName) && ++indexRenames == 2;
+      if (settled || !(c.atDoneMark ? note : index)) return 0;
+      settled = true;
+      const test::ChildRun other = test::runInChild(20, 1, [&](std::vector<int>& out) {
+        setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+        setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+        out[0] = int(restoreFileSets(dir.stored(), std::chrono::milliseconds(0)).size());
+      });
+      EXPECT_TRUE(!other.hung && !other.crashed && other.out[0] == 1);
+      return 0;
+    });
+    test::ScriptedUi ui;
+    const bool saved = save(newPlan, dir, ui);
+    setFileFaultHook({});
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(saved, c.atDoneMark);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const QString folder = QFileInfo(dir.host()).canonicalFilePath();
+    EXPECT_EQ(ui.boxes[0].text,
+              c.atDoneMark ? QStringLiteral("平面図 AB の保存は、その途中でほかのコピーがフォルダ %1 の記録から仕上げました。").arg(folder)
+                           : QStringLiteral("平面図 AB の保存は、その途中でほかのコピーがフォルダ %1 の記録から元に戻したため、"
+                                            "できませんでした。作図は続けられます。")
+                                 .arg(folder));
+    EXPECT_TRUE(planSetOf(folderFiles(dir)) == (c.atDoneMark ? newSet : oldSet)) << names(folderFiles(dir)).toStdString();
+  }
+}
+
+// A save of AB cut short on this computer while the index lay aside: the
+// command line opens the folder as the plan list does, puts the set back
+// or finishes it with its usual box, and takes the plan.
+TEST_F(InterruptedSave, TheCommandLineAfterASaveCutShortHereMakesTheFolderWholeFirst) {
+  int aside = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "killed before step " << n);
+    test::TempDir dir;
+    put(dir, oldSet);
+    const test::ChildEnd end = saveKilledBefore(n, dir);
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    if (end == test::ChildEnd::Finished) break;
+    if (dir.exists(IdxFileName)) continue;
+    ++aside;
+    AppState st;
+    st.AppDir = appDir();
+    initPlanTables(st);
+    MainFrame frame;
+    test::ScriptedUi ui;
+    EXPECT_TRUE(takeCommandLinePlan(st, frame, ui, dir.host(QStringLiteral("AB"))));
+    EXPECT_EQ(st.PlanName, QStringLiteral("AB"));
+    const Files after = folderFiles(dir);
+    ASSERT_TRUE(after == oldSet || after == newSet) << names(after).toStdString();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, after == oldSet
+                                    ? QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。")
+                                    : QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の保存を仕上げました。"));
+  }
+  EXPECT_GT(aside, 0) << "no kill left the index aside";
+}
+
+// A note of another host's write, as crafted by hand: "<kind> <name>" lines
+// (1 had an old file, 2 removed by the set).
+QByteArray elsewhereNote(const QList<QByteArray>& entries) {
+  QByteArray t = "halvex file set 2\nwriter 4242 pc-a\n";
+  for (const QByteArray& e : entries) t += e + '\n';
+  return t + "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+}
+
+// What the user meets around another host's unfinished write is told
+// plainly: a note left alone is told once, not at each load; a deletion is
+// asked about as a deletion and いいえ says why the plan was not read; a
+// write that left no index makes no promise of the other plans, and the
+// list says why it is empty.
+TEST_F(InterruptedSave, AnotherHostsUnfinishedWriteIsToldPlainlyAndOnce) {
+  const QString notes = QString::fromLatin1(NotesDir);
+  auto loadPlan = [](const test::TempDir& dir, const QString& plan, test::ScriptedUi& ui) {
+    AppState st;
+    st.AppDir = appDir();
+    initPlanTables(st);
+    st.DataDir[1] = dir.stored();
+    st.PlanName = plan;
+    return PlanLoad(st, ui);
+  };
+  {
+    SCOPED_TRACE("a save of CD left alone, told at the first load of AB only");
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(notes + QStringLiteral("/set-AAAAAA"), elsewhereNote({"0 CD.M1", "0 CD.M2", "1 MPLNDAT.IDX"}));
+    for (int k = 0; k < 3; ++k) {
+      test::ScriptedUi ui;
+      EXPECT_TRUE(loadPlan(dir, QStringLiteral("AB"), ui));
+      ASSERT_EQ(ui.boxes.size(), k == 0 ? 1u : 0u) << k;
+      if (k == 0) {
+        EXPECT_EQ(ui.boxes[0].text, QStringLiteral("フォルダ %1 の保存記録 set-AAAAAA は、ホスト pc-a での保存が終わったかどうか"
+                                                   "分からないため、そのままにしました。")
+                                        .arg(dir.host(notes)));
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("a deletion of AB, answered いいえ");
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(notes + QStringLiteral("/set-BBBBBB"), elsewhereNote({"1 MPLNDAT.IDX", "2 AB.M1", "2 AB.M2", "2 AB.CGK"}));
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    EXPECT_FALSE(loadPlan(dir, QStringLiteral("AB"), ui));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("平面図 AB の削除の記録 set-BBBBBB"))) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("ホスト pc-a での削除は終わっていますか。")));
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("平面図 AB を削除記録のとおりに仕上げるか、削除前の状態に戻します。")));
+    EXPECT_FALSE(ui.boxes[0].text.contains(QStringLiteral("保存は終わって")));
+    EXPECT_EQ(ui.boxes[1].text, QStringLiteral("ホスト pc-a での削除が終わったかどうか分からないため、平面図 AB は読み込めませんでした。"));
+  }
+  {
+    SCOPED_TRACE("a save that left no index, answered いいえ in the list");
+    test::TempDir dir;
+    put(dir, oldSet);
+    QFile::remove(dir.host(IdxFileName));
+    dir.write(notes + QStringLiteral("/set-CCCCCC"), elsewhereNote({"0 CD.M1", "1 MPLNDAT.IDX"}));
+    AppState st;
+    st.AppDir = appDir();
+    initPlanTables(st);
+    st.DataDir[1] = dir.stored();
+    st.CurStage = 99;
+    MainFrame frame;
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    PlanFileForm form(st, frame, ui);
+    form.load();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_FALSE(ui.boxes[0].text.contains(QStringLiteral("ほかの平面図は読み込めます"))) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("ほかの平面図も一覧に表示できません。"))) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(ui.boxes[1].text, QStringLiteral("ホスト pc-a での保存が終わったかどうか分からないため、フォルダ %1 の平面図索引ファイル "
+                                               "MPLNDAT.IDX を読めません。\r\nこのフォルダの平面図は、確かめられるまで一覧に表示できません。")
+                                    .arg(QDir::cleanPath(dir.host())));
+    EXPECT_TRUE(form.rows[0].name.isEmpty());
+  }
 }
 
 // What a restore put back is told as what it is: a plan's set by its plan,

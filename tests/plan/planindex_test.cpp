@@ -183,6 +183,11 @@ TEST_F(PlanIndexTest, ListsPlanOnlyForAnEntryInUseInAWholeRecord) {
     for (int r = 0; r < before; ++r) out += other;
     return out + idxRecord({freeEntry(), entry}) + after;
   };
+  // The same, `entry` the last of its record's six.
+  const auto sixth = [&](int before, const QByteArray& entry) {
+    return at(before, planEntry("Y1    ")).chopped(IdxRecLen) +
+           idxRecord({planEntry("Y1    "), planEntry("Y2    "), planEntry("Y3    "), planEntry("Y4    "), planEntry("Y5    "), entry});
+  };
   const struct {
     const char* what;
     std::optional<QByteArray> index;  // none: no index
@@ -194,6 +199,8 @@ TEST_F(PlanIndexTest, ListsPlanOnlyForAnEntryInUseInAWholeRecord) {
       {"the last record of a chunk", at(255, planEntry("AB    ")), true},
       {"the first record of the next chunk", at(256, planEntry("AB    ")), true},
       {"the last record the index may hold", at(5460, planEntry("AB    ")), true},
+      {"the sixth entry of the only record", sixth(0, planEntry("AB    ")), true},
+      {"the sixth entry of the last record of a chunk", sixth(255, planEntry("AB    ")), true},
       {"a freed entry of the same name", at(0, idxEntry('0', "AB    ", 2, 1, 1820, 1, "261212", Parts12)), false},
       {"a freed entry of the same name far in", at(700, idxEntry('0', "AB    ", 2, 1, 1820, 1, "261212", Parts12)), false},
       {"another used value", at(0, idxEntry('2', "AB    ", 2, 1, 1820, 1, "261212", Parts12)), false},

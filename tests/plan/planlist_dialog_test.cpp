@@ -150,8 +150,8 @@ TEST(PlanList, PagesOfTwelve) {
   EXPECT_EQ(g.form.pageStart(), 0);
 }
 
-// A note the restore leaves alone is told when the folder is shown, not again
-// at each page of it.
+// A note the restore leaves alone is told when the folder is first shown,
+// not again at each page of it, nor when it is shown afresh.
 TEST(PlanList, APageTurnTellsNothingAgain) {
   Fixture f;
   f.idx(plans(13));
@@ -166,9 +166,9 @@ TEST(PlanList, APageTurnTellsNothingAgain) {
   f.form.prev();
   EXPECT_EQ(f.form.rows[0].name, QStringLiteral("P1    "));
   EXPECT_EQ(f.ui.boxes.size(), 1u) << "told again at a page turn";
-  // Shown afresh, the folder is told again.
+  // Shown afresh, the same note is not told again: once in the run.
   f.form.setFolder(f.form.Text1);
-  EXPECT_EQ(f.ui.boxes.size(), 2u);
+  EXPECT_EQ(f.ui.boxes.size(), 1u);
 }
 
 TEST(PlanList, SelectTakesNameFolderAndModule) {

@@ -111,8 +111,17 @@ PlanFileDialog::PlanFileDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui
   refresh();
   centreOnScreen(this);
 
+  // A folder is listed, and made whole (which may ask about another host's
+  // write), once the user has chosen it: Return or leaving the field, never
+  // at each key while its path is typed. Until then the list is empty.
   connect(text1_, &QLineEdit::textEdited, this, [this](const QString& t) {
-    form_.setFolder(storedPath(t));
+    form_.typeFolder(storedPath(t));
+    refresh();
+  });
+  connect(text1_, &QLineEdit::editingFinished, this, [this] {
+    const QString chosen = storedPath(text1_->text());
+    if (chosen == form_.Text1 && !form_.folderTyped()) return;
+    form_.setFolder(chosen);
     refresh();
   });
   connect(tree_->view(), &QTreeView::clicked, this, [this](const QModelIndex& i) {
