@@ -890,8 +890,19 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   hosts.reserve(files.size());
   for (const auto& f : files) hosts.push_back(setTarget(f.first, folder));
   // A set left half moved, or a note not acted on, stops the write: its
-  // files are in a state only the user can judge.
+  // files are in a state only the user can judge. Another host's note that
+  // names none of this set's files is no reason to stop: its own files stay
+  // as they are, and this set touches none of them.
+  auto touches = [&](const RestoredSet& r) {
+    if (r.targets.empty()) return true;
+    for (const QString& t : r.targets) {
+      const auto same = [&](const QString& mine) { return mine.compare(t, Qt::CaseInsensitive) == 0; };
+      if (std::any_of(hosts.begin(), hosts.end(), same) || std::any_of(removed.begin(), removed.end(), same)) return true;
+    }
+    return false;
+  };
   for (const RestoredSet& r : restoreFileSets(held)) {
+    if (r.left == NoteLeft::Elsewhere && !touches(r)) continue;
     if (r.left != NoteLeft::No)
       raise(err::PermissionDenied, folder.toStdString() + ": a note of a set was left as it is: " + r.note.toStdString());
     if (!r.whole()) raiseKept(err::PermissionDenied, folder.toStdString() + ": a set of files left half moved", r.kept);
