@@ -656,8 +656,9 @@ TEST_F(PlanStoreTest, FailedOpenNeverWritesAnotherPlan) {
   }
 }
 
-// A part that cannot be read, answered with Ignore (無視): the start is
-// refused there and then, and no save follows over the plan's files.
+// A part that cannot be read (a FIFO: its box offers OK alone, as no retry
+// can help), even answered with Ignore (無視): the start is refused there
+// and then, and no save follows over the plan's files.
 TEST_F(PlanStoreTest, FailedOpenAnsweredIgnoreRefusesTheStartBeforeAnySave) {
   const QByteArray m2 = records({Rec().set(1, 1, 1), Rec()});
   dir.write(QStringLiteral("BB.M2"), m2);
@@ -673,7 +674,7 @@ TEST_F(PlanStoreTest, FailedOpenAnsweredIgnoreRefusesTheStartBeforeAnySave) {
   EXPECT_EQ(st.CurStage, 99);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile, dir.host(QStringLiteral("BB.M1"))));
-  EXPECT_EQ(mb::buttonsOf(ui.boxes[0].style), mb::AbortRetryIgnore);
+  EXPECT_EQ(mb::buttonsOf(ui.boxes[0].style), mb::OkOnly);
   EXPECT_TRUE(st.PlanLoadIncomplete);
   ui.boxes.clear();
   EXPECT_FALSE(save());

@@ -455,8 +455,10 @@ TEST(WriterCensus, NoDoorWritesOutsideThePlanFolderOrWaitsAndEachRefusalIsToldOn
       {Door::FittingsList, "fittings list", sample::ShippedName + QStringLiteral(".S3"), false, {0, 0, 1, 1, 0}},
       {Door::FittingsList, "fittings list", sample::ShippedName + QStringLiteral(".S4"), false, {0, 0, 1, 1, 0}},
       {Door::FittingsCsv, "fittings file output", sample::ShippedName + QStringLiteral("RM.csv"), false, {0, 0, 1, 1, 0}},
-      {Door::Start3d, "3D settings 開始", sample::ShippedName + QStringLiteral(".CGD"), true, {0, 0, 1, 1, 0}},
-      {Door::Start3d, "3D settings 開始", sample::ShippedName + QStringLiteral(".CGT"), true, {0, 0, 1, 1, 0}},
+      // A settings file linked to a file outside reads that file's text as
+      // settings: its bad values are told once, naming the file.
+      {Door::Start3d, "3D settings 開始", sample::ShippedName + QStringLiteral(".CGD"), true, {1, 0, 1, 1, 1}},
+      {Door::Start3d, "3D settings 開始", sample::ShippedName + QStringLiteral(".CGT"), true, {1, 0, 1, 1, 1}},
       // The list reads an index that is no file as no index: it shows
       // nothing to delete, and the deletion never reaches it.
       {Door::PlanList, "plan list", IdxFileName, false, {0, ReadOnly, ReadOnly, ReadOnly, 0}},
