@@ -158,7 +158,7 @@ void BM_FolderSetSave(benchmark::State& state) {
       {f.file("P00000.CGK"), QByteArray(2000, 'c')}, {f.file("MPLNDAT.IDX"), QByteArray(46, 'i')}};
   for (auto _ : state) writeFilesAtomic(set);
 }
-BENCHMARK(BM_FolderSetSave)->Arg(1)->Arg(6000)->ArgName("plans")->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_FolderSetSave)->Arg(1)->Arg(6000)->ArgName("plans")->Repetitions(15)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FolderSetDelete(benchmark::State& state) {
@@ -172,14 +172,14 @@ void BM_FolderSetDelete(benchmark::State& state) {
                      {f.file("P00000.M1"), f.file("P00000.M2"), f.file("P00000.CGK")}, lock);
   }
 }
-BENCHMARK(BM_FolderSetDelete)->Arg(1)->Arg(6000)->ArgName("plans")->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_FolderSetDelete)->Arg(1)->Arg(6000)->ArgName("plans")->Repetitions(15)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FolderSingleWrite(benchmark::State& state) {
   SetFolder f(static_cast<int>(state.range(0)));
   for (auto _ : state) writeFileAtomic(f.file("MPLNDAT.IDX"), QByteArray(46, 'i'));
 }
-BENCHMARK(BM_FolderSingleWrite)->Arg(1)->Arg(6000)->ArgName("plans")->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_FolderSingleWrite)->Arg(1)->Arg(6000)->ArgName("plans")->Repetitions(15)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace hx {
 
 // Create: a file made, the folder lock's file too; Lock: taking a folder's
 // lock (its error stands for that of flock), and letting it go; SyncFolder:
-// the sync of a folder after a rename (its failure undoes nothing).
+// the sync of a folder after a rename (its failure undoes nothing; an
+// injected error is judged as the host's, EINVAL a file system that has no
+// sync of a folder).
 enum class FileOp { Create, Write, Sync, Rename, Remove, Lock, SyncFolder };
 // Asked before each operation: a non-zero errno makes it fail with that error
 // as the host would. Empty: no faults (the program never sets one).

@@ -93,8 +93,8 @@ class FileSetError : public VbError {
 };
 
 // A set whose new files were all in when a later step failed (the sync of
-// the done mark or of the old files' removal): the folder
-// holds the new set, but the host may not have it on its disk yet. Its note
+// the done mark or of the old files' removal): the folder holds the new
+// set, but the host may not have it on its disk yet. Its note
 // stays, so that the next opener finishes the set. Its code is that of the
 // host's error; `folder` is the set's folder, a host path.
 class FileSetInError : public VbError {
@@ -152,8 +152,10 @@ struct RestoredSet {
   // (maybe nothing).
   NoteLeft left = NoteLeft::No;
   QString note;
-  // The host its writer named, and whether that is another host (whose
-  // save may still be running on a shared or synced folder).
+  // The host its writer named, as it may be shown (at most 100 characters,
+  // control characters, line breaks and direction marks written as their
+  // codes), and whether that is another host (whose save may still be
+  // running on a shared or synced folder).
   QString writerHost;
   bool writerElsewhere = false;
   // When the note was written (its file's time), what identifies its bytes

@@ -57,7 +57,8 @@ void syncAndClose(TempFile& t);
 std::atomic<long long>& folderSyncs();
 // The same, a failure raised as a write's.
 void syncFolderOrRaise(const QString& folder);
-// The temporary file takes its target's place, and the folder is synced.
+// The temporary file takes its target's place, and the folder (and the
+// NotesDir it was made in) is synced.
 void replaceTarget(TempFile& t);
 // How a write treats a target that is a link (base/folderrules.h).
 enum class Link {
