@@ -3,17 +3,23 @@
 // folder costs the same whatever it holds: the notes of its sets are looked
 // for in their own sub-folder, not among the plan files), and a set of the
 // size of a plan at the table limits written all or none against the same
-// bytes written plainly with one sync.
+// bytes written plainly with one sync; and the file layer's own steps of a
+// use of a plan folder (its restore under the lock, a save's set, a
+// deletion's set, a single write) in a folder of the index and one plan's
+// files against one that also holds 6000 plans' files (18,000 names): none
+// lists the folder, so they cost the same.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
 #include "quiet_ui.h"
 #include "app/startup.h"
+#include "base/folderlock.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "plan/planlist.h"
@@ -118,5 +124,62 @@ void BM_LimitSetPlainOneSync(benchmark::State& state) {
 }
 BENCHMARK(BM_LimitSetPlainOneSync)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The index and the files of plan P00000, and of `plans - 1` plans more.
+struct SetFolder {
+  QTemporaryDir dir;
+  QString stored;
+  explicit SetFolder(int plans) {
+    stored = storedPath(dir.path()) + u'\\';
+    for (int p = 0; p < plans; ++p)
+      for (const char* ext : {".M1", ".M2", ".CGK"}) put(QStringLiteral("P%1").arg(p, 5, 10, QLatin1Char('0')) + QLatin1String(ext));
+    put(QStringLiteral("MPLNDAT.IDX"));
+  }
+  void put(const QString& name) const {
+    QFile f(dir.path() + u'/' + name);
+    if (f.open(QIODevice::WriteOnly)) f.write("x");
+  }
+  QString file(const char* name) const { return stored + QLatin1String(name); }
+};
+
+void BM_FolderRestoreUnderLock(benchmark::State& state) {
+  SetFolder f(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const FolderLock lock(f.stored, std::chrono::milliseconds(0));
+    benchmark::DoNotOptimize(restoreFileSets(lock).size());
+  }
+}
+BENCHMARK(BM_FolderRestoreUnderLock)->Arg(1)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMicrosecond);
+
+void BM_FolderSetSave(benchmark::State& state) {
+  SetFolder f(static_cast<int>(state.range(0)));
+  const std::vector<std::pair<QString, QByteArray>> set{
+      {f.file("P00000.M1"), QByteArray(4000, 'm')}, {f.file("P00000.M2"), QByteArray(400, 'm')},
+      {f.file("P00000.CGK"), QByteArray(2000, 'c')}, {f.file("MPLNDAT.IDX"), QByteArray(46, 'i')}};
+  for (auto _ : state) writeFilesAtomic(set);
+}
+BENCHMARK(BM_FolderSetSave)->Arg(1)->Arg(6000)->ArgName("plans")->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FolderSetDelete(benchmark::State& state) {
+  SetFolder f(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const char* n : {"P00000.M1", "P00000.M2", "P00000.CGK"}) f.put(QLatin1String(n));
+    state.ResumeTiming();
+    const FolderLock lock(f.stored, std::chrono::milliseconds(0));
+    writeFilesAtomic({{f.file("MPLNDAT.IDX"), QByteArray(46, 'i')}},
+                     {f.file("P00000.M1"), f.file("P00000.M2"), f.file("P00000.CGK")}, lock);
+  }
+}
+BENCHMARK(BM_FolderSetDelete)->Arg(1)->Arg(6000)->ArgName("plans")->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FolderSingleWrite(benchmark::State& state) {
+  SetFolder f(static_cast<int>(state.range(0)));
+  for (auto _ : state) writeFileAtomic(f.file("MPLNDAT.IDX"), QByteArray(46, 'i'));
+}
+BENCHMARK(BM_FolderSingleWrite)->Arg(1)->Arg(6000)->ArgName("plans")->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -81,6 +81,8 @@ struct SetNote {
   QByteArray host, boot, started;  // boot and started empty when not known
   QByteArray id;                   // a digest of its bytes
   QDateTime time;                  // its file's time
+  dev_t dev = 0;                   // its file, for its own writer (stillOurs)
+  ino_t ino = 0;
 };
 
 const QRegularExpression& noteName() {
@@ -376,27 +378,27 @@ bool allPlaced(const SetNote& note) {
   return !note.entries.empty();
 }
 
-// Removes the old files of a set that is done, then its note; false when a
-// file stayed (the note stays with it). `removed` says whether a file of the
-// set went. The removals are on the disk before the note goes: a note lost
-// first would leave them for good: a sync that fails keeps the note
-// (`syncError`), for the next opener to finish again.
-bool finishSet(const SetNote& note, const QString& folder, bool& removed, int* syncError = nullptr) {
-  bool clean = true;
+// Removes the old (and any new) files left of a set that is done: the
+// first error, or 0 (each is tried). `removed` says whether a file went.
+int removeOldFiles(const SetNote& note, bool& removed) {
+  int first = 0;
   removed = false;
   for (const SetEntry& e : note.entries) {
     for (const QString* n : {&e.side, &e.fresh}) {
       if (!present(*n)) continue;
-      if (unlinkFile(*n, e.target)) clean = false;
+      if (const int error = unlinkFile(*n, e.target)) first = first ? first : error;
       else removed = true;
     }
   }
-  if (!clean) return false;
-  if (const int error = syncFolder(folder)) {
-    if (syncError) *syncError = error;
-    return false;
-  }
-  return unlinkFile(note.path, note.path) == 0;
+  return first;
+}
+
+// Removes the old files of a set that is done, then its note; false when a
+// file stayed (the note stays with it). The removals are on the disk before
+// the note goes: a note lost first would leave them for good, so a sync that
+// fails keeps the note, for the next opener to finish again.
+bool finishSet(const SetNote& note, const QString& folder, bool& removed) {
+  return removeOldFiles(note, removed) == 0 && syncFolder(folder) == 0 && unlinkFile(note.path, note.path) == 0;
 }
 
 // The names in the folder's NotesDir that may be notes; none when it is not
@@ -427,21 +429,28 @@ QString makeNotesDir(const QString& folder, const QString& first) {
 
 // Writes the note of a set and syncs it and its folder. The note's unique
 // name gives the new and side names of every file of the set.
-SetNote writeNote(const QString& folder, const std::vector<QString>& hosts, const std::vector<QString>& removed) {
+// A failure names `first`, the set's first target.
+SetNote writeNote(const QString& folder, const QString& first, const std::vector<QString>& hosts,
+                  const std::vector<QString>& removed) {
   SetNote note;
   int fd = -1;
   QByteArray name;
-  const QString& first = hosts.empty() ? removed.front() : hosts.front();
-  // A restore without a real lock may take away an empty NotesDir just made.
-  for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
+  // A restore without a real lock, or a single write, may take away an
+  // empty NotesDir just made.
+  constexpr int attempts = 3;
+  for (int attempt = 0; fd < 0 && attempt < attempts; ++attempt) {
     name = QFile::encodeName(makeNotesDir(folder, first)) + "/set-XXXXXX";
     const int injected = fault(FileOp::Create, QFile::decodeName(name));
     fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0 && (injected || errno != ENOENT || attempt == 1)) raiseHost(injected ? injected : errno, first);
+    if (fd < 0 && (injected || errno != ENOENT || attempt == attempts - 1)) raiseHost(injected ? injected : errno, first);
   }
   TempFile t;  // removed unless complete
   t.name = name;
   t.fd = fd;
+  if (struct stat st {}; ::fstat(fd, &st) == 0) {
+    note.dev = st.st_dev;
+    note.ino = st.st_ino;
+  }
   note.path = t.host = QFile::decodeName(name);
   const QByteArray suffix = name.right(6);
   QByteArray text = QByteArray(NoteHead) + '\n';
@@ -527,6 +536,213 @@ QString setTarget(const QString& path, const QString& folder) {
   throw FileSetError(code, what, std::move(kept));
 }
 
+// The host field of a note as it may be shown: bounded, and every control
+// character, line break and mark that turns the text's direction written
+// as its code (\xNN, \uNNNN); a field that is not UTF-8 shows its bytes so.
+QString shownHost(const QByteArray& host) {
+  constexpr qsizetype MaxChars = 100;
+  auto escaped = [](char32_t c) {
+    return c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
+                     : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+  };
+  QString out;
+  // Each piece whole or not at all, so no escape nor character is cut.
+  auto add = [&](const QString& piece) {
+    if (out.size() + piece.size() > MaxChars) return false;
+    out += piece;
+    return true;
+  };
+  bool whole = true;
+  const QString text = QString::fromUtf8(host);
+  if (text.toUtf8() != host) {
+    for (const char b : host) {
+      const auto c = static_cast<unsigned char>(b);
+      if (!(whole = add(c >= 0x20 && c < 0x7f && c != '\\' ? QString(QLatin1Char(char(c))) : escaped(c)))) break;
+    }
+  } else {
+    for (const char32_t c : text.toUcs4()) {
+      const QChar::Category k = QChar::category(c);
+      const bool hidden = k == QChar::Other_Control || k == QChar::Other_Format || k == QChar::Separator_Line ||
+                          k == QChar::Separator_Paragraph || k == QChar::Other_Surrogate || c == U'\\';
+      if (!(whole = add(hidden ? escaped(c) : QString::fromUcs4(&c, 1)))) break;
+    }
+  }
+  return whole ? out : out + QChar(0x2026);
+}
+
+// The writer's own note is still in its folder, the file it made (another
+// restore settles a note by removing it).
+bool stillOurs(const SetNote& note, const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == note.dev &&
+         st.st_ino == note.ino;
+}
+
+// The steps of a set, in order, and what a failure at each means. Up to the
+// done mark the folder keeps (or gets back) the old set; from its sync on,
+// the new set is in, and what fails leaves it in with its note, for the
+// next opener to finish. Before each move of its files and before an undo,
+// the writer sees that its note is still its own: another restore that
+// settled it (another host's, once the user said that save was over) has
+// finished or undone the set, and the writer then changes nothing more.
+enum class SetStep {
+  WriteNote,    // the note, synced (1), then the NotesDir and the folder (2)
+  WriteNew,     // each new file under its new name, synced (1)
+  StepAside,    // each old file to its side name
+  SyncAside,    // the folder (3)
+  MoveIn,       // each new file to its target's name
+  SyncIn,       // the folder (4)
+  MarkDone,     // the note renamed set- to done-
+  SyncDone,     // the NotesDir (5)
+  RemoveOld,    // each old file aside removed
+  SyncRemoved,  // the folder (6)
+  DropNote,     // the note removed (its NotesDir too, when empty)
+};
+enum class OnFailure {
+  Nothing,  // nothing of the set is made (a whole note not synced stays; its restore removes it)
+  DropNew,  // nothing moved: the new files go, and the note once that is on the disk
+  Undo,     // the old files are put back; FileSetError names one that cannot be
+  In,       // the new set is in, maybe not on the disk: FileSetInError, the note stays
+  Left,     // the new set is in and on the disk: the write went through, and the
+            // note stays with what is left, for the next opener to finish
+};
+constexpr std::pair<SetStep, OnFailure> SetSteps[] = {
+    {SetStep::WriteNote, OnFailure::Nothing},  {SetStep::WriteNew, OnFailure::DropNew},
+    {SetStep::StepAside, OnFailure::Undo},     {SetStep::SyncAside, OnFailure::Undo},
+    {SetStep::MoveIn, OnFailure::Undo},        {SetStep::SyncIn, OnFailure::Undo},
+    {SetStep::MarkDone, OnFailure::Undo},      {SetStep::SyncDone, OnFailure::In},
+    {SetStep::RemoveOld, OnFailure::Left},     {SetStep::SyncRemoved, OnFailure::In},
+    {SetStep::DropNote, OnFailure::Left},
+};
+
+// One set being written: its steps (SetSteps) and what their failures do.
+class SetWrite {
+ public:
+  SetWrite(const QString& folder, const std::vector<std::pair<QString, QByteArray>>& files,
+           const std::vector<QString>& hosts, const std::vector<QString>& removed)
+      : folder_(folder), files_(files), hosts_(hosts), removed_(removed) {}
+
+  void run() {
+    for (const auto& [step, onFailure] : SetSteps) {
+      try {
+        take(step);
+      } catch (const FileSetSettledError&) {
+        throw;
+      } catch (const VbError& e) {
+        if (onFailure == OnFailure::Left) return;
+        failed(onFailure, e);
+      }
+    }
+  }
+
+ private:
+  void take(SetStep step) {
+    switch (step) {
+      case SetStep::WriteNote:
+        // At least two targets: a set of one has no note (writeFilesAtomic).
+        note_ = writeNote(folder_, hosts_.empty() ? removed_.at(0) : hosts_.at(0), hosts_, removed_);
+        done_ = note_.path;
+        done_.replace(done_.size() - 10, 3, QStringLiteral("done"));
+        break;
+      case SetStep::WriteNew:
+        temps_ = std::vector<TempFile>(files_.size());
+        for (size_t k = 0; k < files_.size(); ++k) {
+          TempFile& t = temps_[k];
+          createFresh(t, note_.entries[k]);
+          writeAll(t, files_[k].second.constData(), size_t(files_[k].second.size()));
+          syncAndClose(t);
+        }
+        break;
+      case SetStep::StepAside:
+        for (const SetEntry& e : note_.entries) {
+          if (!e.hadOld) continue;
+          ours(note_.path);
+          // A file that may not go (immutable, read-only media) is named.
+          if (const int error = renameFile(e.target, e.side, e.target)) raiseNamed(error, e.target);
+        }
+        break;
+      case SetStep::MoveIn:
+        for (size_t k = 0; k < temps_.size(); ++k) {
+          const SetEntry& e = note_.entries[k];
+          TempFile& t = temps_[k];
+          ours(note_.path);
+          if (const int error = renameFile(QFile::decodeName(t.name), e.target, e.target)) raiseHost(error, e.target);
+          t.done = true;
+        }
+        break;
+      case SetStep::SyncAside:
+      case SetStep::SyncIn:
+      case SetStep::SyncRemoved: syncFolderOrRaise(folder_); break;
+      case SetStep::MarkDone:
+        ours(note_.path);
+        if (const int error = renameFile(note_.path, done_, note_.path)) raiseHost(error, note_.path);
+        note_.path = done_;
+        break;
+      case SetStep::SyncDone: syncFolderOrRaise(notesDir(folder_)); break;
+      case SetStep::RemoveOld: {
+        bool removed = false;
+        if (const int error = removeOldFiles(note_, removed)) raiseHost(error, folder_);
+        break;
+      }
+      case SetStep::DropNote:
+        if (const int error = unlinkFile(note_.path, note_.path)) raiseHost(error, note_.path);
+        dropNotesDir(folder_);
+        break;
+    }
+  }
+
+  // Another restore settled the note: nothing more is changed.
+  void ours(const QString& path) const {
+    if (!stillOurs(note_, path))
+      throw FileSetSettledError(folder_.toStdString() + ": the note of this set was settled by another restore, which "
+                                "finished or undid it",
+                                folder_);
+  }
+
+  void dropNote() {
+    (void)unlinkFile(note_.path, note_.path);
+    dropNotesDir(folder_);
+  }
+
+  // Called in the catch of a step's failure `e`: rethrows it, or what it means.
+  [[noreturn]] void failed(OnFailure onFailure, const VbError& e) {
+    switch (onFailure) {
+      case OnFailure::Nothing: throw;
+      case OnFailure::DropNew:
+        temps_.clear();
+        // The new files gone on the disk before their note: lost first, the
+        // note would leave them for good. Not synced, the note stays for the
+        // next opener.
+        if (syncFolder(folder_) == 0) dropNote();
+        throw;
+      case OnFailure::Undo: {
+        ours(note_.path);
+        Undone u = undoSet(note_, folder_);
+        temps_.clear();
+        // A note stays with whatever is left, for the next opener to finish.
+        if (u.clean) dropNote();
+        if (u.kept.empty()) throw;
+        raiseKept(e.code(), e.what() + u.why, std::move(u.kept));
+      }
+      case OnFailure::Left: break;
+      case OnFailure::In:
+        throw FileSetInError(e.code(),
+                             e.what() + std::string("; the new files are in, but may not be on the disk yet: the "
+                                                    "set's note stays, for the next opener to finish it"),
+                             folder_);
+    }
+    throw;
+  }
+
+  const QString& folder_;
+  const std::vector<std::pair<QString, QByteArray>>& files_;
+  const std::vector<QString>& hosts_;
+  const std::vector<QString>& removed_;
+  SetNote note_;
+  QString done_;  // the note's name once done
+  std::vector<TempFile> temps_;
+};
+
 }  // namespace
 
 void setProcessCheckHook(ProcessCheckHook hook) { processCheckHook() = std::move(hook); }
@@ -570,7 +786,7 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
     const Host host = note.host.isEmpty() ? Host::Unknown : note.host == thisHost() ? Host::Here : Host::Elsewhere;
     bool gone = false;
     if (read != Read::Damaged) {
-      r.writerHost = QString::fromUtf8(note.host);
+      r.writerHost = shownHost(note.host);
       r.writerElsewhere = host == Host::Elsewhere;
       r.noteTime = note.time;
       r.noteId = note.id;
@@ -618,9 +834,8 @@ std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::mil
                                          const std::vector<NoteOver>& over) {
   const QString host = resolvedFolder(hostPath(folder));
   const bool notes = !noteNames(host).isEmpty();
-  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host)) &&
-      !strayTempsThere(host))
-    return {};
+  // A killed single write leaves its temporary file in the NotesDir too.
+  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host))) return {};
   std::optional<FolderLock> lock;
   try {
     lock.emplace(folder, wait);
@@ -661,16 +876,16 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
       if (setTarget(f.first, folder) == host) raise(5, host.toStdString() + ": both written and removed by one set");
     removed.push_back(host);
   }
-  if (files.size() + removed.size() < 2) {
-    // One rename or one removal is whole or not at all: no note.
+  // One rename or one removal is whole or not at all: no note.
+  auto withoutNote = [&] {
     for (const auto& f : files)
       writeOne(checkedTarget(storedPath(folder + u'/' + namePart(hostPath(f.first))), Link::OwnName), f.second);
     for (const QString& r : removed) {
       if (const int error = unlinkFile(r, r)) raiseNamed(error, r);
       syncFolderOrRaise(folder);
     }
-    return;
-  }
+  };
+  if (files.size() + removed.size() < 2) return withoutNote();
   std::vector<QString> hosts;
   hosts.reserve(files.size());
   for (const auto& f : files) hosts.push_back(setTarget(f.first, folder));
@@ -683,69 +898,8 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   }
   // The restore may have put back or taken away a file to be removed.
   std::erase_if(removed, [](const QString& r) { return !present(r); });
-
-  const SetNote note = writeNote(folder, hosts, removed);
-  auto dropNote = [&] {
-    (void)unlinkFile(note.path, note.path);
-    dropNotesDir(folder);
-  };
-  // Every new file is written and on the disk before the first one replaces
-  // its old file; until then a failure removes them all.
-  std::vector<TempFile> temps(files.size());
-  try {
-    for (size_t k = 0; k < files.size(); ++k) {
-      TempFile& t = temps[k];
-      createFresh(t, note.entries[k]);
-      writeAll(t, files[k].second.constData(), size_t(files[k].second.size()));
-      syncAndClose(t);
-    }
-  } catch (const VbError&) {
-    temps.clear();
-    // The new files gone on the disk before their note: lost first, the note
-    // would leave them for good. Not synced, the note stays for the next
-    // opener.
-    if (syncFolder(folder) == 0) dropNote();
-    throw;
-  }
-  // Every old file steps aside, then every new one moves in; the old files
-  // stay aside until every new one is in and the note says so.
-  QString doneNote = note.path;
-  doneNote.replace(doneNote.size() - 10, 3, QStringLiteral("done"));
-  try {
-    for (const SetEntry& e : note.entries) {
-      if (!e.hadOld) continue;
-      // A file that may not go (immutable, read-only media) is named.
-      if (const int error = renameFile(e.target, e.side, e.target)) raiseNamed(error, e.target);
-    }
-    // Every step aside on the disk before any move in: a move in kept
-    // without its step aside would lose the old file with no note of it.
-    syncFolderOrRaise(folder);
-    for (size_t k = 0; k < temps.size(); ++k) {
-      const SetEntry& e = note.entries[k];
-      TempFile& t = temps[k];
-      if (const int error = renameFile(QFile::decodeName(t.name), e.target, e.target)) raiseHost(error, e.target);
-      t.done = true;
-    }
-    // Every move on the disk before the note says done.
-    syncFolderOrRaise(folder);
-    if (const int error = renameFile(note.path, doneNote, note.path)) raiseHost(error, note.path);
-  } catch (const VbError& e) {
-    Undone u = undoSet(note, folder);
-    temps.clear();
-    // A note stays with whatever is left, for the next opener to finish.
-    if (u.clean) dropNote();
-    if (u.kept.empty()) throw;
-    raiseKept(e.code(), e.what() + u.why, std::move(u.kept));
-  }
-  // Done on the disk before any old file goes; not synced, the set is left
-  // done with its note, for the next opener to finish.
-  if (const int error = syncFolder(notesDir(folder))) raiseHost(error, notesDir(folder));
-  SetNote done = note;
-  done.path = doneNote;
-  bool gone = false;
-  int syncError = 0;
-  if (finishSet(done, folder, gone, &syncError)) dropNotesDir(folder);
-  if (syncError) raiseHost(syncError, folder);
+  if (files.size() + removed.size() < 2) return withoutNote();
+  SetWrite(folder, files, hosts, removed).run();
 }
 
 }  // namespace hx

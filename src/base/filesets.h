@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/folderlock.h"
+#include "base/notesdir.h"  // IWYU pragma: export
 #include "base/vb.h"
 
 namespace hx {
@@ -29,7 +30,11 @@ namespace hx {
 // restoreFileSets, which the next writer of the folder runs first and which
 // whoever opens the folder runs. Sets of two files or more hold the folder's
 // lock: this form takes it (failure 70 when another process holds it past
-// FolderLockWait), the second form is given it held. The files of a set are
+// FolderLockWait), the second form is given it held. A writer sees that its
+// note is still its own before each move of its files and before an undo:
+// one that another restore settled (another host's, once the user said that
+// save was over) changes nothing more and raises FileSetSettledError. The
+// files of a set are
 // in one folder, each by its own name: a target that is a link is replaced
 // by its name (the file it names is left as it is); one that exists and is
 // neither a regular file nor a link (folder, device, FIFO) is refused with
@@ -58,11 +63,15 @@ namespace hx {
 //   covered by a note on the disk, and the next opener finds the whole old
 //   set or the whole new one, and nothing of the set besides.
 //   A folder sync that fails is a write that failed: the set rests on it.
-//   One of 2 or 3 fails the write and puts the old set back (its note
-//   stays if that undo cannot be synced either); one of 5 or 6 (the new set
-//   in) fails the write and keeps the note, so the next opener finishes the
-//   set. A file system without a sync of a folder (EINVAL) gives none of
-//   these promises for a power loss, only for a kill.
+//   One of 2, 3 or 4 fails the write and puts the old set back (its note
+//   stays if that undo cannot be synced either). One of 5 or 6 comes once
+//   the new set is in: the folder holds the new set, which may not be on the
+//   disk yet; the note stays, so the next opener finishes the set, and the
+//   write raises FileSetInError (no plain failure: the new files are in). An
+//   old file or the note that cannot be removed after 5 leaves the new set
+//   in and on the disk: the write goes through, and the note stays with what
+//   is left for the next opener. A file system without a sync of a folder
+//   (EINVAL) gives none of these promises for a power loss, only for a kill.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
 // The same, and each of `removed` (stored paths in the set's folder) that is
@@ -84,7 +93,7 @@ class FileSetError : public VbError {
 };
 
 // A set whose new files were all in when a later step failed (the sync of
-// the done mark or of the old files' removal, or a removal): the folder
+// the done mark or of the old files' removal): the folder
 // holds the new set, but the host may not have it on its disk yet. Its note
 // stays, so that the next opener finishes the set. Its code is that of the
 // host's error; `folder` is the set's folder, a host path.
@@ -106,9 +115,8 @@ class FileSetSettledError : public VbError {
   QString folder;
 };
 
-// The sub-folder of a folder that holds the notes of its sets while they
-// are written; it goes with its last note.
-inline constexpr char NotesDir[] = ".halvex-sets";
+// NotesDir (base/notesdir.h): the sub-folder of a folder that holds the
+// notes of its sets while they are written; it goes with its last note.
 
 // Why restoreFileSets left a note alone.
 enum class NoteLeft {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/notesdir.h"
 #include "base/paths.h"
 #include "base/vb.h"
 
@@ -55,6 +57,8 @@ TempFile::~TempFile() {
   if (fd >= 0) ::close(fd);
   if (!done && !name.isEmpty()) ::unlink(name.constData());
   if (lockFd >= 0) ::close(lockFd);
+  // The NotesDir goes with the last file in it, as it does with its last note.
+  if (!notes.isEmpty()) (void)::rmdir(notes.constData());
 }
 
 void writeAll(TempFile& t, const char* p, size_t left) {
@@ -76,13 +80,36 @@ void writeAll(TempFile& t, const char* p, size_t left) {
 void createTemp(TempFile& t, const QString& host) {
   t.host = host;
   // Named apart from its target, so that a target of the longest name the
-  // file system takes can be written too.
+  // file system takes can be written too; made in the folder's NotesDir
+  // (the same file system, so the rename works), where the restore finds one
+  // a killed write left without listing the folder itself.
   const QByteArray target = QFile::encodeName(t.host);
-  QByteArray name = target.left(target.lastIndexOf('/') + 1) + TempMark + "XXXXXX";
-  const int injected = fault(FileOp::Create, t.host);
-  t.fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
-  if (t.fd < 0) raiseHost(injected ? injected : errno, t.host);
-  t.name = name;
+  const QByteArray folder = target.left(target.lastIndexOf('/') + 1);
+  if (const int injected = fault(FileOp::Create, t.host)) raiseHost(injected, t.host);
+  const QByteArray notes = folder + NotesDir;
+  // A restore, or another write, may take away an empty NotesDir just made.
+  for (int attempt = 0; t.fd < 0 && attempt < 3; ++attempt) {
+    if (::mkdir(notes.constData(), 0777) != 0 && errno != EEXIST) break;
+    struct stat st {};
+    if (::lstat(notes.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) break;
+    QByteArray name = notes + '/' + TempMark + "XXXXXX";
+    t.fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (t.fd >= 0) {
+      t.name = name;
+      t.notes = notes;
+    } else if (errno != ENOENT) {
+      (void)::rmdir(notes.constData());
+      break;
+    }
+  }
+  if (t.fd < 0) {
+    // No NotesDir we may make a file in: beside its target, where the
+    // restore then looks too (removeStrayTemps).
+    QByteArray name = folder + TempMark + "XXXXXX";
+    t.fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (t.fd < 0) raiseHost(errno, t.host);
+    t.name = name;
+  }
   // Held past the close: the restore leaves a locked one alone. Where there
   // are no locks, it is left for good only if the write is killed.
   t.lockFd = ::fcntl(t.fd, F_DUPFD_CLOEXEC, 0);
@@ -109,14 +136,16 @@ std::atomic<long long>& folderSyncs() {
 }
 
 int syncFolder(const QString& folder) {
-  if (const int injected = fault(FileOp::SyncFolder, folder)) return injected;
-  const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return errno;
-  int error = 0;
-  if (::fsync(dir) == 0) ++folderSyncs();
-  else error = errno == EINVAL ? 0 : errno;
-  ::close(dir);
-  return error;
+  int error = fault(FileOp::SyncFolder, folder);
+  if (!error) {
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return errno;
+    if (::fsync(dir) == 0) ++folderSyncs();
+    else error = errno;
+    ::close(dir);
+  }
+  // A file system that has no sync of a folder: nothing more can be done.
+  return error == EINVAL ? 0 : error;
 }
 
 void syncFolderOrRaise(const QString& folder) {
@@ -129,8 +158,11 @@ void replaceTarget(TempFile& t) {
     raiseHost(injected ? injected : errno, t.host);
   t.done = true;
   // The rename is whole whether or not its folder's sync takes: one that
-  // fails undoes nothing.
+  // fails undoes nothing. The NotesDir's too, so that a loss brings back no
+  // second name of the file there (the sync that covered its target's
+  // mostly took this one with it).
   (void)syncFolder(QFileInfo(t.host).absolutePath());
+  if (!t.notes.isEmpty()) (void)syncFolder(QFile::decodeName(t.notes));
 }
 
 // Everything that can be known before writing is checked here, so a bad
@@ -170,18 +202,22 @@ void writeOne(const QString& host, const QByteArray& bytes) {
 
 namespace {
 
-QStringList tempNames(const QString& folder) {
-  return QDir(folder).entryList({QLatin1String(TempMark) + QStringLiteral("??????")},
-                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+// The names in a folder (a host path) that the program gives a temporary
+// file, and nothing else: its mark and mkostemp's six letters.
+std::vector<QByteArray> tempNames(const QByteArray& folder) {
+  std::vector<QByteArray> out;
+  DIR* d = ::opendir(folder.constData());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d))
+    if (isTempName(e->d_name)) out.emplace_back(e->d_name);
+  ::closedir(d);
+  return out;
 }
 
-}  // namespace
-
-bool strayTempsThere(const QString& folder) { return !tempNames(folder).isEmpty(); }
-
-void removeStrayTemps(const QString& folder) {
-  for (const QString& n : tempNames(folder)) {
-    const QByteArray name = QFile::encodeName(folder + u'/' + n);
+void sweep(const QString& folder) {
+  for (const QByteArray& n : tempNames(QFile::encodeName(folder))) {
+    const QString host = folder + u'/' + QFile::decodeName(n);
+    const QByteArray name = QFile::encodeName(host);
     // Never through a link, never waiting on a FIFO; only a regular file
     // whose lock nobody holds, and still the file of that name.
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -189,9 +225,30 @@ void removeStrayTemps(const QString& folder) {
     struct stat opened {}, named {};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
-      (void)unlinkFile(folder + u'/' + n, folder + u'/' + n);
+      (void)unlinkFile(host, host);
     ::close(fd);
   }
+}
+
+}  // namespace
+
+bool isTempName(QByteArrayView name) {
+  constexpr qsizetype mark = sizeof TempMark - 1;
+  if (name.size() != mark + 6 || !name.startsWith(QByteArrayView(TempMark, mark))) return false;
+  for (const char c : name.sliced(mark))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+void removeStrayTemps(const QString& folder) {
+  const QString notes = folder + u'/' + QLatin1String(NotesDir);
+  const QByteArray n = QFile::encodeName(notes);
+  struct stat st {};
+  if (::lstat(n.constData(), &st) != 0) return;
+  // A write makes its temporary file beside its target only when the
+  // NotesDir is no folder it may make a file in.
+  if (S_ISDIR(st.st_mode)) sweep(notes);
+  if (!S_ISDIR(st.st_mode) || ::access(n.constData(), W_OK | X_OK) != 0) sweep(folder);
 }
 
 bool present(const QString& host) {

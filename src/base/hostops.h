@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <atomic>
 #include <cstddef>
@@ -21,10 +22,13 @@ int fault(FileOp op, const QString& host);
 [[noreturn]] void raiseNamed(int error, const QString& host);
 
 // The name of a single-file write's temporary file, `.hxtmp-XXXXXX` in its
-// target's folder: its writer holds a lock on it (flock) from its
+// target's folder's NotesDir (beside its target when that is no folder it
+// may make a file in): its writer holds a lock on it (flock) from its
 // creation until it is renamed or removed, so that the folder's restore
 // knows one whose writer was killed (removeStrayTemps).
 inline constexpr char TempMark[] = ".hxtmp-";
+// Exactly the names the program gives one: the mark and six of [A-Za-z0-9].
+bool isTempName(QByteArrayView name);
 
 // One temporary file beside its target; removed unless it replaced it.
 struct TempFile {
@@ -32,6 +36,7 @@ struct TempFile {
   QByteArray name;  // the temporary file's host name, encoded
   int fd = -1;
   int lockFd = -1;  // holds the lock on it past the close, until its rename
+  QByteArray notes;  // the NotesDir it was made in, tried for removal with it
   bool done = false;
   TempFile() = default;
   TempFile(const TempFile&) = delete;
@@ -71,11 +76,12 @@ void writeOne(const QString& host, const QByteArray& bytes);
 // path names). A folder that does not exist keeps its clean path.
 QString resolvedFolder(const QString& host);
 
-// Removes, in a folder (a host path), every temporary file of a single-file
-// write whose writer is gone (no lock held on it); none is followed. Whether
-// there is any such name at all, for the restore's quick look.
+// Removes every temporary file of a single-file write to a folder (a host
+// path) whose writer is gone (no lock held on it); none is followed. It
+// looks where a write makes one: in the NotesDir, and in the folder itself
+// only when that is no folder a write may make a file in. A folder without
+// a NotesDir has none.
 void removeStrayTemps(const QString& folder);
-bool strayTempsThere(const QString& folder);
 
 // Whether anything (a link too) has the name.
 bool present(const QString& host);

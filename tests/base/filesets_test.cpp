@@ -713,34 +713,76 @@ TEST(FileSets, AFolderThroughALinkAndDotDotIsTheFolderTheKernelResolves) {
 }
 
 // A single-file write killed between making its temporary file and its
-// rename leaves that file beside its target; the folder's restore knows it
-// by its name and removes it, but never one whose writer still holds it,
-// nor a link or a FIFO of that name.
+// rename leaves that file in the folder's NotesDir; the folder's restore
+// knows it by its name and removes it, but never one whose writer still
+// holds it, nor a link or a FIFO of that name. A write that ends leaves no
+// NotesDir.
 TEST(FileSets, ASingleFileWriteKilledBeforeItsRenameLeavesNothingForGood) {
   test::TempDir dir;
   dir.write(QStringLiteral("a.dat"), "old a");
+  const QString notes = QLatin1String(NotesDir) + u'/';
+  writeFileAtomic(dir.stored() + QStringLiteral("a.dat"), "old a");
+  EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("a.dat")});
   QString left;
   for (int n = 1; n < 50 && left.isEmpty(); ++n) {
     ASSERT_EQ(test::runKilledBeforeStep(n, [&] { writeFileAtomic(dir.stored() + QStringLiteral("a.dat"), "new a"); }),
               test::ChildEnd::Killed);
-    for (const QString& name : QDir(dir.host()).entryList(QDir::Files | QDir::Hidden))
-      if (name != QStringLiteral("a.dat")) left = name;
+    EXPECT_EQ(QDir(dir.host()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.dat")});
+    left = QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
   }
   ASSERT_FALSE(left.isEmpty()) << "no kill left the temporary file";
   EXPECT_TRUE(left.startsWith(QStringLiteral(".hxtmp-"))) << left.toStdString();
   // A write still at work holds its file; a link and a FIFO are no one's.
-  dir.write(QStringLiteral(".hxtmp-LIVE01"), "being written");
-  const int live = ::open(QFile::encodeName(dir.host(QStringLiteral(".hxtmp-LIVE01"))).constData(), O_RDONLY);
+  dir.write(notes + QStringLiteral(".hxtmp-LIVE01"), "being written");
+  const int live = ::open(QFile::encodeName(dir.host(notes + QStringLiteral(".hxtmp-LIVE01"))).constData(), O_RDONLY);
   ASSERT_GE(live, 0);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
-  ASSERT_EQ(::symlink("a.dat", QFile::encodeName(dir.host(QStringLiteral(".hxtmp-LINK01"))).constData()), 0);
-  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.host(QStringLiteral(".hxtmp-FIFO01"))).constData(), 0600), 0);
+  ASSERT_EQ(::symlink("../a.dat", QFile::encodeName(dir.host(notes + QStringLiteral(".hxtmp-LINK01"))).constData()), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.host(notes + QStringLiteral(".hxtmp-FIFO01"))).constData(), 0600), 0);
   EXPECT_TRUE(restoreFileSets(dir.stored(), 0ms).empty());
   ::close(live);
-  EXPECT_FALSE(dir.exists(left));
+  EXPECT_FALSE(dir.exists(notes + left));
   EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "old a");
   for (const char* kept : {".hxtmp-LIVE01", ".hxtmp-LINK01", ".hxtmp-FIFO01"})
-    EXPECT_TRUE(QFileInfo(dir.host(QLatin1String(kept))).isSymLink() || dir.exists(QLatin1String(kept))) << kept;
+    EXPECT_TRUE(QFileInfo(dir.host(notes + QLatin1String(kept))).isSymLink() || dir.exists(notes + QLatin1String(kept)))
+        << kept;
+}
+
+// The sweep takes exactly the names the program gives a temporary file
+// (its mark and six letters or digits), where a write makes one: in the
+// NotesDir, and beside the targets only when the NotesDir is no folder a
+// write may make a file in. A user's look-alikes stay, and so does every
+// such name beside the targets while there is a NotesDir to write in.
+TEST(FileSets, TheSweepTakesExactlyTheNamesTheProgramMakes) {
+  const struct {
+    const char* name;
+    bool programs;
+  } names[] = {
+      {".hxtmp-Ab3dE9", true},       {".hxtmp-ABCDEF", true},       {".hxtmp-abc123", true},
+      {".HXTMP-ABCDEF", false},      {".Hxtmp-abc123", false},      {".hxtmp-ab.txt", false},
+      {".hxtmp-写真メモ一覧", false}, {".hxtmp-ABCDEFG", false},     {".hxtmp-ABCDE", false},
+      {".hxtmp-ABC-EF", false},      {"x.hxtmp-ABCDEF", false},     {".hxtmp-", false},
+  };
+  for (const bool notesAFile : {false, true}) {
+    SCOPED_TRACE(notesAFile ? "the NotesDir a file" : "the NotesDir a folder");
+    test::TempDir dir;
+    const QString notes = QLatin1String(NotesDir);
+    if (notesAFile) dir.write(notes, "the user's");
+    else QDir().mkpath(dir.host(notes));
+    for (const auto& n : names) {
+      dir.write(QString::fromUtf8(n.name), "beside");
+      if (!notesAFile) dir.write(notes + u'/' + QString::fromUtf8(n.name), "in the notes");
+    }
+    (void)restoreFileSets(dir.stored(), 0ms);
+    for (const auto& n : names) {
+      SCOPED_TRACE(n.name);
+      EXPECT_EQ(dir.exists(QString::fromUtf8(n.name)), !(n.programs && notesAFile));
+      if (!notesAFile) {
+        EXPECT_EQ(dir.exists(notes + u'/' + QString::fromUtf8(n.name)), !n.programs);
+      }
+    }
+  }
 }
 
 // Each folder sync a set asks for is a sync the host takes; and one that
@@ -894,4 +936,246 @@ TEST(FileSets, TheWritePathHoldsAtItsEdges) {
       EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "new a");
     }
   }
+}
+
+namespace {
+
+// A folder with the old files a.dat and b.dat, and a set that adds c.dat.
+struct TwoOldOneNew : TwoOld {
+  std::vector<std::pair<QString, QByteArray>> newSet() const {
+    auto set = TwoOld::newSet();
+    set.emplace_back(dir.stored() + QStringLiteral("c.dat"), "new c");
+    return set;
+  }
+};
+
+QStringList notesIn(const test::TempDir& dir) {
+  return QDir(dir.host(QLatin1String(NotesDir))).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+}  // namespace
+
+// Once every new file is in and the note says done, a sync that fails
+// after (the NotesDir's sync of the done mark, the folder's after the old
+// files went) is no failed write: the write says the set is in, maybe not
+// on the disk yet, and in which folder; the note stays, the next opener
+// finishes the set, and the next write goes on. An old file or the note
+// that cannot be removed leaves the set in and on the disk: the write goes
+// through and the note stays as well.
+TEST(FileSets, AFailureOnceTheSetIsInSaysItIsInAndTheNextOpenerFinishesIt) {
+  const struct {
+    const char* name;
+    std::function<bool(FileOp, const QString&, const QString& plan)> fails;  // once the note says done
+    bool toldIn;
+  } cases[] = {
+      {"the done mark's sync",
+       [](FileOp op, const QString& h, const QString& plan) {
+         return op == FileOp::SyncFolder && h == plan + u'/' + QLatin1String(NotesDir);
+       },
+       true},
+      {"the sync after the removals",
+       [](FileOp op, const QString& h, const QString& plan) { return op == FileOp::SyncFolder && h == plan; }, true},
+      {"an old file's removal", [](FileOp op, const QString& h, const QString&) { return op == FileOp::Remove && !isNote(h); },
+       false},
+      {"the note's removal", [](FileOp op, const QString& h, const QString&) { return op == FileOp::Remove && isNote(h); },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoOld f;
+    const QString plan = QDir::cleanPath(f.dir.host());
+    bool marked = false;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      const QString h = QDir::cleanPath(host);
+      if (op == FileOp::Rename && isNote(h)) marked = true;
+      return marked && c.fails(op, h, plan) ? EIO : 0;
+    });
+    std::optional<FileSetInError> in;
+    try {
+      writeFilesAtomic(f.newSet());
+    } catch (const FileSetInError& e) {
+      in = e;
+    } catch (const VbError& e) {
+      ADD_FAILURE() << "told as a failed write: " << e.what();
+    }
+    setFileFaultHook({});
+    ASSERT_EQ(bool(in), c.toldIn);
+    if (in) {
+      EXPECT_EQ(in->code(), err::DeviceIO);
+      EXPECT_EQ(in->folder, QFileInfo(plan).canonicalFilePath());
+    }
+    EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "new a");
+    EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), "new b");
+    const QStringList notes = notesIn(f.dir);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith(QStringLiteral("done-"))) << notes[0].toStdString();
+
+    const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms);
+    for (const RestoredSet& s : r) EXPECT_TRUE(s.whole() && s.finished);
+    EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
+    writeFilesAtomic({{f.dir.stored() + QStringLiteral("a.dat"), "newer a"}, {f.dir.stored() + QStringLiteral("b.dat"), "newer b"}});
+    EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "newer a");
+    EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
+  }
+}
+
+// A writer whose note another restore settled while it was held up (here
+// the other restore took it for gone; another host's does so once its user
+// said that save was over): the other finished the set (the writer was
+// between its last move in and the done mark) or undid it (before its last
+// move in). The writer then removes nothing, puts nothing back, and says
+// its set was settled elsewhere.
+TEST(FileSets, AWriterWhoseNoteAnotherRestoreSettledChangesNothingMore) {
+  const struct {
+    const char* name;
+    bool atDoneMark;  // else at c.dat's move in, the last one
+    std::map<QString, QByteArray> after;
+  } cases[] = {
+      {"finished by the other", true, {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}}},
+      {"undone by the other", false, {{"a.dat", "old a"}, {"b.dat", "old b"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoOldOneNew f;
+    bool settled = false;
+    int otherRestored = -1;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op == FileOp::Lock) return ENOLCK;  // a folder whose locks do not reach the other host
+      const bool pause = op == FileOp::Rename && (c.atDoneMark ? isNote(host) : host.endsWith(QStringLiteral("/c.dat")));
+      if (pause && !settled) {
+        settled = true;
+        const test::ChildRun other = test::runInChild(20, 1, [&](std::vector<int>& out) {
+          setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+          setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+          const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms);
+          out[0] = r.size() == 1 && r[0].whole() && r[0].finished == c.atDoneMark;
+        });
+        otherRestored = !other.hung && !other.crashed ? other.out[0] : -1;
+      }
+      return 0;
+    });
+    bool toldSettled = false;
+    try {
+      writeFilesAtomic(f.newSet());
+      ADD_FAILURE() << "the write went on as if its note were its own";
+    } catch (const FileSetSettledError& e) {
+      toldSettled = true;
+      EXPECT_EQ(e.code(), err::PermissionDenied);
+      EXPECT_EQ(e.folder, QFileInfo(f.dir.host()).canonicalFilePath());
+    } catch (const VbError& e) {
+      ADD_FAILURE() << "told as its own failure: " << e.what();
+    }
+    setFileFaultHook({});
+    EXPECT_TRUE(toldSettled);
+    ASSERT_EQ(otherRestored, 1);
+    std::map<QString, QByteArray> files;
+    // The lock file stays where the test's hook says there are no locks.
+    for (const QString& n : f.plain())
+      if (n != QLatin1String(FolderLockName)) files[n] = f.dir.read(n);
+    EXPECT_EQ(files, c.after);
+  }
+}
+
+// A folder whose file system has no sync of a folder (EINVAL) takes sets
+// and deletions as any other; a sync that fails otherwise fails the write.
+TEST(FileSets, AFolderWithoutASyncOfItsOwnTakesSets) {
+  for (const int error : {EINVAL, EIO}) {
+    SCOPED_TRACE(error == EINVAL ? "EINVAL" : "EIO");
+    TwoOld f;
+    setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::SyncFolder ? error : 0; });
+    const int16_t save = codeOf([&] { writeFilesAtomic(f.newSet()); });
+    const int16_t deletion = codeOf([&] {
+      const FolderLock lock(f.dir.stored(), 0ms);
+      writeFilesAtomic({{f.dir.stored() + QStringLiteral("c.dat"), "c"}},
+                       {f.dir.stored() + QStringLiteral("a.dat"), f.dir.stored() + QStringLiteral("b.dat")}, lock);
+    });
+    setFileFaultHook({});
+    if (error == EINVAL) {
+      EXPECT_EQ(save, 0);
+      EXPECT_EQ(deletion, 0);
+      EXPECT_EQ(f.plain(), QStringList{QStringLiteral("c.dat")});
+    } else {
+      EXPECT_EQ(save, err::DeviceIO);
+      EXPECT_EQ(deletion, err::DeviceIO);
+    }
+  }
+}
+
+// Where there are no locks, a note cut short before its writer line may be
+// one whose writer is writing it now: it stays, its writer's to finish. With
+// a real lock nobody writes it any more, and it goes.
+TEST(FileSets, ANoteCutShortBeforeItsWriterLineStaysWhereThereAreNoLocks) {
+  for (const bool locks : {true, false}) {
+    SCOPED_TRACE(locks ? "real lock" : "no locks");
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat"), "a");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    const QString note = QLatin1String(NotesDir) + QStringLiteral("/set-CUTCUT");
+    dir.write(note, "halvex file set 2\nwriter 12");
+    if (!locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
+    setFileFaultHook({});
+    EXPECT_EQ(dir.exists(note), !locks);
+    if (locks) {
+      EXPECT_TRUE(r.empty());
+    } else {
+      ASSERT_EQ(r.size(), 1u);
+      EXPECT_EQ(r[0].left, NoteLeft::WriterAlive);
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "a");
+  }
+}
+
+// An undo whose folder sync failed is not on the disk: its note stays, for
+// the next opener to undo again.
+TEST(FileSets, AnUndoWhoseSyncFailedKeepsItsNote) {
+  TwoOld f;
+  const QString plan = QDir::cleanPath(f.dir.host());
+  bool undoing = false;
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    if (op == FileOp::Rename && isNote(host)) return undoing = true, EIO;
+    return undoing && op == FileOp::SyncFolder && QDir::cleanPath(host) == plan ? EIO : 0;
+  });
+  EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::DeviceIO);
+  setFileFaultHook({});
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "old a");
+  ASSERT_EQ(notesIn(f.dir).size(), 1);
+  EXPECT_TRUE(notesIn(f.dir)[0].startsWith(QStringLiteral("set-")));
+  (void)restoreFileSets(f.dir.stored(), 0ms);
+  EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
+  EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), "old b");
+}
+
+// The host a note names is shown bounded, its control characters, line
+// breaks and marks that turn the text's direction written as their codes.
+TEST(FileSets, ANotesHostIsShownBoundedAndEscaped) {
+  const struct {
+    const char* name;
+    QByteArray host;
+    QString shown;
+  } cases[] = {
+      {"plain", "other-pc", QStringLiteral("other-pc")},
+      {"line breaks", "a\nb\r\u2028c", QStringLiteral("a\\x0ab\\x0d\\u2028c")},
+      {"escape and NUL", QByteArray("e\x1b[2Jx\0y", 8), QStringLiteral("e\\x1b[2Jx\\x00y")},
+      {"right to left", "pc\u202Etxt.exe\u200F", QStringLiteral("pc\\u202etxt.exe\\u200f")},
+      {"a backslash, not UTF-8", "pc\\\xff", QStringLiteral("pc\\x5c\\xff")},
+      {"Japanese", "設計室のPC", QStringLiteral("設計室のPC")},
+  };
+  auto shown = [](const QByteArray& host) {
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat.old-LLLLLL"), "old a");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), noteText(4242, host, {{true, "a.dat"}}));
+    const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
+    EXPECT_EQ(r.size(), 1u);
+    return r.empty() ? QString() : r[0].writerHost;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(shown(c.host), c.shown);
+  }
+  const QString longest = shown(QByteArray(60000, 'h') + "\n");
+  EXPECT_LE(longest.size(), 101);
+  EXPECT_TRUE(longest.startsWith(QStringLiteral("hhhh")));
+  EXPECT_FALSE(longest.contains(u'\n'));
 }

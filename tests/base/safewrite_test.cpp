@@ -260,17 +260,23 @@ TEST(SafeWrite, APathIsWrittenByItsOwnNameAndOnlyAPickedOneFollowsItsLink) {
       writers()[2], writers()[3], writers()[6], writers()[7],
       {"one file", [](const QString& p) { writeFileAtomic(p, "own"); }},
   };
-  enum Form { ToFile, ToNothing, HardLink };
-  for (const Form form : {ToFile, ToNothing, HardLink})
+  // A link is judged by its own name, never by what it names: one to a
+  // folder or a FIFO is replaced as a link to a file is.
+  enum Form { ToFile, ToNothing, HardLink, ToFolder, ToFifo };
+  for (const Form form : {ToFile, ToNothing, HardLink, ToFolder, ToFifo})
     for (const Writer& w : own) {
       SCOPED_TRACE(testing::Message() << w.name << ", form " << form);
       test::TempDir dir;
       QDir().mkpath(dir.host(QStringLiteral("plan")));
+      QDir().mkpath(dir.host(QStringLiteral("folder")));
+      ASSERT_EQ(::mkfifo(QFile::encodeName(dir.host(QStringLiteral("fifo"))).constData(), 0644), 0);
       dir.write(QStringLiteral("thesis.doc"), kOld);
       const QByteArray name = QFile::encodeName(dir.host(QStringLiteral("plan/out.dat")));
       const QByteArray outside = QFile::encodeName(dir.host(QStringLiteral("thesis.doc")));
       const int made = form == ToFile      ? ::symlink("../thesis.doc", name.constData())
                        : form == ToNothing ? ::symlink("../made.doc", name.constData())
+                       : form == ToFolder  ? ::symlink("../folder", name.constData())
+                       : form == ToFifo    ? ::symlink("../fifo", name.constData())
                                            : ::link(outside.constData(), name.constData());
       ASSERT_EQ(made, 0);
       w.write(dir.stored() + QStringLiteral("plan\\out.dat"));
@@ -279,8 +285,9 @@ TEST(SafeWrite, APathIsWrittenByItsOwnNameAndOnlyAPickedOneFollowsItsLink) {
       EXPECT_TRUE(S_ISREG(st.st_mode)) << "the name is a file of its own now";
       EXPECT_EQ(dir.read(QStringLiteral("thesis.doc")), kOld);
       EXPECT_FALSE(dir.exists(QStringLiteral("made.doc")));
-      EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
-      EXPECT_EQ(QDir(dir.host(QStringLiteral("plan"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("out.dat")});
+      EXPECT_TRUE(QDir(dir.host(QStringLiteral("folder"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+      EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 4);
+      EXPECT_EQ(QDir(dir.host(QStringLiteral("plan"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("out.dat")});
     }
   for (const Writer& w : picked) {
     SCOPED_TRACE(w.name);
