@@ -442,7 +442,8 @@ namespace {
 // is left alone goes to `left`. False when a set could not be made whole
 // or a note was answered いいえ.
 bool restoreAsking(const QString& folder, UiPort& ui, const QString& title, std::vector<RestoredSet>& left,
-                   std::chrono::milliseconds wait, const std::function<bool(const RestoredSet&)>& asked) {
+                   std::chrono::milliseconds wait, const std::function<bool(const RestoredSet&)>& asked,
+                   bool* halfMoved = nullptr) {
   left.clear();
   std::vector<NoteOver> over;
   std::vector<RestoredSet> told;  // of every round, told at the end
@@ -451,6 +452,7 @@ bool restoreAsking(const QString& folder, UiPort& ui, const QString& title, std:
     if (runStep(ui, [&] { sets = restoreFileSets(folder, wait, over); }) != Step::Done) return false;
     std::vector<RestoredSet> ask;
     for (const RestoredSet& s : sets) {
+      if (halfMoved && !s.kept.empty()) *halfMoved = true;
       if (s.left == NoteLeft::Elsewhere && asked(s)) ask.push_back(s);
       else told.push_back(s);
     }
@@ -482,7 +484,8 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
         if (QFileInfo(t).fileName() == QFileInfo(hostPath(f)).fileName()) return true;
     return false;
   };
-  const bool whole = restoreAsking(folder, ui, title, left, std::chrono::milliseconds(200), names);
+  bool halfMoved = false;
+  const bool whole = restoreAsking(folder, ui, title, left, std::chrono::milliseconds(200), names, &halfMoved);
   // A note the set's write would refuse: any but another host's that names
   // none of its files.
   for (const RestoredSet& s : left)
@@ -490,7 +493,9 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
       *heldBy = &s;
       return false;
     }
-  return whole;
+  // Else only a set that could not be made whole holds it back (or the
+  // restore itself left).
+  return !halfMoved && (whole || !left.empty());
 }
 
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
