@@ -182,7 +182,7 @@ StartupResult runStartup(AppState& st, UiPort& ui, StartupHost& host, const QStr
   st.AppDir = appDir;
   // The part picker replaces its previews and "DXFInfo.tmp" as one set:
   // what a commit cut short left is made whole before anything reads them.
-  (void)restorePlanFolder(st.AppDir, ui, PartPickerTitle);
+  (void)restorePlanFolder(st.AppDir, ui, st.NotesTold, PartPickerTitle);
   initPanelTables(st);
   initCgState(st, st.AppDir);
   if (!readRazivivFile(st, ui)) return StartupResult::Abandoned;

@@ -155,7 +155,7 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
   // up in the index as it stood before that write; a plan it names cannot
   // be read, and the box says why.
   std::vector<RestoredSet> left;
-  if (folderExists(dir)) (void)restorePlanFolder(dir, ui, title, left);
+  if (folderExists(dir)) (void)restorePlanFolder(dir, ui, st.NotesTold, title, left);
   const IndexWhileLeft from = indexWhileLeft(dir, left);
   for (const RestoredSet& s : left) {
     if (!indexWhileLeft(dir, {s}).withheld.contains(name, Qt::CaseInsensitive) && from.lostBy != &s) continue;

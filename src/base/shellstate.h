@@ -6,8 +6,14 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <set>
 
 namespace hx {
+
+// The notes of unfinished writes left alone in a folder that the user was
+// told of in this run, or answered いいえ about (src/plan/fileset.h): each
+// is told once, and again only when it changes.
+using ToldNotes = std::set<QString>;
 
 struct ShellState {
   QString AppDir;                   // the program folder, ending in "\"
@@ -25,6 +31,7 @@ struct ShellState {
   // Folders (clean host paths) that took no new file in this run: the user
   // was told once that nothing is kept there (unwritable.h).
   QStringList UnwritableDirs;
+  ToldNotes NotesTold;
 };
 
 }  // namespace hx

@@ -93,7 +93,7 @@ void Form3Ddef::writePlanSettings() {
   // set back.
   const RestoredSet* heldBy = nullptr;
   std::vector<RestoredSet> left;
-  if (!restorePlanFolderFor(dir, files, ui_, kTitle, &heldBy, left)) {
+  if (!restorePlanFolderFor(dir, files, ui_, st_.NotesTold, kTitle, &heldBy, left)) {
     ui_.beep();
     ui_.msgBox((heldBy ? noteLeftWhy(*heldBy) : QStringLiteral("前回の保存を元に戻せなかったため")) +
                    QStringLiteral("、３Ｄ－ＣＧ設定は保存せずに使います。"),

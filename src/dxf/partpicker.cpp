@@ -112,7 +112,7 @@ void FormDXF::load() {
   const QString info = st_.AppDir + QStringLiteral("DXFInfo.tmp");
   // The previews and "DXFInfo.tmp" are one set: a commit cut short is made
   // whole before they are read.
-  (void)restorePlanFolder(st_.AppDir, ui_, PartPickerTitle);
+  (void)restorePlanFolder(st_.AppDir, ui_, st_.NotesTold, PartPickerTitle);
   const std::optional<DxfInfo> d = readDxfInfo(info);
   if (!d) {
     changed();

@@ -152,13 +152,8 @@ QString folderOfNote(const RestoredSet& set) {
   return note.fileName() == QLatin1String(NotesDir) ? note.absolutePath() : QFileInfo(note.absolutePath()).absolutePath();
 }
 
-// The notes left alone that the user has been told of in this run, or
-// answered いいえ about: by note, its bytes and why, so that a note is told
-// once, and again only when it changes.
-std::set<QString>& toldNotes() {
-  static std::set<QString> told;
-  return told;
-}
+// A note left alone is told once per run: by note, its bytes and why, so
+// that it is told again only when it changes.
 QString toldKey(const RestoredSet& set) {
   return set.note + u'\n' + QString::fromLatin1(set.noteId) + u'\n' + QString::number(int(set.left));
 }
@@ -247,12 +242,12 @@ namespace {
 
 // Each set put back or left half moved, one box each; false when one could
 // not be made whole (every set is told all the same).
-bool tellRestored(const std::vector<RestoredSet>& sets, UiPort& ui, const QString& title) {
+bool tellRestored(const std::vector<RestoredSet>& sets, UiPort& ui, ToldNotes& toldNotes, const QString& title) {
   bool whole = true;
   for (const RestoredSet& s : sets) {
     whole = whole && s.whole();
     // A note left alone is told once, not at every use of the folder.
-    if (s.left != NoteLeft::No && !toldNotes().insert(toldKey(s)).second) continue;
+    if (s.left != NoteLeft::No && !toldNotes.insert(toldKey(s)).second) continue;
     ui.beep();
     ui.msgBox(restoredText(s), (s.whole() ? mb::Information : mb::Exclamation) + mb::OkOnly, title);
   }
@@ -395,13 +390,13 @@ void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<Resto
 // answered はい). The notes answered はい go to `over`, for the restore to
 // act on them; one answered いいえ the user knows of: it is not told again
 // as left alone.
-const RestoredSet* askOver(UiPort& ui, const std::vector<RestoredSet>& sets, const PlanFolderUse* use,
+const RestoredSet* askOver(UiPort& ui, ToldNotes& toldNotes, const std::vector<RestoredSet>& sets, const PlanFolderUse* use,
                            std::vector<NoteOver>& over, const QString& title) {
   for (const RestoredSet& s : sets) {
     if (s.left != NoteLeft::Elsewhere || (use && !asks(s, *use))) continue;
     ui.beep();
     if (ui.msgBox(elsewhereQuestion(s), mb::Question + mb::YesNo + mb::DefaultButton2, title) != mb::Yes) {
-      toldNotes().insert(toldKey(s));
+      toldNotes.insert(toldKey(s));
       return &s;
     }
     over.push_back({s.note, s.noteId});
@@ -422,17 +417,18 @@ QString refusedFile(const std::exception_ptr& failure) {
 
 }  // namespace
 
-bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title) {
+bool restorePlanFolder(const FolderLock& held, UiPort& ui, ToldNotes& told, const QString& title) {
   std::vector<RestoredSet> sets;
   if (runStep(ui, [&] { sets = restoreFileSets(held); }) != Step::Done) return false;
   // The lock is held: another host's save is told as left, never asked of
   // here (the answer would wait with the lock held).
-  return tellRestored(sets, ui, title);
+  return tellRestored(sets, ui, told, title);
 }
 
-bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title, std::chrono::milliseconds wait) {
+bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& told, const QString& title,
+                       std::chrono::milliseconds wait) {
   std::vector<RestoredSet> left;
-  return restorePlanFolder(folder, ui, title, left, wait);
+  return restorePlanFolder(folder, ui, told, title, left, wait);
 }
 
 namespace {
@@ -441,7 +437,7 @@ namespace {
 // host's write that `asked` picks is asked about (はい restores it); what
 // is left alone goes to `left`. False when a set could not be made whole
 // or a note was answered いいえ.
-bool restoreAsking(const QString& folder, UiPort& ui, const QString& title, std::vector<RestoredSet>& left,
+bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& toldNotes, const QString& title, std::vector<RestoredSet>& left,
                    std::chrono::milliseconds wait, const std::function<bool(const RestoredSet&)>& asked,
                    bool* halfMoved = nullptr) {
   left.clear();
@@ -457,11 +453,11 @@ bool restoreAsking(const QString& folder, UiPort& ui, const QString& title, std:
       else told.push_back(s);
     }
     // はい to every question: the restore runs again and acts on them.
-    const RestoredSet* no = ask.empty() ? nullptr : askOver(ui, ask, nullptr, over, title);
+    const RestoredSet* no = ask.empty() ? nullptr : askOver(ui, toldNotes, ask, nullptr, over, title);
     if (ask.empty() || no) {
       for (const RestoredSet& s : sets)
         if (s.left != NoteLeft::No) left.push_back(s);
-      return tellRestored(told, ui, title) && !no;
+      return tellRestored(told, ui, toldNotes, title) && !no;
     }
   }
 }
@@ -470,12 +466,13 @@ bool restoreAsking(const QString& folder, UiPort& ui, const QString& title, std:
 
 QString noteLeftWhy(const RestoredSet& set) { return leftWhy(set); }
 
-bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title, std::vector<RestoredSet>& left,
-                       std::chrono::milliseconds wait) {
-  return restoreAsking(folder, ui, title, left, wait, [](const RestoredSet&) { return true; });
+bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& told, const QString& title,
+                       std::vector<RestoredSet>& left, std::chrono::milliseconds wait) {
+  return restoreAsking(folder, ui, told, title, left, wait, [](const RestoredSet&) { return true; });
 }
 
-bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, const QString& title,
+bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& told,
+                          const QString& title,
                           const RestoredSet** heldBy, std::vector<RestoredSet>& left) {
   *heldBy = nullptr;
   auto names = [&](const RestoredSet& s) {
@@ -485,7 +482,7 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
     return false;
   };
   bool halfMoved = false;
-  const bool whole = restoreAsking(folder, ui, title, left, std::chrono::milliseconds(200), names, &halfMoved);
+  const bool whole = restoreAsking(folder, ui, told, title, left, std::chrono::milliseconds(200), names, &halfMoved);
   // A note the set's write would refuse: any but another host's that names
   // none of its files.
   for (const RestoredSet& s : left)
@@ -532,7 +529,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
     std::vector<RestoredSet> told;
     for (const RestoredSet& s : sets)
       if (!((access.refusal == Refusal::NotesLeft && stops(s, use)) || asks(s, use))) told.push_back(s);
-    (void)tellRestored(told, ui, words.title);
+    (void)tellRestored(told, ui, use.told, words.title);
     switch (access.refusal) {
       case Refusal::None: break;
       case Refusal::InUse:
@@ -572,7 +569,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
       case Refusal::HalfMoved: return Used::Failed;
       case Refusal::AskElsewhere:
         // いいえ: the plan stays as it is, and one box says why.
-        if (const RestoredSet* kept = askOver(ui, sets, &use, over, words.title)) {
+        if (const RestoredSet* kept = askOver(ui, use.told, sets, &use, over, words.title)) {
           box(withheldText(*kept, use.plan, words.failed), mb::OkOnly);
           return Used::Left;
         }

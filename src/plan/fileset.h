@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/safewrite.h"
+#include "base/shellstate.h"
 #include "base/uiport.h"
 
 namespace hx {
@@ -41,22 +42,23 @@ std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan,
 // and each note left alone; of a note of another host's save, the user is
 // asked whether it is over first (はい restores it). False, after the user has been told, when any
 // set could not be made whole or a note was left alone.
-bool restorePlanFolder(const FolderLock& held, UiPort& ui, const QString& title);
+bool restorePlanFolder(const FolderLock& held, UiPort& ui, ToldNotes& told, const QString& title);
 // The same for a folder (a stored path) that is opened only to be read: it
 // is restored when a save left anything there and no other process is
 // writing it, waiting up to `wait` for its lock.
-bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title,
+bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& told, const QString& title,
                        std::chrono::milliseconds wait = std::chrono::milliseconds(200));
 // The same, giving the notes left alone there (after いいえ too), for the
 // opener to read the folder's other plans as indexWhileLeft says.
-bool restorePlanFolder(const QString& folder, UiPort& ui, const QString& title, std::vector<RestoredSet>& left,
-                       std::chrono::milliseconds wait = std::chrono::milliseconds(200));
+bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& told, const QString& title,
+                       std::vector<RestoredSet>& left, std::chrono::milliseconds wait = std::chrono::milliseconds(200));
 // The same before a set of `files` (stored paths in the folder) is written:
 // only a note of another host's write that names one of them is asked
 // about; another is left alone (told once) and the set goes on beside it.
 // False when the set is held back: `heldBy` is then the note that holds it
 // (null when a set could not be made whole, as told).
-bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, const QString& title,
+bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& told,
+                          const QString& title,
                           const RestoredSet** heldBy, std::vector<RestoredSet>& left);
 // Why a note was left alone, as its boxes say it
 // (「ホスト pc-a での保存が終わったかどうか分からないため」).
@@ -97,7 +99,8 @@ enum class PlanUse { Load, Save, Delete };
 struct PlanFolderUse {
   PlanUse kind;
   QString folder, plan;
-  std::chrono::milliseconds wait = PlanFolderWait;
+  std::chrono::milliseconds wait;
+  ToldNotes& told;  // the run's notes told once (ShellState::NotesTold)
 };
 
 // What a plan folder allows one use once it is opened, and so which box

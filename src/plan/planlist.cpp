@@ -63,7 +63,7 @@ void PlanFileForm::clearRows() {
 void PlanFileForm::PlanList() {
   // A save cut short in the folder is made whole before its list is read,
   // and the user is told of each plan put back.
-  (void)restorePlanFolder(st_.DataDir[1], ui_, QStringLiteral("ファイル選択"), left_);
+  (void)restorePlanFolder(st_.DataDir[1], ui_, st_.NotesTold, QStringLiteral("ファイル選択"), left_);
   // A note left alone whose write left no index: the list says why it is empty.
   if (const RestoredSet* lost = indexWhileLeft(st_.DataDir[1], left_).lostBy) {
     ui_.beep();
@@ -255,7 +255,7 @@ void PlanFileForm::remove() {
   // files: the deletion opens the folder as a save does, and goes on from a
   // whole set. With the entry still listed the files stay too, so the list
   // never shows a plan whose files are gone.
-  const PlanFolderUse use{PlanUse::Delete, st_.DataDir[1], st_.PlanName, lockWait};
+  const PlanFolderUse use{PlanUse::Delete, st_.DataDir[1], st_.PlanName, lockWait, st_.NotesTold};
   // The index without the entry and the plan's files removed are one set:
   // cut short anywhere, the folder's restore finishes or undoes it whole.
   QString notOnDisk, settled;  // the folder, when the set is in but not synced, or another restore settled it

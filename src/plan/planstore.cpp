@@ -314,7 +314,7 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   // The plan is read under the folder's lock, so that no save of another
   // copy is half way through its files, and what a save cut short left is
   // made whole first; the boxes wait until the lock is let go.
-  const PlanFolderUse use{PlanUse::Load, st.DataDir[1], run.name, lockWait};
+  const PlanFolderUse use{PlanUse::Load, st.DataDir[1], run.name, lockWait, st.NotesTold};
   auto work = [&](const FolderLock* lock, const std::vector<RestoredSet>& sets) { loadUnderLock(run, lock, sets); };
   if (usePlanFolder(ui, use, work, [&] { return tellLoad(run, ui); }) != Used::Done) return false;
   st.ReqMode = 0;
@@ -337,7 +337,7 @@ bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
   // The folder's lock is held from the reading of the old files to the last
   // rename: a save of another copy waits, and what a save cut short left is
   // made whole before this one reads anything.
-  const PlanFolderUse use{PlanUse::Save, st.DataDir[1], st.PlanName, lockWait};
+  const PlanFolderUse use{PlanUse::Save, st.DataDir[1], st.PlanName, lockWait, st.NotesTold};
   bool idxFull = false, changedElsewhere = false, replaceChanged = false;
   std::vector<QString> kept;
   std::optional<FileTooLong> tooLong;

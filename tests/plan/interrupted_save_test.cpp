@@ -749,7 +749,8 @@ TEST_F(InterruptedSave, EverySetOfAFolderIsAnsweredFor) {
     return op == FileOp::Rename && QFileInfo(host).fileName().startsWith(stuck + u'1') ? EIO : 0;
   });
   test::ScriptedUi ui;
-  const bool whole = restorePlanFolder(dir.stored(), ui, QStringLiteral("ファイル選択"));
+  ToldNotes told;
+  const bool whole = restorePlanFolder(dir.stored(), ui, told, QStringLiteral("ファイル選択"));
   setFileFaultHook({});
   EXPECT_FALSE(whole);
   ASSERT_EQ(ui.boxes.size(), 2u);
@@ -1086,7 +1087,8 @@ TEST_F(InterruptedSave, ADeletionCutShortLeavesTheWholePlanOrNone) {
     found.erase(QLatin1String(NotesDir));
     std::erase_if(found, [](const auto& f) { return f.first.contains(QStringLiteral(".new-")); });
     test::ScriptedUi ui;
-    EXPECT_TRUE(restorePlanFolder(d.stored(), ui, QStringLiteral("ファイル選択")));
+    ToldNotes told;
+    EXPECT_TRUE(restorePlanFolder(d.stored(), ui, told, QStringLiteral("ファイル選択")));
     const Files after = filesOf(d);
     const bool right = (after == whole || after == none) && (found == after ? ui.boxes.empty() : ui.boxes.size() == 1);
     if (!right) {
@@ -1323,8 +1325,8 @@ QByteArray elsewhereNote(const QList<QByteArray>& entries) {
 // list says why it is empty.
 TEST_F(InterruptedSave, AnotherHostsUnfinishedWriteIsToldPlainlyAndOnce) {
   const QString notes = QString::fromLatin1(NotesDir);
-  auto loadPlan = [](const test::TempDir& dir, const QString& plan, test::ScriptedUi& ui) {
-    AppState st;
+  // The loads of one run share its state: what it was told is kept there.
+  auto loadIn = [](AppState& st, const test::TempDir& dir, const QString& plan, test::ScriptedUi& ui) {
     st.AppDir = appDir();
     initPlanTables(st);
     st.DataDir[1] = dir.stored();
@@ -1336,9 +1338,10 @@ TEST_F(InterruptedSave, AnotherHostsUnfinishedWriteIsToldPlainlyAndOnce) {
     test::TempDir dir;
     put(dir, oldSet);
     dir.write(notes + QStringLiteral("/set-AAAAAA"), elsewhereNote({"0 CD.M1", "0 CD.M2", "1 MPLNDAT.IDX"}));
+    AppState run;
     for (int k = 0; k < 3; ++k) {
       test::ScriptedUi ui;
-      EXPECT_TRUE(loadPlan(dir, QStringLiteral("AB"), ui));
+      EXPECT_TRUE(loadIn(run, dir, QStringLiteral("AB"), ui));
       ASSERT_EQ(ui.boxes.size(), k == 0 ? 1u : 0u) << k;
       if (k == 0) {
         EXPECT_EQ(ui.boxes[0].text, QStringLiteral("フォルダ %1 の保存記録 set-AAAAAA は、ホスト pc-a での保存が終わったかどうか"
@@ -1354,7 +1357,8 @@ TEST_F(InterruptedSave, AnotherHostsUnfinishedWriteIsToldPlainlyAndOnce) {
     dir.write(notes + QStringLiteral("/set-BBBBBB"), elsewhereNote({"1 MPLNDAT.IDX", "2 AB.M1", "2 AB.M2", "2 AB.CGK"}));
     test::ScriptedUi ui;
     ui.answers = {mb::No};
-    EXPECT_FALSE(loadPlan(dir, QStringLiteral("AB"), ui));
+    AppState run;
+    EXPECT_FALSE(loadIn(run, dir, QStringLiteral("AB"), ui));
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("平面図 AB の削除の記録 set-BBBBBB"))) << ui.boxes[0].text.toStdString();
     EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("ホスト pc-a での削除は終わっていますか。")));

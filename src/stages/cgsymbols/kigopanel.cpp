@@ -290,7 +290,7 @@ void KigoPanel::readDxfInfo() {
   // A missing file is no part committed; it is not made here, so a program
   // folder that takes no file is read all the same. A part commit cut short
   // is made whole first.
-  (void)restorePlanFolder(st_.AppDir, ui_, PartPickerTitle);
+  (void)restorePlanFolder(st_.AppDir, ui_, st_.NotesTold, PartPickerTitle);
   QByteArray bytes;
   try {
     bytes = readFileBytes(stored, DxfInfoMaxBytes);
