@@ -134,24 +134,12 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
   // folders; one that is no file, or too long, is told as such, never as a
   // file that cannot be written.
   std::optional<SeqReader> r;
-  bool missing = false, refused = false;
-  if (runStep(ui, [&] {
-        try {
-          r.emplace(path, ZaduzerMaxBytes);
-        } catch (const FileTooLong& e) {
-          // Told once; the folders take their defaults, and what the name
-          // leads to is left as it is.
-          ErrBox(ui, e);
-          refused = true;
-        } catch (const FileRefused&) {
-          throw;
-        } catch (const VbError& e) {
-          if (e.code() != err::FileNotFound) throw;
-          missing = true;
-        }
-      }) == Step::Leave)
-    return false;
-  if (missing || (r && r->empty())) {
+  bool empty = false;
+  if (!openSettingsFile(ui, path, ZaduzerMaxBytes, r, &empty)) return false;
+  // Not read (told once): the folders take their defaults, and what the
+  // name leads to is left as it is.
+  const bool refused = !r && !empty;
+  if (empty) {
     r.reset();
     st.DataDir[1] = def1;
     st.DataDir[2] = def2;
