@@ -153,7 +153,11 @@ PlanFileDialog::PlanFileDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui
   });
 }
 
-PlanFileDialog::~PlanFileDialog() { delete tree_; }
+PlanFileDialog::~PlanFileDialog() {
+  // The field loses its focus as the window goes: that is no folder chosen.
+  QObject::disconnect(text1_, nullptr, this, nullptr);
+  delete tree_;
+}
 
 void PlanFileDialog::reject() {
   if (form_.cancel()) QDialog::reject();
