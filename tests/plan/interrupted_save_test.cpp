@@ -44,6 +44,25 @@ using Files = std::map<QString, QByteArray>;
 
 QString appDir() { return storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\'; }
 
+// The plan list of a folder opened with no plan chosen, where the user
+// answers いいえ to the question about another host's write.
+struct ListRun {
+  explicit ListRun(const test::TempDir& dir) {
+    st.AppDir = appDir();
+    initPlanTables(st);
+    st.DataDir[1] = dir.stored();
+    st.CurStage = 99;
+    ui.answers = {mb::No};
+  }
+  AppState st;
+  MainFrame frame;
+  test::ScriptedUi ui;
+};
+struct ListAnsweredNo : ListRun {
+  explicit ListAnsweredNo(const test::TempDir& dir) : ListRun(dir), form(st, frame, ui) { form.load(); }
+  PlanFileForm form;
+};
+
 // Every entry of the folder, hidden ones and folders too, with its bytes.
 Files folderFiles(const test::TempDir& dir) {
   Files out;
@@ -979,16 +998,9 @@ TEST_F(InterruptedSave, ASaveCutShortOnAnotherHostIsRestoredOnceTheUserSaysItIsO
   {
     SCOPED_TRACE("the plan list, answered いいえ");
     ASSERT_FALSE(dir.exists(IdxFileName));
-    AppState st;
-    st.AppDir = appDir();
-    initPlanTables(st);
-    st.DataDir[1] = dir.stored();
-    st.CurStage = 99;
-    MainFrame frame;
-    test::ScriptedUi ui;
-    ui.answers = {mb::No};
-    PlanFileForm form(st, frame, ui);
-    form.load();
+    ListAnsweredNo list(dir);
+    test::ScriptedUi& ui = list.ui;
+    PlanFileForm& form = list.form;
     ASSERT_EQ(ui.boxes.size(), 1u);
     checkQuestion(ui);
     EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("ほかの平面図は読み込めます。"))) << ui.boxes[0].text.toStdString();
@@ -1372,16 +1384,9 @@ TEST_F(InterruptedSave, AnotherHostsUnfinishedWriteIsToldPlainlyAndOnce) {
     put(dir, oldSet);
     QFile::remove(dir.host(IdxFileName));
     dir.write(notes + QStringLiteral("/set-CCCCCC"), elsewhereNote({"0 CD.M1", "1 MPLNDAT.IDX"}));
-    AppState st;
-    st.AppDir = appDir();
-    initPlanTables(st);
-    st.DataDir[1] = dir.stored();
-    st.CurStage = 99;
-    MainFrame frame;
-    test::ScriptedUi ui;
-    ui.answers = {mb::No};
-    PlanFileForm form(st, frame, ui);
-    form.load();
+    ListAnsweredNo list(dir);
+    test::ScriptedUi& ui = list.ui;
+    PlanFileForm& form = list.form;
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_FALSE(ui.boxes[0].text.contains(QStringLiteral("ほかの平面図は読み込めます"))) << ui.boxes[0].text.toStdString();
     EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("ほかの平面図も一覧に表示できません。"))) << ui.boxes[0].text.toStdString();
