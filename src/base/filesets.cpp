@@ -161,10 +161,12 @@ bool plainName(const QByteArray& n, const QByteArray& suffix) {
   return !n.endsWith(".new-" + suffix) && !n.endsWith(".old-" + suffix);
 }
 
+// The name an old file of a set steps aside to: its target, ".old-" and the note's six letters.
+QString sideOf(const QString& target, const QString& suffix) { return target + QStringLiteral(".old-") + suffix; }
+
 SetEntry entryOf(const QString& folder, const QByteArray& name, const QByteArray& suffix, bool hadOld) {
   const QString target = folder + u'/' + QFile::decodeName(name);
-  return {target, target + QStringLiteral(".new-") + QLatin1String(suffix),
-          target + QStringLiteral(".old-") + QLatin1String(suffix), hadOld};
+  return {target, target + QStringLiteral(".new-") + QLatin1String(suffix), sideOf(target, QString::fromLatin1(suffix)), hadOld};
 }
 
 // A note read whole, one whose last line was not all written, or damaged.
@@ -748,6 +750,20 @@ class SetWrite {
 void setProcessCheckHook(ProcessCheckHook hook) { processCheckHook() = std::move(hook); }
 int askFileFault(FileOp op, const QString& host) { return fault(op, host); }
 
+bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files) {
+  const auto fileName = [](const QString& path) { return path.mid(qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1); };
+  for (const QString& t : set.targets)
+    for (const QString& f : files)
+      if (fileName(t).compare(fileName(f), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QString asideName(const QString& target, const QString& note) {
+  const QString name = note.mid(note.lastIndexOf(u'/') + 1);
+  if (!noteName().match(name).hasMatch()) return {};
+  return sideOf(target, name.right(6));
+}
+
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over) {
   std::vector<RestoredSet> out;
   if (!held.held()) return out;
@@ -893,16 +909,10 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   // files are in a state only the user can judge. Another host's note that
   // names none of this set's files is no reason to stop: its own files stay
   // as they are, and this set touches none of them.
-  auto touches = [&](const RestoredSet& r) {
-    if (r.targets.empty()) return true;
-    for (const QString& t : r.targets) {
-      const auto same = [&](const QString& mine) { return mine.compare(t, Qt::CaseInsensitive) == 0; };
-      if (std::any_of(hosts.begin(), hosts.end(), same) || std::any_of(removed.begin(), removed.end(), same)) return true;
-    }
-    return false;
-  };
+  std::vector<QString> touched = hosts;
+  touched.insert(touched.end(), removed.begin(), removed.end());
   for (const RestoredSet& r : restoreFileSets(held)) {
-    if (r.left == NoteLeft::Elsewhere && !touches(r)) continue;
+    if (r.left == NoteLeft::Elsewhere && !r.targets.empty() && !noteNamesAny(r, touched)) continue;
     if (r.left != NoteLeft::No)
       raise(err::PermissionDenied, folder.toStdString() + ": a note of a set was left as it is: " + r.note.toStdString());
     if (!r.whole()) raiseKept(err::PermissionDenied, folder.toStdString() + ": a set of files left half moved", r.kept);

@@ -167,6 +167,13 @@ struct RestoredSet {
   bool whole() const { return kept.empty() && left == NoteLeft::No; }
 };
 
+// Whether a set's note names any of `files` (paths of its folder, in any
+// form): compared by file name, as a case-blind file system would.
+bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files);
+// Where the set of the note `note` (a host path) steps its target `target`
+// aside while it writes; empty for a note's name no writer gives.
+QString asideName(const QString& target, const QString& note);
+
 // Finishes or undoes every set whose note is in the held lock's folder: a set
 // marked done keeps its new files, any other gets its old files back (a new
 // file that had no old one is removed); its side and new files and its note

@@ -138,14 +138,6 @@ bool namesIndex(const RestoredSet& set) {
   return false;
 }
 
-// The six letters of a note's name that the new and side names of its set
-// end in (target ".old-" letters); empty for a name no writer gives.
-QString noteSuffix(const RestoredSet& set) {
-  static const QRegularExpression name(QStringLiteral(R"(^(?:set|done)-([A-Za-z0-9]{6})$)"));
-  const QRegularExpressionMatch m = name.match(QFileInfo(set.note).fileName());
-  return m.hasMatch() ? m.captured(1) : QString();
-}
-
 // The plan folder of a note (a host path): the one its NotesDir is in.
 QString folderOfNote(const RestoredSet& set) {
   const QFileInfo note(set.note);
@@ -173,9 +165,8 @@ IndexWhileLeft indexWhileLeft(const QString& folder, const std::vector<RestoredS
     // A note whose files could not be read may have stepped the index aside too.
     const bool rewrites = namesIndex(s);
     if (!rewrites && !s.targets.empty()) continue;
-    const QString suffix = noteSuffix(s);
-    const QString aside = index + QStringLiteral(".old-") + suffix;
-    if (!suffix.isEmpty() && present(hostPath(aside))) w.path = aside;
+    const QString aside = asideName(index, s.note);
+    if (!aside.isEmpty() && present(hostPath(aside))) w.path = aside;
     else if (rewrites && !present(hostPath(index))) w.lostBy = &s;
   }
   return w;
@@ -475,12 +466,7 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
                           const QString& title,
                           const RestoredSet** heldBy, std::vector<RestoredSet>& left) {
   *heldBy = nullptr;
-  auto names = [&](const RestoredSet& s) {
-    for (const QString& t : s.targets)
-      for (const QString& f : files)
-        if (QFileInfo(t).fileName() == QFileInfo(hostPath(f)).fileName()) return true;
-    return false;
-  };
+  auto names = [&](const RestoredSet& s) { return noteNamesAny(s, files); };
   bool halfMoved = false;
   const bool whole = restoreAsking(folder, ui, told, title, left, std::chrono::milliseconds(200), names, &halfMoved);
   // A note the set's write would refuse: any but another host's that names
