@@ -751,6 +751,7 @@ void setProcessCheckHook(ProcessCheckHook hook) { processCheckHook() = std::move
 int askFileFault(FileOp op, const QString& host) { return fault(op, host); }
 
 bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files) {
+  if (set.targets.empty()) return true;
   const auto fileName = [](const QString& path) { return path.mid(qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1); };
   for (const QString& t : set.targets)
     for (const QString& f : files)
@@ -912,7 +913,7 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   std::vector<QString> touched = hosts;
   touched.insert(touched.end(), removed.begin(), removed.end());
   for (const RestoredSet& r : restoreFileSets(held)) {
-    if (r.left == NoteLeft::Elsewhere && !r.targets.empty() && !noteNamesAny(r, touched)) continue;
+    if (r.left == NoteLeft::Elsewhere && !noteNamesAny(r, touched)) continue;
     if (r.left != NoteLeft::No)
       raise(err::PermissionDenied, folder.toStdString() + ": a note of a set was left as it is: " + r.note.toStdString());
     if (!r.whole()) raiseKept(err::PermissionDenied, folder.toStdString() + ": a set of files left half moved", r.kept);

@@ -167,8 +167,9 @@ struct RestoredSet {
   bool whole() const { return kept.empty() && left == NoteLeft::No; }
 };
 
-// Whether a set's note names any of `files` (paths of its folder, in any
-// form): compared by file name, as a case-blind file system would.
+// Whether a set's note may name any of `files` (paths of its folder, in any
+// form): compared by file name, as a case-blind file system would; a note
+// whose files could not be read may name any.
 bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files);
 // Where the set of the note `note` (a host path) steps its target `target`
 // aside while it writes; empty for a note's name no writer gives.

@@ -112,17 +112,8 @@ void Form3Ddef::writePlanSettings() {
       notOnDisk = e.folder;
     } catch (const FileSetSettledError& e) {
       settled = e.folder;
-    } catch (const VbError& e) {
-      // A note left alone that the set's writer refuses all the same: the
-      // settings are held back, and told so, never as a failure to retry.
-      if (e.code() != err::PermissionDenied || left.empty() || !folderTakesNewFiles(dir)) throw;
-      heldBy = &left.front();
     }
   });
-  if (heldBy) {
-    ui_.beep();
-    ui_.msgBox(noteLeftWhy(*heldBy) + QStringLiteral("、３Ｄ－ＣＧ設定は保存せずに使います。"), mb::Information + mb::OkOnly, kTitle);
-  }
   if (unwritable)
     tellUnwritableOnce(ui_, st_.UnwritableDirs, dir,
                        QStringLiteral("平面図のフォルダに書き込みできないため、３Ｄ－ＣＧ設定は保存せずに使います。"), kTitle);
