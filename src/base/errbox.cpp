@@ -91,6 +91,10 @@ QString errBoxText(int16_t code, const QString& file) {
   return text;
 }
 
+QString notAFileLine(const QString& file) {
+  return QStringLiteral("ファイル %1 は").arg(file) + QString::fromUtf16(NotAFile);
+}
+
 int ErrBox(UiPort& ui, int16_t code) { return ErrBox(ui, code, {}); }
 
 int ErrBox(UiPort& ui, const FileRefused& refused) {

@@ -49,6 +49,9 @@ int ErrBox(UiPort& ui, int16_t code, const QString& file);
 // code's, naming the file. A file that is no regular file, or too long, is
 // told with OK alone: trying again cannot help. Answers Leave.
 int ErrBox(UiPort& ui, const FileRefused& refused);
+// One line telling that `file` (a host path) is no regular file and was
+// not read (for a list of the files a step left out).
+QString notAFileLine(const QString& file);
 
 // Reads one item of a settings file; returning false stops the reading.
 using ItemGuard = std::function<bool(const std::function<void()>& readItem)>;

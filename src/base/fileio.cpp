@@ -140,10 +140,13 @@ QString byteSizeText(int64_t bytes) {
   return QString::number(bytes) + QStringLiteral(" バイト");
 }
 
+QString fileTooLongLine(const QString& host) {
+  return QStringLiteral("ファイル %1 は大きすぎるため、読み込みませんでした。").arg(host);
+}
+
 QString fileTooLongText(const FileTooLong& e) {
-  return QStringLiteral("ファイル %1 は大きすぎるため、読み込みませんでした。\r\n"
-                        "このファイルは %2 を超えることはありません。ファイルを確認して下さい。")
-      .arg(e.host, byteSizeText(e.maxBytes));
+  return fileTooLongLine(e.host) + QStringLiteral("\r\nこのファイルは %1 を超えることはありません。ファイルを確認して下さい。")
+                                       .arg(byteSizeText(e.maxBytes));
 }
 
 void setOpenedForReadingHook(OpenedForReadingHook hook) { openedHook() = std::move(hook); }

@@ -56,8 +56,10 @@ QByteArray readFileBytes(const QString& path, int64_t maxBytes);
 // The same for the tools and the tests, bounded by AnyFileMaxBytes.
 constexpr int64_t AnyFileMaxBytes = int64_t{1} << 30;
 QByteArray readFileBytes(const QString& path);
-// The text of the one box telling that the file was not read.
+// The text of the one box telling that the file was not read, and its
+// first line alone (for a list of the files a step left out).
 QString fileTooLongText(const FileTooLong& e);
+QString fileTooLongLine(const QString& host);
 // A bound as the boxes give it: "64 MB", "2.3 KB", "900 バイト" (rounded up).
 QString byteSizeText(int64_t bytes);
 // The longest picture file read (a part's picture, a preview, a panel's

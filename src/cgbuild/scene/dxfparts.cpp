@@ -132,11 +132,11 @@ void buildPart(BuildContext& ctx, const CgPanel& panel) {
     file->rewind();
   } catch (const FileTooLong& e) {
     ++ctx.skipped.parts;
-    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 は大きすぎるため、読み込みませんでした。").arg(e.host);
+    ctx.skipped.unreadParts << fileTooLongLine(e.host);
     return;
   } catch (const FileRefused& e) {
     ++ctx.skipped.parts;
-    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 は通常のファイルではないため、読み込めません。").arg(e.file);
+    ctx.skipped.unreadParts << notAFileLine(e.file);
     return;
   } catch (const VbError&) {
     ++ctx.skipped.parts;
