@@ -52,16 +52,21 @@ unset HALVEX_WRITE_GUARD_INSIDE
 
 # Inside the namespace: each writable folder becomes a mount of its own, then
 # every other mount is remounted read-only (a bind remount changes this
-# namespace's view only, never the file system's own flags).
+# namespace's view only, never the file system's own flags). The bind takes
+# the mounts below the folder with it, and they stay writable: a bind of the
+# folder alone would cover them, and a build tree on a tmpfs under /tmp would
+# show the programs that were there before the mount.
 writable+=(/tmp /dev/shm /dev/pts)
 if [ -n "${TMPDIR:-}" ]; then writable+=("$(realpath -m "$TMPDIR")"); fi
 for dir in "${writable[@]}"; do
   [ -d "$dir" ] || continue
-  mountpoint -q "$dir" || mount --bind "$dir" "$dir"
+  mountpoint -q "$dir" || mount --rbind "$dir" "$dir"
 done
 keep() {
   local m=$1 dir
-  for dir in "${writable[@]}"; do [ "$m" = "$dir" ] && return 0; done
+  for dir in "${writable[@]}"; do
+    case $m in "$dir" | "${dir%/}"/*) return 0 ;; esac
+  done
   return 1
 }
 while read -r target; do

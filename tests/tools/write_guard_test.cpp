@@ -77,5 +77,40 @@ TEST(WriteGuard, InCiTheTestsNeverRunUnguarded) {
   }
 }
 
+// A mount below a writable folder (a build tree on a tmpfs under /tmp) is
+// what the guarded command sees there, and it takes writes: covered by the
+// folder's own bind, the command would run what lay under the mount.
+TEST(WriteGuard, AMountBelowAWritableFolderStaysInSight) {
+  if (!namespaceHere()) {
+    std::printf("skipped: no private mount namespace here (not root)\n");
+    return;
+  }
+  test::TempDir dir;
+  const QString below = dir.host(QStringLiteral("build"));
+  ASSERT_TRUE(QDir().mkpath(below));
+  {
+    QFile f(below + QStringLiteral("/f"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("under the mount\n");
+  }
+  // The mount is made in a namespace of its own, the guard run inside it:
+  // the machine never sees it.
+  const QString script = QStringLiteral(
+      "mount -t tmpfs none \"$1/build\" && echo 'on the mount' > \"$1/build/f\" && "
+      "exec bash \"$2\" \"$1\" -- sh -c 'cat \"$0/build/f\" && echo written > \"$0/build/f\" && cat \"$0/build/f\"' \"$1\"");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("HALVEX_WRITE_GUARD_INSIDE"));
+  QProcess guard;
+  guard.setProcessEnvironment(env);
+  guard.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                          QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                          dir.host(), guardScript()});
+  ASSERT_TRUE(guard.waitForFinished(60000));
+  const QString said = QString::fromUtf8(guard.readAllStandardError());
+  EXPECT_EQ(guard.exitCode(), 0) << said.toStdString();
+  EXPECT_EQ(QString::fromUtf8(guard.readAllStandardOutput()), QStringLiteral("on the mount\nwritten\n")) << said.toStdString();
+  EXPECT_TRUE(said.contains(QLatin1String("only"))) << said.toStdString();
+}
+
 }  // namespace
 }  // namespace hx
