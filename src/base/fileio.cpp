@@ -105,12 +105,22 @@ struct FdCloser {
   ~FdCloser() { ::close(fd); }
 };
 
-// Up to `want` bytes from the descriptor; 0 at its end.
+ReadHook& readHook() {
+  static ReadHook hook;
+  return hook;
+}
+
+// Up to `want` bytes from the descriptor, perhaps fewer; 0 only at its end.
+// A failing read (a failing disk, a dropped share) names its file.
 size_t readSome(int fd, char* to, size_t want, const QString& host) {
+  const ReadHook& hook = readHook();
   for (;;) {
-    const ssize_t n = ::read(fd, to, want);
+    const int64_t n = hook ? hook(host, fd, to, want) : int64_t(::read(fd, to, want));
     if (n >= 0) return size_t(n);
-    if (errno != EINTR) raise(errno == ENOMEM ? err::OutOfMemory : err::DeviceIO, host.toStdString());
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (error == ENOMEM) raise(err::OutOfMemory, host.toStdString());
+    throw FileRefused(err::DeviceIO, host, std::strerror(error));
   }
 }
 
@@ -151,6 +161,8 @@ QString fileTooLongText(const FileTooLong& e) {
 
 void setOpenedForReadingHook(OpenedForReadingHook hook) { openedHook() = std::move(hook); }
 
+void setReadHook(ReadHook hook) { readHook() = std::move(hook); }
+
 bool canOpenForReading(const QString& path) {
   if (path.isEmpty()) return false;
   try {
@@ -174,15 +186,15 @@ QByteArray readFileBytes(const QString& path, int64_t maxBytes) {
   // What the file reports is where the room starts, never what is read: a
   // file past its bound by its own account is refused unread.
   if (reported > maxBytes) throw FileTooLong(host, maxBytes);
+  // The file ends where a read asked for bytes gives none; a short read
+  // (a procfs file gives whole entries, a file may grow) is no end.
   const int64_t limit = maxBytes + 1;
   QByteArray all;
   int64_t room = std::min(limit, std::max<int64_t>(reported + 1, 4096));
   int64_t have = 0;
   for (;;) {
-    if (have == room) {
-      if (room >= limit) break;
-      room = std::min(limit, 2 * room);
-    }
+    // Never above the bound: a byte past it raises below.
+    if (have >= room) room = std::min(limit, 2 * room);
     if (all.size() < room + ReadGrain) all.resize(qsizetype(room + ReadGrain));
     const int64_t want = (room - have + ReadGrain - 1) / ReadGrain * ReadGrain;
     const size_t got = readSome(fd.fd, all.data() + have, size_t(want), host);
@@ -215,12 +227,17 @@ FileSource::FileSource(const QString& path, int64_t maxBytes) : host_(hostPath(p
 FileSource::~FileSource() { ::close(fd_); }
 
 void FileSource::rewind() {
-  if (::lseek(fd_, 0, SEEK_SET) != 0) raise(err::DeviceIO, host_.toStdString());
+  if (::lseek(fd_, 0, SEEK_SET) != 0) throw FileRefused(err::DeviceIO, host_, std::strerror(errno));
   taken_ = 0;
 }
 
 size_t FileSource::read(char* to, size_t max) {
-  const size_t n = readSome(fd_, to, max, host_);
+  // No more than the bound leaves and the entry that holds the byte past it,
+  // however large the caller's chunk: a file that never ends is refused
+  // after its bound's worth, not after the chunk's.
+  if (taken_ > bound_) throw FileTooLong(host_, bound_);
+  const int64_t left = (bound_ - taken_ + ReadGrain) / ReadGrain * ReadGrain;
+  const size_t n = readSome(fd_, to, size_t(std::min<int64_t>(int64_t(max), left)), host_);
   taken_ += int64_t(n);
   if (taken_ > bound_) throw FileTooLong(host_, bound_);
   return n;

@@ -49,9 +49,11 @@ bool canOpenForReading(const QString& path);
 // The whole file, read by the one bounded read every reader uses: the name
 // is opened once without waiting (a link followed), what was opened must be
 // a regular file, and the bytes come from that open file, at most
-// `maxBytes` of them. A file longer than that raises FileTooLong, whatever
-// size it reported (a procfs file says 0 and never ends; a file may grow
-// while it is read). Other failures raise their mapped codes.
+// `maxBytes` of them, to its end however many reads that takes. A file
+// longer than that raises FileTooLong, whatever size it reported (a procfs
+// file says 0 and never ends; a file may grow while it is read); one that
+// reports more is refused unread. A read that fails raises FileRefused
+// naming the file; other failures raise their mapped codes.
 QByteArray readFileBytes(const QString& path, int64_t maxBytes);
 // The same for the tools and the tests, bounded by AnyFileMaxBytes.
 constexpr int64_t AnyFileMaxBytes = int64_t{1} << 30;
@@ -78,6 +80,12 @@ QImage readPictureFile(const QString& path);
 // asked (the program never sets one).
 using OpenedForReadingHook = std::function<void(const QString& host)>;
 void setOpenedForReadingHook(OpenedForReadingHook hook);
+// Asked, in tests only, in place of each read the readers above make of the
+// file they opened: it returns what read(2) would (the count put in `to`,
+// at most `want`; 0 at the end; -1 with errno set). It may read `fd` itself,
+// fewer bytes than asked. Empty: the host reads (the program never sets one).
+using ReadHook = std::function<int64_t(const QString& host, int fd, char* to, size_t want)>;
+void setReadHook(ReadHook hook);
 
 // Length of the file in bytes, 0 when it does not exist.
 int64_t fileLength(const QString& path);
@@ -93,7 +101,8 @@ class ByteSource {
 // A file read a chunk at a time instead of whole; opened as readFileBytes
 // opens and raising the same failures. A file that reports more than
 // `maxBytes` when opened is refused at once, and one that gives more while
-// it is read raises FileTooLong at the read that passes the bound.
+// it is read raises FileTooLong at the read that passes the bound; whatever
+// chunk the caller asks for, no read goes more than a few bytes past it.
 class FileSource : public ByteSource {
  public:
   FileSource(const QString& path, int64_t maxBytes);

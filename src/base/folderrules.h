@@ -21,10 +21,12 @@
 // 4. What is read is bounded by what the open file gives, never by the size
 //    it reports: every reader goes through the one bounded read
 //    (readFileBytes, FileSource in fileio.h), which opens the name once
-//    without waiting, takes only a regular file and reads at most its bound
-//    from it. A file longer than its tables can hold is refused with one box
-//    naming it and the bound (each bound from its file's layout: seqFileBytes
-//    in seqfile.h, CgkMaxBytes, IdxMaxBytes, M1MaxBytes, TgFileMaxBytes, ...).
+//    without waiting, takes only a regular file and reads it to its end
+//    (short reads are no end) or to its bound, never further, whatever chunk
+//    its caller asks for. A file longer than its tables can hold is refused
+//    with one box naming it and the bound (each bound from its file's layout:
+//    seqFileBytes in seqfile.h, CgkMaxBytes, IdxMaxBytes, M1MaxBytes,
+//    TgFileMaxBytes, ...); a read that fails names its file too.
 // 5. One resolved folder: the lock, the reads and the writes of a plan
 //    folder use the folder as the host resolves it once (usePlanFolder in
 //    src/plan/fileset.h): the lock resolves it (folderlock.cpp), and the

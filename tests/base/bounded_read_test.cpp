@@ -3,19 +3,29 @@
 // byte was there when the file was opened, came while it was read (the
 // layer's hook grows the file once it is opened) or comes from a file that
 // reports size 0 and never ends. What is read is what was opened: a name
-// turned into a FIFO once the file is open changes nothing.
+// turned into a FIFO once the file is open changes nothing. A file is read
+// to its end however its reads come (the layer's read hook stands in for
+// the host's reads), and what cannot be read is told naming the file.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/fileio.h"
 #include "base/seqfile.h"
 #include "support/hostile_folder.h"
+#include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
 namespace hx {
@@ -107,13 +117,17 @@ TEST(BoundedRead, EachReaderTakesItsBoundWholeAndRefusesOneByteMoreHoweverItCome
       }
       std::function<void()> grow;
       if (form == GrowsOnceOpened) grow = [&] { QFile(host).resize(r.bound + 1); };
-      const test::ChildRun run = test::runInChild(20, 2, [&](std::vector<int>& out) {
-        out[1] = 0;
+      const test::ChildRun run = test::runInChild(20, 3, [&](std::vector<int>& out) {
+        out[1] = out[2] = 0;
         setOpenedForReadingHook([&](const QString&) {
           if (!grow) return;
           grow();
           grow = nullptr;
           out[1] = 1;
+        });
+        setReadHook([&](const QString&, int fd, char* to, size_t want) {
+          ++out[2];
+          return int64_t(::read(fd, to, want));
         });
         out[0] = int(r.read(dir.stored() + QStringLiteral("f.bin"), r.bound));
       });
@@ -124,6 +138,10 @@ TEST(BoundedRead, EachReaderTakesItsBoundWholeAndRefusesOneByteMoreHoweverItCome
       EXPECT_EQ(Got(run.out[0]), form == AtBound ? Got::Whole : Got::TooLong);
       if (form == GrowsOnceOpened) {
         EXPECT_EQ(run.out[1], 1) << "the file was not read by the layer's open";
+      }
+      // Past its bound by its own account: refused before a byte is read.
+      if (form == OneOver || form == Hole) {
+        EXPECT_EQ(run.out[2], 0) << "reads";
       }
     }
   }
@@ -160,6 +178,258 @@ TEST(BoundedRead, WhatIsReadIsWhatWasOpened) {
   EXPECT_EQ(run.out[0], 1);
   EXPECT_EQ(run.out[1], 1);
   EXPECT_EQ(run.out[2], 1);
+}
+
+// Sets the file layer's hooks for one case, and takes them away after.
+struct Hooks {
+  explicit Hooks(ReadHook read, OpenedForReadingHook opened = {}) {
+    setReadHook(std::move(read));
+    setOpenedForReadingHook(std::move(opened));
+  }
+  ~Hooks() {
+    setReadHook({});
+    setOpenedForReadingHook({});
+  }
+  Hooks(const Hooks&) = delete;
+  Hooks& operator=(const Hooks&) = delete;
+};
+
+// Numbered lines of 7 bytes, 10,003 bytes in all: a file of a size no read
+// rounds to.
+QByteArray numberedLines() {
+  QByteArray b;
+  for (int i = 0; i < 1429; ++i) b += QByteArray::number(i).rightJustified(5, '0') + "\r\n";
+  return b;
+}
+
+// A file is read to its end, however its reads come: one that grows once
+// opened, or a source whose reads are short and give more than it reported
+// (a share whose size is stale), comes back whole, never cut where a read
+// came out past the room the reader had made.
+TEST(BoundedRead, AFileComesBackWholeHoweverItsReadsCome) {
+  const QByteArray all = numberedLines();
+  const int64_t bound = 64 << 10;
+  const struct {
+    const char* name;
+    // True when what was read is `all`, whole.
+    std::function<bool(const QString& path)> whole;
+  } readers[] = {
+      {"readFileBytes", [&](const QString& path) { return readFileBytes(path, bound) == all; }},
+      {"SeqReader",
+       [&](const QString& path) {
+         SeqReader r(path, bound);
+         QString item;
+         int n = 0;
+         while (!r.atEnd() && r.read(item)) ++n;
+         return n == 1429 && item == QStringLiteral("01428");
+       }},
+      {"RecordReader",
+       [&](const QString& path) {
+         RecordReader r(path, 256, bound);
+         return r.recordCount() == 40 && r.record(40).left(all.size() - 39 * 256) == all.mid(39 * 256);
+       }},
+  };
+  enum Form { Grows, ShortReads };
+  for (const auto& r : readers) {
+    for (const Form form : {Grows, ShortReads}) {
+      SCOPED_TRACE(testing::Message() << r.name << (form == Grows ? ", grows once opened" : ", short reads"));
+      test::TempDir dir;
+      const QString host = dir.host(QStringLiteral("f.txt"));
+      test::put(host, all.left(5000));
+      qsizetype served = 0;
+      const Hooks hooks(
+          [&](const QString& h, int fd, char* to, size_t want) -> int64_t {
+            if (form != ShortReads || h != host) return ::read(fd, to, want);
+            const qsizetype n = std::min<qsizetype>({qsizetype(want), 1000, all.size() - served});
+            std::memcpy(to, all.constData() + served, size_t(n));
+            served += n;
+            return n;
+          },
+          [&](const QString& h) {
+            if (form == Grows && h == host) test::put(host, all);
+          });
+      bool whole = false;
+      try {
+        whole = r.whole(dir.stored() + QStringLiteral("f.txt"));
+      } catch (const VbError& e) {
+        ADD_FAILURE() << e.what();
+      }
+      EXPECT_TRUE(whole);
+    }
+  }
+  // A procfs file reports size 0 and gives whole lines, more than a page.
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray seen = maps.readAll();
+  ASSERT_GT(seen.size(), 4096);
+  const QByteArray read = readFileBytes(QStringLiteral("/proc/self/maps"), bound);
+  EXPECT_GT(read.size(), 4096);
+  // The last mapping (the vsyscall page, the stack) is where it was.
+  EXPECT_TRUE(read.endsWith('\n'));
+  EXPECT_EQ(read.mid(read.lastIndexOf('\n', -2)), seen.mid(seen.lastIndexOf('\n', -2)));
+}
+
+// A source that never ends is refused after its bound's worth, whatever
+// chunk its reader asks for: a part read with a chunk of the part's own
+// size would otherwise take twice its bound.
+TEST(BoundedRead, ASourceThatNeverEndsIsRefusedAtItsBoundWhateverTheChunk) {
+  const int64_t bound = 4096;
+  const struct {
+    const char* name;
+    std::function<void(const QString& path)> read;
+  } readers[] = {
+      {"readFileBytes", [&](const QString& path) { (void)readFileBytes(path, bound); }},
+      {"FileSource, a chunk of 1000",
+       [&](const QString& path) {
+         FileSource f(path, bound);
+         char buf[1000];
+         while (f.read(buf, sizeof buf) > 0) {
+         }
+       }},
+      {"FileSource, a chunk of 16 MiB",
+       [&](const QString& path) {
+         FileSource f(path, bound);
+         std::vector<char> buf(size_t(16) << 20);
+         while (f.read(buf.data(), buf.size()) > 0) {
+         }
+       }},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    test::TempDir dir;
+    test::put(dir.host(QStringLiteral("f.bin")), "0\r\n");
+    int64_t given = 0;
+    const Hooks hooks([&](const QString&, int, char* to, size_t want) {
+      std::memset(to, 'x', want);
+      given += int64_t(want);
+      return int64_t(want);
+    });
+    EXPECT_THROW(r.read(dir.stored() + QStringLiteral("f.bin")), FileTooLong);
+    // Past the bound by no more than a page.
+    EXPECT_GT(given, bound);
+    EXPECT_LE(given, bound + 4096);
+  }
+}
+
+// A file read twice through one open (the 3D build counts a part's faces,
+// then reads them) is taken whole each time: the bound is the file's, not
+// the two passes'. Sparse: nothing is written.
+TEST(BoundedRead, ASecondPassTakesTheFileWholeAgain) {
+  const struct {
+    int64_t bound, size;
+  } cases[] = {{4096, 3000}, {int64_t{256} << 20, int64_t{200} << 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    test::TempDir dir;
+    const QString host = dir.host(QStringLiteral("f.bin"));
+    test::put(host, "0\r\n");
+    ASSERT_TRUE(QFile(host).resize(c.size));
+    std::vector<char> buf(size_t(1) << 20);
+    int64_t passes[2] = {};
+    try {
+      FileSource f(dir.stored() + QStringLiteral("f.bin"), c.bound);
+      for (int64_t& taken : passes) {
+        while (const size_t n = f.read(buf.data(), buf.size())) taken += int64_t(n);
+        f.rewind();
+      }
+    } catch (const VbError& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(passes[0], c.size);
+    EXPECT_EQ(passes[1], c.size);
+  }
+}
+
+// What is no regular file (a FIFO without a writer, a socket, a folder, a
+// device) is refused for what it is, naming it, in a box with OK alone:
+// trying again cannot help.
+TEST(BoundedRead, WhatIsNoFileIsToldAsNoneNamingItWithOkAlone) {
+  const struct {
+    const char* name;
+    std::function<void(const QString& path)> read;
+  } readers[] = {
+      {"readFileBytes", [](const QString& path) { (void)readFileBytes(path, 4096); }},
+      {"FileSource", [](const QString& path) { FileSource f(path, 4096); }},
+      {"SeqReader", [](const QString& path) { SeqReader r(path, 4096); }},
+  };
+  enum Form { Fifo, Socket, Folder, Device };
+  const char* const formNames[] = {"FIFO without a writer", "socket", "folder", "device"};
+  for (const auto& r : readers) {
+    for (const Form form : {Fifo, Socket, Folder, Device}) {
+      SCOPED_TRACE(testing::Message() << r.name << ", " << formNames[form]);
+      test::TempDir dir;
+      const QString host = dir.host(QStringLiteral("f"));
+      switch (form) {
+        case Fifo: test::fifo(host); break;
+        case Socket: {
+          const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+          ASSERT_GE(s, 0);
+          sockaddr_un a{};
+          a.sun_family = AF_UNIX;
+          const QByteArray name = QFile::encodeName(host);
+          ASSERT_LT(size_t(name.size()), sizeof a.sun_path);
+          std::memcpy(a.sun_path, name.constData(), size_t(name.size()));
+          ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+          ::close(s);
+          break;
+        }
+        case Folder: ASSERT_TRUE(QDir().mkpath(host)); break;
+        case Device: test::link(QStringLiteral("/dev/null"), host); break;
+      }
+      const test::ChildRun run = test::runInChild(20, 4, [&](std::vector<int>& out) {
+        test::ScriptedUi ui;
+        out[0] = int(runStep(ui, [&] { r.read(dir.stored() + QStringLiteral("f")); }));
+        out[1] = int(ui.boxes.size());
+        out[2] = ui.boxes.empty() ? -1 : ui.boxes[0].style;
+        out[3] = !ui.boxes.empty() && ui.boxes[0].text.contains(host) &&
+                 ui.boxes[0].text.contains(QStringLiteral("通常のファイルではないため、読み込めません。"));
+      });
+      ASSERT_FALSE(run.hung) << "the read waited";
+      ASSERT_FALSE(run.crashed);
+      EXPECT_EQ(Step(run.out[0]), Step::Leave);
+      EXPECT_EQ(run.out[1], 1) << "boxes";
+      EXPECT_EQ(run.out[2], mb::Exclamation + mb::OkOnly);
+      EXPECT_EQ(run.out[3], 1) << "the box does not tell what the file is, naming it";
+    }
+  }
+}
+
+// A read that fails (a failing disk, a dropped share) is told naming the
+// file, and may be tried again.
+TEST(BoundedRead, AFailingReadNamesItsFile) {
+  const struct {
+    const char* name;
+    std::function<void(const QString& path)> read;
+  } readers[] = {
+      {"readFileBytes", [](const QString& path) { (void)readFileBytes(path, 4096); }},
+      {"FileSource",
+       [](const QString& path) {
+         FileSource f(path, 4096);
+         char buf[100];
+         (void)f.read(buf, sizeof buf);
+       }},
+      {"SeqReader", [](const QString& path) { SeqReader r(path, 4096); }},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    test::TempDir dir;
+    const QString host = dir.host(QStringLiteral("f.txt"));
+    test::put(host, "0\r\n");
+    int reads = 0;
+    const Hooks hooks([&](const QString&, int, char*, size_t) -> int64_t {
+      ++reads;
+      errno = EIO;
+      return -1;
+    });
+    test::ScriptedUi ui;
+    ui.answers = {mb::Retry, mb::Abort};
+    EXPECT_EQ(runStep(ui, [&] { r.read(dir.stored() + QStringLiteral("f.txt")); }), Step::Leave);
+    EXPECT_EQ(reads, 2);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_TRUE(ui.boxes[0].text.contains(host)) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(errMessage(err::DeviceIO)));
+    EXPECT_EQ(ui.boxes[0].style, errBoxStyle(err::DeviceIO));
+  }
 }
 
 // A bound is told as the boxes tell sizes, never as raw bytes, and never

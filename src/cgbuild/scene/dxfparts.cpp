@@ -136,7 +136,10 @@ void buildPart(BuildContext& ctx, const CgPanel& panel) {
     return;
   } catch (const FileRefused& e) {
     ++ctx.skipped.parts;
-    ctx.skipped.unreadParts << notAFileLine(e.file);
+    // A read that failed names its file too: only 31037 is no file.
+    ctx.skipped.unreadParts << (e.code() == err::LoadFromFile
+                                    ? notAFileLine(e.file)
+                                    : QStringLiteral("ファイル %1 を読み込めませんでした。").arg(e.file));
     return;
   } catch (const VbError&) {
     ++ctx.skipped.parts;
