@@ -1,5 +1,6 @@
 #include "dxf/dxftext.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/vb.h"
@@ -7,7 +8,11 @@
 namespace hx::dxf {
 
 LineSplitter::LineSplitter(ByteSource& source, size_t chunkBytes)
-    : src_(&source), ended_(false), buf_(std::make_unique_for_overwrite<char[]>(chunkBytes)), cap_(chunkBytes) {
+    : src_(&source),
+      ended_(false),
+      buf_(std::make_unique_for_overwrite<char[]>(chunkBytes)),
+      cap_(chunkBytes),
+      chunk_(chunkBytes) {
   t_ = std::string_view(buf_.get(), 0);
 }
 
@@ -21,12 +26,14 @@ bool LineSplitter::refill() {
     std::memcpy(wider.get(), t_.data() + pos_, keep);
     buf_ = std::move(wider);
     cap_ *= 2;
-  } else if (keep) {
+  } else if (keep && pos_) {
     std::memmove(buf_.get(), t_.data() + pos_, keep);
   }
   base_ += pos_;
   pos_ = 0;
-  const size_t got = src_->read(buf_.get() + keep, cap_ - keep);
+  // A chunk at a time, however wide a long line made the buffer: a source
+  // that never ends is read no further than the chunk that passes its bound.
+  const size_t got = src_->read(buf_.get() + keep, std::min(cap_ - keep, chunk_));
   t_ = std::string_view(buf_.get(), keep + got);
   if (got == 0) ended_ = true;
   return got > 0;

@@ -70,6 +70,7 @@ class LineSplitter {
   bool ended_ = true;  // nothing more to come from the source
   std::unique_ptr<char[]> buf_;
   size_t cap_ = 0;
+  size_t chunk_ = 0;  // the most asked of the source at once
 };
 
 // The number a line holds, blanks aside; 0 when it holds none. `whole`

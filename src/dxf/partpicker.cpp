@@ -209,10 +209,19 @@ void FormDXF::DXFFIL() {
   changed();
   pumps_.pump();
   bool measured = false;
-  try {
-    measured = DxfLoad();
-  } catch (const VbError& e) {
-    ErrBox(ui_, e.code());
+  // A refusal names the part and says why, as the build tells a part it
+  // left out; only a failure a retry may mend offers one.
+  for (bool again = true; again;) {
+    again = false;
+    try {
+      measured = DxfLoad();
+    } catch (const FileRefused& e) {
+      ErrBox(ui_, e);
+    } catch (const VbError& e) {
+      again = ErrBox(ui_, e.code(), hostPath(path)) == errans::Retry && !closeAfterPass_;
+    } catch (const std::bad_alloc&) {
+      ErrBox(ui_, err::OutOfMemory, hostPath(path));
+    }
   }
   if (!measured) {
     const QString dir = s_.DxfDir;

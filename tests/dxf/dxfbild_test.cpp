@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -142,6 +143,60 @@ TEST_F(DxfBildTest, FilesThatGiveNothingAndDamagedFaces) {
   EXPECT_EQ(ctx.skipped.parts, 1);
   EXPECT_EQ(ctx.skipped.faces, 1);
   EXPECT_TRUE(cg::skippedMessage(ctx.skipped).contains(QStringLiteral("3D-DXFの面：1件")));
+}
+
+// A part that grows past its bound between the build's two passes (its
+// faces counted, then built) is named in the build's box as the first pass
+// names it, and leaves none of the faces built before it grew: the scene is
+// the one built without it.
+TEST_F(DxfBildTest, APartThatGrowsBetweenThePassesIsNamedAndLeavesNoFace) {
+  QByteArray body;
+  for (int i = 0; i < 200; ++i) body += faceEntity("0", 0, test::square(i % 50, 10));
+  dir.write("before.dxf", entities(faceEntity("0", 1, test::square(0, 100))));
+  dir.write("grows.dxf", entities(body));
+  dir.write("after.dxf", entities(faceEntity("0", 3, test::square(5, 100))));
+  int64_t now = 0;
+  ctx.pumps.setClock([&] { return now += StepPump::IntervalMs; });  // every ask pumps
+  addPart("before.dxf", 10);
+  addPart("after.dxf", 10);
+  build();
+  test::SceneDigest without;
+  without.add(*ctx.GroupMB);
+  const int facesWithout = ctx.GroupMB->GetFaceCount();
+  ASSERT_EQ(facesWithout, 4);
+
+  st().CgPanelCnt(1) = 0;
+  addPart("before.dxf", 10);
+  addPart("grows.dxf", 20);
+  addPart("after.dxf", 10);
+  // The count of built faces goes out only while a part's faces are built:
+  // the part grows there, once some of its faces are in the scene.
+  struct Bar : cg::BuildProgress {
+    cg::BuildContext* ctx = nullptr;
+    QString file, caption_;
+    int facesWhenGrown = -1;
+    void caption(const QString& t) override { caption_ = t; }
+    void count(const QString&) override {
+      if (facesWhenGrown >= 0 || !caption_.contains(QStringLiteral("grows.dxf"))) return;
+      facesWhenGrown = ctx->GroupMB->GetFaceCount();
+      QFile(file).resize(dxf::PartMaxBytes + 1);  // sparse: nothing is written
+    }
+    void range(int, int, int) override {}
+    void value(int) override {}
+  } bar;
+  bar.ctx = &ctx;
+  bar.file = dir.host("grows.dxf");
+  ctx.progress = &bar;
+  build();
+  ctx.progress = nullptr;
+  ASSERT_GT(bar.facesWhenGrown, 2) << "the part grew before any face of it was built";
+  EXPECT_EQ(ctx.skipped.parts, 1);
+  EXPECT_EQ(ctx.skipped.unreadParts, QStringList{fileTooLongLine(dir.host("grows.dxf"))});
+  EXPECT_TRUE(cg::skippedMessage(ctx.skipped).contains(dir.host("grows.dxf")));
+  EXPECT_EQ(ctx.GroupMB->GetFaceCount(), facesWithout);
+  test::SceneDigest with;
+  with.add(*ctx.GroupMB);
+  EXPECT_EQ(with.value(), without.value());
 }
 
 // Pages of this process: its address space and what is resident.

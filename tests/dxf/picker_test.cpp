@@ -5,17 +5,25 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "app/state.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
+#include "dxf/dxftext.h"
 #include "dxf/partpicker.h"
 #include "plan/dxfinfo.h"
 #include "plan/fileset.h"
 #include "dxf_fixture.h"
 #include "platform/filedialogs.h"
+#include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
 #include "support/readonly_folder.h"
 #include "support/scripted_ui.h"
@@ -259,7 +267,7 @@ TEST_F(PickerTest, DamagedFacesAreCountedAndMissingFilesReported) {
   dialogs.files.push_back(dir.host(QStringLiteral("gone.dxf")));
   g->DXFFIL();
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, errBoxText(53));
+  EXPECT_EQ(ui.boxes[0].text, errBoxText(53, dir.host(QStringLiteral("gone.dxf"))));
   EXPECT_EQ(state.ReadState, 0);
   EXPECT_EQ(ui.current, Pointer::Default);
 }
@@ -459,6 +467,27 @@ TEST_F(PickerTest, GarbledDxfInfoMeansNoPart) {
   }
 }
 
+// The longest "DXFInfo.tmp" its layout allows, a path of 4,096 bytes and
+// twenty numbers in 32 bytes, each on a line of its own with CR LF, and the
+// end mark, is read whole. The bound is the layout's sum, worked out here
+// by hand: a wrong term in its formula moves the bound, never this file.
+TEST_F(PickerTest, TheLongestDxfInfoIsReadWhole) {
+  EXPECT_EQ(DxfInfoMaxBytes, 4781);  // 20 numbers × (32 + 2) + (4,098 + 2) + 1
+  const QByteArray path = QByteArray("D:\\parts\\").leftJustified(4092, 'p') + ".dxf";
+  QByteArray info = path + "\r\n";
+  for (int k = 1; k <= 20; ++k) info += QByteArray::number(k == 1 ? 2 : k * 10).rightJustified(32, '0') + "\r\n";
+  info += '\x1a';
+  ASSERT_EQ(info.size(), 4779);
+  dir.write(QStringLiteral("DXFInfo.tmp"), info);
+  const std::optional<DxfInfo> d = readDxfInfo(dir.stored() + QStringLiteral("DXFInfo.tmp"));
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(d->DxfFile, QString::fromLatin1(path));
+  EXPECT_EQ(d->PartBox[0], 2);
+  EXPECT_EQ(d->PartBox[6], 70);
+  EXPECT_EQ(d->PartExt[2], 190);
+  EXPECT_EQ(d->FaceCnt, 200);
+}
+
 TEST_F(PickerTest, TheCountAndRangesRunWhileReading) {
   QByteArray body;
   for (int i = 0; i < 100; ++i) body += faceEntity("0", 0, test::square(i, 10));
@@ -524,6 +553,85 @@ TEST_F(PickerTest, CancellingARead) {
   auto f = open();
   f->cancelClicked();
   EXPECT_TRUE(f->closed);
+}
+
+// Bytes this process has read so far, by its kernel's count.
+int64_t bytesReadSoFar() {
+  int64_t n = -1;
+  if (FILE* f = std::fopen("/proc/self/io", "r")) {
+    long long v = 0;
+    if (std::fscanf(f, "rchar: %lld", &v) == 1) n = v;
+    std::fclose(f);
+  }
+  return n;
+}
+
+// A part the picker cannot read as one is told in one box that names it and
+// says why, with OK alone: trying again cannot mend it. The part shown
+// before stays. One that never ends is read no further than its bound and
+// one chunk past it.
+TEST_F(PickerTest, EachRefusedPartIsToldNamingItAndWhy) {
+  enum Form { TooLong, NeverEnds, Fifo, Folder, Socket, Device };
+  const char* const names[] = {"past its bound", "never ending", "FIFO", "folder", "socket", "device"};
+  for (const Form form : {TooLong, NeverEnds, Fifo, Folder, Socket, Device}) {
+    SCOPED_TRACE(names[form]);
+    const QString name = QStringLiteral("refused%1.dxf").arg(int(form));
+    const QString host = dir.host(name);
+    switch (form) {
+      case TooLong: {
+        dir.write(name, boxPart(10, 10, 10));
+        QFile big(host);
+        ASSERT_TRUE(big.resize(dxf::PartMaxBytes + 1));  // sparse: nothing is written
+        break;
+      }
+      case NeverEnds: test::link(QStringLiteral("/proc/self/pagemap"), host); break;
+      case Fifo: test::fifo(host); break;
+      case Folder: ASSERT_TRUE(QDir().mkpath(host)); break;
+      case Socket: {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(host);
+        ASSERT_LT(size_t(path.size()), sizeof at.sun_path);
+        std::memcpy(at.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+        ::close(fd);  // the socket stays in the folder
+        break;
+      }
+      case Device: {
+        const QString why = test::makeCharDevice(host, test::kMemMajor, test::kZeroMinor);
+        if (!why.isEmpty()) {
+          std::printf("no device row: %s\n", qPrintable(why));
+          continue;
+        }
+        break;
+      }
+    }
+    const QString told = form <= NeverEnds ? fileTooLongText(FileTooLong(host, dxf::PartMaxBytes))
+                                           : errBoxText(err::LoadFromFile, host);
+    auto f = choose(boxPart(1200, 600, 2400));
+    ASSERT_TRUE(f->commitEnabled);
+    ui.boxes.clear();
+    const test::ChildRun run = test::runInChild(120, 5, [&](std::vector<int>& out) {
+      dialogs.files.push_back(host);
+      const int64_t before = bytesReadSoFar();
+      f->DXFFIL();
+      out[0] = int(ui.boxes.size());
+      out[1] = ui.boxes.empty() ? -1 : ui.boxes[0].text == told ? 1 : 0;
+      out[2] = ui.boxes.empty() ? -1 : ui.boxes[0].style;
+      out[3] = int((bytesReadSoFar() - before) >> 10);
+      out[4] = f->commitEnabled && f->Label7 == dir.host(QStringLiteral("part.dxf")) && state.ReadState == 0 ? 1 : 0;
+    });
+    ASSERT_FALSE(run.hung) << "the read waited";
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.out[0], 1) << "boxes";
+    EXPECT_EQ(run.out[1], 1) << "a box that does not name the part and why";
+    EXPECT_EQ(run.out[2], mb::Exclamation + mb::OkOnly) << "a box offering what cannot help";
+    EXPECT_EQ(run.out[4], 1) << "the part shown before was not kept";
+    const int64_t readKb = (form == NeverEnds ? dxf::PartMaxBytes + int64_t(dxf::LineSplitter::ChunkBytes) : 0) / 1024;
+    EXPECT_LE(run.out[3], readKb + 64) << "KiB read";
+  }
 }
 
 // The drawing pass, stopped or not, shows and commits the part's whole count

@@ -110,6 +110,24 @@ class SceneSink : public dxf::PartSink {
   int barFrom_;
 };
 
+// Counts the part `file` as not built and names it with why, for the
+// build's box; called while its failure is handled.
+void partNotRead(BuildContext& ctx, const QString& file) {
+  ++ctx.skipped.parts;
+  try {
+    throw;
+  } catch (const FileTooLong& e) {
+    ctx.skipped.unreadParts << fileTooLongLine(e.host);
+  } catch (const FileRefused& e) {
+    // A read that failed names its file too: only 31037 is no file.
+    ctx.skipped.unreadParts << (e.code() == err::LoadFromFile
+                                    ? notAFileLine(e.file)
+                                    : QStringLiteral("ファイル %1 を読み込めませんでした。").arg(e.file));
+  } catch (const VbError&) {
+    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 を読み込めませんでした。").arg(hostPath(file));
+  }
+}
+
 // One part; a file that cannot be read is counted, an empty one gives nothing.
 void buildPart(BuildContext& ctx, const CgPanel& panel) {
   const Placement pl = placementOf(panel, ctx.plan.ModuleLen);
@@ -130,31 +148,31 @@ void buildPart(BuildContext& ctx, const CgPanel& panel) {
       if (ctx.pumps.due()) ctx.pumps.pump();
     });
     file->rewind();
-  } catch (const FileTooLong& e) {
-    ++ctx.skipped.parts;
-    ctx.skipped.unreadParts << fileTooLongLine(e.host);
-    return;
-  } catch (const FileRefused& e) {
-    ++ctx.skipped.parts;
-    // A read that failed names its file too: only 31037 is no file.
-    ctx.skipped.unreadParts << (e.code() == err::LoadFromFile
-                                    ? notAFileLine(e.file)
-                                    : QStringLiteral("ファイル %1 を読み込めませんでした。").arg(e.file));
-    return;
   } catch (const VbError&) {
-    ++ctx.skipped.parts;
-    ctx.skipped.unreadParts << QStringLiteral("ファイル %1 を読み込めませんでした。").arg(hostPath(panel.file));
+    partNotRead(ctx, panel.file);
     return;
   }
+  rm::MeshBuilder& group = *ctx.GroupMB;
   try {
-    ctx.GroupMB->Reserve(4 * faces, 8 * faces, 2 * faces, true);
+    group.Reserve(4 * faces, 8 * faces, 2 * faces, true);
   } catch (const std::exception&) {
     // No room asked for: the lists grow as the faces come.
   }
-  SceneSink sink(ctx, pl, faces);
-  dxf::PartReader reader(*file);
-  reader.read(sink);
-  ctx.skipped.faces += reader.skipped();
+  // A part the second pass cannot read to its end (it grew past its bound
+  // since the count) leaves none of its faces, as the first pass would.
+  const int32_t vertices = group.GetVertexCount(), normals = group.GetNormalCount(), built = group.GetFaceCount();
+  try {
+    SceneSink sink(ctx, pl, faces);
+    dxf::PartReader reader(*file);
+    reader.read(sink);
+    ctx.skipped.faces += reader.skipped();
+  } catch (const VbError&) {
+    group.truncate(vertices, normals, built);
+    partNotRead(ctx, panel.file);
+  } catch (...) {
+    group.truncate(vertices, normals, built);
+    throw;
+  }
 }
 
 }  // namespace

@@ -215,6 +215,15 @@ void MeshBuilder::reset() {
   SetName(QString());
 }
 
+void MeshBuilder::truncate(int32_t vertices, int32_t normals, int32_t faces) {
+  if (vertices < 0 || vertices > GetVertexCount() || normals < 0 || normals > GetNormalCount() || faces < 0 ||
+      faces > GetFaceCount())
+    raise(BadCall, "truncate beyond the builder's end");
+  auto cut = [](auto& list, int32_t n) { list.erase(list.begin() + n, list.end()); };
+  cut(pos_, vertices), cut(u_, vertices), cut(v_, vertices), cut(normals_, normals), cut(faces_, faces);
+  touch();
+}
+
 int32_t MeshBuilder::AddVertex(float x, float y, float z) {
   growFirst(pos_, kFirstVertices), growFirst(u_, kFirstVertices), growFirst(v_, kFirstVertices);
   pos_.push_back({x, y, z});

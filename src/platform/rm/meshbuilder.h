@@ -99,6 +99,9 @@ class MeshBuilder : public Object {
   // normals a builder of that pair alone would get from GenerateNormals and
   // hand on in a merge. Returns the index of the first face.
   int32_t AddTwoSidedFace(std::span<const Vec3> corners, uint32_t colour);
+  // Keeps the first `vertices`, `normals` and `faces` alone (what was there
+  // before a part that failed half-way), and the room the lists have.
+  void truncate(int32_t vertices, int32_t normals, int32_t faces);
   int32_t GetVertexCount() const { return int32_t(pos_.size()); }
   int32_t GetNormalCount() const { return int32_t(normals_.size()); }
   int32_t GetFaceCount() const { return int32_t(faces_.size()); }
