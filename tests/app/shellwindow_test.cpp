@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTreeView>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <memory>
 
 #include "app/startup.h"
@@ -60,6 +64,41 @@ void typeInto(QWidget* w, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &press);
   }
+}
+
+// A plan folder listing CD, where another host's save of AB stopped half-way:
+// making it whole asks whether that save is over.
+struct OtherHostsFolder {
+  TempDir plans;
+  const QString note = QStringLiteral(".halvex-sets/set-AAAAAA");
+  OtherHostsFolder() {
+    QByteArray idx(IdxRecLen, '\0');
+    IdxEntry cd;
+    cd.used = '1';
+    cd.name = "CD    ";
+    cd.module = 910;
+    cd.date = "261212";
+    idxEncodeEntry(cd, idx.data());
+    for (int k = 1; k < IdxEntriesPerRec; ++k) idxEncodeEntry(IdxEntry::freeSlot(), idx.data() + k * IdxEntryLen);
+    plans.write(IdxFileName, idx);
+    QByteArray text = "halvex file set 2\nwriter 4242 pc-a\n1 AB.M1\n1 MPLNDAT.IDX\n";
+    text += "end " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+    plans.write(note, text);
+  }
+};
+
+// The user's own input, as the window system delivers it: a press gives the
+// focus by the widget's policy.
+void sendAsTheUser(QObject* to, QEvent& e) {
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  qApp->notify(to, &e);
+}
+
+void pressOn(QWidget* w, QEvent::Type t) {
+  const QPointF p(w->width() / 2, w->height() / 2);
+  QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
+                t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  sendAsTheUser(w, e);
 }
 
 // A script standing in for xdg-open, alone on the PATH while it lives.
@@ -211,19 +250,8 @@ TEST(ShellWindow, PlanSelectionDialogListsTheFolder) {
 // asks, and the list shows the plans the note does not name.
 TEST(ShellWindow, PlanSelectionAsksNothingUntilTheTypedFolderIsChosen) {
   Fixture f;
-  TempDir plans;
-  QByteArray idx(IdxRecLen, '\0');
-  IdxEntry cd;
-  cd.used = '1';
-  cd.name = "CD    ";
-  cd.module = 910;
-  cd.date = "261212";
-  idxEncodeEntry(cd, idx.data());
-  for (int k = 1; k < IdxEntriesPerRec; ++k) idxEncodeEntry(IdxEntry::freeSlot(), idx.data() + k * IdxEntryLen);
-  plans.write(IdxFileName, idx);
-  QByteArray note = "halvex file set 2\nwriter 4242 pc-a\n1 AB.M1\n1 MPLNDAT.IDX\n";
-  note += "end " + QCryptographicHash::hash(note, QCryptographicHash::Sha256).toHex().left(32) + '\n';
-  plans.write(QStringLiteral(".halvex-sets/set-AAAAAA"), note);
+  OtherHostsFolder other;
+  TempDir& plans = other.plans;
   PlanFileDialog dlg(f.st, f.frame, f.ui, &f.window);
   auto* folder = dlg.findChild<QLineEdit*>(QStringLiteral("Text1"));
   ASSERT_TRUE(folder);
@@ -242,6 +270,100 @@ TEST(ShellWindow, PlanSelectionAsksNothingUntilTheTypedFolderIsChosen) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(folder, &out);
   EXPECT_EQ(f.ui.boxes.size(), 1u);
+  // A path typed again is chosen by Tab out of the field.
+  folder->selectAll();
+  typeInto(folder, hostPath(plans.stored()));
+  EXPECT_TRUE(dlg.form().rows[0].name.isEmpty());
+  f.ui.answers = {mb::No};
+  QApplication::sendEvent(folder, &out);
+  EXPECT_EQ(f.ui.boxes.size(), 2u);
+  EXPECT_EQ(dlg.form().rows[0].name.trimmed(), QStringLiteral("CD"));
+}
+
+// A folder path typed, the dialog is closed (Esc, the close box) or a button
+// is clicked. Closing chooses no folder: nothing is asked as the window goes,
+// and the other host's save in the typed folder is left as it is. A button
+// takes the focus at its press; a box raised there, between press and
+// release, would swallow the click, so the press asks nothing and the click
+// does what the button says: 中止 closes; 選択 and 新規 choose the typed
+// folder (the question asked then), 選択 its plan on the chosen row.
+TEST(ShellWindow, PlanSelectionClosedOrClickedAfterTypingDoesWhatWasAsked) {
+  enum class Act { Escape, CloseBox, Click };
+  const struct {
+    const char* what;
+    Act act;
+    const char* button;  // the one clicked
+    bool chooses;        // the typed folder, after the question
+    const char* plan;    // the plan name then
+  } rows[] = {
+      {"Esc", Act::Escape, nullptr, false, "ABC"},
+      {"close box", Act::CloseBox, nullptr, false, "ABC"},
+      {"中止", Act::Click, "Command5", false, "ABC"},
+      {"選択", Act::Click, "Command1", true, "CD"},
+      {"新規", Act::Click, "Command4", true, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Fixture f;
+    OtherHostsFolder other;
+    const QString before = f.st.DataDir[1];
+    bool startNew = false;
+    {
+      PlanFileDialog dlg(f.st, f.frame, f.ui, &f.window);
+      auto* folder = dlg.findChild<QLineEdit*>(QStringLiteral("Text1"));
+      ASSERT_TRUE(folder);
+      dlg.show();
+      dlg.activateWindow();
+      ASSERT_TRUE(test::runUntil([&] { return dlg.isActiveWindow(); }));
+      folder->setFocus(Qt::MouseFocusReason);
+      ASSERT_TRUE(folder->hasFocus());
+      folder->selectAll();
+      typeInto(folder, hostPath(other.plans.stored()));
+      ASSERT_TRUE(dlg.form().folderTyped());
+      switch (r.act) {
+        case Act::Escape: {
+          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          sendAsTheUser(folder, esc);
+          break;
+        }
+        case Act::CloseBox: {
+          QCloseEvent close;
+          sendAsTheUser(dlg.windowHandle(), close);
+          break;
+        }
+        case Act::Click: {
+          auto* button = dlg.findChild<QPushButton*>(QString::fromLatin1(r.button));
+          ASSERT_TRUE(button);
+          pressOn(button, QEvent::MouseButtonPress);
+          EXPECT_FALSE(folder->hasFocus());
+          EXPECT_TRUE(f.ui.boxes.empty()) << "asked at the press";
+          if (r.chooses) f.ui.answers = {mb::No};
+          pressOn(button, QEvent::MouseButtonRelease);
+          break;
+        }
+      }
+      // The window goes, with the focus it had.
+      EXPECT_FALSE(dlg.isVisible());
+      if (!dlg.isVisible()) {
+        EXPECT_TRUE(test::runUntil([&] { return !folder->hasFocus(); }));
+      }
+      EXPECT_EQ(dlg.result(), r.chooses ? QDialog::Accepted : QDialog::Rejected);
+      startNew = dlg.startNew();
+    }
+    QApplication::processEvents();
+    if (r.chooses) {
+      ASSERT_EQ(f.ui.boxes.size(), 1u);
+      EXPECT_EQ(f.ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+      EXPECT_EQ(f.st.DataDir[1], other.plans.stored());
+    } else {
+      EXPECT_TRUE(f.ui.boxes.empty());
+      EXPECT_EQ(f.st.DataDir[1], before);
+    }
+    EXPECT_EQ(f.st.PlanName, QString::fromUtf8(r.plan));
+    EXPECT_EQ(startNew, r.button && qstrcmp(r.button, "Command4") == 0);
+    // いいえ, or no question: the other host's save is left to it.
+    EXPECT_TRUE(other.plans.exists(other.note));
+  }
 }
 
 TEST(ShellWindow, EnvironmentDialogWithoutASettingsFileCanOnlyBeLeftBySetting) {

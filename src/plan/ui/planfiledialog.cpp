@@ -112,18 +112,15 @@ PlanFileDialog::PlanFileDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui
   centreOnScreen(this);
 
   // A folder is listed, and made whole (which may ask about another host's
-  // write), once the user has chosen it: Return or leaving the field, never
-  // at each key while its path is typed. Until then the list is empty.
+  // write), once the user has chosen it: Return, Tab out of the field, or a
+  // button that goes on from the list; never at each key while its path is
+  // typed. Until then the list is empty.
   connect(text1_, &QLineEdit::textEdited, this, [this](const QString& t) {
     form_.typeFolder(storedPath(t));
     refresh();
   });
-  connect(text1_, &QLineEdit::editingFinished, this, [this] {
-    const QString chosen = storedPath(text1_->text());
-    if (chosen == form_.Text1 && !form_.folderTyped()) return;
-    form_.setFolder(chosen);
-    refresh();
-  });
+  connect(text1_, &QLineEdit::returnPressed, this, [this] { takeTypedFolder(); });
+  text1_->installEventFilter(this);
   connect(tree_->view(), &QTreeView::clicked, this, [this](const QModelIndex& i) {
     const QString f = tree_->folderAt(i);
     if (f.isEmpty()) return;
@@ -131,32 +128,49 @@ PlanFileDialog::PlanFileDialog(PlanDialogScope& st, MainFrame& frame, UiPort& ui
     text1_->setText(hostPath(form_.Text1));
     refresh();
   });
+  // The buttons that go on from the list first take a folder typed and not
+  // yet chosen, as part of their own click: a box raised as the button took
+  // the focus would swallow the click. 中止 takes none.
   connect(select, &QPushButton::clicked, this, [this] {
+    takeTypedFolder();
     if (form_.select()) accept();
   });
   connect(next, &QPushButton::clicked, this, [this] {
+    takeTypedFolder();
     form_.next();
     refresh();
   });
   connect(prev, &QPushButton::clicked, this, [this] {
+    takeTypedFolder();
     form_.prev();
     refresh();
   });
   connect(fresh, &QPushButton::clicked, this, [this] {
+    takeTypedFolder();
     startNew_ = form_.newPlan();
     if (startNew_) accept();
   });
   connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
   connect(del, &QPushButton::clicked, this, [this] {
+    takeTypedFolder();
     form_.remove();
     refresh();
   });
 }
 
 PlanFileDialog::~PlanFileDialog() {
-  // The field loses its focus as the window goes: that is no folder chosen.
+  // The field loses its focus as the window goes: that is no folder chosen,
+  // and the window is not reached while it is taken down.
   QObject::disconnect(text1_, nullptr, this, nullptr);
+  text1_->removeEventFilter(this);
   delete tree_;
+}
+
+void PlanFileDialog::takeTypedFolder() {
+  const QString chosen = storedPath(text1_->text());
+  if (chosen == form_.Text1 && !form_.folderTyped()) return;
+  form_.setFolder(chosen);
+  refresh();
 }
 
 void PlanFileDialog::reject() {
@@ -181,6 +195,14 @@ void PlanFileDialog::refresh() {
 }
 
 bool PlanFileDialog::eventFilter(QObject* o, QEvent* e) {
+  // Only Tab out of the field chooses its folder. The focus also goes at a
+  // press on a button or the tree (whose click decides), to a box, and as
+  // the window closes (Esc, the close box): none of these chooses it.
+  if (o == text1_ && e->type() == QEvent::FocusOut) {
+    const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) takeTypedFolder();
+    return false;
+  }
   if (e->type() == QEvent::MouseButtonPress) {
     for (int r = 0; r < 12; ++r)
       if (o == cells_[static_cast<size_t>(r)][1]) {

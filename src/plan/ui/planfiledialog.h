@@ -29,6 +29,8 @@ class PlanFileDialog : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // Lists the folder typed in the folder box, unless it is chosen already.
+  void takeTypedFolder();
   PlanFileForm form_;
   QLabel* label18_;
   std::array<std::array<QLabel*, 8>, 12> cells_{};  // Label20, 2, 3, 5, 6, 7, 8, 9 per row
