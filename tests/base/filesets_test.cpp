@@ -1179,3 +1179,298 @@ TEST(FileSets, ANotesHostIsShownBoundedAndEscaped) {
   EXPECT_TRUE(longest.startsWith(QStringLiteral("hhhh")));
   EXPECT_FALSE(longest.contains(u'\n'));
 }
+
+namespace {
+
+// The steps of two processes that share no lock, as two hosts over one
+// folder on a network share do: the writer here, and the other host's
+// restore in a child. One hook serves both (a child forked inside the
+// writer's hook swaps no hook, it only says it is the other).
+struct TwoHosts {
+  std::function<int(FileOp, const QString&)> writer, other;
+  bool inOther = false;
+};
+TwoHosts& twoHosts() {
+  static TwoHosts t;
+  return t;
+}
+void hookTwoHosts() {
+  setFileFaultHook([](FileOp op, const QString& host) {
+    TwoHosts& t = twoHosts();
+    // Neither host's lock reaches the other.
+    if (op == FileOp::Lock) return ENOLCK;
+    const auto& step = t.inOther ? t.other : t.writer;
+    return step ? step(op, host) : 0;
+  });
+}
+
+// What another host's restore did with the set, as its RestoredSets say.
+enum class OtherSaw { Nothing = 0, Finished = 1, Undone = 2, NotWhole = 3 };
+
+// Another host (`name`) opening the folder: a child process that restores
+// it as the plan side does, answering はい to each question about a note of
+// this host's (`asked`: else it only restores), held before its `holdAt`-th
+// host step (0: never) until let go, or killed there (`dies`).
+class OtherHost {
+ public:
+  OtherHost(const QString& folder, const QByteArray& name, bool asked, int holdAt, bool dies) {
+    if (::pipe(up_) != 0 || ::pipe(down_) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up_[0]);
+      ::close(down_[1]);
+      ::alarm(20);
+      setHostNameHook([name] { return name; });
+      int steps = 0;
+      twoHosts().other = [&](FileOp, const QString&) {
+        if (++steps == holdAt) {
+          if (dies) ::raise(SIGKILL);
+          char c = 'h';
+          [[maybe_unused]] ssize_t w = ::write(up_[1], &c, 1);
+          [[maybe_unused]] ssize_t r = ::read(down_[0], &c, 1);
+        }
+        return 0;
+      };
+      twoHosts().inOther = true;
+      OtherSaw saw = OtherSaw::Nothing;
+      auto take = [&](const std::vector<RestoredSet>& sets) {
+        for (const RestoredSet& r : sets) {
+          // A note it may not judge (one not yet naming its writer) is left.
+          if (r.left == NoteLeft::Elsewhere || r.left == NoteLeft::WriterAlive) continue;
+          const OtherSaw s = !r.whole() ? OtherSaw::NotWhole : r.finished ? OtherSaw::Finished : OtherSaw::Undone;
+          saw = std::max(saw, s);
+        }
+      };
+      try {
+        std::vector<NoteOver> over;
+        const std::vector<RestoredSet> first = restoreFileSets(storedPath(folder), 0ms);
+        take(first);
+        for (const RestoredSet& r : first)
+          if (r.left == NoteLeft::Elsewhere && asked) over.push_back({r.note, r.noteId});
+        if (!over.empty()) take(restoreFileSets(storedPath(folder), 0ms, over));
+      } catch (...) {
+        ::_exit(3);
+      }
+      const char c = char('0' + int(saw));
+      ::_exit(::write(up_[1], &c, 1) == 1 ? 0 : 4);
+    }
+    ::close(up_[1]);
+    ::close(down_[0]);
+    answer();
+  }
+  ~OtherHost() { letGo(); }
+  OtherHost(const OtherHost&) = delete;
+  OtherHost& operator=(const OtherHost&) = delete;
+
+  bool held() const { return held_; }
+  // Lets a held restore go on, and waits for its end.
+  void letGo() {
+    if (!held_) return;
+    char c = 'g';
+    [[maybe_unused]] ssize_t w = ::write(down_[1], &c, 1);
+    answer();
+  }
+  bool killed = false, failed = false;
+  std::optional<OtherSaw> saw;  // once it ended
+
+ private:
+  // Waits until the child is held or has ended.
+  void answer() {
+    char c = 0;
+    const bool got = pid_ > 0 && ::read(up_[0], &c, 1) == 1;
+    held_ = got && c == 'h';
+    if (held_ || pid_ <= 0) return;
+    if (got) saw = OtherSaw(c - '0');
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    failed = !killed && (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0);
+    ::close(up_[0]);
+    ::close(down_[1]);
+  }
+  int up_[2] = {-1, -1}, down_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+}  // namespace
+
+namespace {
+
+using Files = std::map<QString, QByteArray>;
+
+// A set of the two hosts' race: the folder before, what the set writes
+// and removes, and the folder once it is in.
+struct RaceSet {
+  const char* name;
+  Files before;
+  Files written;
+  QStringList removed;
+  Files after;
+};
+
+// The folder's names and bytes, but for the lock file (it stays where
+// there are no locks); a folder, the NotesDir too, is named with no bytes.
+Files folderNow(const test::TempDir& dir) {
+  Files out;
+  for (const QString& n :
+       QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if (n != QLatin1String(FolderLockName)) out[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
+  return out;
+}
+
+QString shown(const Files& f) {
+  QStringList out;
+  for (const auto& [n, b] : f) out << n + u'=' + QString::fromUtf8(b);
+  return out.join(u' ');
+}
+
+// How the writer ended.
+enum class Wrote { In, Settled, Failed };
+
+struct RaceRow {
+  int writerStep = 0;  // the other host runs before the writer's nth host step
+  int otherHold = 0;   // ... held before its own mth step until the writer's next one (0: not held)
+  bool otherDies = false;  // ... killed there instead
+};
+struct RaceEnd {
+  Wrote wrote = Wrote::Failed;
+  std::string why;
+  bool otherHeld = false, otherFailed = false, nextFailed = false;
+  std::optional<OtherSaw> saw, nextSaw;
+  Files folder;
+  std::vector<FileOp> ops;  // the writer's host steps
+};
+
+RaceEnd runRace(const RaceSet& set, const RaceRow& row) {
+  RaceEnd end;
+  test::TempDir dir;
+  for (const auto& [n, b] : set.before) dir.write(n, b);
+  hookTwoHosts();
+  std::optional<OtherHost> other;
+  twoHosts().writer = [&](FileOp op, const QString&) {
+    end.ops.push_back(op);
+    if (other && other->held()) other->letGo();
+    if (int(end.ops.size()) == row.writerStep) {
+      other.emplace(dir.host(), "pc-b", true, row.otherHold, row.otherDies);
+      end.otherHeld = other->held();
+    }
+    return 0;
+  };
+  try {
+    const FolderLock lock(dir.stored(), 0ms);
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const auto& [n, b] : set.written) files.emplace_back(dir.stored() + n, b);
+    std::vector<QString> removed;
+    for (const QString& n : set.removed) removed.push_back(dir.stored() + n);
+    writeFilesAtomic(files, removed, lock);
+    end.wrote = Wrote::In;
+  } catch (const FileSetSettledError&) {
+    end.wrote = Wrote::Settled;
+  } catch (const VbError& e) {
+    end.why = e.what();
+  }
+  twoHosts().writer = {};
+  if (other) {
+    other->letGo();
+    end.saw = other->saw;
+    end.otherFailed = other->failed || (other->killed && !row.otherDies);
+  }
+  if (row.otherDies) {
+    // The next opener, on a third host: nobody is asked.
+    OtherHost next(dir.host(), "pc-c", false, 0, false);
+    end.nextSaw = next.saw;
+    end.nextFailed = next.failed || next.killed;
+  }
+  setFileFaultHook({});
+  end.folder = folderNow(dir);
+  return end;
+}
+
+// What is wrong with a row's end, or nothing.
+QString raceFault(const RaceSet& set, const RaceEnd& e) {
+  if (e.otherFailed || e.nextFailed) return QStringLiteral("the other host's restore failed");
+  const bool old = e.folder == set.before, in = e.folder == set.after;
+  if (!old && !in) return QStringLiteral("torn: ") + shown(e.folder);
+  for (const std::optional<OtherSaw>& saw : {e.saw, e.nextSaw}) {
+    if (saw == OtherSaw::NotWhole) return QStringLiteral("a restore could not make the set whole");
+    if ((saw == OtherSaw::Finished && !in) || (saw == OtherSaw::Undone && !old))
+      return QStringLiteral("a restore told what the folder does not hold");
+  }
+  switch (e.wrote) {
+    case Wrote::In: return in ? QString() : QStringLiteral("the writer was told done over the old set");
+    case Wrote::Settled: return QString();  // its caller compares the bytes
+    case Wrote::Failed: break;
+  }
+  return QStringLiteral("the writer failed: ") + QString::fromStdString(e.why);
+}
+
+const RaceSet& raceSet(int k) {
+  static const RaceSet sets[] = {
+      {"a save",
+       {{"a.dat", "old a"}, {"b.dat", "old b"}, {"c.dat", "old c"}},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}, {"d.dat", "new d"}},
+       {},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}, {"d.dat", "new d"}}},
+      {"a first save",
+       {{"other.dat", "other"}},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}},
+       {},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}, {"other.dat", "other"}}},
+      {"a deletion",
+       {{"index.dat", "old index"}, {"x.dat", "x"}, {"y.dat", "y"}, {"keep.dat", "keep"}},
+       {{"index.dat", "new index"}},
+       {"x.dat", "y.dat"},
+       {{"index.dat", "new index"}, {"keep.dat", "keep"}}},
+  };
+  return sets[k];
+}
+
+}  // namespace
+
+// Two hosts over one folder that share no lock (a network share): the user
+// of the other host says the save here is over while it still runs, and
+// that host restores the folder. The other's restore runs before each host
+// step of the writer in turn; before each of the writer's renames it is also
+// held before each of its own steps while that rename lands (and what the
+// writer does before its next host step), then let go. Whatever the order,
+// the folder ends as the whole old set or the whole new one, with nothing
+// of the set besides, the writer is told done only over the new set, and
+// each restore tells what the folder holds.
+TEST(FileSets, AnotherHostsRestoreWhileTheWriterRunsLeavesTheWholeOldOrTheWholeNewSet) {
+  for (int k = 0; k < 3; ++k) {
+    const RaceSet& set = raceSet(k);
+    SCOPED_TRACE(set.name);
+    // The writer's steps, the other host never running.
+    const std::vector<FileOp> ops = runRace(set, {}).ops;
+    ASSERT_GT(ops.size(), 10u);
+    int rows = 0, wrong = 0, settled = 0;
+    auto check = [&](const RaceRow& row, const RaceEnd& e) {
+      ++rows;
+      settled += e.wrote == Wrote::Settled;
+      const QString fault = raceFault(set, e);
+      if (!fault.isEmpty() && wrong++ < 4)
+        ADD_FAILURE() << "writer's step " << row.writerStep << " (op " << int(ops[size_t(row.writerStep - 1)])
+                      << "), the other's step " << row.otherHold << (row.otherDies ? " (killed)" : "") << ": "
+                      << fault.toStdString();
+    };
+    for (int n = 1; n <= int(ops.size()); ++n) {
+      check({n, 0, false}, runRace(set, {n, 0, false}));
+      if (ops[size_t(n - 1)] != FileOp::Rename) continue;
+      for (const bool dies : {false, true}) {
+        for (int m = 1;; ++m) {
+          const RaceRow row{n, m, dies};
+          const RaceEnd e = runRace(set, row);
+          check(row, e);
+          // Past the other's last step: it ran through.
+          if (!(dies ? e.saw == std::nullopt : e.otherHeld)) break;
+          ASSERT_LT(m, 100);
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << rows << " rows";
+    EXPECT_GT(settled, 0);
+  }
+}
