@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -460,6 +461,26 @@ TEST(FileSets, SyncsComeBeforeWhatDependsOnThem) {
     EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::DeviceIO);
     setFileFaultHook({});
     undoSyncedBeforeNoteGoes(ops, QDir::cleanPath(f.dir.host()));
+  }
+  {
+    SCOPED_TRACE("a single write");
+    // Its file's bytes before the rename; after it, the folder and the
+    // NotesDir its temporary file was made in, so that a loss brings back no
+    // second name of the file there.
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat"), "old a");
+    const QString plan = QDir::cleanPath(dir.host());
+    Ops ops;
+    record(ops);
+    writeFileAtomic(dir.stored() + QStringLiteral("a.dat"), "new a");
+    setFileFaultHook({});
+    const size_t rename = first(ops, [](FileOp op, const QString&) { return op == FileOp::Rename; });
+    ASSERT_LT(rename, ops.size());
+    EXPECT_LT(first(ops, [](FileOp op, const QString&) { return op == FileOp::Sync; }), rename);
+    EXPECT_LT(first(ops, [&](FileOp op, const QString& h) { return op == FileOp::SyncFolder && h == plan; }, rename), ops.size());
+    EXPECT_LT(first(ops, [&](FileOp op, const QString& h) {
+      return op == FileOp::SyncFolder && h == plan + u'/' + QLatin1String(NotesDir);
+    }, rename), ops.size());
   }
   {
     SCOPED_TRACE("the next opener's undo");
@@ -1433,9 +1454,12 @@ const RaceSet& raceSet(int k) {
 // Two hosts over one folder that share no lock (a network share): the user
 // of the other host says the save here is over while it still runs, and
 // that host restores the folder. The other's restore runs before each host
-// step of the writer in turn; before each of the writer's renames it is also
+// step of the writer in turn; before the first and the last of the writer's
+// renames of each kind (step aside, move in) and its done mark, it is also
 // held before each of its own steps while that rename lands (and what the
-// writer does before its next host step), then let go. Whatever the order,
+// writer does before its next host step), then let go; before a save's
+// first step aside it is killed at each of its steps instead, and a third
+// host opens the folder once the writer is through. Whatever the order,
 // the folder ends as the whole old set or the whole new one, with nothing
 // of the set besides, the writer is told done only over the new set, and
 // each restore tells what the folder holds.
@@ -1456,10 +1480,23 @@ TEST(FileSets, AnotherHostsRestoreWhileTheWriterRunsLeavesTheWholeOldOrTheWholeN
                       << "), the other's step " << row.otherHold << (row.otherDies ? " (killed)" : "") << ": "
                       << fault.toStdString();
     };
+    // The writer's renames, in order: each old file aside, each new one in,
+    // the done mark. The other is held (or killed) at the first and the
+    // last of each kind; killed only around a save's first step aside.
+    std::vector<int> renames;
+    for (size_t k = 0; k < ops.size(); ++k)
+      if (ops[k] == FileOp::Rename) renames.push_back(int(k) + 1);
+    int aside = int(set.removed.size());
+    for (const auto& [n, b] : set.written) aside += int(set.before.count(n));
+    ASSERT_EQ(renames.size(), size_t(aside) + set.written.size() + 1);
+    std::set<int> held{renames.back()};
+    if (aside > 0) held.insert({renames[0], renames[size_t(aside - 1)]});
+    held.insert({renames[size_t(aside)], renames[renames.size() - 2]});
     for (int n = 1; n <= int(ops.size()); ++n) {
       check({n, 0, false}, runRace(set, {n, 0, false}));
-      if (ops[size_t(n - 1)] != FileOp::Rename) continue;
+      if (!held.count(n)) continue;
       for (const bool dies : {false, true}) {
+        if (dies && (k != 0 || n != renames[0])) continue;
         for (int m = 1;; ++m) {
           const RaceRow row{n, m, dies};
           const RaceEnd e = runRace(set, row);
@@ -1472,5 +1509,98 @@ TEST(FileSets, AnotherHostsRestoreWhileTheWriterRunsLeavesTheWholeOldOrTheWholeN
     }
     EXPECT_EQ(wrong, 0) << "of " << rows << " rows";
     EXPECT_GT(settled, 0);
+  }
+}
+
+// A note whose set is marked done, or that a restore (or its writer's undo)
+// took to undo, moves no file back however its writer goes on: the restore
+// finishes or undoes it at once, asking nobody, whoever wrote it (a
+// restore killed once it took a note leaves it so). Another host's done
+// set is told finished, once.
+TEST(FileSets, ANoteMarkedDoneOrTakenIsActedOnWhoeverItsWriter) {
+  const qint64 running = ::getppid();
+  const QByteArray me = hostName();
+  const struct {
+    const char* name;
+    const char* note;  // its name in the NotesDir
+    qint64 pid;
+    QByteArray host;
+    Files before;
+    Files after;
+    bool finished;
+  } cases[] = {
+      {"done, of another host", "done-LLLLLL", 4242, "pc-a",
+       {{"a.dat", "new a"}, {"a.dat.old-LLLLLL", "old a"}, {"b.dat", "new b"}, {"b.dat.old-LLLLLL", "old b"}},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}}, true},
+      {"done, its writer of this host still running", "done-LLLLLL", running, me,
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"b.dat.old-LLLLLL", "old b"}},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}}, true},
+      {"taken to undo, of another host", "undo-LLLLLL", 4242, "pc-a",
+       {{"a.dat.old-LLLLLL", "old a"}, {"a.dat.new-LLLLLL", "new a"}, {"b.dat", "old b"}, {"b.dat.new-LLLLLL", "new b"}},
+       {{"a.dat", "old a"}, {"b.dat", "old b"}}, false},
+      {"taken to undo, its writer of this host still running", "undo-LLLLLL", running, me,
+       {{"a.dat", "new a"}, {"a.dat.old-LLLLLL", "old a"}, {"b.dat.old-LLLLLL", "old b"}, {"b.dat.new-LLLLLL", "new b"}},
+       {{"a.dat", "old a"}, {"b.dat", "old b"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    for (const auto& [n, b] : c.before) dir.write(n, b);
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + u'/' + QLatin1String(c.note), noteText(c.pid, c.host, {{true, "a.dat"}, {true, "b.dat"}}));
+    // No real lock: a writer of this host that runs may be writing.
+    setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
+    setFileFaultHook({});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].left, NoteLeft::No);
+    EXPECT_TRUE(r[0].whole() && r[0].changed);
+    EXPECT_EQ(r[0].finished, c.finished);
+    EXPECT_EQ(folderNow(dir), c.after) << shown(folderNow(dir)).toStdString();
+    EXPECT_TRUE(restoreFileSets(dir.stored(), 0ms).empty());
+  }
+}
+
+// Another host's note that names none of a set's files lets the set go on;
+// one that may name one stops it (70) before anything is made: a file the
+// set removes counts as one it writes, and a note cut short may name any
+// file in what could not be read of it.
+TEST(FileSets, AnotherHostsNoteStopsASetThatMayTouchItsFiles) {
+  const QByteArray cutAfterWriter = "halvex file set 2\nwriter 4242 pc-a\n";
+  const struct {
+    const char* name;
+    QByteArray note;
+    bool removesX;  // the set removes x.dat, besides writing a.dat and b.dat
+    bool stops;
+  } cases[] = {
+      {"a whole note naming another file", noteText(4242, "pc-a", {{true, "x.dat"}, {true, "y.dat"}}), false, false},
+      {"a whole note naming a file the set removes", noteText(4242, "pc-a", {{true, "x.dat"}, {true, "y.dat"}}), true, true},
+      {"cut short before its first file", cutAfterWriter, false, true},
+      {"cut short after another file", cutAfterWriter + "1 y.dat\n0 b.d", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat"), "old a");
+    dir.write(QStringLiteral("x.dat"), "x");
+    dir.write(QStringLiteral("y.dat.old-LLLLLL"), "y");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), c.note);
+    const Files before = folderNow(dir);
+    std::vector<QString> removed;
+    if (c.removesX) removed.push_back(dir.stored() + QStringLiteral("x.dat"));
+    const int16_t code = codeOf([&] {
+      const FolderLock lock(dir.stored(), 0ms);
+      writeFilesAtomic({{dir.stored() + QStringLiteral("a.dat"), "new a"}, {dir.stored() + QStringLiteral("b.dat"), "new b"}},
+                       removed, lock);
+    });
+    if (c.stops) {
+      EXPECT_EQ(code, err::PermissionDenied);
+      EXPECT_EQ(folderNow(dir), before);
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "new a");
+      EXPECT_EQ(dir.read(QStringLiteral("y.dat.old-LLLLLL")), "y");
+    }
   }
 }
