@@ -41,7 +41,7 @@ QString namePart(const QString& host) { return host.mid(host.lastIndexOf(u'/') +
 //
 //   state              T     N     S     undo                    finish
 //   written            old   new   -     remove N                remove N
-//   old aside          -     new   old   S back to T, remove N   (not reached)
+//   old aside          -     new   old   remove N, S back to T   (not reached)
 //   new in             new   -     old   S back to T             remove S
 //   new in, no old     new   -     -     remove T                nothing
 //   removed            -     -     old   S back to T             remove S

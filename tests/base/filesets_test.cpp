@@ -316,6 +316,25 @@ struct TwoOld {
 
 bool isNote(const QString& host) { return host.contains(QLatin1String(NotesDir) + QStringLiteral("/")); }
 
+using Files = std::map<QString, QByteArray>;
+
+// The folder's names and bytes, but for the lock file (it stays where
+// there are no locks); a folder, the NotesDir too, is named with no bytes.
+Files folderNow(const test::TempDir& dir) {
+  Files out;
+  for (const QString& n :
+       QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if (n != QLatin1String(FolderLockName)) out[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
+  return out;
+}
+
+QString shown(const Files& f) {
+  QStringList out;
+  for (const auto& [n, b] : f) out << n + u'=' + QString::fromUtf8(b);
+  return out.join(u' ');
+}
+
+
 // Leaves the set half undone: every new file was in, the note could not be
 // marked done, and b's old file could not be put back (a's was).
 void leaveHalfUndone(const TwoOld& f) {
@@ -930,6 +949,26 @@ TEST(FileSets, TheWritePathHoldsAtItsEdges) {
     EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "new a");
   }
   {
+    SCOPED_TRACE("a note that cannot be taken");
+    // Nothing is moved; what lies aside is told as kept, and the note stays
+    // for the next opener.
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat.old-LLLLLL"), "old a");
+    dir.write(QStringLiteral("a.dat.new-LLLLLL"), "new a");
+    dir.write(QStringLiteral("b.dat"), "old b");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), noteText(99999999, hostName(), {{true, "a.dat"}, {true, "b.dat"}}));
+    const Files before = folderNow(dir);
+    setFileFaultHook([](FileOp op, const QString& h) { return op == FileOp::Rename && isNote(h) ? EIO : 0; });
+    const std::vector<RestoredSet> got = restoreFileSets(dir.stored(), 0ms);
+    setFileFaultHook({});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kept, std::vector<QString>{dir.host(QStringLiteral("a.dat.old-LLLLLL"))});
+    EXPECT_EQ(folderNow(dir), before);
+    ASSERT_EQ(restoreFileSets(dir.stored(), 0ms).size(), 1u);
+    EXPECT_EQ(folderNow(dir), (Files{{"a.dat", "old a"}, {"b.dat", "old b"}}));
+  }
+  {
     SCOPED_TRACE("a writer line of four fields, and a boot id not known");
     const qint64 running = ::getppid();
     const struct {
@@ -1320,8 +1359,6 @@ class OtherHost {
 
 namespace {
 
-using Files = std::map<QString, QByteArray>;
-
 // A set of the two hosts' race: the folder before, what the set writes
 // and removes, and the folder once it is in.
 struct RaceSet {
@@ -1331,22 +1368,6 @@ struct RaceSet {
   QStringList removed;
   Files after;
 };
-
-// The folder's names and bytes, but for the lock file (it stays where
-// there are no locks); a folder, the NotesDir too, is named with no bytes.
-Files folderNow(const test::TempDir& dir) {
-  Files out;
-  for (const QString& n :
-       QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-    if (n != QLatin1String(FolderLockName)) out[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
-  return out;
-}
-
-QString shown(const Files& f) {
-  QStringList out;
-  for (const auto& [n, b] : f) out << n + u'=' + QString::fromUtf8(b);
-  return out.join(u' ');
-}
 
 // How the writer ended.
 enum class Wrote { In, Settled, Failed };
