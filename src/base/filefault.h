@@ -10,9 +10,10 @@ namespace hx {
 
 // Create: a file made, the folder lock's file too; Lock: taking a folder's
 // lock (its error stands for that of flock), and letting it go; SyncFolder:
-// the sync of a folder after a rename (its failure undoes nothing; an
-// injected error is judged as the host's, EINVAL a file system that has no
-// sync of a folder).
+// the sync of a folder after a rename (asked before the folder is opened;
+// an injected error stands for the sync's own answer and goes through the
+// same judgement: EINVAL a file system that has no sync of a folder, any
+// other a failed sync).
 enum class FileOp { Create, Write, Sync, Rename, Remove, Lock, SyncFolder };
 // Asked before each operation: a non-zero errno makes it fail with that error
 // as the host would. Empty: no faults (the program never sets one).
@@ -37,5 +38,12 @@ struct ProcessSeen {
 // sets one).
 using ProcessCheckHook = std::function<ProcessSeen(long long pid)>;
 void setProcessCheckHook(ProcessCheckHook hook);
+
+// The name this host goes by in the notes of its sets, and that it compares
+// a note's writer with (gethostname). Asked in place of the host, so that a
+// test's child process can be another host over the same folder; empty:
+// the host is asked (the program never sets one).
+using HostNameHook = std::function<QByteArray()>;
+void setHostNameHook(HostNameHook hook);
 
 }  // namespace hx

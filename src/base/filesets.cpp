@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "base/errbox.h"
+#include "base/fileio.h"
 #include "base/hostops.h"
 #include "base/paths.h"
 
@@ -40,7 +41,7 @@ QString namePart(const QString& host) { return host.mid(host.lastIndexOf(u'/') +
 //
 //   state              T     N     S     undo                    finish
 //   written            old   new   -     remove N                remove N
-//   old aside          -     new   old   S back to T, remove N   (not reached)
+//   old aside          -     new   old   remove N, S back to T   (not reached)
 //   new in             new   -     old   S back to T             remove S
 //   new in, no old     new   -     -     remove T                nothing
 //   removed            -     -     old   S back to T             remove S
@@ -54,8 +55,16 @@ QString namePart(const QString& host) { return host.mid(host.lastIndexOf(u'/') +
 // The set is done once every target is in and its note is renamed from
 // set- to done-; a set found not done is undone, one found done finished.
 //
-// A note is one of ours only in the folder's NotesDir, named set-XXXXXX or
-// done-XXXXXX; the six letters are its suffix. It reads
+// Whoever acts on a set- note first renames it: its writer to done- (the
+// done mark) or to undo- (its own undo), a restore to done- (every file was
+// placed) or to undo-. Only one rename of the set- name can succeed, so
+// only one of them decides what becomes of the set; the writer sees its
+// note gone before each move of its files and stops, and a claimed note
+// (done- or undo-) is finished or undone by whoever opens the folder next,
+// whatever its writer (it moves nothing more).
+//
+// A note is one of ours only in the folder's NotesDir, named set-XXXXXX,
+// done-XXXXXX or undo-XXXXXX; the six letters are its suffix. It reads
 //   halvex file set 2
 //   writer <pid> <host, percent-encoded> <boot id> <process start time>
 //   <1 had an old file | 0 had none | 2 removed by the set> <target's name, percent-encoded>   (one line each)
@@ -73,9 +82,13 @@ struct SetEntry {
   bool hadOld = false;
   bool removed = false;  // the set removes the target: it has no new file
 };
+// A note's name: written (set-), marked done (done-), or taken to be undone (undo-).
+enum class Kind { Set, Done, Undo };
+
 struct SetNote {
   QString path;  // the note
   std::vector<SetEntry> entries;
+  Kind kind = Kind::Set;
   bool done = false;
   qint64 pid = 0;
   QByteArray host, boot, started;  // boot and started empty when not known
@@ -86,11 +99,17 @@ struct SetNote {
 };
 
 const QRegularExpression& noteName() {
-  static const QRegularExpression name(QStringLiteral(R"(^(set|done)-[A-Za-z0-9]{6}$)"));
+  static const QRegularExpression name(QStringLiteral(R"(^(set|done|undo)-[A-Za-z0-9]{6}$)"));
   return name;
 }
 
+HostNameHook& hostNameHook() {
+  static HostNameHook hook;
+  return hook;
+}
+
 QByteArray thisHost() {
+  if (const HostNameHook& h = hostNameHook()) return h();
   static const QByteArray host = [] {
     char buf[256] = {};
     (void)::gethostname(buf, sizeof buf - 1);
@@ -139,7 +158,7 @@ QByteArray digest(QByteArrayView bytes) {
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32);
 }
 
-QString notesDir(const QString& folder) { return folder + u'/' + QLatin1String(NotesDir); }
+QString notesDir(const QString& folder) { return notesDirOf(folder); }
 
 bool isDir(const QString& host) {
   struct stat st {};
@@ -169,14 +188,15 @@ SetEntry entryOf(const QString& folder, const QByteArray& name, const QByteArray
   return {target, target + QStringLiteral(".new-") + QLatin1String(suffix), sideOf(target, QString::fromLatin1(suffix)), hadOld};
 }
 
-// A note read whole, one whose last line was not all written, or damaged.
-enum class Read { Whole, NotAllWritten, Damaged };
+// A note read whole, one whose last line was not all written, damaged, or
+// gone since the folder was listed (renamed by its writer or a restore).
+enum class Read { Whole, NotAllWritten, Damaged, Gone };
 
 // Reads the note at `path` (in `folder`'s NotesDir, its name already
 // matched) without following a link and without waiting on a FIFO or device.
 Read readNote(const QString& folder, const QString& path, SetNote& note) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return Read::Damaged;
+  if (fd < 0) return errno == ENOENT ? Read::Gone : Read::Damaged;
   struct stat st {};
   QByteArray bytes;
   bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= NoteMaxBytes;
@@ -203,7 +223,10 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
   note.id = digest(bytes);
   note.time = QDateTime::fromSecsSinceEpoch(qint64(st.st_mtime));
   const QString file = QFileInfo(path).fileName();
-  note.done = file.startsWith(QStringLiteral("done-"));
+  note.kind = file.startsWith(QStringLiteral("done-"))   ? Kind::Done
+              : file.startsWith(QStringLiteral("undo-")) ? Kind::Undo
+                                                         : Kind::Set;
+  note.done = note.kind == Kind::Done;
   const QByteArray suffix = QFile::encodeName(file.right(6));
   qsizetype at = 0;
   for (int line = 0;; ++line) {
@@ -302,32 +325,42 @@ enum class Act {
   Ask,          // its writer is of another host: the user says when it is over
 };
 
-// The note's read state, whether its writer is known gone (for another
-// host: the user said its save is over), and its host. A damaged note names
-// no writer to be judged.
+// The note's name and read state, whether its writer is known gone (for
+// another host: the user said its save is over), and its host; the first
+// row that matches decides. A damaged note names no writer to be judged.
+// A set marked done is in: finishing it removes only its old files and its
+// note, as its writer does, so it is finished wherever its writer may still
+// be at work. A note a restore or its writer took to undo (undo-) is undone
+// by whoever finds it: its writer moves nothing more once its set- note is
+// gone, so nobody needs to be asked.
 struct Decision {
+  std::optional<Kind> kind;  // empty: any
   Read read;
-  bool gone;
-  Host host;
+  std::optional<bool> gone;
+  std::optional<Host> host;
   Act act;
 };
-constexpr Decision Decisions[] = {
-    {Read::Whole, true, Host::Here, Act::Restore},
-    {Read::Whole, true, Host::Elsewhere, Act::Restore},
-    {Read::Whole, false, Host::Here, Act::LeaveAlive},
-    {Read::Whole, false, Host::Elsewhere, Act::Ask},
-    {Read::NotAllWritten, true, Host::Here, Act::DropCutShort},
-    {Read::NotAllWritten, true, Host::Elsewhere, Act::DropCutShort},
-    {Read::NotAllWritten, true, Host::Unknown, Act::DropCutShort},
-    {Read::NotAllWritten, false, Host::Here, Act::LeaveAlive},
-    {Read::NotAllWritten, false, Host::Elsewhere, Act::Ask},
-    {Read::NotAllWritten, false, Host::Unknown, Act::LeaveAlive},
+const Decision Decisions[] = {
+    {Kind::Done, Read::Whole, {}, {}, Act::Restore},
+    {Kind::Undo, Read::Whole, {}, {}, Act::Restore},
+    {Kind::Undo, Read::NotAllWritten, {}, {}, Act::DropCutShort},
+    {{}, Read::Whole, true, Host::Here, Act::Restore},
+    {{}, Read::Whole, true, Host::Elsewhere, Act::Restore},
+    {{}, Read::Whole, false, Host::Here, Act::LeaveAlive},
+    {{}, Read::Whole, false, Host::Elsewhere, Act::Ask},
+    {{}, Read::NotAllWritten, true, Host::Here, Act::DropCutShort},
+    {{}, Read::NotAllWritten, true, Host::Elsewhere, Act::DropCutShort},
+    {{}, Read::NotAllWritten, true, Host::Unknown, Act::DropCutShort},
+    {{}, Read::NotAllWritten, false, Host::Here, Act::LeaveAlive},
+    {{}, Read::NotAllWritten, false, Host::Elsewhere, Act::Ask},
+    {{}, Read::NotAllWritten, false, Host::Unknown, Act::LeaveAlive},
 };
 
-Act decide(Read read, bool gone, Host host) {
+Act decide(Kind kind, Read read, bool gone, Host host) {
   if (read == Read::Damaged) return Act::LeaveDamaged;
   for (const Decision& d : Decisions)
-    if (d.read == read && d.gone == gone && d.host == host) return d.act;
+    if ((!d.kind || *d.kind == kind) && d.read == read && (!d.gone || *d.gone == gone) && (!d.host || *d.host == host))
+      return d.act;
   return Act::LeaveDamaged;  // a whole note always names its host
 }
 
@@ -346,22 +379,34 @@ Undone undoSet(const SetNote& note, const QString& folder) {
   Undone u;
   for (size_t k = note.entries.size(); k-- > 0;) {
     const SetEntry& e = note.entries[k];
+    // The new file goes first: a move in its writer began either landed
+    // before (and is undone below) or finds no file, so that no late move in
+    // wins over the old file put back. One removed here never reached its
+    // target, nor did one that stays.
+    bool reached = true;
+    if (present(e.fresh)) {
+      const int err = unlinkName(e.fresh, e.target);
+      reached = err == ENOENT;
+      if (err != 0 && err != ENOENT) u.clean = false;
+    }
+    // ENOENT: another restore of the set, or its writer, did the step first.
     if (e.hadOld && present(e.side)) {
-      if (const int err = renameFile(e.side, e.target, e.target)) {
+      if (const int err = renameFile(e.side, e.target, e.target); err != 0 && err != ENOENT) {
         u.kept.push_back(e.side);
         u.why += "; the old file is kept as " + e.side.toStdString() + ": " + std::strerror(err);
         continue;
+      } else if (err == 0) {
+        u.changed = true;
       }
-      u.changed = true;
-    } else if (!e.hadOld && !present(e.fresh) && present(e.target)) {
-      if (const int err = unlinkFile(e.target, e.target)) {
+    } else if (!e.hadOld && reached && present(e.target)) {
+      if (const int err = unlinkName(e.target, e.target); err != 0 && err != ENOENT) {
         u.kept.push_back(e.target);
         u.why += "; the new file " + e.target.toStdString() + " stays: " + std::strerror(err);
         continue;
+      } else if (err == 0) {
+        u.changed = true;
       }
-      u.changed = true;
     }
-    if (present(e.fresh) && unlinkFile(e.fresh, e.target)) u.clean = false;
   }
   // Not on the disk: the note stays, for the next opener to undo again.
   if (const int error = syncFolder(folder)) {
@@ -396,11 +441,21 @@ int removeOldFiles(const SetNote& note, bool& removed) {
 }
 
 // Removes the old files of a set that is done, then its note; false when a
-// file stayed (the note stays with it). The removals are on the disk before
-// the note goes: a note lost first would leave them for good, so a sync that
-// fails keeps the note, for the next opener to finish again.
+// file stayed (the note stays with it). The done mark is on the disk before
+// an old file goes (a loss that kept the removals and lost the mark would
+// undo a set whose old files are gone), and the removals before the note
+// goes (a note lost first would leave them for good): a sync that fails
+// keeps the note, for the next opener to finish again.
 bool finishSet(const SetNote& note, const QString& folder, bool& removed) {
-  return removeOldFiles(note, removed) == 0 && syncFolder(folder) == 0 && unlinkFile(note.path, note.path) == 0;
+  removed = false;
+  return syncFolder(notesDir(folder)) == 0 && removeOldFiles(note, removed) == 0 && syncFolder(folder) == 0 &&
+         unlinkFile(note.path, note.path) == 0;
+}
+
+// The name a note of the set takes as `kind` ("done" or "undo").
+QString noteAs(const SetNote& note, const char* kind) {
+  const qsizetype slash = note.path.lastIndexOf(u'/');
+  return note.path.left(slash + 1) + QLatin1String(kind) + u'-' + note.path.right(6);
 }
 
 // The names in the folder's NotesDir that may be notes; none when it is not
@@ -430,11 +485,11 @@ QString makeNotesDir(const QString& folder, const QString& first) {
 }
 
 // Writes the note of a set and syncs it and its folder. The note's unique
-// name gives the new and side names of every file of the set.
-// A failure names `first`, the set's first target.
-SetNote writeNote(const QString& folder, const QString& first, const std::vector<QString>& hosts,
-                  const std::vector<QString>& removed) {
-  SetNote note;
+// name gives the new and side names of every file of the set. A failure
+// names `first`, the set's first target; `note` has its path once it is
+// whole (a failure after that leaves it: another restore may have taken it).
+void writeNote(SetNote& note, const QString& folder, const QString& first, const std::vector<QString>& hosts,
+               const std::vector<QString>& removed) {
   int fd = -1;
   QByteArray name;
   // A restore without a real lock, or a single write, may take away an
@@ -453,7 +508,7 @@ SetNote writeNote(const QString& folder, const QString& first, const std::vector
     note.dev = st.st_dev;
     note.ino = st.st_ino;
   }
-  note.path = t.host = QFile::decodeName(name);
+  t.host = QFile::decodeName(name);
   const QByteArray suffix = name.right(6);
   QByteArray text = QByteArray(NoteHead) + '\n';
   text += "writer " + QByteArray::number(qint64(::getpid())) + ' ' + thisHost().toPercentEncoding() + ' ' +
@@ -476,11 +531,11 @@ SetNote writeNote(const QString& folder, const QString& first, const std::vector
   writeAll(t, text.constData(), size_t(text.size()));
   syncAndClose(t);
   t.done = true;
+  note.path = t.host;
   syncFolderOrRaise(notesDir(folder));
   // The NotesDir's name in the plan folder, before any name the set makes
   // there: without it a loss could keep the moves and lose every note.
   syncFolderOrRaise(folder);
-  return note;
 }
 
 // A new file of the set under the name its note gave it.
@@ -572,8 +627,9 @@ QString shownHost(const QByteArray& host) {
   return whole ? out : out + QChar(0x2026);
 }
 
-// The writer's own note is still in its folder, the file it made (another
-// restore settles a note by removing it).
+// The writer's own note is still in its folder by that name, the file it
+// made (another restore takes a note by renaming it, and settles it by
+// removing it).
 bool stillOurs(const SetNote& note, const QString& path) {
   struct stat st {};
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == note.dev &&
@@ -583,10 +639,14 @@ bool stillOurs(const SetNote& note, const QString& path) {
 // The steps of a set, in order, and what a failure at each means. Up to the
 // done mark the folder keeps (or gets back) the old set; from its sync on,
 // the new set is in, and what fails leaves it in with its note, for the
-// next opener to finish. Before each move of its files and before an undo,
-// the writer sees that its note is still its own: another restore that
-// settled it (another host's, once the user said that save was over) has
-// finished or undone the set, and the writer then changes nothing more.
+// next opener to finish. Before each move of its files the writer sees that
+// its note is still its own, and after each step aside again: another
+// restore that took it (another host's, once the user said that save was
+// over) finishes or undoes the set, and the writer then changes nothing
+// more, but for putting back the old file it has just stepped aside (the
+// undo may have passed it). Its own undo takes the note first, as another
+// restore does, and a failure once the note is no longer its own is no
+// failure of its own.
 enum class SetStep {
   WriteNote,    // the note, synced (1), then the NotesDir and the folder (2)
   WriteNew,     // each new file under its new name, synced (1)
@@ -630,6 +690,8 @@ class SetWrite {
         take(step);
       } catch (const FileSetSettledError&) {
         throw;
+      } catch (const FileSetError&) {
+        throw;
       } catch (const VbError& e) {
         if (onFailure == OnFailure::Left) return;
         failed(onFailure, e);
@@ -642,9 +704,8 @@ class SetWrite {
     switch (step) {
       case SetStep::WriteNote:
         // At least two targets: a set of one has no note (writeFilesAtomic).
-        note_ = writeNote(folder_, hosts_.empty() ? removed_.at(0) : hosts_.at(0), hosts_, removed_);
-        done_ = note_.path;
-        done_.replace(done_.size() - 10, 3, QStringLiteral("done"));
+        writeNote(note_, folder_, hosts_.empty() ? removed_.at(0) : hosts_.at(0), hosts_, removed_);
+        done_ = noteAs(note_, "done");
         break;
       case SetStep::WriteNew:
         temps_ = std::vector<TempFile>(files_.size());
@@ -658,16 +719,19 @@ class SetWrite {
       case SetStep::StepAside:
         for (const SetEntry& e : note_.entries) {
           if (!e.hadOld) continue;
-          ours(note_.path);
+          ours();
           // A file that may not go (immutable, read-only media) is named.
           if (const int error = renameFile(e.target, e.side, e.target)) raiseNamed(error, e.target);
+          if (!mine()) putBack(e);
         }
         break;
       case SetStep::MoveIn:
+        // A move in after another restore took the note is undone by it:
+        // its undo removes the new file before it puts the old one back.
         for (size_t k = 0; k < temps_.size(); ++k) {
           const SetEntry& e = note_.entries[k];
           TempFile& t = temps_[k];
-          ours(note_.path);
+          ours();
           if (const int error = renameFile(QFile::decodeName(t.name), e.target, e.target)) raiseHost(error, e.target);
           t.done = true;
         }
@@ -676,7 +740,8 @@ class SetWrite {
       case SetStep::SyncIn:
       case SetStep::SyncRemoved: syncFolderOrRaise(folder_); break;
       case SetStep::MarkDone:
-        ours(note_.path);
+        ours();
+        // Fails (ENOENT) once another restore took the note.
         if (const int error = renameFile(note_.path, done_, note_.path)) raiseHost(error, note_.path);
         note_.path = done_;
         break;
@@ -693,12 +758,35 @@ class SetWrite {
     }
   }
 
-  // Another restore settled the note: nothing more is changed.
-  void ours(const QString& path) const {
-    if (!stillOurs(note_, path))
-      throw FileSetSettledError(folder_.toStdString() + ": the note of this set was settled by another restore, which "
-                                "finished or undid it",
-                                folder_);
+  // The note is still this writer's own, by the name it gave it last.
+  bool mine() const { return !note_.path.isEmpty() && stillOurs(note_, note_.path); }
+
+  [[noreturn]] void settled() const {
+    throw FileSetSettledError(folder_.toStdString() + ": the note of this set was taken by another restore, which "
+                              "finishes or undoes it",
+                              folder_);
+  }
+
+  // Another restore took the note: nothing more is changed.
+  void ours() const {
+    if (!mine()) settled();
+  }
+
+  // The old file `e` was stepped aside just as another restore took the
+  // note: one that undoes the set may have passed it, so it goes back (one
+  // already put back is no longer there: ENOENT). One that finishes the set
+  // (it found every file placed and marked it done) removes it itself.
+  [[noreturn]] void putBack(const SetEntry& e) const {
+    if (!stillOurs(note_, done_)) {
+      const int error = renameFile(e.side, e.target, e.target);
+      if (error != 0 && error != ENOENT)
+        raiseKept(hostErrorCode(error, e.target),
+                  folder_.toStdString() + ": the note of this set was taken by another restore; the old file is kept "
+                                          "as " + e.side.toStdString() + ": " + std::strerror(error),
+                  {e.side});
+      (void)syncFolder(folder_);
+    }
+    settled();
   }
 
   void dropNote() {
@@ -706,19 +794,30 @@ class SetWrite {
     dropNotesDir(folder_);
   }
 
-  // Called in the catch of a step's failure `e`: rethrows it, or what it means.
+  // Called in the catch of a step's failure `e`: rethrows it, or what it
+  // means. Once another restore took the note, the failure was of a set no
+  // longer this writer's (a NotesDir it removed, a file it moved first):
+  // FileSetSettledError.
   [[noreturn]] void failed(OnFailure onFailure, const VbError& e) {
     switch (onFailure) {
-      case OnFailure::Nothing: throw;
+      case OnFailure::Nothing:
+        if (!note_.path.isEmpty()) ours();
+        throw;
       case OnFailure::DropNew:
         temps_.clear();
+        ours();
         // The new files gone on the disk before their note: lost first, the
         // note would leave them for good. Not synced, the note stays for the
         // next opener.
         if (syncFolder(folder_) == 0) dropNote();
         throw;
       case OnFailure::Undo: {
-        ours(note_.path);
+        // The note taken first, as another restore takes it: only one of
+        // them acts on the set. One that cannot be renamed while it is still
+        // this writer's is undone under its own name.
+        const QString undo = noteAs(note_, "undo");
+        if (renameFile(note_.path, undo, note_.path) == 0) note_.path = undo;
+        else ours();
         Undone u = undoSet(note_, folder_);
         temps_.clear();
         // A note stays with whatever is left, for the next opener to finish.
@@ -728,6 +827,7 @@ class SetWrite {
       }
       case OnFailure::Left: break;
       case OnFailure::In:
+        ours();
         throw FileSetInError(e.code(),
                              e.what() + std::string("; the new files are in, but may not be on the disk yet: the "
                                                     "set's note stays, for the next opener to finish it"),
@@ -748,10 +848,13 @@ class SetWrite {
 }  // namespace
 
 void setProcessCheckHook(ProcessCheckHook hook) { processCheckHook() = std::move(hook); }
+void setHostNameHook(HostNameHook hook) { hostNameHook() = std::move(hook); }
+bool namePresent(const QString& host) { return present(host); }
 int askFileFault(FileOp op, const QString& host) { return fault(op, host); }
 
 bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files) {
-  if (set.targets.empty()) return true;
+  // What could not be read of a note may name any file.
+  if (set.targets.empty() || !set.allNamed) return true;
   const auto fileName = [](const QString& path) { return path.mid(qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1); };
   for (const QString& t : set.targets)
     for (const QString& f : files)
@@ -795,10 +898,13 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
     }
     SetNote note;
     const Read read = readNote(folder, path, note);
+    // Renamed or removed since the listing: its writer or another restore acted on it.
+    if (read == Read::Gone) continue;
     for (const SetEntry& e : note.entries) {
       r.targets.push_back(e.target);
       r.removes = r.removes || e.removed;
     }
+    r.allNamed = read == Read::Whole;
     r.lockFree = held.realLock();
     const Host host = note.host.isEmpty() ? Host::Unknown : note.host == thisHost() ? Host::Here : Host::Elsewhere;
     bool gone = false;
@@ -811,18 +917,56 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
              (host == Host::Elsewhere &&
               std::any_of(over.begin(), over.end(), [&](const NoteOver& o) { return o.note == path && o.id == note.id; }));
     }
-    switch (decide(read, gone, host)) {
-      case Act::Restore:
-        if (!filesAsWritten(note)) r.left = NoteLeft::Damaged;
-        break;
-      case Act::DropCutShort:
-        if (!nothingBegun(folder, n.right(6))) {
-          r.left = NoteLeft::Damaged;
-          break;
-        }
-        // Cut short while it was written: nothing of its set was begun.
-        (void)unlinkFile(path, path);
+    Act act = decide(note.kind, read, gone, host);
+    if (act == Act::Restore && !filesAsWritten(note)) act = Act::LeaveDamaged;
+    // A note cut short whose set had begun is damaged: it names no way back.
+    if (act == Act::DropCutShort && !nothingBegun(folder, path.right(6))) act = Act::LeaveDamaged;
+    if ((act == Act::Restore || act == Act::DropCutShort) && note.kind == Kind::Set) {
+      // Taken first, by what its files hold now: from then on its writer
+      // moves nothing more, and no other restore acts on it but as it says.
+      const bool in = act == Act::Restore && allPlaced(note);
+      const QString taken = noteAs(note, in ? "done" : "undo");
+      if (const int error = renameFile(note.path, taken, note.path)) {
+        // ENOENT: its writer marked it done, or another restore took it,
+        // since it was read: it is no longer the note judged here.
+        if (error == ENOENT) continue;
+        // Not taken, nothing is moved: what lies aside stays as it is.
+        for (const SetEntry& e : note.entries)
+          if (present(e.side)) r.kept.push_back(e.side);
+        if (r.kept.empty()) r.kept.push_back(note.path);
+        out.push_back(std::move(r));
         continue;
+      }
+      note.path = r.note = taken;
+      note.kind = in ? Kind::Done : Kind::Undo;
+      note.done = in;
+    }
+    if (act == Act::DropCutShort) {
+      // Its writer may have written the rest of it before it was taken.
+      SetNote now;
+      const Read again = readNote(folder, note.path, now);
+      if (again == Read::Gone) continue;
+      if (again == Read::Whole) {
+        note.entries = now.entries;
+        r.targets.clear();
+        for (const SetEntry& e : note.entries) {
+          r.targets.push_back(e.target);
+          r.removes = r.removes || e.removed;
+        }
+        r.noteId = now.id;
+        r.allNamed = true;
+        act = filesAsWritten(note) ? Act::Restore : Act::LeaveDamaged;
+      } else if (again == Read::NotAllWritten && nothingBegun(folder, note.path.right(6))) {
+        // Cut short while it was written: nothing of its set was begun.
+        (void)unlinkFile(note.path, note.path);
+        continue;
+      } else {
+        act = Act::LeaveDamaged;
+      }
+    }
+    switch (act) {
+      case Act::Restore:
+      case Act::DropCutShort: break;
       case Act::LeaveDamaged: r.left = NoteLeft::Damaged; break;
       case Act::LeaveAlive: r.left = NoteLeft::WriterAlive; break;
       case Act::Ask: r.left = NoteLeft::Elsewhere; break;
@@ -831,7 +975,6 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
       out.push_back(std::move(r));
       continue;
     }
-    note.done = note.done || allPlaced(note);
     r.finished = note.done;
     if (note.done) {
       (void)finishSet(note, folder, r.changed);
@@ -839,7 +982,7 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
       const Undone u = undoSet(note, folder);
       r.kept = u.kept;
       r.changed = u.changed;
-      if (u.clean) (void)unlinkFile(path, path);
+      if (u.clean) (void)unlinkFile(note.path, note.path);
     }
     if (r.changed || !r.whole()) out.push_back(std::move(r));
   }

@@ -30,11 +30,14 @@ namespace hx {
 // restoreFileSets, which the next writer of the folder runs first and which
 // whoever opens the folder runs. Sets of two files or more hold the folder's
 // lock: this form takes it (failure 70 when another process holds it past
-// FolderLockWait), the second form is given it held. A writer sees that its
-// note is still its own before each move of its files and before an undo:
-// one that another restore settled (another host's, once the user said that
-// save was over) changes nothing more and raises FileSetSettledError. The
-// files of a set are
+// FolderLockWait), the second form is given it held. Whoever acts on the
+// set first takes its note by a rename (the writer marking it done or
+// undoing it, a restore finishing or undoing it): only one can. A writer
+// sees that its note is still its own before each move of its files and
+// after each step aside; one whose note another restore took (another
+// host's, once the user said that save was over) changes nothing more,
+// but for putting back the old file it has just stepped aside, and raises
+// FileSetSettledError. The files of a set are
 // in one folder, each by its own name: a target that is a link is replaced
 // by its name (the file it names is left as it is); one that exists and is
 // neither a regular file nor a link (folder, device, FIFO) is refused with
@@ -72,6 +75,37 @@ namespace hx {
 //   in and on the disk: the write goes through, and the note stays with what
 //   is left for the next opener. A file system without a sync of a folder
 //   (EINVAL) gives none of these promises for a power loss, only for a kill.
+// - Two hosts that share no lock (a network share whose locks do not reach
+//   the other host), each running these writers: a restore there acts on a
+//   note of this host's only once its user said that save is over, and
+//   then, whatever the order of the two hosts' steps (the writer's check,
+//   each rename, the other's whole restore or any part of it), the folder
+//   ends holding the whole old set or the whole new one, and nothing of the
+//   set besides. The restore takes the note first (set- renamed to undo-,
+//   or to done- when every file was placed), so the writer's next check
+//   fails before the restore moves anything; the writer puts back an old
+//   file it stepped aside just as the note was taken (one the undo put back
+//   is no longer there), and the undo removes a new file before it puts the
+//   old one back (or, for a target that had none, before it removes the
+//   target), so a move in that lands late is undone and one that comes
+//   later finds nothing. The done mark and a take are renames of one name:
+//   one of them fails, and its side acts on nothing. A set marked done is
+//   finished by any restore, asking nobody: the writer and it only remove
+//   old files and the note. A note a restore took is finished or undone by
+//   the next opener, whatever its writer, should that restore be killed.
+//   The writer is told done only when the new set is in; told
+//   FileSetSettledError, the folder alone tells which set it holds once the
+//   other's restore is through, and a restore that finished or undid a set
+//   says which.
+//   What does not hold: a power loss while the two hosts race; a host whose
+//   writer or restore does not follow these steps (an older program); a
+//   file system whose rename is not atomic, or that shows one host's names
+//   to the other late (a cached lookup); two restores of one taken note at
+//   once, one of them stalled so long that the other finishes and a new set
+//   of the folder has moved in a file the stalled one then removes; and
+//   the user saying a save is over while that host's restore of the same
+//   note is still at work. A writer killed while its note was being taken
+//   may leave a new file of its own (".new-") beside the set.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
 // The same, and each of `removed` (stored paths in the set's folder) that is
@@ -104,10 +138,14 @@ class FileSetInError : public VbError {
   QString folder;
 };
 
-// A writer whose note another restore settled while it wrote (another host's
-// after the user said that save was over, finishing or undoing the set): it
-// changed nothing after it saw that, and whether its new files are in, the
-// folder alone tells. Code 70; `folder` is the set's folder, a host path.
+// A writer whose note another restore took while it wrote (another host's
+// after the user said that save was over, finishing or undoing the set), or
+// settled before it could be marked done: it changed nothing after it saw
+// that but for putting back an old file it had just stepped aside, and
+// whether its new files are in, the folder alone tells (once the other's
+// restore is through). A step that fails once the note is no longer its own
+// (a NotesDir the other removed: ENOENT) raises this too. Code 70; `folder`
+// is the set's folder, a host path.
 class FileSetSettledError : public VbError {
  public:
   FileSetSettledError(const std::string& what, QString folder)
@@ -164,13 +202,17 @@ struct RestoredSet {
   QDateTime noteTime;
   QByteArray noteId;
   bool lockFree = false;
+  // Every file the note names is in `targets` (the note was read whole).
+  bool allNamed = false;
   bool whole() const { return kept.empty() && left == NoteLeft::No; }
 };
 
 // Whether a set's note may name any of `files` (paths of its folder, in any
 // form): compared by file name, as a case-blind file system would; a note
-// whose files could not be read may name any.
+// whose files could not all be read (cut short, damaged) may name any.
 bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files);
+// Whether anything (a link too) has the name (a host path).
+bool namePresent(const QString& host);
 // Where the set of the note `note` (a host path) steps its target `target`
 // aside while it writes; empty for a note's name no writer gives.
 QString asideName(const QString& target, const QString& note);
@@ -179,10 +221,14 @@ QString asideName(const QString& target, const QString& note);
 // marked done keeps its new files, any other gets its old files back (a new
 // file that had no old one is removed); its side and new files and its note
 // are removed. A note is acted on only when it names nothing but its own
-// files as a writer leaves them, and its writer is known to be gone: it is
-// of this host, and the lock is real, or the host has been restarted since,
-// or no process runs under its id that started when the writer did. A
-// note of another host is never known safe by itself (its save may be
+// files as a writer leaves them, and it is taken first (renamed; one gone
+// by then is no longer the note judged, and nothing is done with it). A set
+// marked done is finished, and a note taken to be undone (by a restore or
+// its writer's undo) undone, whoever its writer: neither lets its writer
+// move a file back. Any other only when its writer is known to be gone: it
+// is of this host, and the lock is real, or the host has been restarted
+// since, or no process runs under its id that started when the writer did.
+// A note of another host is never known safe by itself (its save may be
 // running there, on a shared or synced folder): it is left alone
 // (NoteLeft::Elsewhere) until the user says that save is over (`over`).
 // Any other is left alone with all its files (`left`). A note cut short while it was

@@ -86,7 +86,8 @@ void createTemp(TempFile& t, const QString& host) {
   const QByteArray target = QFile::encodeName(t.host);
   const QByteArray folder = target.left(target.lastIndexOf('/') + 1);
   if (const int injected = fault(FileOp::Create, t.host)) raiseHost(injected, t.host);
-  const QByteArray notes = folder + NotesDir;
+  const qsizetype slash = t.host.lastIndexOf(u'/');
+  const QByteArray notes = QFile::encodeName(slash < 0 ? QString::fromLatin1(NotesDir) : notesDirOf(t.host.left(slash)));
   // A restore, or another write, may take away an empty NotesDir just made.
   for (int attempt = 0; t.fd < 0 && attempt < 3; ++attempt) {
     if (::mkdir(notes.constData(), 0777) != 0 && errno != EEXIST) break;
@@ -136,14 +137,15 @@ std::atomic<long long>& folderSyncs() {
 }
 
 int syncFolder(const QString& folder) {
-  int error = fault(FileOp::SyncFolder, folder);
-  if (!error) {
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return errno;
-    if (::fsync(dir) == 0) ++folderSyncs();
-    else error = errno;
-    ::close(dir);
-  }
+  // Asked as the step begins; what it injects stands in for the sync's own
+  // answer and is judged as the host's is.
+  const int injected = fault(FileOp::SyncFolder, folder);
+  const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  int error = 0;
+  if ((injected ? (errno = injected, -1) : ::fsync(dir)) == 0) ++folderSyncs();
+  else error = errno;
+  ::close(dir);
   // A file system that has no sync of a folder: nothing more can be done.
   return error == EINVAL ? 0 : error;
 }
@@ -241,7 +243,7 @@ bool isTempName(QByteArrayView name) {
 }
 
 void removeStrayTemps(const QString& folder) {
-  const QString notes = folder + u'/' + QLatin1String(NotesDir);
+  const QString notes = notesDirOf(folder);
   const QByteArray n = QFile::encodeName(notes);
   struct stat st {};
   if (::lstat(n.constData(), &st) != 0) return;
@@ -262,8 +264,13 @@ int renameFile(const QString& from, const QString& to, const QString& host) {
 }
 
 int unlinkFile(const QString& path, const QString& host) {
+  const int error = unlinkName(path, host);
+  return error == ENOENT ? 0 : error;
+}
+
+int unlinkName(const QString& path, const QString& host) {
   if (const int injected = fault(FileOp::Remove, host)) return injected;
-  return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT ? 0 : errno;
+  return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno;
 }
 
 }  // namespace hostops

@@ -30,7 +30,9 @@ inline constexpr char TempMark[] = ".hxtmp-";
 // Exactly the names the program gives one: the mark and six of [A-Za-z0-9].
 bool isTempName(QByteArrayView name);
 
-// One temporary file beside its target; removed unless it replaced it.
+// One temporary file of a single-file write, in its target's folder's
+// NotesDir (or beside its target, see TempMark); removed unless it
+// replaced it.
 struct TempFile {
   QString host;     // the file it replaces (a followed link's target)
   QByteArray name;  // the temporary file's host name, encoded
@@ -45,13 +47,14 @@ struct TempFile {
 };
 
 void writeAll(TempFile& t, const char* p, size_t left);
-// The temporary file beside `host`, with the old file's permissions (a new
+// The temporary file of a write to `host`, with the old file's permissions (a new
 // one is readable by all).
 void createTemp(TempFile& t, const QString& host);
 void syncAndClose(TempFile& t);
 // The sync of a folder after its names changed: the host's error, or 0
-// (a file system that has no sync of a folder, EINVAL, counts as synced).
-// The caller decides what a failed one means (base/filesets.h).
+// (a file system that has no sync of a folder, EINVAL, counts as synced;
+// the fault hook's error is judged the same way). The caller decides what
+// a failed one means (base/filesets.h).
 [[nodiscard]] int syncFolder(const QString& folder);
 // How many folder syncs the host took (folderSyncCount in filefault.h).
 std::atomic<long long>& folderSyncs();
@@ -91,5 +94,7 @@ bool present(const QString& host);
 int renameFile(const QString& from, const QString& to, const QString& host);
 // Removes one file (none there is no error); the host's error or 0.
 int unlinkFile(const QString& path, const QString& host);
+// The same, ENOENT told: whether this call removed it.
+int unlinkName(const QString& path, const QString& host);
 
 }  // namespace hx::hostops

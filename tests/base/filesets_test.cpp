@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -315,6 +316,25 @@ struct TwoOld {
 
 bool isNote(const QString& host) { return host.contains(QLatin1String(NotesDir) + QStringLiteral("/")); }
 
+using Files = std::map<QString, QByteArray>;
+
+// The folder's names and bytes, but for the lock file (it stays where
+// there are no locks); a folder, the NotesDir too, is named with no bytes.
+Files folderNow(const test::TempDir& dir) {
+  Files out;
+  for (const QString& n :
+       QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if (n != QLatin1String(FolderLockName)) out[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
+  return out;
+}
+
+QString shown(const Files& f) {
+  QStringList out;
+  for (const auto& [n, b] : f) out << n + u'=' + QString::fromUtf8(b);
+  return out.join(u' ');
+}
+
+
 // Leaves the set half undone: every new file was in, the note could not be
 // marked done, and b's old file could not be put back (a's was).
 void leaveHalfUndone(const TwoOld& f) {
@@ -460,6 +480,26 @@ TEST(FileSets, SyncsComeBeforeWhatDependsOnThem) {
     EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::DeviceIO);
     setFileFaultHook({});
     undoSyncedBeforeNoteGoes(ops, QDir::cleanPath(f.dir.host()));
+  }
+  {
+    SCOPED_TRACE("a single write");
+    // Its file's bytes before the rename; after it, the folder and the
+    // NotesDir its temporary file was made in, so that a loss brings back no
+    // second name of the file there.
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat"), "old a");
+    const QString plan = QDir::cleanPath(dir.host());
+    Ops ops;
+    record(ops);
+    writeFileAtomic(dir.stored() + QStringLiteral("a.dat"), "new a");
+    setFileFaultHook({});
+    const size_t rename = first(ops, [](FileOp op, const QString&) { return op == FileOp::Rename; });
+    ASSERT_LT(rename, ops.size());
+    EXPECT_LT(first(ops, [](FileOp op, const QString&) { return op == FileOp::Sync; }), rename);
+    EXPECT_LT(first(ops, [&](FileOp op, const QString& h) { return op == FileOp::SyncFolder && h == plan; }, rename), ops.size());
+    EXPECT_LT(first(ops, [&](FileOp op, const QString& h) {
+      return op == FileOp::SyncFolder && h == plan + u'/' + QLatin1String(NotesDir);
+    }, rename), ops.size());
   }
   {
     SCOPED_TRACE("the next opener's undo");
@@ -909,6 +949,26 @@ TEST(FileSets, TheWritePathHoldsAtItsEdges) {
     EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "new a");
   }
   {
+    SCOPED_TRACE("a note that cannot be taken");
+    // Nothing is moved; what lies aside is told as kept, and the note stays
+    // for the next opener.
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat.old-LLLLLL"), "old a");
+    dir.write(QStringLiteral("a.dat.new-LLLLLL"), "new a");
+    dir.write(QStringLiteral("b.dat"), "old b");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), noteText(99999999, hostName(), {{true, "a.dat"}, {true, "b.dat"}}));
+    const Files before = folderNow(dir);
+    setFileFaultHook([](FileOp op, const QString& h) { return op == FileOp::Rename && isNote(h) ? EIO : 0; });
+    const std::vector<RestoredSet> got = restoreFileSets(dir.stored(), 0ms);
+    setFileFaultHook({});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kept, std::vector<QString>{dir.host(QStringLiteral("a.dat.old-LLLLLL"))});
+    EXPECT_EQ(folderNow(dir), before);
+    ASSERT_EQ(restoreFileSets(dir.stored(), 0ms).size(), 1u);
+    EXPECT_EQ(folderNow(dir), (Files{{"a.dat", "old a"}, {"b.dat", "old b"}}));
+  }
+  {
     SCOPED_TRACE("a writer line of four fields, and a boot id not known");
     const qint64 running = ::getppid();
     const struct {
@@ -1178,4 +1238,390 @@ TEST(FileSets, ANotesHostIsShownBoundedAndEscaped) {
   EXPECT_LE(longest.size(), 101);
   EXPECT_TRUE(longest.startsWith(QStringLiteral("hhhh")));
   EXPECT_FALSE(longest.contains(u'\n'));
+}
+
+namespace {
+
+// The steps of two processes that share no lock, as two hosts over one
+// folder on a network share do: the writer here, and the other host's
+// restore in a child. One hook serves both (a child forked inside the
+// writer's hook swaps no hook, it only says it is the other).
+struct TwoHosts {
+  std::function<int(FileOp, const QString&)> writer, other;
+  bool inOther = false;
+};
+TwoHosts& twoHosts() {
+  static TwoHosts t;
+  return t;
+}
+void hookTwoHosts() {
+  setFileFaultHook([](FileOp op, const QString& host) {
+    TwoHosts& t = twoHosts();
+    // Neither host's lock reaches the other.
+    if (op == FileOp::Lock) return ENOLCK;
+    const auto& step = t.inOther ? t.other : t.writer;
+    return step ? step(op, host) : 0;
+  });
+}
+
+// What another host's restore did with the set, as its RestoredSets say.
+enum class OtherSaw { Nothing = 0, Finished = 1, Undone = 2, NotWhole = 3 };
+
+// Another host (`name`) opening the folder: a child process that restores
+// it as the plan side does, answering はい to each question about a note of
+// this host's (`asked`: else it only restores), held before its `holdAt`-th
+// host step (0: never) until let go, or killed there (`dies`).
+class OtherHost {
+ public:
+  OtherHost(const QString& folder, const QByteArray& name, bool asked, int holdAt, bool dies) {
+    if (::pipe(up_) != 0 || ::pipe(down_) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up_[0]);
+      ::close(down_[1]);
+      ::alarm(20);
+      setHostNameHook([name] { return name; });
+      int steps = 0;
+      twoHosts().other = [&](FileOp, const QString&) {
+        if (++steps == holdAt) {
+          if (dies) ::raise(SIGKILL);
+          char c = 'h';
+          [[maybe_unused]] ssize_t w = ::write(up_[1], &c, 1);
+          [[maybe_unused]] ssize_t r = ::read(down_[0], &c, 1);
+        }
+        return 0;
+      };
+      twoHosts().inOther = true;
+      OtherSaw saw = OtherSaw::Nothing;
+      auto take = [&](const std::vector<RestoredSet>& sets) {
+        for (const RestoredSet& r : sets) {
+          // A note it may not judge (one not yet naming its writer) is left.
+          if (r.left == NoteLeft::Elsewhere || r.left == NoteLeft::WriterAlive) continue;
+          const OtherSaw s = !r.whole() ? OtherSaw::NotWhole : r.finished ? OtherSaw::Finished : OtherSaw::Undone;
+          saw = std::max(saw, s);
+        }
+      };
+      try {
+        std::vector<NoteOver> over;
+        const std::vector<RestoredSet> first = restoreFileSets(storedPath(folder), 0ms);
+        take(first);
+        for (const RestoredSet& r : first)
+          if (r.left == NoteLeft::Elsewhere && asked) over.push_back({r.note, r.noteId});
+        if (!over.empty()) take(restoreFileSets(storedPath(folder), 0ms, over));
+      } catch (...) {
+        ::_exit(3);
+      }
+      const char c = char('0' + int(saw));
+      ::_exit(::write(up_[1], &c, 1) == 1 ? 0 : 4);
+    }
+    ::close(up_[1]);
+    ::close(down_[0]);
+    answer();
+  }
+  ~OtherHost() { letGo(); }
+  OtherHost(const OtherHost&) = delete;
+  OtherHost& operator=(const OtherHost&) = delete;
+
+  bool held() const { return held_; }
+  // Lets a held restore go on, and waits for its end.
+  void letGo() {
+    if (!held_) return;
+    char c = 'g';
+    [[maybe_unused]] ssize_t w = ::write(down_[1], &c, 1);
+    answer();
+  }
+  bool killed = false, failed = false;
+  std::optional<OtherSaw> saw;  // once it ended
+
+ private:
+  // Waits until the child is held or has ended.
+  void answer() {
+    char c = 0;
+    const bool got = pid_ > 0 && ::read(up_[0], &c, 1) == 1;
+    held_ = got && c == 'h';
+    if (held_ || pid_ <= 0) return;
+    if (got) saw = OtherSaw(c - '0');
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    failed = !killed && (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0);
+    ::close(up_[0]);
+    ::close(down_[1]);
+  }
+  int up_[2] = {-1, -1}, down_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+}  // namespace
+
+namespace {
+
+// A set of the two hosts' race: the folder before, what the set writes
+// and removes, and the folder once it is in.
+struct RaceSet {
+  const char* name;
+  Files before;
+  Files written;
+  QStringList removed;
+  Files after;
+};
+
+// How the writer ended.
+enum class Wrote { In, Settled, Failed };
+
+struct RaceRow {
+  int writerStep = 0;  // the other host runs before the writer's nth host step
+  int otherHold = 0;   // ... held before its own mth step until the writer's next one (0: not held)
+  bool otherDies = false;  // ... killed there instead
+};
+struct RaceEnd {
+  Wrote wrote = Wrote::Failed;
+  std::string why;
+  bool otherHeld = false, otherFailed = false, nextFailed = false;
+  std::optional<OtherSaw> saw, nextSaw;
+  Files folder;
+  std::vector<FileOp> ops;  // the writer's host steps
+};
+
+RaceEnd runRace(const RaceSet& set, const RaceRow& row) {
+  RaceEnd end;
+  test::TempDir dir;
+  for (const auto& [n, b] : set.before) dir.write(n, b);
+  hookTwoHosts();
+  std::optional<OtherHost> other;
+  twoHosts().writer = [&](FileOp op, const QString&) {
+    end.ops.push_back(op);
+    if (other && other->held()) other->letGo();
+    if (int(end.ops.size()) == row.writerStep) {
+      other.emplace(dir.host(), "pc-b", true, row.otherHold, row.otherDies);
+      end.otherHeld = other->held();
+    }
+    return 0;
+  };
+  try {
+    const FolderLock lock(dir.stored(), 0ms);
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const auto& [n, b] : set.written) files.emplace_back(dir.stored() + n, b);
+    std::vector<QString> removed;
+    for (const QString& n : set.removed) removed.push_back(dir.stored() + n);
+    writeFilesAtomic(files, removed, lock);
+    end.wrote = Wrote::In;
+  } catch (const FileSetSettledError&) {
+    end.wrote = Wrote::Settled;
+  } catch (const VbError& e) {
+    end.why = e.what();
+  }
+  twoHosts().writer = {};
+  if (other) {
+    other->letGo();
+    end.saw = other->saw;
+    end.otherFailed = other->failed || (other->killed && !row.otherDies);
+  }
+  if (row.otherDies) {
+    // The next opener, on a third host: nobody is asked.
+    OtherHost next(dir.host(), "pc-c", false, 0, false);
+    end.nextSaw = next.saw;
+    end.nextFailed = next.failed || next.killed;
+  }
+  setFileFaultHook({});
+  end.folder = folderNow(dir);
+  return end;
+}
+
+// What is wrong with a row's end, or nothing.
+QString raceFault(const RaceSet& set, const RaceEnd& e) {
+  if (e.otherFailed || e.nextFailed) return QStringLiteral("the other host's restore failed");
+  const bool old = e.folder == set.before, in = e.folder == set.after;
+  if (!old && !in) return QStringLiteral("torn: ") + shown(e.folder);
+  for (const std::optional<OtherSaw>& saw : {e.saw, e.nextSaw}) {
+    if (saw == OtherSaw::NotWhole) return QStringLiteral("a restore could not make the set whole");
+    if ((saw == OtherSaw::Finished && !in) || (saw == OtherSaw::Undone && !old))
+      return QStringLiteral("a restore told what the folder does not hold");
+  }
+  switch (e.wrote) {
+    case Wrote::In: return in ? QString() : QStringLiteral("the writer was told done over the old set");
+    case Wrote::Settled: return QString();  // its caller compares the bytes
+    case Wrote::Failed: break;
+  }
+  return QStringLiteral("the writer failed: ") + QString::fromStdString(e.why);
+}
+
+const RaceSet& raceSet(int k) {
+  static const RaceSet sets[] = {
+      {"a save",
+       {{"a.dat", "old a"}, {"b.dat", "old b"}, {"c.dat", "old c"}},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}, {"d.dat", "new d"}},
+       {},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}, {"d.dat", "new d"}}},
+      {"a first save",
+       {{"other.dat", "other"}},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}},
+       {},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}, {"other.dat", "other"}}},
+      {"a deletion",
+       {{"index.dat", "old index"}, {"x.dat", "x"}, {"y.dat", "y"}, {"keep.dat", "keep"}},
+       {{"index.dat", "new index"}},
+       {"x.dat", "y.dat"},
+       {{"index.dat", "new index"}, {"keep.dat", "keep"}}},
+  };
+  return sets[k];
+}
+
+}  // namespace
+
+// Two hosts over one folder that share no lock (a network share): the user
+// of the other host says the save here is over while it still runs, and
+// that host restores the folder. The other's restore runs before each host
+// step of the writer in turn; before the first and the last of the writer's
+// renames of each kind (step aside, move in) and its done mark, it is also
+// held before each of its own steps while that rename lands (and what the
+// writer does before its next host step), then let go; before a save's
+// first step aside it is killed at each of its steps instead, and a third
+// host opens the folder once the writer is through. Whatever the order,
+// the folder ends as the whole old set or the whole new one, with nothing
+// of the set besides, the writer is told done only over the new set, and
+// each restore tells what the folder holds.
+TEST(FileSets, AnotherHostsRestoreWhileTheWriterRunsLeavesTheWholeOldOrTheWholeNewSet) {
+  for (int k = 0; k < 3; ++k) {
+    const RaceSet& set = raceSet(k);
+    SCOPED_TRACE(set.name);
+    // The writer's steps, the other host never running.
+    const std::vector<FileOp> ops = runRace(set, {}).ops;
+    ASSERT_GT(ops.size(), 10u);
+    int rows = 0, wrong = 0, settled = 0;
+    auto check = [&](const RaceRow& row, const RaceEnd& e) {
+      ++rows;
+      settled += e.wrote == Wrote::Settled;
+      const QString fault = raceFault(set, e);
+      if (!fault.isEmpty() && wrong++ < 4)
+        ADD_FAILURE() << "writer's step " << row.writerStep << " (op " << int(ops[size_t(row.writerStep - 1)])
+                      << "), the other's step " << row.otherHold << (row.otherDies ? " (killed)" : "") << ": "
+                      << fault.toStdString();
+    };
+    // The writer's renames, in order: each old file aside, each new one in,
+    // the done mark. The other is held (or killed) at the first and the
+    // last of each kind; killed only around a save's first step aside.
+    std::vector<int> renames;
+    for (size_t k = 0; k < ops.size(); ++k)
+      if (ops[k] == FileOp::Rename) renames.push_back(int(k) + 1);
+    int aside = int(set.removed.size());
+    for (const auto& [n, b] : set.written) aside += int(set.before.count(n));
+    ASSERT_EQ(renames.size(), size_t(aside) + set.written.size() + 1);
+    std::set<int> held{renames.back()};
+    if (aside > 0) held.insert({renames[0], renames[size_t(aside - 1)]});
+    held.insert({renames[size_t(aside)], renames[renames.size() - 2]});
+    for (int n = 1; n <= int(ops.size()); ++n) {
+      check({n, 0, false}, runRace(set, {n, 0, false}));
+      if (!held.count(n)) continue;
+      for (const bool dies : {false, true}) {
+        if (dies && (k != 0 || n != renames[0])) continue;
+        for (int m = 1;; ++m) {
+          const RaceRow row{n, m, dies};
+          const RaceEnd e = runRace(set, row);
+          check(row, e);
+          // Past the other's last step: it ran through.
+          if (!(dies ? e.saw == std::nullopt : e.otherHeld)) break;
+          ASSERT_LT(m, 100);
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << rows << " rows";
+    EXPECT_GT(settled, 0);
+  }
+}
+
+// A note whose set is marked done, or that a restore (or its writer's undo)
+// took to undo, moves no file back however its writer goes on: the restore
+// finishes or undoes it at once, asking nobody, whoever wrote it (a
+// restore killed once it took a note leaves it so). Another host's done
+// set is told finished, once.
+TEST(FileSets, ANoteMarkedDoneOrTakenIsActedOnWhoeverItsWriter) {
+  const qint64 running = ::getppid();
+  const QByteArray me = hostName();
+  const struct {
+    const char* name;
+    const char* note;  // its name in the NotesDir
+    qint64 pid;
+    QByteArray host;
+    Files before;
+    Files after;
+    bool finished;
+  } cases[] = {
+      {"done, of another host", "done-LLLLLL", 4242, "pc-a",
+       {{"a.dat", "new a"}, {"a.dat.old-LLLLLL", "old a"}, {"b.dat", "new b"}, {"b.dat.old-LLLLLL", "old b"}},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}}, true},
+      {"done, its writer of this host still running", "done-LLLLLL", running, me,
+       {{"a.dat", "new a"}, {"b.dat", "new b"}, {"b.dat.old-LLLLLL", "old b"}},
+       {{"a.dat", "new a"}, {"b.dat", "new b"}}, true},
+      {"taken to undo, of another host", "undo-LLLLLL", 4242, "pc-a",
+       {{"a.dat.old-LLLLLL", "old a"}, {"a.dat.new-LLLLLL", "new a"}, {"b.dat", "old b"}, {"b.dat.new-LLLLLL", "new b"}},
+       {{"a.dat", "old a"}, {"b.dat", "old b"}}, false},
+      {"taken to undo, its writer of this host still running", "undo-LLLLLL", running, me,
+       {{"a.dat", "new a"}, {"a.dat.old-LLLLLL", "old a"}, {"b.dat.old-LLLLLL", "old b"}, {"b.dat.new-LLLLLL", "new b"}},
+       {{"a.dat", "old a"}, {"b.dat", "old b"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    for (const auto& [n, b] : c.before) dir.write(n, b);
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + u'/' + QLatin1String(c.note), noteText(c.pid, c.host, {{true, "a.dat"}, {true, "b.dat"}}));
+    // No real lock: a writer of this host that runs may be writing.
+    setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
+    setFileFaultHook({});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].left, NoteLeft::No);
+    EXPECT_TRUE(r[0].whole() && r[0].changed);
+    EXPECT_EQ(r[0].finished, c.finished);
+    EXPECT_EQ(folderNow(dir), c.after) << shown(folderNow(dir)).toStdString();
+    EXPECT_TRUE(restoreFileSets(dir.stored(), 0ms).empty());
+  }
+}
+
+// Another host's note that names none of a set's files lets the set go on;
+// one that may name one stops it (70) before anything is made: a file the
+// set removes counts as one it writes, and a note cut short may name any
+// file in what could not be read of it.
+TEST(FileSets, AnotherHostsNoteStopsASetThatMayTouchItsFiles) {
+  const QByteArray cutAfterWriter = "halvex file set 2\nwriter 4242 pc-a\n";
+  const struct {
+    const char* name;
+    QByteArray note;
+    bool removesX;  // the set removes x.dat, besides writing a.dat and b.dat
+    bool stops;
+  } cases[] = {
+      {"a whole note naming another file", noteText(4242, "pc-a", {{true, "x.dat"}, {true, "y.dat"}}), false, false},
+      {"a whole note naming a file the set removes", noteText(4242, "pc-a", {{true, "x.dat"}, {true, "y.dat"}}), true, true},
+      {"cut short before its first file", cutAfterWriter, false, true},
+      {"cut short after another file", cutAfterWriter + "1 y.dat\n0 b.d", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.write(QStringLiteral("a.dat"), "old a");
+    dir.write(QStringLiteral("x.dat"), "x");
+    dir.write(QStringLiteral("y.dat.old-LLLLLL"), "y");
+    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-LLLLLL"), c.note);
+    const Files before = folderNow(dir);
+    std::vector<QString> removed;
+    if (c.removesX) removed.push_back(dir.stored() + QStringLiteral("x.dat"));
+    const int16_t code = codeOf([&] {
+      const FolderLock lock(dir.stored(), 0ms);
+      writeFilesAtomic({{dir.stored() + QStringLiteral("a.dat"), "new a"}, {dir.stored() + QStringLiteral("b.dat"), "new b"}},
+                       removed, lock);
+    });
+    if (c.stops) {
+      EXPECT_EQ(code, err::PermissionDenied);
+      EXPECT_EQ(folderNow(dir), before);
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "new a");
+      EXPECT_EQ(dir.read(QStringLiteral("y.dat.old-LLLLLL")), "y");
+    }
+  }
 }
