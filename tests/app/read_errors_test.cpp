@@ -1,0 +1,101 @@
+// A read that fails once the file is open (a failing disk, a dropped share:
+// EIO from the host's read, which the file layer's read hook stands in for)
+// is told naming the file that failed, by the readers that tell it in a box
+// and by the 3D build's list of what it left out; never as a folder, and
+// never as a file that is no ordinary file.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <unistd.h>
+
+#include "app/startup.h"
+#include "app/state.h"
+#include "base/errbox.h"
+#include "base/fileio.h"
+#include "cgbuild/scene/phases.h"
+#include "cgbuild/scene/scenebuild.h"
+#include "cgsettings/cgfiles.h"
+#include "plan/planstore.h"
+#include "plan/tables.h"
+#include "../cgbuild/cgbuild_fixture.h"
+#include "support/app_env.h"
+
+namespace hx::test {
+namespace {
+
+// A part whose box is (0, 0, 0)-(1000, 500, 700).
+const char* const OnePart =
+    "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\n3DFACE\r\n8\r\n0\r\n"
+    "10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n1000\r\n21\r\n0\r\n31\r\n0\r\n"
+    "12\r\n1000\r\n22\r\n500\r\n32\r\n700\r\n13\r\n0\r\n23\r\n500\r\n33\r\n700\r\n"
+    "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+
+TEST(ReadErrors, AFailingReadIsToldNamingTheFile) {
+  const struct {
+    const char* name;
+    QString file;
+    QByteArray bytes;
+    int answer;  // to the error box
+    // Reads; what the reader told (the texts of its boxes, or of the
+    // build's list of what it left out).
+    std::function<QStringList(AppEnv&)> read;
+  } readers[] = {
+      {"the program's 3D settings", QStringLiteral("Raziviv.cgs"), "1\r\n", mb::Ignore,
+       [](AppEnv& e) {
+         (void)readRazivivFile(e.st, e.ui);
+         return QStringList();
+       }},
+      {"the plan's drawing", QStringLiteral("P1.M1"), QByteArray(256, '\0'), mb::Abort,
+       [](AppEnv& e) {
+         (void)PlanLoad(e.st, e.ui, std::chrono::milliseconds(0));
+         return QStringList();
+       }},
+      {"a 3D-DXF part of the build", QStringLiteral("part.dxf"), OnePart, 0,
+       [](AppEnv& e) {
+         cg::BuildContext ctx;
+         initCgPlan(ctx.plan);
+         const float fields[11] = {0, 0, 0, 960, 480, 10, 0, 0, 0, 7, 0};
+         for (int k = 1; k <= 10; ++k) ctx.plan.CgPanelTbl(k, 1, 0) = fields[k];
+         ctx.plan.CgPanelFile(1, 0) = e.dir.stored() + QStringLiteral("part.dxf");
+         ctx.plan.CgPanelCnt(1) = 1;
+         ctx.CurFloor = 1;
+         cg::DXFbild(ctx);
+         return QStringList{cg::skippedMessage(ctx.skipped)};
+       }},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    AppEnv e;
+    resetPanelTables(e.st);
+    e.st.PlanName = QStringLiteral("P1");
+    initCgState(e.st, e.st.AppDir);
+    e.dir.write(r.file, r.bytes);
+    const QString host = e.dir.host(r.file);
+    int failed = 0;
+    setReadHook([&](const QString& h, int fd, char* to, size_t want) -> int64_t {
+      if (QFileInfo(h).absoluteFilePath() != QFileInfo(host).absoluteFilePath()) return ::read(fd, to, want);
+      ++failed;
+      errno = EIO;
+      return -1;
+    });
+    if (r.answer) e.ui.answers = {r.answer};
+    QStringList told = r.read(e);
+    setReadHook({});
+    for (const ShownBox& b : e.ui.boxes) told << b.text;
+    EXPECT_GE(failed, 1) << "the file was not read through the file layer";
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told[0].contains(host)) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("通常のファイルではない"))) << told[0].toStdString();
+    if (r.answer) {
+      // The error box of the failure: it may be tried again.
+      EXPECT_TRUE(told[0].startsWith(errMessage(err::DeviceIO))) << told[0].toStdString();
+      EXPECT_EQ(e.ui.boxes[0].style, errBoxStyle(err::DeviceIO));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hx::test
