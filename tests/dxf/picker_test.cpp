@@ -481,7 +481,7 @@ TEST_F(PickerTest, TheLongestDxfInfoIsReadWhole) {
   dir.write(QStringLiteral("DXFInfo.tmp"), info);
   const std::optional<DxfInfo> d = readDxfInfo(dir.stored() + QStringLiteral("DXFInfo.tmp"));
   ASSERT_TRUE(d.has_value());
-  EXPECT_EQ(d->DxfFile, QString::fromLatin1(path));
+  EXPECT_TRUE(d->DxfFile == QString::fromLatin1(path)) << "the part's path";
   EXPECT_EQ(d->PartBox[0], 2);
   EXPECT_EQ(d->PartBox[6], 70);
   EXPECT_EQ(d->PartExt[2], 190);
