@@ -200,6 +200,9 @@ void FormDXF::DXFFIL() {
   // What was shown before: kept when this file gives no part.
   const DxfPickerState before = s_;
   const bool enabledBefore = commitEnabled;
+  // The previews go with the part: a drawing pass that fails leaves them
+  // as they were, so a commit never pairs the part before with another's.
+  const std::array<ImagePictureBox, PreviewCount> previewsBefore = boxes;
   s_.DxfPath = path;
   s_.DxfDir = PathDir(st_.DxfFile);
   Label7 = hostPath(path);
@@ -227,6 +230,7 @@ void FormDXF::DXFFIL() {
     const QString dir = s_.DxfDir;
     s_ = before;
     s_.DxfDir = dir;
+    boxes = previewsBefore;
     showState();
     commitEnabled = enabledBefore;
   } else {

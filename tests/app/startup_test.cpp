@@ -336,6 +336,44 @@ TEST(Startup, FolderFileThatIsFineIsNotRewritten) {
   EXPECT_EQ(dir.read("Zaduzer.isu"), f);
 }
 
+// The longest "Zaduzer.isu" and "QZCG.siz" their layouts allow, each item
+// on a line of its own as long as the readers take one (a folder of 4,096
+// bytes in quotes, a number in 32 bytes, each with CR LF) and the end mark,
+// are read whole. The bounds are the layouts' sums, worked out here by hand:
+// a wrong term in a formula moves the bound, never these files.
+TEST(Startup, TheLongestFolderAndPlacementFilesAreReadWhole) {
+  EXPECT_EQ(ZaduzerMaxBytes, 53301);  // 13 items × (4,098 + 2) + 1
+  EXPECT_EQ(PlacementMaxBytes, 171);  // 5 numbers × (32 + 2) + 1
+  TempDir dir;
+  auto folder = [](int i) { return ("D:\\" + QByteArray::number(i)).leftJustified(4095, 'f') + "\\"; };
+  QByteArray zaduzer;
+  for (int i = 1; i <= 13; ++i) zaduzer += '"' + folder(i) + "\"\r\n";
+  zaduzer += '\x1a';
+  ASSERT_EQ(zaduzer.size(), 53301);
+  dir.write("Zaduzer.isu", zaduzer);
+  AppState st;
+  st.AppDir = dir.stored();
+  ScriptedUi ui;
+  EXPECT_TRUE(readZaduzerFile(st, ui));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(st.DataDir[1] == QString::fromLatin1(folder(1))) << "the plan folder";
+  EXPECT_TRUE(st.DataDir[2] == QString::fromLatin1(folder(2))) << "the scene folder";
+  EXPECT_EQ(dir.read("Zaduzer.isu"), zaduzer);  // read, not repaired
+
+  QByteArray placement;
+  for (const char* v : {"2", "300", "450", "7200", "9600"}) placement += QByteArray(v).rightJustified(32, '0') + "\r\n";
+  placement += '\x1a';
+  ASSERT_EQ(placement.size(), 171);
+  dir.write("QZCG.siz", placement);
+  const Placement p = readPlacement(dir.stored() + "QZCG.siz", ui);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(p.state, std::optional<int16_t>(2));
+  EXPECT_EQ(p.top, std::optional<int32_t>(300));
+  EXPECT_EQ(p.left, std::optional<int32_t>(450));
+  EXPECT_EQ(p.height, std::optional<int32_t>(7200));
+  EXPECT_EQ(p.width, std::optional<int32_t>(9600));
+}
+
 TEST(Startup, CommandLineOpensThe3DStartAndKeepsSceneItems) {
   TempDir dir;
   auto s = start(dir, QStringLiteral("C:\\DATA3\\ABC"));

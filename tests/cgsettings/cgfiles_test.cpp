@@ -237,3 +237,64 @@ TEST_F(CgFilesTest, TheProgramTextureFileKeepsFullNames) {
   ASSERT_TRUE(readSceneSettings(st, env.ui));
   EXPECT_EQ(st.TexName(3), name);
 }
+
+// The longest settings files their layouts allow, each item on a line of
+// its own as long as the readers take one (a number in 32 bytes, a path of
+// 4,096 bytes in quotes, each with CR LF) and the end mark, are read whole,
+// as the program's files and as the plan's. The bounds are the layouts'
+// sums, worked out here by hand: a wrong term in a formula moves the bound,
+// never these files.
+TEST_F(CgFilesTest, TheLongestFilesTheLayoutsAllowAreReadWhole) {
+  EXPECT_EQ(CgFileMaxBytes, 2279);     // (28 switches + 13 colours × 3) × 34 + 1
+  EXPECT_EQ(TexFileMaxBytes, 709913);  // 18 groups × 34 + 173 names × 4,100 + 1
+  auto number = [](const QByteArray& v) { return v.rightJustified(32, '0') + "\r\n"; };
+  auto colour = [](int c, int k) { return c / 100.0 + (k + 1) / 1000.0; };
+  QByteArray cg;
+  auto sw = [&](int i) { cg += number(i == 16 || i == 19 ? "7" : "2"); };
+  auto row = [&](int c) {
+    for (int k = 0; k < 3; ++k) cg += number(QByteArray::number(colour(c, k)));
+  };
+  for (int i = 0; i <= 19; ++i) sw(i);
+  for (int c = 0; c <= 11; ++c) row(c);
+  for (int i = 20; i <= 26; ++i) sw(i);
+  row(12);
+  sw(27);
+  cg += '\x1a';
+  ASSERT_EQ(cg.size(), 2279);
+
+  auto nameOf = [](int i) { return ("C:\\t\\n" + QByteArray::number(i)).leftJustified(4092, 'n') + ".bmp"; };
+  QByteArray tex;
+  auto group = [&](int) { tex += number("0"); };
+  auto name = [&](int i) { tex += '"' + nameOf(i) + "\"\r\n"; };
+  for (int k = 0; k <= 12; ++k) group(k), name(k);
+  for (int k = 13; k <= 15; ++k) group(k);
+  for (int i = 13; i <= 135; ++i) name(i);
+  group(16);
+  for (int i = 136; i <= 151; ++i) name(i);
+  group(17);
+  for (int i = 152; i <= 172; ++i) name(i);
+  tex += '\x1a';
+  ASSERT_EQ(tex.size(), 709913);
+
+  const struct {
+    const char* file;
+    bool texture;
+  } cases[] = {{"Raziviv.cgs", false}, {"P1.CGD", false}, {"Rorevaza.isu", true}, {"P1.CGT", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    initCgState(st, st.AppDir);
+    env.ui.boxes.clear();
+    for (const char* f : {"Raziviv.cgs", "P1.CGD", "Rorevaza.isu", "P1.CGT"}) env.dir.write(f, "");
+    env.dir.write(c.file, c.texture ? tex : cg);
+    ASSERT_TRUE(readSceneSettings(st, env.ui));
+    EXPECT_TRUE(env.ui.boxes.empty());
+    if (c.texture) {
+      for (int i = 0; i < TexSlots; ++i) EXPECT_TRUE(st.TexName(i) == QString::fromLatin1(nameOf(i))) << "slot " << i;
+      for (int k = 0; k <= 17; ++k) EXPECT_EQ(st.TexOn(k), 0) << "group " << k;
+    } else {
+      for (int i = 0; i <= 27; ++i) EXPECT_EQ(st.CgSwitch(i), i == 16 || i == 19 ? 7 : 2) << "switch " << i;
+      for (int r = 0; r <= 12; ++r)
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(st.CgColor(r, k), float(colour(r, k))) << r << ", " << k;
+    }
+  }
+}

@@ -481,7 +481,7 @@ TEST_F(PickerTest, TheLongestDxfInfoIsReadWhole) {
   dir.write(QStringLiteral("DXFInfo.tmp"), info);
   const std::optional<DxfInfo> d = readDxfInfo(dir.stored() + QStringLiteral("DXFInfo.tmp"));
   ASSERT_TRUE(d.has_value());
-  EXPECT_EQ(d->DxfFile, QString::fromLatin1(path));
+  EXPECT_TRUE(d->DxfFile == QString::fromLatin1(path)) << "the part's path";
   EXPECT_EQ(d->PartBox[0], 2);
   EXPECT_EQ(d->PartBox[6], 70);
   EXPECT_EQ(d->PartExt[2], 190);
@@ -632,6 +632,34 @@ TEST_F(PickerTest, EachRefusedPartIsToldNamingItAndWhy) {
     const int64_t readKb = (form == NeverEnds ? dxf::PartMaxBytes + int64_t(dxf::LineSplitter::ChunkBytes) : 0) / 1024;
     EXPECT_LE(run.out[3], readKb + 64) << "KiB read";
   }
+}
+
+// A part that grows past its bound once it is measured is refused when the
+// drawing pass opens it again: the box names it, and the part shown before
+// keeps its own previews, which a commit then writes.
+TEST_F(PickerTest, APartThatGrowsBeforeItIsDrawnKeepsThePreviewsBefore) {
+  auto f = choose(boxPart(1200, 600, 2400));
+  ASSERT_TRUE(f->commitEnabled);
+  std::vector<QImage> before;
+  for (const ImagePictureBox& b : f->boxes) before.push_back(b.surface().copy());
+  const QString grows = dir.host(QStringLiteral("grows.dxf"));
+  dir.write(QStringLiteral("grows.dxf"), boxPart(10, 20, 30));
+  // The sizes show once the part is measured: it grows then.
+  bool grown = false;
+  f->onChange = [&] {
+    if (grown || f->Text1[0] != QStringLiteral("10")) return;
+    grown = true;
+    ASSERT_TRUE(QFile(grows).resize(dxf::PartMaxBytes + 1));  // sparse: nothing is written
+  };
+  ui.boxes.clear();
+  dialogs.files.push_back(grows);
+  f->DXFFIL();
+  f->onChange = nullptr;
+  ASSERT_TRUE(grown);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, fileTooLongText(FileTooLong(grows, dxf::PartMaxBytes)));
+  EXPECT_EQ(f->Label7, dir.host(QStringLiteral("part.dxf")));
+  for (size_t b = 0; b < before.size(); ++b) EXPECT_TRUE(f->boxes[b].surface() == before[b]) << "preview " << b;
 }
 
 // The drawing pass, stopped or not, shows and commits the part's whole count

@@ -7,6 +7,7 @@
 
 #include "base/cp932.h"
 #include "base/errbox.h"
+#include "base/fileio.h"
 #include "plan/cgkfile.h"
 #include "plan/planstore.h"
 #include "plan_fixture.h"
@@ -348,6 +349,36 @@ TEST_F(CgkTest, AFloorHoldsAtMost3000) {
   EXPECT_EQ(st.CgPanelCnt(1), 3000);
   EXPECT_EQ(st.CgPanelCnt(2), 1);
   EXPECT_EQ(st.CgPanelCnt(3), 1);
+}
+
+// The fullest list the tables give, 2,999 panels on each of the five
+// floors, each with numbers as long as the save writes them and a name as
+// long as a path can be (4,095 bytes), as the save writes it, is read whole
+// under the list's bound. The bound is the layout's sum, worked out here by
+// hand: a wrong term in its formula moves the bound, never this list.
+TEST_F(CgkTest, TheFullestListIsReadWhole) {
+  // A line: the floor and its comma, nine numbers of 32 bytes with theirs,
+  // a path of 4,096 bytes in quotes, CR LF; 2,999 lines on each of 5 floors.
+  EXPECT_EQ(CgkMaxBytes, int64_t{65963005});  // 5 × 2,999 × (2 + 9 × 33 + 4,098 + 2)
+  const QString name = u'\\' + QString(4094, u'n');
+  for (int f = 1; f <= 5; ++f)
+    for (int e = 1; e <= 2999; ++e)
+      panel(f, e, 7, -999999, {-1.234567e-30f, -2.345678e-31f, -3.456789e-32f, -4.567891e-33f, -5.678912e-34f,
+                              -6.789123e-35f, -7.891234e-36f, -8.912345e-37f}, name);
+  const QByteArray list = buildCgk(st, st.AppDir);
+  ASSERT_EQ(list.count('\n'), 5 * 2999);
+  dir.write(QStringLiteral("AB.CGK"), list);
+  AppState back;
+  resetPanelTables(back);
+  LoadReport report;
+  loadPanelBytes(back, readFileBytes(dir.stored() + QStringLiteral("AB.CGK"), CgkMaxBytes), st.AppDir, report);
+  EXPECT_FALSE(report.leftOut);
+  for (int f = 1; f <= 5; ++f) {
+    SCOPED_TRACE(f);
+    ASSERT_EQ(back.CgPanelCnt(f), 2999);
+    EXPECT_TRUE(back.CgPanelFile(f, 2999) == name) << "the name";
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(back.CgPanelTbl(k, f, 2999), st.CgPanelTbl(k, f, 2999)) << k;
+  }
 }
 
 TEST_F(CgkTest, WriteThenRead) {
