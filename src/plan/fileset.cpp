@@ -513,8 +513,9 @@ void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<Resto
       if (!stops(s, use) || asks(s, use)) continue;
       QStringList files;
       for (const QString& t : s.targets) files << QFileInfo(t).fileName();
-      text += QStringLiteral("\r\n保存記録 %1 (ファイル %2) は、%3、そのままにしてあります。")
-                  .arg(s.note, files.isEmpty() ? QStringLiteral("不明") : files.join(QStringLiteral("、")), leftWhy(s));
+      text += QStringLiteral("\r\n%1記録 %2 (ファイル %3) は、%4、そのままにしてあります。")
+                  .arg(writeWord(s), s.note, files.isEmpty() ? QStringLiteral("不明") : files.join(QStringLiteral("、")),
+                       leftWhy(s));
     }
     text += QStringLiteral("\r\nこのフォルダには、保存記録とそのファイルを確かめて取り除くまで保存できません。");
   } else {
