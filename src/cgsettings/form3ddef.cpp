@@ -101,33 +101,26 @@ void Form3Ddef::writePlanSettings() {
     return;
   }
   bool unwritable = false;
-  QString notOnDisk, settled;
+  SetEnd end;
   runKeepStep(ui_, dir, unwritable, [&] {
     SeqWriter cgd, cgt;
     writeCgSettings(cgd, st_);
     writeTexSettings(cgt, st_, st_.AppDir);
-    try {
-      writeFileSet({{files[0], cgd.bytes()}, {files[1], cgt.bytes()}});
-    } catch (const FileSetInError& e) {
-      notOnDisk = e.folder;
-    } catch (const FileSetSettledError& e) {
-      settled = e.folder;
-    }
+    // What was there, to tell which settings another restore left.
+    const std::vector<SetFile> set{replacing(files[0], cgd.bytes(), SeqFileMaxBytes),
+                                   replacing(files[1], cgt.bytes(), SeqFileMaxBytes)};
+    end = writeSetTelling([&] { writeFileSet({{files[0], cgd.bytes()}, {files[1], cgt.bytes()}}); },
+                          [&] { return setHolds(set); }, st_.NotesTold, files[0]);
   });
   if (unwritable)
     tellUnwritableOnce(ui_, st_.UnwritableDirs, dir,
                        QStringLiteral("平面図のフォルダに書き込みできないため、３Ｄ－ＣＧ設定は保存せずに使います。"), kTitle);
-  if (!notOnDisk.isEmpty()) {
+  // Whichever way it went, the settings are used as set.
+  const QString text = setEndText(end, QStringLiteral("３Ｄ－ＣＧ設定を保存しました"), QStringLiteral("３Ｄ－ＣＧ設定の保存"));
+  if (!text.isEmpty()) {
     ui_.beep();
-    ui_.msgBox(inNotOnDiskText(QStringLiteral("３Ｄ－ＣＧ設定を保存しました"), notOnDisk), mb::Exclamation + mb::OkOnly, kTitle);
-  }
-  if (!settled.isEmpty()) {
-    // Whichever way the other restore went, the settings are used as set.
-    ui_.beep();
-    ui_.msgBox(QStringLiteral("３Ｄ－ＣＧ設定の保存は、その途中でほかのコピーがフォルダ %1 の記録から仕上げたか元に戻したため、"
-                              "確かめられませんでした。設定はそのまま使います。")
-                   .arg(settled),
-               mb::Exclamation + mb::OkOnly, kTitle);
+    ui_.msgBox(text + (end.in() ? QString() : QStringLiteral("設定はそのまま使います。")), mb::Exclamation + mb::OkOnly,
+               kTitle);
   }
 }
 

@@ -503,7 +503,16 @@ bool FormDXF::commit(int index) {
   // The part reaches the panel only through the program folder: one that
   // takes no file is told, naming it, and nothing is committed.
   bool unwritable = false;
-  if (runKeepStep(ui_, st_.AppDir, unwritable, [&] { writeFilesAtomic(files); }) == Step::Leave) return false;
+  SetEnd end;
+  auto holds = [&] {
+    std::vector<SetFile> set;
+    for (const auto& [path, bytes] : files) set.push_back({path, bytes});
+    return setHolds(set);
+  };
+  if (runKeepStep(ui_, st_.AppDir, unwritable, [&] {
+        end = writeSetTelling([&] { writeFilesAtomic(files); }, holds, st_.NotesTold, files.front().first);
+      }) == Step::Leave)
+    return false;
   if (unwritable) {
     QStringList told;
     tellUnwritableOnce(ui_, told, st_.AppDir,
@@ -511,6 +520,11 @@ bool FormDXF::commit(int index) {
                        PartPickerTitle);
     return false;
   }
+  // The panel takes the part from "DXFInfo.tmp": whenever that names the new
+  // part, the picker has chosen it.
+  const bool taken = end.in() || setHolds({{files.back().first, files.back().second}}) == SetHolds::New;
+  (void)tellSetEnd(ui_, end, QStringLiteral("3DDXF部品を選択しました"), QStringLiteral("3DDXF部品の選択"), PartPickerTitle);
+  if (!taken) return false;
 
   st_.DxfFile = info.DxfFile;
   for (int k = 1; k <= 7; ++k) st_.PartBox(k) = info.PartBox[size_t(k - 1)];

@@ -1,5 +1,6 @@
 #include "plan/fileset.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -52,18 +53,6 @@ std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan,
   return stray;
 }
 
-QString inNotOnDiskText(const QString& done, const QString& folder) {
-  return QStringLiteral("%1が、フォルダ %2 への書き込みを確かめられなかったため、まだディスクに書き込まれていない"
-                        "可能性があります。")
-      .arg(done, folder);
-}
-
-QString settledText(const QString& what, const QString& folder, bool in) {
-  if (in) return QStringLiteral("%1は、その途中でほかのコピーがフォルダ %2 の記録から仕上げました。").arg(what, folder);
-  return QStringLiteral("%1は、その途中でほかのコピーがフォルダ %2 の記録から元に戻したため、できませんでした。")
-      .arg(what, folder);
-}
-
 QString keptText(const std::vector<QString>& kept) {
   if (kept.empty()) return {};
   QString t = QStringLiteral("\r\n元のファイルは次の名前で残っています。");
@@ -73,8 +62,116 @@ QString keptText(const std::vector<QString>& kept) {
 
 namespace {
 
+// The key in the run's told notes of a set that is in though a sync after
+// failed: its writer told the user so, and the restore that finishes it is
+// not told again. By its folder and first file (host paths).
+QString toldInKey(const QString& folder, const QString& first) {
+  return QStringLiteral("in\n") + QDir::cleanPath(folder) + u'\n' + QFileInfo(first).fileName();
+}
+
+// The folder whose sync failed once the set was in: the set's folder's
+// NotesDir (the done mark's sync) or the folder itself (the removal's).
+QString unsyncedFolder(const FileSetInError& e) {
+  const QString notes = e.folder + u'/' + QLatin1String(NotesDir);
+  return QString::fromStdString(e.what()).startsWith(notes + u':') ? notes : e.folder;
+}
+
+}  // namespace
+
+SetHolds setHolds(const std::vector<SetFile>& files) {
+  bool anyNew = false, anyOther = false, allNew = true;
+  for (const SetFile& f : files) {
+    std::optional<QByteArray> now;
+    bool read = true;
+    try {
+      const int64_t bound = std::max<int64_t>(f.bytes.size(), f.old ? f.old->size() : 0) + 1;
+      const QString host = hostPath(f.path);
+      if (QFileInfo(host).exists() || QFileInfo(host).isSymLink()) now = readFileBytes(f.path, bound);
+    } catch (const VbError&) {
+      read = false;  // past both, or no file: neither
+    }
+    const bool isNew = read && now == f.bytes;
+    const bool isOld = read && (!f.oldKnown || now == f.old);
+    anyNew = anyNew || isNew;
+    allNew = allNew && isNew;
+    anyOther = anyOther || (!isNew && !isOld);
+  }
+  if (allNew) return SetHolds::New;
+  return anyNew || anyOther ? SetHolds::Torn : SetHolds::Old;
+}
+
+SetFile replacing(const QString& path, const QByteArray& bytes, int64_t oldMax) {
+  try {
+    const QFileInfo there(hostPath(path));
+    if (there.exists() || there.isSymLink()) return {path, bytes, readFileBytes(path, oldMax)};
+    return {path, bytes, std::nullopt};
+  } catch (const VbError&) {
+    return {path, bytes};
+  }
+}
+
+SetEnd writeSetTelling(const std::function<void()>& write, const std::function<SetHolds()>& holds, ToldNotes& notesTold,
+                       const QString& first) {
+  SetEnd end;
+  try {
+    write();
+  } catch (const FileSetInError& e) {
+    end.kind = SetEnd::Kind::InNotSynced;
+    end.folder = unsyncedFolder(e);
+    if (!first.isEmpty()) notesTold.insert(toldInKey(e.folder, hostPath(first)));
+  } catch (const FileSetSettledError& e) {
+    end.kind = SetEnd::Kind::Settled;
+    end.folder = e.folder;
+    end.holds = holds();
+  }
+  return end;
+}
+
+QString setEndText(const SetEnd& end, const QString& done, const QString& what) {
+  switch (end.kind) {
+    case SetEnd::Kind::Done: break;
+    case SetEnd::Kind::InNotSynced:
+      return QStringLiteral("%1が、フォルダ %2 への書き込みを確かめられなかったため、まだディスクに書き込まれていない"
+                            "可能性があります。")
+          .arg(done, end.folder);
+    case SetEnd::Kind::Settled:
+      switch (end.holds) {
+        case SetHolds::New:
+          return QStringLiteral("%1は、その途中でほかのコピーがフォルダ %2 の記録から仕上げました。").arg(what, end.folder);
+        case SetHolds::Old:
+          return QStringLiteral("%1は、その途中でほかのコピーがフォルダ %2 の記録から元に戻したため、できませんでした。")
+              .arg(what, end.folder);
+        case SetHolds::Torn:
+          return QStringLiteral("%1は、その途中でほかのコピーがフォルダ %2 の記録から仕上げるか元に戻しましたが、"
+                                "そのファイルは前のものとも新しいものとも揃っていません。フォルダのファイルを確かめて下さい。")
+              .arg(what, end.folder);
+      }
+  }
+  return {};
+}
+
+bool tellSetEnd(UiPort& ui, const SetEnd& end, const QString& done, const QString& what, const QString& title) {
+  const QString text = setEndText(end, done, what);
+  if (!text.isEmpty()) {
+    ui.beep();
+    ui.msgBox(text, mb::Exclamation + mb::OkOnly, title);
+  }
+  return end.in();
+}
+
+namespace {
+
 // What the write of a set is called: a deletion, or a save.
 QString writeWord(const RestoredSet& set) { return set.removes ? QStringLiteral("削除") : QStringLiteral("保存"); }
+
+// Whether a set writes a plan's 3D settings alone (".CGD", ".CGT").
+bool settingsSet(const RestoredSet& set) {
+  for (const QString& target : set.targets)
+    if (!target.endsWith(QLatin1String(".CGD"), Qt::CaseInsensitive) &&
+        !target.endsWith(QLatin1String(".CGT"), Qt::CaseInsensitive))
+      return false;
+  return !set.targets.empty();
+}
 
 // Why a note was left alone.
 QString leftWhy(const RestoredSet& set) {
@@ -126,6 +223,8 @@ bool namesPlan(const RestoredSet& set, const QString& plan) {
   return false;
 }
 
+// Whether a name is there, whatever it is (a link to nothing too). The set
+// writer has its own; the file layer exports none yet.
 bool present(const QString& host) {
   struct stat st {};
   return ::lstat(QFile::encodeName(host).constData(), &st) == 0;
@@ -144,6 +243,30 @@ QString folderOfNote(const RestoredSet& set) {
   return note.fileName() == QLatin1String(NotesDir) ? note.absolutePath() : QFileInfo(note.absolutePath()).absolutePath();
 }
 
+// The plans a damaged note's set had begun to move: those with a file
+// aside or new under the note's name. Only a writer's note name has them.
+QStringList movedPlans(const RestoredSet& set) {
+  const QString aside = asideName(QStringLiteral("x"), set.note);
+  if (aside.isEmpty()) return {};
+  // A new file bears the same six letters as an old one aside.
+  const QStringList filters{u'*' + aside.mid(1), QStringLiteral("*.new-") + aside.right(6)};
+  QStringList plans;
+  for (const QString& n : QDir(folderOfNote(set)).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString target = n.chopped(11);
+    const qsizetype dot = target.lastIndexOf(u'.');
+    if (dot <= 0 || target.compare(IdxFileName, Qt::CaseInsensitive) == 0) continue;
+    if (!plans.contains(target.left(dot), Qt::CaseInsensitive)) plans << target.left(dot);
+  }
+  return plans;
+}
+
+// The plans a note left alone holds back from every opener: those it names,
+// or, of a damaged one, those it had begun to move.
+QStringList heldPlans(const RestoredSet& set) {
+  if (set.left == NoteLeft::Damaged) return set.note.endsWith(QLatin1String(NotesDir)) ? QStringList() : movedPlans(set);
+  return plansOf(set);
+}
+
 // A note left alone is told once per run: by note, its bytes and why, so
 // that it is told again only when it changes.
 QString toldKey(const RestoredSet& set) {
@@ -158,10 +281,10 @@ IndexWhileLeft indexWhileLeft(const QString& folder, const std::vector<RestoredS
   w.path = index;
   for (const RestoredSet& s : sets) {
     if (s.left == NoteLeft::No) continue;
-    // A damaged note stops no load; another's write, or one that may be at work, does.
-    if (s.left != NoteLeft::Damaged)
-      for (const QString& p : plansOf(s))
-        if (!w.withheld.contains(p, Qt::CaseInsensitive)) w.withheld << p;
+    // Another's write, or one that may be at work, stops the load of what it
+    // names; a damaged note that of what it had begun to move.
+    for (const QString& p : heldPlans(s))
+      if (!w.withheld.contains(p, Qt::CaseInsensitive)) w.withheld << p;
     // A note whose files could not be read may have stepped the index aside too.
     const bool rewrites = namesIndex(s);
     if (!rewrites && !s.targets.empty()) continue;
@@ -188,8 +311,8 @@ QString restoredText(const RestoredSet& set) {
     // The note and the folder it lies in are named; what to do is asked,
     // never told: a note taken away by hand leaves its set half moved.
     const QFileInfo note(set.note);
-    return QStringLiteral("フォルダ %1 の保存記録 %2 は、%3、そのままにしました。")
-        .arg(note.absolutePath(), note.fileName(), leftWhy(set));
+    return QStringLiteral("フォルダ %1 の%2記録 %3 は、%4、そのままにしました。")
+        .arg(note.absolutePath(), writeWord(set), note.fileName(), leftWhy(set));
   }
   if (pickerSet(set)) {
     if (!set.whole()) return QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。") + keptText(set.kept);
@@ -208,7 +331,8 @@ QString restoredText(const RestoredSet& set) {
 
 QString elsewhereQuestion(const RestoredSet& set) {
   const QFileInfo note(set.note);
-  const QString what = whatOf(set);
+  // A set of the 3D settings alone is no save of the plan's drawing.
+  const QString what = settingsSet(set) ? whatOf(set) + QStringLiteral(" の３Ｄ－ＣＧ設定") : whatOf(set);
   const QString word = writeWord(set);
   QString text = QStringLiteral("フォルダ %1 に、ホスト %2 で %3 に始まった%4 の%5の記録 %6 が残っています。\r\n")
                      .arg(note.absolutePath(), set.writerHost,
@@ -218,9 +342,15 @@ QString elsewhereQuestion(const RestoredSet& set) {
     text += QStringLiteral("このフォルダを今使っているコピーはありませんが、ホスト %1 での%2が終わったかどうかは分かりません。\r\n")
                 .arg(set.writerHost, word);
   text += QStringLiteral("ホスト %1 での%3は終わっていますか。\r\n"
-                         "「はい」を選ぶと、%2 を%3記録のとおりに仕上げるか、%3前の状態に戻します。\r\n"
-                         "「いいえ」を選ぶと、確かめられるまで、%2 の読込と、平面図索引を書き換える保存・削除はできません。")
+                         "「はい」を選ぶと、%2 を%3記録のとおりに仕上げるか、%3前の状態に戻します。\r\n")
               .arg(set.writerHost, what, word);
+  // A set of the 3D settings alone holds back only the writes of its plan.
+  if (settingsSet(set))
+    text += QStringLiteral("「いいえ」を選ぶと、確かめられるまで、平面図 %1 の保存・削除はできません。")
+                .arg(plansOf(set).join(QStringLiteral("、")));
+  else
+    text += QStringLiteral("「いいえ」を選ぶと、確かめられるまで、%1 の読込と、平面図索引を書き換える保存・削除はできません。")
+                .arg(what);
   // The other plans are read from the index as it stood before that write;
   // where it left none, they are not known either.
   const std::vector<RestoredSet> one{set};
@@ -233,12 +363,16 @@ namespace {
 
 // Each set put back or left half moved, one box each; false when one could
 // not be made whole (every set is told all the same).
-bool tellRestored(const std::vector<RestoredSet>& sets, UiPort& ui, ToldNotes& toldNotes, const QString& title) {
+bool tellRestored(const std::vector<RestoredSet>& sets, UiPort& ui, ToldNotes& notesTold, const QString& title) {
   bool whole = true;
   for (const RestoredSet& s : sets) {
     whole = whole && s.whole();
     // A note left alone is told once, not at every use of the folder.
-    if (s.left != NoteLeft::No && !toldNotes.insert(toldKey(s)).second) continue;
+    if (s.left != NoteLeft::No && !notesTold.insert(toldKey(s)).second) continue;
+    // A set this run's writer told as in: finishing it is no news.
+    if (s.left == NoteLeft::No && s.finished && s.whole() && !s.targets.empty() &&
+        notesTold.erase(toldInKey(folderOfNote(s), s.targets.front())))
+      continue;
     ui.beep();
     ui.msgBox(restoredText(s), (s.whole() ? mb::Information : mb::Exclamation) + mb::OkOnly, title);
   }
@@ -279,19 +413,35 @@ FolderAccess refused(FolderAccess::Refusal why, std::exception_ptr failure = nul
   return a;
 }
 
+// The names of the files a use reads or writes: the load the plan's
+// drawing, roof and panels; the save and the deletion every file of the
+// plan, and the index.
+std::vector<QString> filesOfUse(const PlanFolderUse& use) {
+  std::vector<QString> files;
+  if (use.kind == PlanUse::Load) {
+    for (const char* ext : {".M1", ".M2", ".CGK"}) files.push_back(use.plan + QLatin1String(ext));
+    return files;
+  }
+  files.push_back(IdxFileName);
+  for (const QString& ext : planFileExtensions()) files.push_back(use.plan + ext);
+  return files;
+}
+
 // Whether a note the restore left alone stops this use: every one stops a
-// save and a deletion (the write of their set would refuse it); one whose writer may be at work stops
-// any use, a load too (it would read a set half moved); one of another
-// host's save stops the deletion (it rewrites the index) and the load of a
-// plan it names, not that of another plan.
+// save and a deletion (the write of their set would refuse it) but one of
+// another host's write that names none of their files; one whose writer may
+// be at work stops any use, a load too (it would read a set half moved); one
+// of another host's write stops the load of a plan whose files it names, a
+// damaged one that of a plan it had begun to move.
 bool stops(const RestoredSet& s, const PlanFolderUse& use) {
   switch (s.left) {
     case NoteLeft::No: return false;
     case NoteLeft::WriterAlive: return true;
-    case NoteLeft::Elsewhere: return use.kind != PlanUse::Load || namesPlan(s, use.plan);
+    case NoteLeft::Elsewhere:
+      return (use.kind != PlanUse::Load || namesPlan(s, use.plan)) && noteNamesAny(s, filesOfUse(use));
     case NoteLeft::Damaged: break;
   }
-  return use.kind != PlanUse::Load;
+  return use.kind != PlanUse::Load || heldPlans(s).contains(use.plan, Qt::CaseInsensitive);
 }
 
 // A note the user is asked about before this use can go on.
@@ -363,8 +513,9 @@ void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<Resto
       if (!stops(s, use) || asks(s, use)) continue;
       QStringList files;
       for (const QString& t : s.targets) files << QFileInfo(t).fileName();
-      text += QStringLiteral("\r\n保存記録 %1 (ファイル %2) は、%3、そのままにしてあります。")
-                  .arg(s.note, files.isEmpty() ? QStringLiteral("不明") : files.join(QStringLiteral("、")), leftWhy(s));
+      text += QStringLiteral("\r\n%1記録 %2 (ファイル %3) は、%4、そのままにしてあります。")
+                  .arg(writeWord(s), s.note, files.isEmpty() ? QStringLiteral("不明") : files.join(QStringLiteral("、")),
+                       leftWhy(s));
     }
     text += QStringLiteral("\r\nこのフォルダには、保存記録とそのファイルを確かめて取り除くまで保存できません。");
   } else {
@@ -381,13 +532,13 @@ void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<Resto
 // answered はい). The notes answered はい go to `over`, for the restore to
 // act on them; one answered いいえ the user knows of: it is not told again
 // as left alone.
-const RestoredSet* askOver(UiPort& ui, ToldNotes& toldNotes, const std::vector<RestoredSet>& sets, const PlanFolderUse* use,
+const RestoredSet* askOver(UiPort& ui, ToldNotes& notesTold, const std::vector<RestoredSet>& sets, const PlanFolderUse* use,
                            std::vector<NoteOver>& over, const QString& title) {
   for (const RestoredSet& s : sets) {
     if (s.left != NoteLeft::Elsewhere || (use && !asks(s, *use))) continue;
     ui.beep();
     if (ui.msgBox(elsewhereQuestion(s), mb::Question + mb::YesNo + mb::DefaultButton2, title) != mb::Yes) {
-      toldNotes.insert(toldKey(s));
+      notesTold.insert(toldKey(s));
       return &s;
     }
     over.push_back({s.note, s.noteId});
@@ -406,20 +557,34 @@ QString refusedFile(const std::exception_ptr& failure) {
   }
 }
 
-}  // namespace
-
-bool restorePlanFolder(const FolderLock& held, UiPort& ui, ToldNotes& told, const QString& title) {
-  std::vector<RestoredSet> sets;
-  if (runStep(ui, [&] { sets = restoreFileSets(held); }) != Step::Done) return false;
-  // The lock is held: another host's save is told as left, never asked of
-  // here (the answer would wait with the lock held).
-  return tellRestored(sets, ui, told, title);
+// The folder whose I/O failed (its sync): the one the failure names first,
+// else the use's.
+QString failedFolder(const std::exception_ptr& failure, const QString& folder) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const VbError& e) {
+    const QString what = QString::fromStdString(e.what());
+    const QString named = what.left(what.indexOf(QStringLiteral(": ")));
+    if (!named.isEmpty() && QFileInfo(named).isDir()) return named;
+  } catch (...) {
+  }
+  return QDir::cleanPath(hostPath(folder));
 }
 
-bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& told, const QString& title,
+}  // namespace
+
+bool restorePlanFolder(const FolderLock& held, UiPort& ui, ToldNotes& notesTold, const QString& title) {
+  std::vector<RestoredSet> sets;
+  if (runStep(ui, [&] { sets = restoreFileSets(held); }) != Step::Done) return false;
+  // The lock is held: another host's save is told as left alone, never
+  // asked of here (the answer would wait with the lock held).
+  return tellRestored(sets, ui, notesTold, title);
+}
+
+bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& notesTold, const QString& title,
                        std::chrono::milliseconds wait) {
-  std::vector<RestoredSet> left;
-  return restorePlanFolder(folder, ui, told, title, left, wait);
+  std::vector<RestoredSet> alone;
+  return restorePlanFolder(folder, ui, notesTold, title, alone, wait);
 }
 
 namespace {
@@ -428,12 +593,12 @@ namespace {
 // host's write that `asked` picks is asked about (はい restores it); what
 // is left alone goes to `left`. False when a set could not be made whole
 // or a note was answered いいえ.
-bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& toldNotes, const QString& title, std::vector<RestoredSet>& left,
-                   std::chrono::milliseconds wait, const std::function<bool(const RestoredSet&)>& asked,
-                   bool* halfMoved = nullptr) {
-  left.clear();
+bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& notesTold, const QString& title,
+                   std::vector<RestoredSet>& alone, std::chrono::milliseconds wait,
+                   const std::function<bool(const RestoredSet&)>& asked, bool* halfMoved = nullptr) {
+  alone.clear();
   std::vector<NoteOver> over;
-  std::vector<RestoredSet> told;  // of every round, told at the end
+  std::vector<RestoredSet> toTell;  // of every round, told at the end
   for (;;) {
     std::vector<RestoredSet> sets;
     if (runStep(ui, [&] { sets = restoreFileSets(folder, wait, over); }) != Step::Done) return false;
@@ -441,14 +606,14 @@ bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& toldNotes, cons
     for (const RestoredSet& s : sets) {
       if (halfMoved && !s.kept.empty()) *halfMoved = true;
       if (s.left == NoteLeft::Elsewhere && asked(s)) ask.push_back(s);
-      else told.push_back(s);
+      else toTell.push_back(s);
     }
     // はい to every question: the restore runs again and acts on them.
-    const RestoredSet* no = ask.empty() ? nullptr : askOver(ui, toldNotes, ask, nullptr, over, title);
+    const RestoredSet* no = ask.empty() ? nullptr : askOver(ui, notesTold, ask, nullptr, over, title);
     if (ask.empty() || no) {
       for (const RestoredSet& s : sets)
-        if (s.left != NoteLeft::No) left.push_back(s);
-      return tellRestored(told, ui, toldNotes, title) && !no;
+        if (s.left != NoteLeft::No) alone.push_back(s);
+      return tellRestored(toTell, ui, notesTold, title) && !no;
     }
   }
 }
@@ -457,28 +622,28 @@ bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& toldNotes, cons
 
 QString noteLeftWhy(const RestoredSet& set) { return leftWhy(set); }
 
-bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& told, const QString& title,
-                       std::vector<RestoredSet>& left, std::chrono::milliseconds wait) {
-  return restoreAsking(folder, ui, told, title, left, wait, [](const RestoredSet&) { return true; });
+bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& notesTold, const QString& title,
+                       std::vector<RestoredSet>& alone, std::chrono::milliseconds wait) {
+  return restoreAsking(folder, ui, notesTold, title, alone, wait, [](const RestoredSet&) { return true; });
 }
 
-bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& told,
+bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& notesTold,
                           const QString& title,
-                          const RestoredSet** heldBy, std::vector<RestoredSet>& left) {
+                          const RestoredSet** heldBy, std::vector<RestoredSet>& alone) {
   *heldBy = nullptr;
   auto names = [&](const RestoredSet& s) { return noteNamesAny(s, files); };
   bool halfMoved = false;
-  const bool whole = restoreAsking(folder, ui, told, title, left, std::chrono::milliseconds(200), names, &halfMoved);
+  const bool whole = restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200), names, &halfMoved);
   // A note the set's write would refuse: any but another host's that names
   // none of its files.
-  for (const RestoredSet& s : left)
+  for (const RestoredSet& s : alone)
     if (s.left != NoteLeft::Elsewhere || names(s)) {
       *heldBy = &s;
       return false;
     }
   // Else only a set that could not be made whole holds it back (or the
-  // restore itself left).
-  return !halfMoved && (whole || !left.empty());
+  // restore itself gave up: the step's box was answered).
+  return !halfMoved && (whole || !alone.empty());
 }
 
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
@@ -512,10 +677,10 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
         }
       }
     }
-    std::vector<RestoredSet> told;
+    std::vector<RestoredSet> toTell;
     for (const RestoredSet& s : sets)
-      if (!((access.refusal == Refusal::NotesLeft && stops(s, use)) || asks(s, use))) told.push_back(s);
-    (void)tellRestored(told, ui, use.told, words.title);
+      if (!((access.refusal == Refusal::NotesLeft && stops(s, use)) || asks(s, use))) toTell.push_back(s);
+    (void)tellRestored(toTell, ui, use.notesTold, words.title);
     switch (access.refusal) {
       case Refusal::None: break;
       case Refusal::InUse:
@@ -523,48 +688,48 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
                     .arg(use.plan, words.failed, words.again),
                 mb::RetryCancel) == mb::Retry)
           continue;
-        return Used::Left;
+        return Used::Quit;
       case Refusal::UnlockableNotes:
         box(QStringLiteral("保存先フォルダ %1 では前回の保存が途中で止まっていますが、フォルダに書き込みできないため"
                            "元に戻せません。\r\n平面図 %2 は%3")
                 .arg(hostPath(use.folder), use.plan, words.failed),
             mb::OkOnly);
-        return Used::Left;
+        return Used::Quit;
       case Refusal::OddLockFile:
         box(QStringLiteral("保存先フォルダのロックファイル %1 が通常のファイルではないため、平面図 %2 は%3\r\n"
                            "%1 を取り除いてから、もう一度%4下さい。")
                 .arg(access.lockFile, use.plan, words.failed, words.again),
             mb::OkOnly);
-        return Used::Left;
+        return Used::Quit;
       case Refusal::Unwritable:
         if (use.kind == PlanUse::Delete) {
           // Read-only media: the folder is named, once.
           box(QStringLiteral("フォルダ %1 には書き込みできないため、平面図 %2 を削除できませんでした。")
                   .arg(hostPath(use.folder), use.plan),
               mb::OkOnly);
-          return Used::Left;
+          return Used::Quit;
         }
         box(QStringLiteral("保存先フォルダ %1 には書き込みできないため、平面図 %2 を保存できませんでした。作図は続けられます。\r\n"
                            "保存確認で「いいえ」を選んで、別の保存先を選んで下さい。")
                 .arg(hostPath(use.folder), use.plan),
             mb::OkOnly);
-        return Used::Left;
+        return Used::Quit;
       case Refusal::NotesLeft:
         tellNotesLeft(ui, use, sets);
-        return Used::Left;
+        return Used::Quit;
       case Refusal::HalfMoved: return Used::Failed;
       case Refusal::AskElsewhere:
         // いいえ: the plan stays as it is, and one box says why.
-        if (const RestoredSet* kept = askOver(ui, use.told, sets, &use, over, words.title)) {
-          box(withheldText(*kept, use.plan, words.failed), mb::OkOnly);
-          return Used::Left;
+        if (const RestoredSet* no = askOver(ui, use.notesTold, sets, &use, over, words.title)) {
+          box(withheldText(*no, use.plan, words.failed), mb::OkOnly);
+          return Used::Quit;
         }
         continue;
       case Refusal::Failed: {
-        // An I/O failure of the folder (a sync of it) names the folder.
+        // An I/O failure of a folder (a sync of it) names that folder.
         const int16_t code = failureCode(access.failure);
         QString file = refusedFile(access.failure);
-        if (file.isEmpty() && code == err::DeviceIO) file = hostPath(use.folder);
+        if (file.isEmpty() && code == err::DeviceIO) file = failedFolder(access.failure, use.folder);
         if (ErrBox(ui, code, file) == errans::Retry) continue;
         return Used::Failed;
       }
@@ -572,7 +737,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
     switch (tell()) {
       case Told::Done: return Used::Done;
       case Told::Again: continue;
-      case Told::Leave: return Used::Left;
+      case Told::Leave: return Used::Quit;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,24 +43,24 @@ std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan,
 // and each note left alone; of a note of another host's save, the user is
 // asked whether it is over first (はい restores it). False, after the user has been told, when any
 // set could not be made whole or a note was left alone.
-bool restorePlanFolder(const FolderLock& held, UiPort& ui, ToldNotes& told, const QString& title);
+bool restorePlanFolder(const FolderLock& held, UiPort& ui, ToldNotes& notesTold, const QString& title);
 // The same for a folder (a stored path) that is opened only to be read: it
 // is restored when a save left anything there and no other process is
 // writing it, waiting up to `wait` for its lock.
-bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& told, const QString& title,
+bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& notesTold, const QString& title,
                        std::chrono::milliseconds wait = std::chrono::milliseconds(200));
 // The same, giving the notes left alone there (after いいえ too), for the
 // opener to read the folder's other plans as indexWhileLeft says.
-bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& told, const QString& title,
-                       std::vector<RestoredSet>& left, std::chrono::milliseconds wait = std::chrono::milliseconds(200));
+bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& notesTold, const QString& title,
+                       std::vector<RestoredSet>& alone, std::chrono::milliseconds wait = std::chrono::milliseconds(200));
 // The same before a set of `files` (stored paths in the folder) is written:
 // only a note of another host's write that names one of them is asked
 // about; another is left alone (told once) and the set goes on beside it.
 // False when the set is held back: `heldBy` is then the note that holds it
 // (null when a set could not be made whole, as told).
-bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& told,
+bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& notesTold,
                           const QString& title,
-                          const RestoredSet** heldBy, std::vector<RestoredSet>& left);
+                          const RestoredSet** heldBy, std::vector<RestoredSet>& alone);
 // Why a note was left alone, as its boxes say it
 // (「ホスト pc-a での保存が終わったかどうか分からないため」).
 QString noteLeftWhy(const RestoredSet& set);
@@ -69,7 +70,8 @@ QString noteLeftWhy(const RestoredSet& set);
 // them): the plans no note names are taken from the index as it stood
 // before the write, its copy aside where the write stepped it aside (the
 // other plans' entries are the same whichever way the note is settled);
-// a plan a note names opens only once the note is settled. Read only.
+// a plan a note names (or a damaged note had begun to move) opens only
+// once the note is settled. Read only.
 struct IndexWhileLeft {
   QString path;          // the index to read, a stored path
   QStringList withheld;  // plans that cannot be read while a note names them (not a damaged one)
@@ -100,7 +102,7 @@ struct PlanFolderUse {
   PlanUse kind;
   QString folder, plan;
   std::chrono::milliseconds wait;
-  ToldNotes& told;  // the run's notes told once (ShellState::NotesTold)
+  ToldNotes& notesTold;  // the run's notes told once (ShellState::NotesTold)
 };
 
 // What a plan folder allows one use once it is opened, and so which box
@@ -132,7 +134,7 @@ enum class Told { Done, Again, Leave };
 
 enum class Used {
   Done,    // the work ran to its end and `tell` said Done
-  Left,    // the user left, or `tell` said Leave
+  Quit,    // the user left, or `tell` said Leave
   Failed,  // a failure was told and not retried, or a set could not be made whole
 };
 
@@ -147,11 +149,12 @@ enum class Used {
 // 再試行. A note left alone stops a save and a deletion (both write a
 // set), in one box that names it, OK only (the save's box also its files and
 // what to do); one whose writer of this host may be at
-// work stops the load and the deletion too. One of another host's save
-// stops the load of a plan it names, the save and the deletion (they
-// rewrite the index): the user is asked whether that save is over (いいえ
-// the default); はい restores it here under the lock, with its usual box,
-// and goes on.
+// work stops the load and the deletion too, and a damaged one the load of a
+// plan whose files it had begun to move. One of another host's write stops
+// the load of a plan whose drawing, roof or panels it names, and the save
+// and the deletion when it names the index or a file of their plan: the
+// user is asked whether that write is over (いいえ the default); はい
+// restores it here under the lock, with its usual box, and goes on.
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
                    const std::function<Told()>& tell);
 // The same, work given also the sets the restore found (notes left alone
@@ -169,15 +172,60 @@ QString restoredText(const RestoredSet& set);
 // The question of a note of another host's save (NoteLeft::Elsewhere):
 // whether that save is over, naming the host, what it saves and when.
 QString elsewhereQuestion(const RestoredSet& set);
-// The box of a set that is in though its folder (a host path) may not have
-// it on its disk yet (FileSetInError): `done` (「平面図 AB を保存しました」),
-// and why that may not last a power loss.
-QString inNotOnDiskText(const QString& done, const QString& folder);
-// The box of a write whose note another restore settled while it wrote
-// (FileSetSettledError): `what` (「平面図 AB の保存」) was finished there
-// (`in`: its files are what the folder holds) or undone.
-QString settledText(const QString& what, const QString& folder, bool in);
 // The lines a failed save adds to its box: where each old file is kept.
 QString keptText(const std::vector<QString>& kept);
+
+// What a folder holds of a set whose note another restore settled.
+enum class SetHolds { New, Old, Torn };
+
+// How the write of a set ended for its writer, as the user is told: every
+// writer of a set (the plan save, the deletion, the 3D settings, the part
+// picker, the sample install) writes through writeSetTelling.
+struct SetEnd {
+  enum class Kind {
+    Done,        // written and on the disk
+    InNotSynced, // in, but a folder's sync failed after (FileSetInError)
+    Settled,     // another restore settled the note while it wrote (FileSetSettledError)
+  };
+  Kind kind = Kind::Done;
+  QString folder;                  // the folder whose sync failed, or the set's folder (host paths)
+  SetHolds holds = SetHolds::New;  // Settled: what the folder holds now
+  bool in() const { return kind != Kind::Settled || holds == SetHolds::New; }
+};
+
+// A file of a set as its writer knows it: the bytes written, and the
+// bytes it replaced (none: there was none; `oldKnown` false: not read).
+struct SetFile {
+  SetFile(QString path, QByteArray bytes) : path(std::move(path)), bytes(std::move(bytes)) {}
+  SetFile(QString path, QByteArray bytes, std::optional<QByteArray> old)
+      : path(std::move(path)), bytes(std::move(bytes)), oldKnown(true), old(std::move(old)) {}
+  QString path;  // a stored path
+  QByteArray bytes;
+  bool oldKnown = false;
+  std::optional<QByteArray> old;
+};
+// What the folder holds of `files`: each its new bytes, each its old (or
+// not there, as before; one whose old bytes were not read counts as old
+// unless it holds the new), or a mix.
+SetHolds setHolds(const std::vector<SetFile>& files);
+// A file of a set about to replace what is there: its old bytes read when
+// they can be (up to `oldMax`).
+SetFile replacing(const QString& path, const QByteArray& bytes, int64_t oldMax);
+
+// Runs `write` (the set's writeFileSet) and gives how it ended: a set that
+// is in though a sync failed, and one another restore settled (judged by
+// `holds`), are no failures here; any other failure is raised as it is (a
+// FileSetError too, whose kept files the caller names). Of a set that is in
+// but not synced, `notesTold` (the run's) keeps what lets the next restore of
+// the folder finish it without telling the user of it again: `first` is
+// the set's first file (a stored path), as its note names it.
+SetEnd writeSetTelling(const std::function<void()>& write, const std::function<SetHolds()>& holds, ToldNotes& notesTold,
+                       const QString& first);
+// The box of an end that is not Done: `done` (「平面図 AB を保存しました」)
+// and `what` (「平面図 AB の保存」) name the write; empty for Done.
+QString setEndText(const SetEnd& end, const QString& done, const QString& what);
+// Shows that box (beep, Exclamation, OK) when there is one; whether the
+// new set is in.
+bool tellSetEnd(UiPort& ui, const SetEnd& end, const QString& done, const QString& what, const QString& title);
 
 }  // namespace hx

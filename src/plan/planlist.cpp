@@ -258,41 +258,46 @@ void PlanFileForm::remove() {
   const PlanFolderUse use{PlanUse::Delete, st_.DataDir[1], st_.PlanName, lockWait, st_.NotesTold};
   // The index without the entry and the plan's files removed are one set:
   // cut short anywhere, the folder's restore finishes or undoes it whole.
-  QString notOnDisk, settled;  // the folder, when the set is in but not synced, or another restore settled it
-  bool settledIn = false;
+  SetEnd end;
   auto work = [&](const FolderLock* lock) {
-    notOnDisk.clear();
-    settled.clear();
+    end = {};
     // In the folder the lock resolved, by each file's name.
     const QString dir = storedPath(lock->folder() + u'/');
     const QString idx = idxPath(dir);
     touchFile(idx);
     QByteArray file = readIdxBytes(idx);
     std::vector<std::pair<QString, QByteArray>> rewritten;
-    if (idxEraseBytes(file, idxKey(st_.PlanName))) rewritten.emplace_back(idx, file);
-    std::vector<QString> removed;
-    for (const QString& ext : planFileExtensions()) removed.push_back(dir + st_.PlanName + ext);
-    try {
-      writeFileSet(rewritten, removed, *lock);
-    } catch (const FileSetInError& e) {
-      notOnDisk = e.folder;
-    } catch (const FileSetSettledError& e) {
-      settled = e.folder;
-      settledIn = !idxListsPlan(dir, idxKey(st_.PlanName));
+    const QByteArray key = idxKey(st_.PlanName);
+    if (idxEraseBytes(file, key)) rewritten.emplace_back(idx, file);
+    std::vector<QString> removed, had;
+    for (const QString& ext : planFileExtensions()) {
+      removed.push_back(dir + st_.PlanName + ext);
+      const QFileInfo f(hostPath(removed.back()));
+      if (f.exists() || f.isSymLink()) had.push_back(removed.back());
     }
+    // Settled by another restore: deleted only when the index is there and
+    // no longer lists the plan, and none of its files is left; as it was
+    // when it lists the plan as it did and every file is still there.
+    auto holds = [&] {
+      int left = 0;
+      for (const QString& f : had) left += QFileInfo(hostPath(f)).exists() || QFileInfo(hostPath(f)).isSymLink();
+      bool there = false, listed = false;
+      try {
+        there = QFileInfo(hostPath(idx)).isFile();
+        listed = there && idxListsPlan(dir, key);
+      } catch (const VbError&) {
+        return SetHolds::Torn;
+      }
+      if (there && !listed && left == 0) return SetHolds::New;
+      if (listed == !rewritten.empty() && left == int(had.size())) return SetHolds::Old;
+      return SetHolds::Torn;
+    };
+    end = writeSetTelling([&] { writeFileSet(rewritten, removed, *lock); }, holds, st_.NotesTold,
+                          rewritten.empty() ? QString() : idx);
   };
   auto tell = [&] {
-    const QString title = QStringLiteral("ファイル一括削除");
-    if (!notOnDisk.isEmpty()) {
-      ui_.beep();
-      ui_.msgBox(inNotOnDiskText(QStringLiteral("平面図 %1 を削除しました").arg(st_.PlanName), notOnDisk),
-                 mb::Exclamation + mb::OkOnly, title);
-    }
-    if (!settled.isEmpty()) {
-      ui_.beep();
-      ui_.msgBox(settledText(QStringLiteral("平面図 %1 の削除").arg(st_.PlanName), settled, settledIn),
-                 mb::Exclamation + mb::OkOnly, title);
-    }
+    (void)tellSetEnd(ui_, end, QStringLiteral("平面図 %1 を削除しました").arg(st_.PlanName),
+                     QStringLiteral("平面図 %1 の削除").arg(st_.PlanName), QStringLiteral("ファイル一括削除"));
     return Told::Done;
   };
   if (usePlanFolder(ui_, use, work, tell) != Used::Done) return;

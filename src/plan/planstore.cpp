@@ -72,12 +72,12 @@ struct PlanPart {
   const char* ext;
   int64_t maxBytes;
 };
-const PlanPart DigestParts[] = {{".M1", M1MaxBytes}, {".M2", M2MaxBytes}, {".CGK", SeqFileMaxBytes}};
-constexpr size_t DigestPartCount = std::size(DigestParts);
+const PlanPart SeenParts[] = {{".M1", M1MaxBytes}, {".M2", M2MaxBytes}, {".CGK", SeqFileMaxBytes}};
+constexpr size_t SeenPartCount = std::size(SeenParts);
 
-// The bytes of each part this copy read or wrote, in DigestParts' order
+// The bytes of each part this copy read or wrote, in SeenParts' order
 // (none: not there, or not read).
-using PartBytes = std::array<std::optional<QByteArray>, DigestPartCount>;
+using PartBytes = std::array<std::optional<QByteArray>, SeenPartCount>;
 
 // A part as it lies: its device and inode numbers, size and time.
 struct PartSeen {
@@ -111,54 +111,57 @@ PartSeen partSeen(const QString& folder, const PlanScope& st, const PlanPart& pa
 }
 
 // The plan's files as this copy last read or wrote them: a line per part,
-// its numbers (none when it was not there), and the bytes themselves kept
-// beside them. Every save makes new files, so another copy's save changes
-// their device and inode numbers even within one tick of a coarse clock
-// (whole seconds on a share, two on FAT); size and time tell a file put back
-// by hand over the same inode. A failed save, putting the old files back,
-// keeps them all. The bytes tell a remount (an automounted share, a FUSE
-// mount without stable inode numbers), which gives the same files new
-// numbers, from a save; they are read again only then, so a load or a save
-// costs no pass over them.
-QByteArray planFilesDigest(const QString& folder, const PlanScope& st) {
+// its numbers (none when it was not there); the bytes themselves are kept
+// beside them. Size and time tell a file put back by hand; the bytes tell
+// another copy's save, whatever the numbers: a save makes new files, but on
+// a file system with coarse times (whole seconds on a share, two on FAT) and
+// inode numbers taken again, a save within one tick can leave numbers, size
+// and time as they were. The numbers alone may change with no save (a
+// remount: an automounted share, a FUSE mount without stable inode numbers).
+QByteArray planFilesSeen(const QString& folder, const PlanScope& st) {
   QByteArray d;
-  for (size_t k = 0; k < DigestPartCount; ++k) {
-    const PartSeen p = partSeen(folder, st, DigestParts[k]);
-    d += DigestParts[k].ext;
+  for (size_t k = 0; k < SeenPartCount; ++k) {
+    const PartSeen p = partSeen(folder, st, SeenParts[k]);
+    d += SeenParts[k].ext;
     if (p.there) d += ' ' + p.dev + ' ' + p.ino + ' ' + p.size + ' ' + p.time;
     d += '\n';
   }
   return d;
 }
 
-// Which plan the digest is of.
+// Which plan the record is of.
 QString planFilesKey(const PlanScope& st) { return st.DataDir[1] + st.PlanName; }
 
 void notePlanFiles(const QString& folder, PlanScope& st, const PartBytes& bytes) {
   st.PlanFilesOf = planFilesKey(st);
-  st.PlanFilesDigest = planFilesDigest(folder, st);
-  for (size_t k = 0; k < DigestPartCount; ++k) st.PlanFilesBytes[k] = bytes[k];
+  st.PlanFilesSeen = planFilesSeen(folder, st);
+  for (size_t k = 0; k < SeenPartCount; ++k) st.PlanFilesBytes[k] = bytes[k];
 }
 
-// Whether another copy saved the plan since this one loaded or saved it.
-// Only new numbers with the same size, time and bytes are no save.
-bool planFilesChangedElsewhere(const QString& folder, const PlanScope& st) {
+// Whether another copy saved the plan since this one loaded or saved it:
+// a part there or gone since, another size or time, or other bytes than
+// those kept. `now` holds the parts the save has just read (none: not
+// read); the others are read here.
+bool planFilesChangedElsewhere(const QString& folder, const PlanScope& st, const PartBytes& now) {
   if (st.PlanFilesOf != planFilesKey(st)) return false;
-  const QList<QByteArray> lines = st.PlanFilesDigest.split('\n');
-  for (size_t k = 0; k < DigestPartCount; ++k) {
+  const QList<QByteArray> lines = st.PlanFilesSeen.split('\n');
+  for (size_t k = 0; k < SeenPartCount; ++k) {
     const QList<QByteArray> was = qsizetype(k) < lines.size() ? lines[qsizetype(k)].split(' ') : QList<QByteArray>();
-    if (was.value(0) != DigestParts[k].ext || (was.size() != 1 && was.size() != 5)) return true;
+    if (was.value(0) != SeenParts[k].ext || (was.size() != 1 && was.size() != 5)) return true;
     PartSeen then;
     if (was.size() == 5) then = {true, was[1], was[2], was[3], was[4]};
-    const PartSeen now = partSeen(folder, st, DigestParts[k]);
-    if (now.sameNumbers(then)) {
-      if (now.sameSizeAndTime(then)) continue;
+    const PartSeen seen = partSeen(folder, st, SeenParts[k]);
+    if (!seen.sameSizeAndTime(then)) return true;
+    if (!seen.there) continue;
+    const std::optional<QByteArray>& kept = st.PlanFilesBytes[k];
+    if (!kept) {
+      if (seen.sameNumbers(then)) continue;
       return true;
     }
-    const std::optional<QByteArray>& kept = st.PlanFilesBytes[k];
-    if (!now.there || !now.sameSizeAndTime(then) || !kept) return true;
+    // Compared always: equal numbers, size and time do not make equal bytes.
     try {
-      if (readFileBytes(partIn(folder, st, QLatin1String(DigestParts[k].ext)), DigestParts[k].maxBytes) != *kept)
+      if ((now[k] ? *now[k] : readFileBytes(partIn(folder, st, QLatin1String(SeenParts[k].ext)), SeenParts[k].maxBytes)) !=
+          *kept)
         return true;
     } catch (const VbError&) {
       return true;
@@ -300,6 +303,171 @@ Told tellLoad(LoadRun& run, UiPort& ui) {
   return Told::Done;
 }
 
+// Whether the plan may be saved now (ReqMode 100, a name the check takes,
+// a load that reached its end); told when not.
+bool maySave(PlanScope& st, UiPort& ui) {
+  const int64_t kind = idiv(static_cast<int64_t>(st.ReqMode), 100);
+  st.ReqMode = static_cast<int16_t>(imod(static_cast<int64_t>(st.ReqMode), 100));
+  if (kind != 1) return false;
+  if (!acceptPlanName(ui, st.PlanName, SaveTitle)) return false;
+  if (!st.PlanLoadIncomplete) return true;
+  ui.beep();
+  ui.msgBox(QStringLiteral("平面図の読込が完了していないため、保存できません。"), mb::Exclamation + mb::OkOnly, SaveTitle);
+  return false;
+}
+
+// One save of a plan, and what each pass under the folder's lock gathered,
+// told once the lock is let go.
+struct SaveRun {
+  explicit SaveRun(PlanScope& st) : st(st) {}
+  PlanScope& st;
+  bool replaceChanged = false;  // the user said to replace another copy's save
+  struct Found {
+    bool changedElsewhere = false;
+    bool idxFull = false;
+    std::optional<FileTooLong> tooLong;
+    std::vector<QString> kept;  // old files a failed set could not put back
+    SetEnd end;
+  } got;
+};
+
+// The files of the set, in the folder the lock resolved.
+struct SaveFiles {
+  explicit SaveFiles(const QString& folder, const PlanScope& st)
+      : folder(folder),
+        idx(idxPath(folder)),
+        m1(partIn(folder, st, QStringLiteral(".M1"))),
+        m2(partIn(folder, st, QStringLiteral(".M2"))),
+        cgk(partIn(folder, st, QStringLiteral(".CGK"))) {}
+  QString folder, idx, m1, m2, cgk;
+};
+
+// What the save replaces: the index, the drawing and the roof (the new
+// files keep what this program does not read of them). An old file longer
+// than any the program writes is not read, and nothing is saved over it.
+struct OldFiles {
+  std::optional<QByteArray> idx, m1, m2;
+};
+bool readOldFiles(SaveRun& run, const SaveFiles& at, OldFiles& old) {
+  try {
+    old.idx = readIfPresent(at.idx, IdxMaxBytes);
+    old.m1 = readIfPresent(at.m1, M1MaxBytes);
+    old.m2 = readIfPresent(at.m2, M2MaxBytes);
+  } catch (const FileTooLong& e) {
+    run.got.tooLong = e;
+    return false;
+  }
+  return true;
+}
+
+// The new files, made in memory: all of them are ready before any is written.
+struct NewFiles {
+  QByteArray m1, m2, cgk, idx;
+};
+// False when the index is past its record numbers: that blocks every save
+// in the folder, and it is never cut down (that would drop other plans' entries).
+bool buildNewFiles(SaveRun& run, const OldFiles& old, NewFiles& made) {
+  PlanScope& st = run.st;
+  const QByteArray oldIdx = old.idx.value_or(QByteArray());
+  run.got.idxFull = !idxHasRoomFor(oldIdx, idxKey(st.PlanName));
+  if (run.got.idxFull) return false;
+  IdxSlots entries = idxCollectBytes(oldIdx);
+  HeyaSort(st);
+  FloorBoxes box{};
+  made.m1 = buildM1(st, box, old.m1.value_or(QByteArray()));
+  IdxValues v;
+  v.key = idxKey(st.PlanName);
+  v.part = 1;
+  v.floors = idxFloors(box, st.KihonSet(9));
+  v.structure = idxStructure(st.KihonSet(7));
+  v.module = st.ModuleLen;
+  v.today = QDate::currentDate();
+  const QByteArray idx1 = idxUpdateBytes(entries, v, oldIdx);
+  IdxSlots entries2 = idxCollectBytes(idx1);
+  made.m2 = buildM2(st, old.m2.value_or(QByteArray()));
+  made.cgk = buildCgk(st, st.AppDir);
+  v.part = 2;
+  v.today = QDate::currentDate();
+  made.idx = idxUpdateBytes(entries2, v, idx1);
+  return true;
+}
+
+// Writes the set; the plan's files are noted as this copy's once they are
+// in (though a sync failed after, or another restore finished them).
+void writeNewFiles(SaveRun& run, const SaveFiles& at, const FolderLock& lock, const OldFiles& old, const NewFiles& made) {
+  PlanScope& st = run.st;
+  auto write = [&] {
+    try {
+      writeFileSet({{at.m1, made.m1}, {at.m2, made.m2}, {at.cgk, made.cgk}, {at.idx, made.idx}},
+                   strayPlanFiles(at.folder, st.PlanName, old.idx.value_or(QByteArray())), lock);
+    } catch (const FileSetError& e) {
+      run.got.kept = e.kept;
+      throw;
+    }
+  };
+  // Settled by another restore: the files tell which way.
+  auto holds = [&] {
+    return setHolds({{at.m1, made.m1, old.m1}, {at.m2, made.m2, old.m2}, {at.cgk, made.cgk}, {at.idx, made.idx, old.idx}});
+  };
+  run.got.end = writeSetTelling(write, holds, st.NotesTold, at.m1);
+  if (run.got.end.in()) notePlanFiles(at.folder, st, {made.m1, made.m2, made.cgk});
+}
+
+// One pass under the folder's lock: it reads the old files, asks (through
+// what it gathers) before it replaces another copy's save, and writes.
+void saveUnderLock(SaveRun& run, const FolderLock& lock) {
+  run.got = {};
+  const SaveFiles at(folderUnder(run.st, &lock), run.st);
+  OldFiles old;
+  if (!readOldFiles(run, at, old)) return;
+  if (!run.replaceChanged && planFilesChangedElsewhere(at.folder, run.st, {old.m1, old.m2, std::nullopt})) {
+    run.got.changedElsewhere = true;
+    return;
+  }
+  NewFiles made;
+  if (!buildNewFiles(run, old, made)) return;
+  writeNewFiles(run, at, lock, old, made);
+}
+
+// What the pass gathered, told once the lock is let go: another copy's save
+// (replaced only when the user says so: the pass runs again), an index
+// full, a file too long, a set in but not synced or settled by another.
+Told tellSave(SaveRun& run, UiPort& ui) {
+  const SaveRun::Found& got = run.got;
+  const QString plan = run.st.PlanName;
+  if (got.changedElsewhere) {
+    ui.beep();
+    if (ui.msgBox(QStringLiteral("平面図 %1 は、このプログラムが読み込んだ後に他で保存されています。\r\n"
+                                 "他で保存された内容を置き換えて保存しますか？")
+                      .arg(plan),
+                  mb::Question + mb::YesNo + mb::DefaultButton2, SaveTitle) != mb::Yes)
+      return Told::Leave;
+    run.replaceChanged = true;
+    return Told::Again;
+  }
+  if (got.idxFull) {
+    ui.beep();
+    ui.msgBox(QStringLiteral("保存先フォルダの平面図索引ファイル (") + IdxFileName +
+                  QStringLiteral(") が記録できる件数を超えているため、保存できません。\r\n別のフォルダに保存して下さい。"),
+              mb::Exclamation + mb::OkOnly, SaveTitle);
+    return Told::Leave;
+  }
+  if (got.tooLong) {
+    ui.beep();
+    ui.msgBox(fileTooLongText(*got.tooLong) + QStringLiteral("\r\n平面図は保存しませんでした。作図は続けられます。"),
+              mb::Exclamation + mb::OkOnly, SaveTitle);
+    return Told::Leave;
+  }
+  const QString text = setEndText(got.end, QStringLiteral("平面図 %1 を保存しました").arg(plan),
+                                  QStringLiteral("平面図 %1 の保存").arg(plan));
+  if (!text.isEmpty()) {
+    ui.beep();
+    ui.msgBox(text + (got.end.in() ? QString() : QStringLiteral("作図は続けられます。")), mb::Exclamation + mb::OkOnly,
+              SaveTitle);
+  }
+  return got.end.in() ? Told::Done : Told::Leave;
+}
+
 }  // namespace
 
 QString planFile(const PlanScope& st, const QString& ext) { return st.DataDir[1] + st.PlanName + ext; }
@@ -323,150 +491,19 @@ bool PlanLoad(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
 }
 
 bool PlanSave(PlanScope& st, UiPort& ui, std::chrono::milliseconds lockWait) {
-  const int64_t kind = idiv(static_cast<int64_t>(st.ReqMode), 100);
-  st.ReqMode = static_cast<int16_t>(imod(static_cast<int64_t>(st.ReqMode), 100));
-  if (kind != 1) return false;
-  if (!acceptPlanName(ui, st.PlanName, SaveTitle)) return false;
-  if (st.PlanLoadIncomplete) {
-    ui.beep();
-    ui.msgBox(QStringLiteral("平面図の読込が完了していないため、保存できません。"), mb::Exclamation + mb::OkOnly,
-              SaveTitle);
-    return false;
-  }
-
+  if (!maySave(st, ui)) return false;
   // The folder's lock is held from the reading of the old files to the last
   // rename: a save of another copy waits, and what a save cut short left is
   // made whole before this one reads anything.
+  SaveRun run{st};
   const PlanFolderUse use{PlanUse::Save, st.DataDir[1], st.PlanName, lockWait, st.NotesTold};
-  bool idxFull = false, changedElsewhere = false, replaceChanged = false;
-  std::vector<QString> kept;
-  std::optional<FileTooLong> tooLong;
-  QString notOnDisk;       // the set is in, but its folder's sync failed: the folder
-  QString settled;         // another restore settled this save's note: the folder
-  bool settledIn = false;  // and this save's files are what it left
-
-  auto work = [&](const FolderLock* lock) {
-    idxFull = changedElsewhere = settledIn = false;
-    kept.clear();
-    tooLong.reset();
-    notOnDisk.clear();
-    settled.clear();
-    const QString folder = folderUnder(st, lock);
-    const QString idxFile = idxPath(folder);
-    const QString m1File = partIn(folder, st, QStringLiteral(".M1"));
-    const QString m2File = partIn(folder, st, QStringLiteral(".M2"));
-    const QString cgkFile = partIn(folder, st, QStringLiteral(".CGK"));
-    // Another copy saved this plan since this one loaded or saved it.
-    if (!replaceChanged && planFilesChangedElsewhere(folder, st)) {
-      changedElsewhere = true;
-      return;
-    }
-    // Everything is made in memory first; the files are written only when
-    // all of them are ready. An old file longer than any the program writes
-    // is not read, and nothing is saved over it.
-    auto readOld = [&](const QString& path, int64_t maxBytes) {
-      return readIfPresent(path, maxBytes).value_or(QByteArray());
-    };
-    std::optional<QByteArray> oldIdx, oldM1, oldM2;
-    try {
-      oldIdx = readOld(idxFile, IdxMaxBytes);
-      oldM1 = readOld(m1File, M1MaxBytes);
-      oldM2 = readOld(m2File, M2MaxBytes);
-    } catch (const FileTooLong& e) {
-      tooLong = e;
-      return;
-    }
-    // An index past its record numbers blocks every save in the folder; it is
-    // never cut down, which would drop other plans' entries.
-    idxFull = !idxHasRoomFor(*oldIdx, idxKey(st.PlanName));
-    if (idxFull) return;
-    IdxSlots entries = idxCollectBytes(*oldIdx);
-    HeyaSort(st);
-    FloorBoxes box{};
-    const QByteArray m1 = buildM1(st, box, *oldM1);
-    IdxValues v;
-    v.key = idxKey(st.PlanName);
-    v.part = 1;
-    v.floors = idxFloors(box, st.KihonSet(9));
-    v.structure = idxStructure(st.KihonSet(7));
-    v.module = st.ModuleLen;
-    v.today = QDate::currentDate();
-    const QByteArray idx1 = idxUpdateBytes(entries, v, *oldIdx);
-    IdxSlots entries2 = idxCollectBytes(idx1);
-    const QByteArray m2 = buildM2(st, *oldM2);
-    const QByteArray cgk = buildCgk(st, st.AppDir);
-    v.part = 2;
-    v.today = QDate::currentDate();
-    const QByteArray idx2 = idxUpdateBytes(entries2, v, idx1);
-    try {
-      writeFileSet({{m1File, m1}, {m2File, m2}, {cgkFile, cgk}, {idxFile, idx2}}, strayPlanFiles(folder, st.PlanName, *oldIdx), *lock);
-    } catch (const FileSetError& e) {
-      kept = e.kept;
-      throw;
-    } catch (const FileSetInError& e) {
-      // In, though maybe not on the disk yet: it is this copy's save all
-      // the same, and the next save asks nothing about it.
-      notOnDisk = e.folder;
-    } catch (const FileSetSettledError& e) {
-      // Finished or undone by another restore: the files tell which.
-      settled = e.folder;
-      settledIn = true;
-      const std::pair<const QString*, const QByteArray*> parts[] = {{&m1File, &m1}, {&m2File, &m2}, {&cgkFile, &cgk}};
-      for (const auto& [file, bytes] : parts) {
-        try {
-          settledIn = settledIn && readIfPresent(*file, bytes->size()) == *bytes;
-        } catch (const VbError&) {
-          settledIn = false;
-        }
-      }
-      if (!settledIn) return;
-    }
-    notePlanFiles(folder, st, {m1, m2, cgk});
-  };
-  auto tell = [&] {
-    if (changedElsewhere) {
-      ui.beep();
-      if (ui.msgBox(QStringLiteral("平面図 %1 は、このプログラムが読み込んだ後に他で保存されています。\r\n"
-                                   "他で保存された内容を置き換えて保存しますか？")
-                        .arg(st.PlanName),
-                    mb::Question + mb::YesNo + mb::DefaultButton2, SaveTitle) != mb::Yes)
-        return Told::Leave;
-      replaceChanged = true;
-      return Told::Again;
-    }
-    if (idxFull) {
-      ui.beep();
-      ui.msgBox(QStringLiteral("保存先フォルダの平面図索引ファイル (") + IdxFileName +
-                    QStringLiteral(") が記録できる件数を超えているため、保存できません。\r\n別のフォルダに保存して下さい。"),
-                mb::Exclamation + mb::OkOnly, SaveTitle);
-      return Told::Leave;
-    }
-    if (tooLong) {
-      ui.beep();
-      ui.msgBox(fileTooLongText(*tooLong) + QStringLiteral("\r\n平面図は保存しませんでした。作図は続けられます。"),
-                mb::Exclamation + mb::OkOnly, SaveTitle);
-      return Told::Leave;
-    }
-    if (!notOnDisk.isEmpty()) {
-      ui.beep();
-      ui.msgBox(inNotOnDiskText(QStringLiteral("平面図 %1 を保存しました").arg(st.PlanName), notOnDisk),
-                mb::Exclamation + mb::OkOnly, SaveTitle);
-    }
-    if (!settled.isEmpty()) {
-      ui.beep();
-      ui.msgBox(settledText(QStringLiteral("平面図 %1 の保存").arg(st.PlanName), settled, settledIn) +
-                    (settledIn ? QString() : QStringLiteral("作図は続けられます。")),
-                mb::Exclamation + mb::OkOnly, SaveTitle);
-      if (!settledIn) return Told::Leave;
-    }
-    return Told::Done;
-  };
-  const Used used = usePlanFolder(ui, use, work, tell);
+  const Used used = usePlanFolder(
+      ui, use, [&](const FolderLock* lock) { saveUnderLock(run, *lock); }, [&] { return tellSave(run, ui); });
   if (used == Used::Done) return true;
   if (used == Used::Failed) {
     ui.beep();
     ui.msgBox(QStringLiteral("平面図を保存できませんでした。作図は続けられます。\r\n保存場所とファイル名を確かめて、もう一度保存して下さい。") +
-                  keptText(kept),
+                  keptText(run.got.kept),
               mb::Exclamation + mb::OkOnly, SaveTitle);
   }
   return false;

@@ -70,10 +70,10 @@ struct PlanTables {
   // its folder and name, a line per drawing, roof and panel file with its
   // numbers, and the bytes read or written, shared with what the load or
   // save held anyway): a save that finds them changed since asks before
-  // replacing them. The bytes are compared only when the numbers changed
-  // and size and time did not.
+  // replacing them. The bytes are always compared: equal numbers, size and
+  // time may hide another copy's save.
   QString PlanFilesOf;
-  QByteArray PlanFilesDigest;
+  QByteArray PlanFilesSeen;
   std::array<std::optional<QByteArray>, 3> PlanFilesBytes;
 };
 

@@ -419,6 +419,28 @@ TEST(SampleInstall, PowerLostAtAnyInstantLeavesTheWholeOldOrTheWholeNewSample) {
   EXPECT_GT(states.size(), 4u);
 }
 
+// The sync of the notes folder after the install's set is in (its done
+// mark) fails: the sample is in, so the install is done, and it says that
+// the folder's writes may not be on the disk yet, naming that folder.
+TEST(SampleInstall, AnInstallInThoughItsDoneMarksSyncFailedIsDoneAndSaysSo) {
+  TempDir dir;
+  QStringList errors, told;
+  ASSERT_TRUE(sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors));
+  const QString notes = QDir::cleanPath(dir.host()) + u'/' + QLatin1String(NotesDir);
+  int notesSyncs = 0;
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    return op == FileOp::SyncFolder && QDir::cleanPath(host) == notes && ++notesSyncs == 2 ? EIO : 0;
+  });
+  const bool done = sample::installSample(appDir(), dir.stored(), sample::ShippedName, false, errors, &told);
+  setFileFaultHook({});
+  EXPECT_TRUE(done) << errors.join(u'\n').toStdString();
+  EXPECT_TRUE(errors.isEmpty());
+  ASSERT_GE(notesSyncs, 2);
+  EXPECT_EQ(told.filter(QStringLiteral("may not be on the disk")).size(), 1) << told.join(u'\n').toStdString();
+  EXPECT_EQ(told.filter(notes).size(), 1) << told.join(u'\n').toStdString();
+  EXPECT_TRUE(sample::sampleIsWhole(dir.stored(), sample::ShippedName));
+}
+
 // What stops an install before it writes anything, --keep over a whole
 // sample too: a note of a set it leaves alone, and the folder's lock that
 // another process holds past the wait. Told once; nothing changes.

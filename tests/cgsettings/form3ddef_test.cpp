@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <optional>
+#include <unistd.h>
 
 #include "base/fileio.h"
 #include "base/safewrite.h"
@@ -21,6 +23,7 @@
 #include "cgsettings_fixture.h"
 #include "plan/planstore.h"
 #include "support/crash_states.h"
+#include "support/hostile_folder.h"
 #include "support/temp_dir.h"
 
 using namespace hx;
@@ -285,6 +288,116 @@ TEST_F(Form3DdefTest, AnotherHostsUnfinishedWriteHoldsBackOnlyASetOfItsFiles) {
                     (!written && b.text == QStringLiteral("ホスト pc-a での保存が終わったかどうか分からないため、３Ｄ－ＣＧ設定は保存せずに使います。")))
             << b.text.toStdString();
       }
+    }
+  }
+}
+
+// A note the set's writer refuses though it names none of the settings'
+// files (a damaged note, or one of this host's writer that may be at work,
+// beside another plan) holds the settings back with the plain box that
+// says why, never a retry box.
+TEST_F(Form3DdefTest, ANoteTheWriterRefusesHoldsTheSettingsBackPlainly) {
+  const struct {
+    const char* what;
+    QByteArray note;
+    bool locks;
+    QString why;
+  } cases[] = {
+      {"a damaged note", "not a note of ours\n", true, QStringLiteral("壊れているか、このフォルダのファイルだけを指していないため")},
+      {"a writer here that may be at work", test::noteText(::getppid(), test::hostName(), {{true, "P2.M1"}, {true, "P2.M2"}}),
+       false, QStringLiteral("他で保存中の可能性があるため")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    dir.write(QStringLiteral("P1.CGD"), "old");
+    dir.write(QStringLiteral(".halvex-sets/set-AAAAAA"), c.note);
+    st.DataDir[1] = dir.stored();
+    st.NotesTold.clear();
+    env.ui.boxes.clear();
+    if (!c.locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    {
+      Form3DdefDialog d(st, env.ui, env.frame);
+      click(&d, "Command1");
+    }
+    setFileFaultHook({});
+    EXPECT_EQ(st.CurStage, 9);
+    EXPECT_EQ(dir.read(QStringLiteral("P1.CGD")), QByteArray("old"));
+    ASSERT_FALSE(env.ui.boxes.empty());
+    EXPECT_EQ(env.ui.boxes.back().text, c.why + QStringLiteral("、３Ｄ－ＣＧ設定は保存せずに使います。"));
+    for (const test::ShownBox& b : env.ui.boxes) EXPECT_EQ(b.style & 0xF, mb::OkOnly) << b.text.toStdString();
+  }
+}
+
+// Another restore settles the set's note while 開始 writes it (it took the
+// writer for gone, as another host's restore does once its user said that
+// write is over): the box says what the folder holds, the new settings, the
+// old ones, or neither, compared with what was written, and the settings
+// are used as set.
+TEST_F(Form3DdefTest, ASetAnotherRestoreSettledIsToldAsTheFolderHoldsIt) {
+  // The bytes 開始 writes, from a folder of its own.
+  QByteArray newCgd, newCgt;
+  {
+    test::TempDir ref;
+    st.DataDir[1] = ref.stored();
+    Form3DdefDialog d(st, env.ui, env.frame);
+    click(&d, "Command1");
+    newCgd = ref.read(QStringLiteral("P1.CGD"));
+    newCgt = ref.read(QStringLiteral("P1.CGT"));
+  }
+  const struct {
+    const char* name;
+    const char* at;  // the rename before which the other restore runs
+    int nth;
+  } cases[] = {
+      {"at the done mark", ".halvex-sets/", 1},
+      {"at the move in of the texture settings", "/P1.CGT", 2},
+      {"at the step aside of the settings", "/P1.CGD", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.write(QStringLiteral("P1.CGD"), "old settings");
+    dir.write(QStringLiteral("P1.CGT"), "old textures");
+    st.DataDir[1] = dir.stored();
+    env.ui.boxes.clear();
+    bool settled = false;
+    int seen = 0;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op == FileOp::Lock) return ENOLCK;  // a folder whose locks do not reach the other host
+      if (op != FileOp::Rename || settled || !host.contains(QLatin1String(c.at)) || ++seen != c.nth) return 0;
+      settled = true;
+      const test::ChildRun other = test::runInChild(20, 1, [&](std::vector<int>& out) {
+        setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+        setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+        out[0] = int(restoreFileSets(dir.stored(), std::chrono::milliseconds(0)).size());
+      });
+      EXPECT_TRUE(!other.hung && !other.crashed);
+      return 0;
+    });
+    {
+      Form3DdefDialog d(st, env.ui, env.frame);
+      click(&d, "Command1");
+    }
+    setFileFaultHook({});
+    setProcessCheckHook({});
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(st.CurStage, 9);
+    const auto now = [&](const char* n) {
+      return dir.exists(QLatin1String(n)) ? std::optional<QByteArray>(dir.read(QLatin1String(n))) : std::nullopt;
+    };
+    const bool isNew = now("P1.CGD") == newCgd && now("P1.CGT") == newCgt;
+    const bool isOld = now("P1.CGD") == QByteArray("old settings") && now("P1.CGT") == QByteArray("old textures");
+    const QString folder = QFileInfo(dir.host()).canonicalFilePath();
+    const QString head = QStringLiteral("３Ｄ－ＣＧ設定の保存は、その途中でほかのコピーがフォルダ %1 の記録から").arg(folder);
+    ASSERT_EQ(env.ui.boxes.size(), 1u);
+    EXPECT_EQ(env.ui.boxes[0].text,
+              head + (isNew ? QStringLiteral("仕上げました。")
+                      : isOld ? QStringLiteral("元に戻したため、できませんでした。設定はそのまま使います。")
+                              : QStringLiteral("仕上げるか元に戻しましたが、そのファイルは前のものとも新しいものとも揃って"
+                                               "いません。フォルダのファイルを確かめて下さい。設定はそのまま使います。")));
+    if (QLatin1String(c.at) == QLatin1String(".halvex-sets/")) {
+      EXPECT_TRUE(isNew);
     }
   }
 }

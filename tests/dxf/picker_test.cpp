@@ -393,6 +393,44 @@ TEST_F(PickerTest, AFailedWriteCommitsNothing) {
   EXPECT_EQ(dir.read(QStringLiteral("DXFInfo.tmp")), QByteArray());
 }
 
+// A folder sync that fails once every new file of the commit is in (the
+// done mark's, or the removal's): "DXFInfo.tmp" names the new part, so the
+// picker takes it, and one box says that it may not be on the disk yet,
+// naming the folder that failed; no error box, no 中止 that keeps the old part.
+TEST_F(PickerTest, ACommitInThoughALaterSyncFailedTakesThePart) {
+  std::vector<QString> syncs;
+  {
+    ASSERT_TRUE(choose(boxPart(1820, 910, 700))->commit(0));
+    auto f = choose(boxPart(1820, 910, 700));
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op == FileOp::SyncFolder) syncs.push_back(QDir::cleanPath(host));
+      return 0;
+    });
+    ASSERT_TRUE(f->commit(0));
+    setFileFaultHook({});
+    ASSERT_GE(syncs.size(), 2u);
+  }
+  for (const size_t failing : {syncs.size() - 2, syncs.size() - 1}) {
+    SCOPED_TRACE(testing::Message() << "sync " << failing + 1 << " of " << syncs.size() << " fails");
+    ui.boxes.clear();
+    st.DxfFile.clear();
+    auto f = choose(boxPart(910, 910, 700), QStringLiteral("other.dxf"));
+    size_t seen = 0;
+    setFileFaultHook([&](FileOp op, const QString&) { return op == FileOp::SyncFolder && seen++ == failing ? EIO : 0; });
+    EXPECT_TRUE(f->commit(0));
+    setFileFaultHook({});
+    EXPECT_EQ(infoLines().value(0), dir.stored() + QStringLiteral("other.dxf"));
+    EXPECT_EQ(st.DxfFile, dir.stored() + QStringLiteral("other.dxf"));
+    EXPECT_TRUE(f->closed);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("3DDXF部品を選択しましたが、フォルダ %1 への書き込みを確かめられなかったため、"
+                                               "まだディスクに書き込まれていない可能性があります。")
+                                    .arg(syncs[failing]));
+    EXPECT_EQ(ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
+    EXPECT_EQ(ui.boxes[0].title, PartPickerTitle);
+  }
+}
+
 // A program folder that takes no file: the picker shows and reads a part
 // without a word; its commit says once, naming the folder, that no part can
 // be chosen, and commits nothing.

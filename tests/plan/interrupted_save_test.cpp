@@ -625,6 +625,26 @@ TEST_F(InterruptedSave, ASaveAsksAboutAChangeTheClockCannotTell) {
          ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.host(QStringLiteral("AB.M2"))).constData(), times, 0), 0);
          ASSERT_EQ(statOf(dir.host(QStringLiteral("AB.M2"))).st_ino, ino);
        }},
+      // As another copy's second save within one whole second leaves it on a
+      // file system that takes the freed inode numbers again.
+      {"other bytes under the same numbers, size and time",
+       [&](const test::TempDir& dir) {
+         const QString host = dir.host(QStringLiteral("AB.M1"));
+         const struct stat was = statOf(host);
+         QFile f(host);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         QByteArray bytes = f.readAll();
+         ASSERT_FALSE(bytes.isEmpty());
+         bytes[0] = char(bytes[0] ^ 1);
+         ASSERT_TRUE(f.seek(0));
+         ASSERT_EQ(f.write(bytes), bytes.size());
+         f.close();
+         const struct timespec times[2] = {was.st_atim, was.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(host).constData(), times, 0), 0);
+         const struct stat now = statOf(host);
+         ASSERT_TRUE(now.st_ino == was.st_ino && now.st_dev == was.st_dev && now.st_size == was.st_size &&
+                     now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -802,13 +822,14 @@ TEST_F(InterruptedSave, ANoteLeftAloneIsToldAndThePlanOpens) {
 // generic box after it), and, when its writer may still be at work (here
 // without real locks), the load and the deletion too,
 // which say the plan was not read or deleted and why. A damaged note lets
-// the load go on; the deletion, a set as the save is, it stops.
+// the load go on unless its set had begun to move the plan's files (then
+// the box names the plan); the deletion, a set as the save is, it stops.
 TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
   const QString notes = QString::fromLatin1(NotesDir);
   const struct Case {
     const char* name;
     std::function<void(const test::TempDir&)> make;
-    bool locks, writerMayWork;
+    bool locks, stopsLoad;
     QString note, files;  // what the save's box names
   } cases[] = {
       {"a damaged note", [&](const test::TempDir& d) { d.write(notes + QStringLiteral("/set-AAAAAA"), "not a note of ours\n"); },
@@ -820,6 +841,17 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
          d.write(notes + QStringLiteral("/set-BBBBBB"), test::noteText(::getppid(), test::hostName(), {{true, "AB.M1"}, {true, "AB.M2"}}));
        },
        false, true, QStringLiteral("set-BBBBBB"), QStringLiteral("AB.M1、AB.M2")},
+      // Its last line spoiled, though it had moved the new drawing in and
+      // the old one aside: AB would load torn.
+      {"a damaged note that half moved AB",
+       [&](const test::TempDir& d) {
+         QByteArray note = test::noteText(4242, test::hostName(), {{true, "AB.M1"}, {true, "AB.M2"}, {true, "MPLNDAT.IDX"}});
+         note.chop(3);
+         d.write(notes + QStringLiteral("/set-CCCCCC"), note + "xx\n");
+         d.write(QStringLiteral("AB.M1.old-CCCCCC"), oldSet.at(QStringLiteral("AB.M1")));
+         d.write(QStringLiteral("AB.M1"), newSet.at(QStringLiteral("AB.M1")));
+       },
+       true, true, QStringLiteral("set-CCCCCC"), QStringLiteral("AB.M1、AB.M2、MPLNDAT.IDX")},
   };
   auto noLocks = [](bool locks) {
     if (!locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
@@ -849,9 +881,9 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
       noLocks(c.locks);
       const bool loaded = load(dir, ui);
       setFileFaultHook({});
-      EXPECT_EQ(loaded, !c.writerMayWork);
+      EXPECT_EQ(loaded, !c.stopsLoad);
       EXPECT_EQ(ui.boxes.size(), 1u);
-      if (c.writerMayWork) checkStop(ui, QStringLiteral("\r\n平面図 AB は読み込めませんでした。"));
+      if (c.stopsLoad) checkStop(ui, QStringLiteral("\r\n平面図 AB は読み込めませんでした。"));
       EXPECT_TRUE(filesOf(dir) == before);
     }
     {
@@ -1218,6 +1250,33 @@ TEST_F(InterruptedSave, ASaveInWhoseLastSyncFailsIsToldAsInAndTheNextSaveAsksNot
     ASSERT_TRUE(saved);
     ASSERT_GE(syncs.size(), 2u);
   }
+  // One before every new file is in fails the save, and its box names the
+  // folder whose sync failed.
+  for (size_t failing = 0; failing + 2 < syncs.size(); ++failing) {
+    SCOPED_TRACE(testing::Message() << "sync " << failing + 1 << " of " << syncs.size() << " fails");
+    test::TempDir dir;
+    put(dir, oldSet);
+    AppState mine;
+    test::ScriptedUi ui;
+    ASSERT_TRUE(loadInto(mine, dir, ui));
+    size_t seen = 0;
+    QString failed;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op != FileOp::SyncFolder || seen++ != failing) return 0;
+      failed = QDir::cleanPath(host);
+      return EIO;
+    });
+    mine.ReqMode = 100;
+    ui.answers = {mb::Abort};
+    const bool saved = PlanSave(mine, ui);
+    setFileFaultHook({});
+    EXPECT_FALSE(saved);
+    ASSERT_FALSE(failed.isEmpty());
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("\r\n") + failed + QStringLiteral("\r\n")))
+        << ui.boxes[0].text.toStdString() << " / " << failed.toStdString();
+    EXPECT_TRUE(planSetOf(folderFiles(dir)) == oldSet);
+  }
   for (const size_t failing : {syncs.size() - 2, syncs.size() - 1}) {
     SCOPED_TRACE(testing::Message() << "sync " << failing + 1 << " of " << syncs.size() << " fails");
     test::TempDir dir;
@@ -1232,14 +1291,19 @@ TEST_F(InterruptedSave, ASaveInWhoseLastSyncFailsIsToldAsInAndTheNextSaveAsksNot
     setFileFaultHook({});
     EXPECT_TRUE(saved);
     ASSERT_EQ(ui.boxes.size(), 1u);
+    // The folder named is the one whose sync failed: the notes' for the
+    // done mark, the plan's for the removal.
+    const QString folder = QFileInfo(dir.host()).canonicalFilePath();
+    const bool notes = QDir::cleanPath(syncs[failing]).endsWith(u'/' + QLatin1String(NotesDir));
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB を保存しましたが、フォルダ %1 への書き込みを確かめられなかったため、"
                                                "まだディスクに書き込まれていない可能性があります。")
-                                    .arg(QFileInfo(dir.host()).canonicalFilePath()));
+                                    .arg(notes ? folder + u'/' + QLatin1String(NotesDir) : folder));
     const QByteArray m1 = dir.read(QStringLiteral("AB.M1"));
     ui.boxes.clear();
     mine.ReqMode = 100;
     EXPECT_TRUE(PlanSave(mine, ui));
-    for (const test::ShownBox& b : ui.boxes) EXPECT_NE(b.style, mb::Question + mb::YesNo + mb::DefaultButton2) << b.text.toStdString();
+    // Its own save, finished by this restore, is not told again as one cut short.
+    for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
     EXPECT_EQ(dir.read(QStringLiteral("AB.M1")), m1);
   }
 }
@@ -1291,6 +1355,78 @@ TEST_F(InterruptedSave, ASaveWhoseNoteAnotherRestoreSettledSaysSoPlainly) {
   }
 }
 
+// A deletion whose note another restore settles while it is held up is
+// told what the folder holds: done only when the index is there without
+// AB and none of AB's files is left; not done when the index lists AB and
+// every file is there; else that the files are neither (never done over a
+// folder whose index is gone and whose files are all there).
+TEST_F(InterruptedSave, ADeletionWhoseNoteAnotherRestoreSettledIsToldWhatTheFolderHolds) {
+  const struct {
+    const char* name;
+    bool note;  // before the done mark, else before a rename of the index
+    int indexRename;
+    const char* holds;  // what the folder must hold, where the rule is sure
+  } cases[] = {
+      {"finished by the other, at the done mark", true, 0, "deleted"},
+      {"undone by the other, at the index's move in", false, 2, "as it was"},
+      {"undone by the other, at the index's step aside", false, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::AppEnv env;
+    put(env.dir, oldSet);
+    env.st.CurStage = 99;
+    PlanFileForm form(env.st, env.frame, env.ui);
+    form.load();
+    ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+    bool settled = false;
+    int indexRenames = 0;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op == FileOp::Lock) return ENOLCK;  // a folder whose locks do not reach the other host
+      if (op != FileOp::Rename) return 0;
+      const bool at = c.note ? host.contains(QLatin1String(NotesDir) + u'/')
+                             : host.endsWith(u'/' + IdxFileName) && ++indexRenames == c.indexRename;
+      if (settled || !at) return 0;
+      settled = true;
+      const test::ChildRun other = test::runInChild(20, 1, [&](std::vector<int>& out) {
+        setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+        setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+        out[0] = int(restoreFileSets(env.dir.stored(), std::chrono::milliseconds(0)).size());
+      });
+      EXPECT_TRUE(!other.hung && !other.crashed);
+      return 0;
+    });
+    env.ui.boxes.clear();
+    env.ui.answers = {mb::Ok};
+    form.remove();
+    setFileFaultHook({});
+    ASSERT_TRUE(settled);
+    const Files now = folderFiles(env.dir);
+    const bool index = now.count(IdxFileName) > 0;
+    const bool listed = index && idxListsPlan(env.dir.stored(), idxKey(QStringLiteral("AB")));
+    int files = 0;
+    for (const char* n : {"AB.M1", "AB.M2", "AB.CGK"}) files += int(now.count(QLatin1String(n)));
+    const bool deleted = index && !listed && files == 0, asItWas = listed && files == 3;
+    if (QLatin1String(c.holds) == QLatin1String("deleted")) {
+      EXPECT_TRUE(deleted) << names(now).toStdString();
+    }
+    if (QLatin1String(c.holds) == QLatin1String("as it was")) {
+      EXPECT_TRUE(asItWas) << names(now).toStdString();
+    }
+    const QString head = QStringLiteral("平面図 AB の削除は、その途中でほかのコピーがフォルダ %1 の記録から")
+                             .arg(QFileInfo(env.dir.host()).canonicalFilePath());
+    std::vector<QString> told;
+    for (const test::ShownBox& b : env.ui.boxes)
+      if (b.text.startsWith(head)) told.push_back(b.text.mid(head.size()));
+    ASSERT_EQ(told.size(), 1u) << names(now).toStdString();
+    EXPECT_EQ(told[0], deleted  ? QStringLiteral("仕上げました。")
+                       : asItWas ? QStringLiteral("元に戻したため、できませんでした。")
+                                 : QStringLiteral("仕上げるか元に戻しましたが、そのファイルは前のものとも新しいものとも"
+                                                  "揃っていません。フォルダのファイルを確かめて下さい。"))
+        << names(now).toStdString();
+  }
+}
+
 // A save of AB cut short on this computer while the index lay aside: the
 // command line opens the folder as the plan list does, puts the set back
 // or finishes it with its usual box, and takes the plan.
@@ -1320,6 +1456,26 @@ TEST_F(InterruptedSave, TheCommandLineAfterASaveCutShortHereMakesTheFolderWholeF
                                     : QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の保存を仕上げました。"));
   }
   EXPECT_GT(aside, 0) << "no kill left the index aside";
+}
+
+// A note with no line that can be read, whose set had stepped the index
+// aside: the note is left alone, and the command line reads the plans from
+// the index aside, as the list does; AB opens.
+TEST_F(InterruptedSave, TheCommandLineReadsTheIndexAsideOfANoteWithNoReadableLine) {
+  test::TempDir dir;
+  put(dir, oldSet);
+  ASSERT_TRUE(QFile::rename(dir.host(IdxFileName), dir.host(IdxFileName + QStringLiteral(".old-FFFFFF"))));
+  dir.write(QString::fromLatin1(NotesDir) + QStringLiteral("/set-FFFFFF"), "halvex file");
+  AppState st;
+  st.AppDir = appDir();
+  initPlanTables(st);
+  MainFrame frame;
+  test::ScriptedUi ui;
+  EXPECT_TRUE(takeCommandLinePlan(st, frame, ui, dir.host(QStringLiteral("AB"))));
+  EXPECT_EQ(st.PlanName, QStringLiteral("AB"));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("、そのままにしました。"))) << ui.boxes[0].text.toStdString();
+  EXPECT_TRUE(dir.exists(IdxFileName + QStringLiteral(".old-FFFFFF")));
 }
 
 // A note of another host's write, as crafted by hand: "<kind> <name>" lines
@@ -1377,6 +1533,69 @@ TEST_F(InterruptedSave, AnotherHostsUnfinishedWriteIsToldPlainlyAndOnce) {
     EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("平面図 AB を削除記録のとおりに仕上げるか、削除前の状態に戻します。")));
     EXPECT_FALSE(ui.boxes[0].text.contains(QStringLiteral("保存は終わって")));
     EXPECT_EQ(ui.boxes[1].text, QStringLiteral("ホスト pc-a での削除が終わったかどうか分からないため、平面図 AB は読み込めませんでした。"));
+  }
+  {
+    SCOPED_TRACE("a deletion of CD left alone, told as a deletion's record");
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(notes + QStringLiteral("/set-EEEEEE"), elsewhereNote({"1 MPLNDAT.IDX", "2 CD.M1", "2 CD.M2"}));
+    test::ScriptedUi ui;
+    AppState run;
+    EXPECT_TRUE(loadIn(run, dir, QStringLiteral("AB"), ui));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("フォルダ %1 の削除記録 set-EEEEEE は、ホスト pc-a での削除が終わったかどうか"
+                                               "分からないため、そのままにしました。")
+                                    .arg(dir.host(notes)));
+  }
+  {
+    SCOPED_TRACE("the 3D settings of AB, beside a save and a deletion of CD and a save of AB");
+    test::AppEnv env;
+    put(env.dir, oldSet);
+    AppState cd = oldPlan;
+    cd.DataDir[1] = env.dir.stored();
+    cd.PlanName = QStringLiteral("CD");
+    cd.ReqMode = 100;
+    const QByteArray note = elsewhereNote({"1 AB.CGD", "0 AB.CGT"});
+    env.dir.write(notes + QStringLiteral("/set-DDDDDD"), note);
+    {
+      SCOPED_TRACE("the save of CD asks nothing");
+      test::ScriptedUi ui;
+      EXPECT_TRUE(PlanSave(cd, ui));
+      for (const test::ShownBox& b : ui.boxes) EXPECT_EQ(b.style & 0xF, mb::OkOnly) << b.text.toStdString();
+      EXPECT_TRUE(env.dir.exists(QStringLiteral("CD.M1")));
+    }
+    {
+      SCOPED_TRACE("the save of AB asks, naming the settings");
+      test::ScriptedUi ui;
+      ui.answers = {mb::No};
+      AppState ab = oldPlan;
+      EXPECT_FALSE(save(ab, env.dir, ui));
+      ASSERT_FALSE(ui.boxes.empty());
+      EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+      EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("平面図 AB の３Ｄ－ＣＧ設定"))) << ui.boxes[0].text.toStdString();
+      EXPECT_FALSE(ui.boxes[0].text.contains(QStringLiteral("平面図 AB の保存の記録"))) << ui.boxes[0].text.toStdString();
+    }
+    {
+      SCOPED_TRACE("the deletion of CD asks nothing once the list is shown");
+      env.st.CurStage = 99;
+      env.ui.answers = {mb::No};  // the list's question of the note
+      PlanFileForm form(env.st, env.frame, env.ui);
+      form.load();
+      int row = -1;
+      for (int k = 0; k < 12; ++k)
+        if (form.rows[size_t(k)].name.trimmed() == QStringLiteral("CD")) row = k;
+      ASSERT_GE(row, 0);
+      env.st.CurStage = 99;
+      env.st.CurStep = int16_t(row);
+      env.ui.boxes.clear();
+      env.ui.answers = {mb::Ok};
+      form.remove();
+      EXPECT_FALSE(env.dir.exists(QStringLiteral("CD.M1")));
+      EXPECT_TRUE(env.dir.exists(QStringLiteral("AB.M1")));
+      for (const test::ShownBox& b : env.ui.boxes)
+        EXPECT_NE(b.style, mb::Question + mb::YesNo + mb::DefaultButton2) << b.text.toStdString();
+    }
+    EXPECT_EQ(env.dir.read(notes + QStringLiteral("/set-DDDDDD")), note);
   }
   {
     SCOPED_TRACE("a save that left no index, answered いいえ in the list");

@@ -18,6 +18,7 @@
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/vb.h"
+#include "plan/fileset.h"
 #include "plan/planindex.h"
 #include "samplehouse/samplehouse.h"
 
@@ -256,12 +257,37 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
     return false;
   }
 
+  SetEnd end;
   try {
     // All or none: a failure leaves the folder as it was.
-    writeFilesAtomic(files, *lock);
+    std::vector<SetFile> set;
+    for (const auto& [path, bytes] : files) set.push_back({path, bytes});
+    ToldNotes notesTold;  // no later restore of this run to spare
+    end = writeSetTelling([&] { writeFilesAtomic(files, *lock); }, [&] { return setHolds(set); }, notesTold, {});
   } catch (const VbError& e) {
     errors << QStringLiteral("cannot write the sample into %1: %2").arg(hostPath(dataDir), QString::fromStdString(e.what()));
     return false;
+  }
+  // In, though maybe not on the disk, or settled by another restore: said
+  // as it is.
+  switch (end.kind) {
+    case SetEnd::Kind::Done: break;
+    case SetEnd::Kind::InNotSynced:
+      if (told)
+        *told << QStringLiteral("the sample is in %1, but the sync of %2 failed: it may not be on the disk yet")
+                     .arg(hostPath(dataDir), end.folder);
+      break;
+    case SetEnd::Kind::Settled:
+      if (end.in()) {
+        if (told) *told << QStringLiteral("another restore finished the sample's write in %1").arg(end.folder);
+        break;
+      }
+      errors << (end.holds == SetHolds::Old
+                     ? QStringLiteral("another restore undid the sample's write in %1").arg(end.folder)
+                     : QStringLiteral("another restore settled the sample's write in %1, and its files are neither the "
+                                      "old nor the new ones")
+                           .arg(end.folder));
+      return false;
   }
   return true;
 }
