@@ -141,8 +141,10 @@ TEST(InstanceLock, WhatIsAtItsNameNeitherHoldsUpNorIsRead) {
       out[2] = int(ui.texts.size());
       out[3] = ui.texts.size() == 1 && ui.texts[0].contains(name) ? 1 : 0;
     });
-    ASSERT_FALSE(run.hung) << "the lock waited";
-    ASSERT_FALSE(run.crashed);
+    if (run.hung || run.crashed) {
+      ADD_FAILURE() << (run.hung ? "the lock waited" : "the lock failed");
+      continue;
+    }
     EXPECT_EQ(run.out[0], int(c.state));
     EXPECT_EQ(run.out[1], 1) << "what is at the name was read";
     const bool failed = c.state == InstanceLock::State::Failed;

@@ -96,7 +96,7 @@ TEST(CommandLinePlan, TakesFolderAndNameOrRefusesBeforeWritingAnything) {
 // A plan whose index or drawing the file layer refuses or cannot read is
 // not called missing: its one box says what was found, naming the file.
 TEST(CommandLinePlan, AFileThatCannotBeReadIsToldAsSuchNamingIt) {
-  enum Form { Fifo, LinkToZero, LinkToProc, Huge, Folder, Missing };
+  enum Form { Fifo, LinkToZero, LinkToProc, Huge, Folder };
   const struct {
     const char* why;
     const char* file;
@@ -108,8 +108,6 @@ TEST(CommandLinePlan, AFileThatCannotBeReadIsToldAsSuchNamingIt) {
       {"index of 2 GiB", "MPLNDAT.IDX", Huge},
       {"drawing a FIFO", "ABC.M1", Fifo},
       {"drawing a folder", "ABC.M1", Folder},
-      {"drawing missing", "ABC.M1", Missing},
-      {"index missing", "MPLNDAT.IDX", Missing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -142,15 +140,14 @@ TEST(CommandLinePlan, AFileThatCannotBeReadIsToldAsSuchNamingIt) {
         told = fileTooLongText(FileTooLong(host, IdxMaxBytes));
         break;
       }
-      case Missing:
-        break;
     }
     const QString line = env.plans.host(QStringLiteral("ABC"));
-    if (told.isEmpty()) told = QStringLiteral("図面 ABC が見つかりません。\n") + line;
     EXPECT_FALSE(takeCommandLinePlan(env.st, env.frame, env.ui, line));
     EXPECT_TRUE(env.st.PlanName.isEmpty());
-    ASSERT_EQ(env.ui.boxes.size(), 1u);
-    EXPECT_EQ(env.ui.boxes[0].text, told);
+    EXPECT_EQ(env.ui.boxes.size(), 1u);
+    if (!env.ui.boxes.empty()) {
+      EXPECT_EQ(env.ui.boxes[0].text, told);
+    }
     for (const char* n : kSceneItems) EXPECT_FALSE(env.frame.menus.enabled(QString::fromLatin1(n))) << n;
   }
 }

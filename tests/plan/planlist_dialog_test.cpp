@@ -148,9 +148,11 @@ TEST(PlanList, AnIndexThatCannotBeReadIsToldNamingIt) {
     if (c.linkTo) hx::test::link(QString::fromLatin1(c.linkTo), host);
     else hx::test::fifo(host);
     f.form.load();
-    ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes[0].text, c.tooLong ? fileTooLongText(FileTooLong(host, IdxMaxBytes))
-                                             : errBoxText(err::LoadFromFile, host));
+    EXPECT_EQ(f.ui.boxes.size(), 1u);
+    if (!f.ui.boxes.empty()) {
+      EXPECT_EQ(f.ui.boxes[0].text, c.tooLong ? fileTooLongText(FileTooLong(host, IdxMaxBytes))
+                                               : errBoxText(err::LoadFromFile, host));
+    }
     EXPECT_TRUE(f.form.Label18.isEmpty());
     EXPECT_TRUE(f.form.rows[0].name.isEmpty());
     EXPECT_EQ(QFileInfo(host).symLinkTarget().isEmpty(), c.linkTo == nullptr) << "the name was changed";
