@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -17,6 +19,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "support/hostile_folder.h"
+#include "support/readonly_folder.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
@@ -184,16 +187,42 @@ TEST(InstanceLock, OnlyALockAnotherCopyHoldsEndsTheStart) {
       {"a folder that does not exist", runtime.host(QStringLiteral("none")), hx::err::PathNotFound},
       {"a file where the folder should be", runtime.host(QStringLiteral("plain")), hx::err::PathNotFound},
   };
-  for (const auto& c : cannot) {
-    SCOPED_TRACE(c.name);
-    const InstanceLock lock = hx::acquireInstanceLock(app.stored(), c.folder);
+  const auto expectFailed = [&](const QString& folder, int16_t code) {
+    const InstanceLock lock = hx::acquireInstanceLock(app.stored(), folder);
     EXPECT_EQ(lock.state, InstanceLock::State::Failed);
-    EXPECT_EQ(lock.code, c.code);
+    EXPECT_EQ(lock.code, code);
     hx::test::RecordingUi ui;
     hx::tellInstanceLockFailure(lock, ui);
     ASSERT_EQ(ui.texts.size(), 1);
     EXPECT_TRUE(ui.texts[0].contains(lock.path)) << ui.texts[0].toStdString();
-    EXPECT_TRUE(ui.texts[0].contains(hx::errMessage(c.code))) << ui.texts[0].toStdString();
+    EXPECT_TRUE(ui.texts[0].contains(hx::errMessage(code))) << ui.texts[0].toStdString();
+  };
+  for (const auto& c : cannot) {
+    SCOPED_TRACE(c.name);
+    expectFailed(c.folder, c.code);
+  }
+  // A folder that takes no file, and one whose file system has no room for
+  // another: only where the test may mount (or, for the first, is no root).
+  {
+    SCOPED_TRACE("a read-only folder");
+    hx::test::ReadOnlyFolder ro(runtime.host(QStringLiteral("ro")), [] {});
+    if (ro.how() == hx::test::ReadOnlyFolder::How::Hook) {
+      std::printf("instance lock: no read-only folder here (no mount, root ignores permissions)\n");
+    } else {
+      expectFailed(runtime.host(QStringLiteral("ro")), hx::err::PermissionDenied);
+    }
+  }
+  {
+    SCOPED_TRACE("a full folder");
+    const QByteArray full = QFile::encodeName(runtime.host(QStringLiteral("full")));
+    ASSERT_TRUE(QDir().mkpath(runtime.host(QStringLiteral("full"))));
+    // No inode left for a new file.
+    if (::mount("tmpfs", full.constData(), "tmpfs", 0, "size=64k,nr_inodes=1") != 0) {
+      std::printf("instance lock: no full folder here (no mount)\n");
+    } else {
+      expectFailed(runtime.host(QStringLiteral("full")), hx::err::DiskFull);
+      ::umount2(full.constData(), MNT_DETACH);
+    }
   }
 }
 
