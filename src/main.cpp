@@ -18,15 +18,17 @@ int main(int argc, char** argv) {
   hx::installQtTranslations(app);
   const QString appDir = hx::findAppDir();
 
-  // A second copy ends at once, silently.
-  const auto lock = hx::acquireInstanceLock(appDir);
-  if (!lock) return 0;
+  // A second copy ends at once, silently; a lock that cannot be made is
+  // told once the window is up, and the program runs without it.
+  const hx::InstanceLock lock = hx::acquireInstanceLock(appDir);
+  if (lock.state == hx::InstanceLock::State::OtherCopy) return 0;
 
   hx::Program program;
   QStringList args = QApplication::arguments();
   args.removeFirst();
   const hx::StartupResult r = program.start(appDir, args.join(u' ').trimmed());
   if (r == hx::StartupResult::Abandoned) return 1;
+  hx::tellInstanceLockFailure(lock, program.ui());
   // A program folder without its data says so once, rather than showing
   // empty pickers.
   if (r == hx::StartupResult::Ready) hx::reportMissingShippedFiles(appDir, program.ui());

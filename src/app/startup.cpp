@@ -80,7 +80,7 @@ void initPanelTables(AppState& st) {
 bool readRazivivFile(AppState& st, UiPort& ui) {
   std::optional<SeqReader> r;
   const QString path = st.AppDir + QStringLiteral("Raziviv.cgs");
-  if (!openSettingsFile(ui, path, CgFileMaxBytes, r)) return false;
+  if (!openSettingsFile(ui, path, CgFileMaxBytes, r, nullptr, NotAFile::Skip)) return false;
   if (r) readCgSettings(*r, st, settingsItemGuard(ui, hostPath(path)));
   return true;
 }
@@ -89,8 +89,10 @@ bool readRorevazaFile(AppState& st, UiPort& ui) {
   std::optional<SeqReader> r;
   bool empty = false;
   const QString path = st.AppDir + QStringLiteral("Rorevaza.isu");
-  if (!openSettingsFile(ui, path, TexFileMaxBytes, r, &empty)) return false;
-  if (empty) {
+  if (!openSettingsFile(ui, path, TexFileMaxBytes, r, &empty, NotAFile::Skip)) return false;
+  // One not read (told once: too long, or no regular file) takes the
+  // defaults as a missing one does; the name is left as it is.
+  if (empty || !r) {
     TexDefault(st, st.AppDir);
     for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
   }
@@ -135,7 +137,7 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
   // file that cannot be written.
   std::optional<SeqReader> r;
   bool empty = false;
-  if (!openSettingsFile(ui, path, ZaduzerMaxBytes, r, &empty)) return false;
+  if (!openSettingsFile(ui, path, ZaduzerMaxBytes, r, &empty, NotAFile::Skip)) return false;
   // Not read (told once): the folders take their defaults, and what the
   // name leads to is left as it is.
   const bool refused = !r && !empty;

@@ -1,6 +1,5 @@
 #include "app/view3dcmds.h"
 
-#include <QFileInfo>
 #include <optional>
 
 #include "app/shell.h"
@@ -14,6 +13,7 @@
 #include "plan/fileset.h"
 #include "plan/planindex.h"
 #include "plan/planname.h"
+#include "plan/recordfiles.h"
 
 namespace hx {
 
@@ -162,15 +162,34 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
     ui.msgBox(withheldText(s, name, QStringLiteral("読み込めませんでした。")), mb::OkOnly | mb::Exclamation, title);
     return false;
   }
+  // A file that is missing makes the plan one that is not there; one the
+  // file layer refuses (no regular file, too long) or cannot read is told
+  // as such, naming it.
+  const auto missing = [](const VbError& e) { return e.code() == err::FileNotFound || e.code() == err::PathNotFound; };
   bool listed = false;
   const QString idx = hostPath(from.path);
-  try {
-    for (const IdxEntry& e : idxUsedEntries(readFileBytes(idx, IdxMaxBytes)))
-      if (e.planName() == name) listed = true;
-  } catch (const VbError&) {
-    listed = false;
-  }
-  if (!listed || !QFileInfo(hostPath(dir + name + QStringLiteral(".M1"))).isFile()) {
+  if (runStep(ui, [&] {
+        listed = false;
+        try {
+          for (const IdxEntry& e : idxUsedEntries(readFileBytes(idx, IdxMaxBytes)))
+            if (e.planName() == name) listed = true;
+        } catch (const VbError& e) {
+          if (!missing(e)) throw;
+        }
+      }) != Step::Done)
+    return false;
+  bool drawing = false;
+  if (listed && runStep(ui, [&] {
+                  try {
+                    // Opened as the load opens it, and nothing read.
+                    const FileSource m1(hostPath(dir + name + QStringLiteral(".M1")), M1MaxBytes);
+                    drawing = true;
+                  } catch (const VbError& e) {
+                    if (!missing(e)) throw;
+                  }
+                }) != Step::Done)
+    return false;
+  if (!listed || !drawing) {
     ui.msgBox(QStringLiteral("図面 ") + name + QStringLiteral(" が見つかりません。\n") + cmdLine, mb::OkOnly | mb::Exclamation,
               title);
     return false;

@@ -155,7 +155,7 @@ void switchOffUnnamedGroups(CgState& cg) {
 }
 
 bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::optional<SeqReader>& reader,
-                      bool* wasEmpty) {
+                      bool* wasEmpty, NotAFile notAFile) {
   // A missing file reads as an empty one, and is not created: a folder that
   // takes no file (read-only media, another user's install) is read all the
   // same. What is read is what the one open gave, within the bound.
@@ -165,8 +165,12 @@ bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::op
           reader.emplace(path, maxBytes);
         } catch (const FileTooLong& e) {
           ErrBox(ui, e);  // told once, naming it; nothing is taken
-        } catch (const FileRefused&) {
-          throw;
+        } catch (const FileRefused& e) {
+          // No regular file (a folder, a FIFO, a socket): its one box, OK
+          // alone, names it; where the caller asks, nothing is taken and
+          // the reading goes on as for a file that says nothing.
+          if (notAFile == NotAFile::Leave) throw;
+          ErrBox(ui, e);
         } catch (const VbError& e) {
           if (e.code() != err::FileNotFound) throw;
           missing = true;

@@ -48,13 +48,19 @@ void switchOffUnnamedGroups(CgState& cg);
 constexpr int64_t CgFileMaxBytes = seqFileBytes(28 + 13 * 3, 0);
 constexpr int64_t TexFileMaxBytes = seqFileBytes(18, 173);
 
+// What a settings file that is no regular file (a folder, a FIFO, a socket)
+// does to its reading, once its box has named it: the 3D view's settings
+// stop there (the view does not open), the program's at start-up are read
+// as saying nothing, so that the program starts.
+enum class NotAFile { Leave, Skip };
+
 // Opens a settings file as sequential text; a missing one is read as empty
 // (the reader stays empty) and never created. A file longer than `maxBytes`
-// (or any that cannot be read) is told once, naming it, and every setting
-// keeps its value (the reader stays empty). False when the user chose to
-// leave.
+// (or no regular file, with NotAFile::Skip) is told once, naming it, and
+// every setting keeps its value (the reader stays empty, `wasEmpty` false).
+// False when the user chose to leave, or had to.
 bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::optional<SeqReader>& reader,
-                      bool* wasEmpty = nullptr);
+                      bool* wasEmpty = nullptr, NotAFile notAFile = NotAFile::Leave);
 
 // The settings of a plan's scene, as the 3D view takes them when it opens:
 // "Raziviv.cgs" and then the plan's ".CGD"; "Rorevaza.isu" (empty: every

@@ -19,11 +19,21 @@ namespace hx {
 
 namespace {
 
-// The used entries of an index file as stored; false without a whole record.
+// The used entries of an index file as stored; false without a whole record
+// (a missing index too). What the name gives is read as the file layer
+// reads it: no regular file, or too long, is refused, never taken for an
+// empty index.
 bool readUsedEntries(const QString& path, std::vector<IdxEntry>& out) {
   out.clear();
-  if (fileLength(path) < IdxRecLen) return false;
-  out = idxUsedEntries(readIdxBytes(path));
+  QByteArray bytes;
+  try {
+    bytes = readIdxBytes(path);
+  } catch (const VbError& e) {
+    if (e.code() == err::FileNotFound || e.code() == err::PathNotFound) return false;
+    throw;
+  }
+  if (bytes.size() < IdxRecLen) return false;
+  out = idxUsedEntries(bytes);
   if (out.size() > 32766) raise(err::Overflow);
   return true;
 }

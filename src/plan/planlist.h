@@ -28,7 +28,8 @@ struct PlanIndexEntry {
 
 // The used entries of the index of a folder (stored form, ending in "\"), in
 // file order. Reads only: nothing is created or deleted. False for a missing
-// index or one shorter than a record.
+// index or one shorter than a record; one the file layer refuses (no
+// regular file, too long) raises its refusal.
 bool readPlanIndex(const QString& folder, std::vector<PlanIndexEntry>& out);
 
 

@@ -45,11 +45,15 @@ QString xSaveErrorText(int16_t code) {
 
 void copyReplacing(const QString& fromHost, const QString& toHost, int64_t maxBytes) {
   // A missing file is missing even when it would be copied onto itself: the
-  // caller must not take a copy that did not happen for one that did.
-  if (!QFileInfo(fromHost).isFile()) raise(FileMissing, "no file to copy");
-  if (sameFile(fromHost, toHost)) return;
+  // caller must not take a copy that did not happen for one that did. What
+  // is there but no regular file (a FIFO, a device) goes to the read, which
+  // refuses it by name.
+  const QFileInfo from(fromHost);
+  if (!from.exists()) raise(FileMissing, "no file to copy");
+  if (from.isFile() && sameFile(fromHost, toHost)) return;
+  const QByteArray bytes = readFileBytes(fromHost, maxBytes);
   if (!QFileInfo(QFileInfo(toHost).absolutePath()).isDir()) raise(FolderMissing, "no target folder");
-  writeFileAtomic(toHost, readFileBytes(fromHost, maxBytes));
+  writeFileAtomic(toHost, bytes);
 }
 
 bool SceneOutputs::sceneBuilt(const QString& title) {
@@ -128,6 +132,9 @@ void SceneOutputs::copyTextures(const QStringList& textures, const QString& fold
       } catch (const FileTooLong& e) {
         // Left uncopied, told by its name; the others are copied.
         ui_.msgBox(fileTooLongText(e), mb::Exclamation + mb::OkOnly, QStringLiteral("Ｘファイル保存"));
+      } catch (const FileRefused& e) {
+        // No regular file (a FIFO, a device): the same.
+        ui_.msgBox(errBoxText(e.code(), e.file), mb::Exclamation + mb::OkOnly, QStringLiteral("Ｘファイル保存"));
       } catch (const VbError& e) {
         // Deleted since the build, or no folder to copy into: nothing to tell.
         if (e.code() == FileMissing || e.code() == FolderMissing) return;

@@ -64,8 +64,8 @@ QString xSaveErrorText(int16_t code);
 // Copies a file over `to` through the one write path; never onto itself (the
 // same file is left alone). Failure 53 when the source is missing, 76 when
 // the target folder is, FileTooLong when the source is longer than
-// `maxBytes` (unread), the host's error (70, 61, ...) when it cannot be
-// written.
+// `maxBytes` (unread), FileRefused when it is no regular file, the host's
+// error (70, 61, ...) when it cannot be written.
 void copyReplacing(const QString& fromHost, const QString& toHost, int64_t maxBytes);
 
 }  // namespace hx

@@ -17,7 +17,12 @@
 #include <QFile>
 #include <QImage>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "app/envsettings.h"
 #include "app/placement.h"
@@ -329,6 +334,103 @@ TEST(HostileReaders, NothingWaitsAndEachRefusalIsToldOnceNamingTheFile) {
       EXPECT_EQ(run.out[0], told > 0 ? 1 : 0) << "boxes";
       EXPECT_EQ(run.out[2], 1) << "read as something else than a missing file";
       EXPECT_EQ(run.out[3], told == 2 ? 1 : 0) << "not the words of every bounded file";
+    }
+  }
+}
+
+
+// A socket bound at a host path (its name stays when it is closed).
+void socketAt(const QString& host) {
+  const QByteArray name = QFile::encodeName(host);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(size_t(name.size()), sizeof addr.sun_path) << host.toStdString();
+  std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  ::close(fd);
+  ASSERT_EQ(bound, 0) << host.toStdString();
+}
+
+// The kind of what is at a host path, never following a link.
+mode_t kindAt(const QString& host) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(host).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// Every setting start-up reads from the three files, as texts.
+QStringList startSettings(const AppState& st) {
+  QStringList out{st.DataDir[1], st.DataDir[2]};
+  for (int i = 0; i <= 27; ++i) out << QString::number(st.CgSwitch(i));
+  for (int i = 0; i <= 12; ++i)
+    for (int c = 0; c <= 2; ++c) out << QString::number(double(st.CgColor(i, c)));
+  for (int k = 0; k <= 17; ++k) out << QString::number(st.TexOn(k));
+  for (int i = 0; i <= 172; ++i) out << st.TexName(i);
+  return out;
+}
+
+class StartRecorder : public StartupHost {
+ public:
+  QStringList calls;
+  void showMainWindow() override { calls << QStringLiteral("show"); }
+  void applyNoPlanMenus(bool hide) override { calls << (hide ? QStringLiteral("menus+hide") : QStringLiteral("menus")); }
+  void commandLineStart() override { calls << QStringLiteral("cmdline"); }
+};
+
+// A settings file of the program folder that is no regular file is told
+// once, naming it, and the start goes on: the window shows, the command
+// line's plan is taken, and every setting is what a start without that
+// file gives. What is at the name stays there as it was.
+TEST(HostileReaders, ASettingsFileThatIsNoFileLeavesTheStartToItsDefaults) {
+  const char* const files[] = {"Raziviv.cgs", "Rorevaza.isu", "Zaduzer.isu"};
+  enum { Fifo, Folder, Socket };
+  const struct {
+    const char* name;
+    int form;
+    mode_t kind;
+  } forms[] = {{"FIFO", Fifo, S_IFIFO}, {"folder", Folder, S_IFDIR}, {"socket", Socket, S_IFSOCK}};
+  const QString cmdLine = QStringLiteral("SAMPLE");
+  for (const char* file : files) {
+    for (const auto& form : forms) {
+      SCOPED_TRACE(testing::Message() << file << " as a " << form.name);
+      TempDir dir;
+      const QString host = dir.host(QString::fromLatin1(file));
+      // What a start in this folder without the file takes; the folders'
+      // file it writes goes again.
+      QStringList defaults;
+      {
+        auto st = std::make_unique<AppState>();
+        RecordingUi ui;
+        StartRecorder h;
+        ASSERT_EQ(runStartup(*st, ui, h, dir.stored(), cmdLine), StartupResult::Ready);
+        ASSERT_TRUE(ui.texts.isEmpty()) << ui.texts.join(u'\n').toStdString();
+        defaults = startSettings(*st);
+        ASSERT_TRUE(QFile::remove(dir.host(QStringLiteral("Zaduzer.isu"))));
+      }
+      switch (form.form) {
+        case Fifo: fifo(host); break;
+        case Folder: ASSERT_TRUE(QDir().mkpath(host)); break;
+        case Socket: socketAt(host); break;
+      }
+      const ChildRun run = runInChild(60, 5, [&](std::vector<int>& out) {
+        auto st = std::make_unique<AppState>();
+        RecordingUi ui;
+        StartRecorder h;
+        out[0] = runStartup(*st, ui, h, dir.stored(), cmdLine) == StartupResult::Ready ? 1 : 0;
+        out[1] = h.calls == QStringList{"show", "menus", "cmdline"} ? 1 : 0;
+        out[2] = int(ui.texts.size());
+        out[3] = ui.texts.size() == 1 && ui.texts[0] == errBoxText(err::LoadFromFile, host) ? 1 : 0;
+        out[4] = startSettings(*st) == defaults ? 1 : 0;
+      });
+      ASSERT_FALSE(run.hung) << "the start waited";
+      ASSERT_FALSE(run.crashed);
+      EXPECT_EQ(run.out[0], 1) << "the start did not reach its ready state";
+      EXPECT_EQ(run.out[1], 1) << "the window, the menus and the command line's plan";
+      EXPECT_EQ(run.out[2], 1) << "boxes";
+      EXPECT_EQ(run.out[3], 1) << "not the one box telling it is no regular file, naming it";
+      EXPECT_EQ(run.out[4], 1) << "a setting that is not what a start without the file takes";
+      EXPECT_EQ(kindAt(host), form.kind) << "what is at the name was changed";
     }
   }
 }

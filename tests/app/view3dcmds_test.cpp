@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/view3dcmds.h"
 #include "base/cp932.h"
@@ -89,6 +91,65 @@ TEST(CommandLinePlan, TakesFolderAndNameOrRefusesBeforeWritingAnything) {
   CommandLine env;
   QFile::remove(env.plans.host(QStringLiteral("ABC.M1")));
   EXPECT_FALSE(takeCommandLinePlan(env.st, env.frame, env.ui, env.plans.host(QStringLiteral("ABC"))));
+}
+
+// A plan whose index or drawing the file layer refuses or cannot read is
+// not called missing: its one box says what was found, naming the file.
+TEST(CommandLinePlan, AFileThatCannotBeReadIsToldAsSuchNamingIt) {
+  enum Form { Fifo, LinkToZero, LinkToProc, Huge, Folder };
+  const struct {
+    const char* why;
+    const char* file;
+    Form form;
+  } cases[] = {
+      {"index a FIFO", "MPLNDAT.IDX", Fifo},
+      {"index a link to /dev/zero", "MPLNDAT.IDX", LinkToZero},
+      {"index a link to a procfs file that never ends", "MPLNDAT.IDX", LinkToProc},
+      {"index of 2 GiB", "MPLNDAT.IDX", Huge},
+      {"drawing a FIFO", "ABC.M1", Fifo},
+      {"drawing a folder", "ABC.M1", Folder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CommandLine env;
+    const QString host = env.plans.host(QString::fromLatin1(c.file));
+    const QByteArray name = QFile::encodeName(host);
+    ASSERT_TRUE(QFile::remove(host));
+    QString told;
+    switch (c.form) {
+      case Fifo:
+        ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
+        told = errBoxText(err::LoadFromFile, host);
+        break;
+      case LinkToZero:
+        ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0);
+        told = errBoxText(err::LoadFromFile, host);
+        break;
+      case Folder:
+        ASSERT_TRUE(QDir().mkpath(host));
+        told = errBoxText(err::LoadFromFile, host);
+        break;
+      case LinkToProc:
+        ASSERT_EQ(::symlink("/proc/self/pagemap", name.constData()), 0);
+        told = fileTooLongText(FileTooLong(host, IdxMaxBytes));
+        break;
+      case Huge: {
+        QFile big(host);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(int64_t{2} << 30));  // sparse
+        told = fileTooLongText(FileTooLong(host, IdxMaxBytes));
+        break;
+      }
+    }
+    const QString line = env.plans.host(QStringLiteral("ABC"));
+    EXPECT_FALSE(takeCommandLinePlan(env.st, env.frame, env.ui, line));
+    EXPECT_TRUE(env.st.PlanName.isEmpty());
+    EXPECT_EQ(env.ui.boxes.size(), 1u);
+    if (!env.ui.boxes.empty()) {
+      EXPECT_EQ(env.ui.boxes[0].text, told);
+    }
+    for (const char* n : kSceneItems) EXPECT_FALSE(env.frame.menus.enabled(QString::fromLatin1(n))) << n;
+  }
 }
 
 TEST(View3dStatus, BaseHeightAndTheFloorsWithRooms) {

@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <memory>
 
 #include "app/startup.h"
+#include "base/errbox.h"
+#include "base/fileio.h"
 #include "base/filesets.h"
 #include "base/paths.h"
 #include "plan/planindex.h"
@@ -124,6 +127,36 @@ TEST(PlanList, ReadingNeverCreatesOrDeletesTheIndex) {
   EXPECT_EQ(f.form.rows[0].date, QStringLiteral("/  /"));
   EXPECT_FALSE(QDir(f.dir.host(QStringLiteral("no"))).exists());
   EXPECT_EQ(f.ui.pointer(), Pointer::Default);
+}
+
+// An index that is no regular file, or one that never ends, is told in the
+// file layer's words, naming it, rather than shown as an empty list.
+TEST(PlanList, AnIndexThatCannotBeReadIsToldNamingIt) {
+  const struct {
+    const char* why;
+    const char* linkTo;  // null: a FIFO
+    bool tooLong;
+  } cases[] = {
+      {"a FIFO", nullptr, false},
+      {"a link to /dev/zero", "/dev/zero", false},
+      {"a link to a procfs file that never ends", "/proc/self/pagemap", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fixture f;
+    const QString host = f.dir.host(QStringLiteral("MPLNDAT.IDX"));
+    if (c.linkTo) hx::test::link(QString::fromLatin1(c.linkTo), host);
+    else hx::test::fifo(host);
+    f.form.load();
+    EXPECT_EQ(f.ui.boxes.size(), 1u);
+    if (!f.ui.boxes.empty()) {
+      EXPECT_EQ(f.ui.boxes[0].text, c.tooLong ? fileTooLongText(FileTooLong(host, IdxMaxBytes))
+                                               : errBoxText(err::LoadFromFile, host));
+    }
+    EXPECT_TRUE(f.form.Label18.isEmpty());
+    EXPECT_TRUE(f.form.rows[0].name.isEmpty());
+    EXPECT_EQ(QFileInfo(host).symLinkTarget().isEmpty(), c.linkTo == nullptr) << "the name was changed";
+  }
 }
 
 TEST(PlanList, PagesOfTwelve) {

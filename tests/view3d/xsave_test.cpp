@@ -163,16 +163,18 @@ TEST_F(XSave, AFailedTextureCopyIsToldAndTheOthersAreCopied) {
 }
 
 // A picture of the scene that is no longer a file it can copy: longer than
-// any picture (refused unread, told by its name), a FIFO (never waited on),
-// a folder or a dangling link (as a deleted one). The others are copied.
+// any picture (refused unread, told by its name), a FIFO, a device or a
+// folder (never waited on, told by its name as no regular file), or a
+// dangling link (as a deleted one, not told). The others are copied.
 TEST_F(XSave, APictureThatIsNoFileToCopyIsSkippedAndTheOthersAreCopied) {
   test::TempDir tex;
   tex.write(QStringLiteral("a.bmp"), "A");
   tex.write(QStringLiteral("c.bmp"), "C");
+  enum Told { Nothing, TooLong, NotAFile };
   const struct {
     const char* form;
     std::function<void(const QString&)> make;
-    bool told;
+    Told told;
   } cases[] = {
       {"over its bound",
        [](const QString& h) {
@@ -180,11 +182,13 @@ TEST_F(XSave, APictureThatIsNoFileToCopyIsSkippedAndTheOthersAreCopied) {
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          ASSERT_TRUE(f.resize(PictureMaxBytes + 1));  // sparse: nothing is written
        },
-       true},
-      {"FIFO", [](const QString& h) { ASSERT_EQ(::mkfifo(QFile::encodeName(h).constData(), 0644), 0); }, false},
-      {"folder", [](const QString& h) { ASSERT_TRUE(QDir().mkpath(h)); }, false},
+       TooLong},
+      {"FIFO", [](const QString& h) { ASSERT_EQ(::mkfifo(QFile::encodeName(h).constData(), 0644), 0); }, NotAFile},
+      {"device (a link to /dev/null)", [](const QString& h) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), h)); },
+       NotAFile},
+      {"folder", [](const QString& h) { ASSERT_TRUE(QDir().mkpath(h)); }, NotAFile},
       {"dangling link",
-       [&](const QString& h) { ASSERT_TRUE(QFile::link(tex.host(QStringLiteral("none")), h)); }, false},
+       [&](const QString& h) { ASSERT_TRUE(QFile::link(tex.host(QStringLiteral("none")), h)); }, Nothing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.form);
@@ -197,16 +201,19 @@ TEST_F(XSave, APictureThatIsNoFileToCopyIsSkippedAndTheOthersAreCopied) {
     ui.boxes.clear();
     files.files.clear();  // a child's answer is taken in the child only
     choose(target.host("house.x"));
+    const QString told = c.told == TooLong    ? fileTooLongText(FileTooLong(b, PictureMaxBytes))
+                         : c.told == NotAFile ? errBoxText(err::LoadFromFile, b)
+                                              : QString();
     const test::ChildRun run = test::runInChild(60, 3, [&](std::vector<int>& o) {
       outputs.CGsave();
       o[0] = int(ui.boxes.size());
-      o[1] = ui.boxes.size() == 1 && ui.boxes[0].text == fileTooLongText(FileTooLong(b, PictureMaxBytes)) ? 1 : 0;
+      o[1] = ui.boxes.size() == 1 && ui.boxes[0].text == told ? 1 : 0;
       o[2] = target.read("a.bmp") == "A" && target.read("c.bmp") == "C" && !target.exists("b.bmp") ? 1 : 0;
     });
     ASSERT_FALSE(run.hung) << "the copy waited";
     ASSERT_FALSE(run.crashed);
-    EXPECT_EQ(run.out[0], c.told ? 1 : 0);
-    EXPECT_EQ(run.out[1], c.told ? 1 : 0) << "the box names the picture and its bound";
+    EXPECT_EQ(run.out[0], c.told != Nothing ? 1 : 0);
+    EXPECT_EQ(run.out[1], c.told != Nothing ? 1 : 0) << "the box names the picture and why it was not copied";
     EXPECT_EQ(run.out[2], 1) << "the others copied, this one not";
   }
 }
