@@ -694,7 +694,7 @@ class SetWrite {
         throw;
       } catch (const VbError& e) {
         if (onFailure == OnFailure::Left) return;
-        failed(onFailure, e);
+        failed(onFailure, e, step == SetStep::SyncDone ? notesDirOf(folder_) : folder_);
       }
     }
   }
@@ -798,7 +798,7 @@ class SetWrite {
   // means. Once another restore took the note, the failure was of a set no
   // longer this writer's (a NotesDir it removed, a file it moved first):
   // FileSetSettledError.
-  [[noreturn]] void failed(OnFailure onFailure, const VbError& e) {
+  [[noreturn]] void failed(OnFailure onFailure, const VbError& e, const QString& unsynced) {
     switch (onFailure) {
       case OnFailure::Nothing:
         if (!note_.path.isEmpty()) ours();
@@ -831,7 +831,7 @@ class SetWrite {
         throw FileSetInError(e.code(),
                              e.what() + std::string("; the new files are in, but may not be on the disk yet: the "
                                                     "set's note stays, for the next opener to finish it"),
-                             folder_);
+                             folder_, unsynced);
     }
     throw;
   }

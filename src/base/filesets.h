@@ -130,12 +130,14 @@ class FileSetError : public VbError {
 // the done mark or of the old files' removal): the folder holds the new
 // set, but the host may not have it on its disk yet. Its note
 // stays, so that the next opener finishes the set. Its code is that of the
-// host's error; `folder` is the set's folder, a host path.
+// host's error; `folder` is the set's folder, and `unsynced` the folder whose
+// sync failed (its NotesDir for the done mark's, else the folder), host paths.
 class FileSetInError : public VbError {
  public:
-  FileSetInError(int16_t code, const std::string& what, QString folder)
-      : VbError(code, what), folder(std::move(folder)) {}
+  FileSetInError(int16_t code, const std::string& what, QString folder, QString unsynced)
+      : VbError(code, what), folder(std::move(folder)), unsynced(std::move(unsynced)) {}
   QString folder;
+  QString unsynced;
 };
 
 // A writer whose note another restore took while it wrote (another host's

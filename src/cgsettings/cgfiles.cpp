@@ -169,7 +169,8 @@ bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::op
           // No regular file (a folder, a FIFO, a socket): its one box, OK
           // alone, names it; where the caller asks, nothing is taken and
           // the reading goes on as for a file that says nothing.
-          if (notAFile == NotAFile::Leave) throw;
+          // A read that failed (57) is no such refusal: its retry stays.
+          if (notAFile == NotAFile::Leave || e.code() != err::LoadFromFile) throw;
           ErrBox(ui, e);
         } catch (const VbError& e) {
           if (e.code() != err::FileNotFound) throw;

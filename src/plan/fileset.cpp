@@ -69,12 +69,6 @@ QString toldInKey(const QString& folder, const QString& first) {
   return QStringLiteral("in\n") + QDir::cleanPath(folder) + u'\n' + QFileInfo(first).fileName();
 }
 
-// The folder whose sync failed once the set was in: the set's folder's
-// NotesDir (the done mark's sync) or the folder itself (the removal's).
-QString unsyncedFolder(const FileSetInError& e) {
-  const QString notes = e.folder + u'/' + QLatin1String(NotesDir);
-  return QString::fromStdString(e.what()).startsWith(notes + u':') ? notes : e.folder;
-}
 
 }  // namespace
 
@@ -117,7 +111,7 @@ SetEnd writeSetTelling(const std::function<void()>& write, const std::function<S
     write();
   } catch (const FileSetInError& e) {
     end.kind = SetEnd::Kind::InNotSynced;
-    end.folder = unsyncedFolder(e);
+    end.folder = e.unsynced;
     if (!first.isEmpty()) notesTold.insert(toldInKey(e.folder, hostPath(first)));
   } catch (const FileSetSettledError& e) {
     end.kind = SetEnd::Kind::Settled;
@@ -223,24 +217,11 @@ bool namesPlan(const RestoredSet& set, const QString& plan) {
   return false;
 }
 
-// Whether a name is there, whatever it is (a link to nothing too). The set
-// writer has its own; the file layer exports none yet.
-bool present(const QString& host) {
-  struct stat st {};
-  return ::lstat(QFile::encodeName(host).constData(), &st) == 0;
-}
-
 // Whether a set rewrites the folder's index.
 bool namesIndex(const RestoredSet& set) {
   for (const QString& target : set.targets)
     if (QFileInfo(target).fileName().compare(IdxFileName, Qt::CaseInsensitive) == 0) return true;
   return false;
-}
-
-// The plan folder of a note (a host path): the one its NotesDir is in.
-QString folderOfNote(const RestoredSet& set) {
-  const QFileInfo note(set.note);
-  return note.fileName() == QLatin1String(NotesDir) ? note.absolutePath() : QFileInfo(note.absolutePath()).absolutePath();
 }
 
 // The plans a damaged note's set had begun to move: those with a file
@@ -251,7 +232,7 @@ QStringList movedPlans(const RestoredSet& set) {
   // A new file bears the same six letters as an old one aside.
   const QStringList filters{u'*' + aside.mid(1), QStringLiteral("*.new-") + aside.right(6)};
   QStringList plans;
-  for (const QString& n : QDir(folderOfNote(set)).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+  for (const QString& n : QDir(folderOfNote(set.note)).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
     const QString target = n.chopped(11);
     const qsizetype dot = target.lastIndexOf(u'.');
     if (dot <= 0 || target.compare(IdxFileName, Qt::CaseInsensitive) == 0) continue;
@@ -287,10 +268,10 @@ IndexWhileLeft indexWhileLeft(const QString& folder, const std::vector<RestoredS
       if (!w.withheld.contains(p, Qt::CaseInsensitive)) w.withheld << p;
     // A note whose files could not be read may have stepped the index aside too.
     const bool rewrites = namesIndex(s);
-    if (!rewrites && !s.targets.empty()) continue;
+    if (!rewrites && s.allNamed) continue;
     const QString aside = asideName(index, s.note);
-    if (!aside.isEmpty() && present(hostPath(aside))) w.path = aside;
-    else if (rewrites && !present(hostPath(index))) w.lostBy = &s;
+    if (!aside.isEmpty() && namePresent(hostPath(aside))) w.path = aside;
+    else if (rewrites && !namePresent(hostPath(index))) w.lostBy = &s;
   }
   return w;
 }
@@ -302,7 +283,7 @@ QString withheldText(const RestoredSet& set, const QString& plan, const QString&
 QString indexLostText(const RestoredSet& set) {
   return QStringLiteral("%1、フォルダ %2 の平面図索引ファイル %3 を読めません。\r\n"
                         "このフォルダの平面図は、確かめられるまで一覧に表示できません。")
-      .arg(leftWhy(set), folderOfNote(set), IdxFileName);
+      .arg(leftWhy(set), folderOfNote(set.note), IdxFileName);
 }
 
 QString restoredText(const RestoredSet& set) {
@@ -354,7 +335,7 @@ QString elsewhereQuestion(const RestoredSet& set) {
   // The other plans are read from the index as it stood before that write;
   // where it left none, they are not known either.
   const std::vector<RestoredSet> one{set};
-  if (indexWhileLeft(storedPath(folderOfNote(set)) + u'\\', one).lostBy)
+  if (indexWhileLeft(storedPath(folderOfNote(set.note)) + u'\\', one).lostBy)
     return text + QStringLiteral("平面図索引ファイルも%1の途中のため、ほかの平面図も一覧に表示できません。").arg(word);
   return text + QStringLiteral("ほかの平面図は読み込めます。");
 }
@@ -371,7 +352,7 @@ bool tellRestored(const std::vector<RestoredSet>& sets, UiPort& ui, ToldNotes& n
     if (s.left != NoteLeft::No && !notesTold.insert(toldKey(s)).second) continue;
     // A set this run's writer told as in: finishing it is no news.
     if (s.left == NoteLeft::No && s.finished && s.whole() && !s.targets.empty() &&
-        notesTold.erase(toldInKey(folderOfNote(s), s.targets.front())))
+        notesTold.erase(toldInKey(folderOfNote(s.note), s.targets.front())))
       continue;
     ui.beep();
     ui.msgBox(restoredText(s), (s.whole() ? mb::Information : mb::Exclamation) + mb::OkOnly, title);
