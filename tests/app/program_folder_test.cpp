@@ -90,6 +90,8 @@ TEST(ProgramFolder, InstallStepGivesAFolderThatRunsFromAnotherPlace) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("HALVEX_APPDIR"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // The one-instance lock in the program folder, not the runner's own runtime folder.
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(dir.host());
   program.start(prefix + QStringLiteral("/halvex"), {});

@@ -578,6 +578,8 @@ struct ProgramProcess : testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HALVEX_APPDIR"), folder->dir.host());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The one-instance lock in the program folder, not the runner's own runtime folder.
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(folder->dir.host());
     program.start(QStringLiteral(HALVEX_BUILD_APPDIR "/halvex"), {commandLine});
