@@ -34,7 +34,7 @@ class PlanFileDialog : public QDialog {
   PlanFileForm form_;
   QLabel* label18_;
   std::array<std::array<QLabel*, 8>, 12> cells_{};  // Label20, 2, 3, 5, 6, 7, 8, 9 per row
-  QLineEdit* text1_;
+  QLineEdit* text1_ = nullptr;  // the filter sees the cells' events before it is made
   FolderTree* tree_;
   bool startNew_ = false;
 };
