@@ -6,6 +6,7 @@
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <iostream>
 
 #include "app/view3dcmds.h"
 #include "base/cp932.h"
@@ -16,6 +17,7 @@
 #include "plan/cgkfile.h"
 #include "plan/planindex.h"
 #include "support/app_env.h"
+#include "support/temp_dir.h"
 #include "view3d/view3d_fixture.h"
 
 namespace hx {
@@ -103,7 +105,7 @@ TEST(CommandLinePlan, AFileThatCannotBeReadIsToldAsSuchNamingIt) {
     Form form;
   } cases[] = {
       {"index a FIFO", "MPLNDAT.IDX", Fifo},
-      {"index a link to /dev/zero", "MPLNDAT.IDX", LinkToZero},
+      {"index a link to a device that never ends", "MPLNDAT.IDX", LinkToZero},
       {"index a link to a procfs file that never ends", "MPLNDAT.IDX", LinkToProc},
       {"index of 2 GiB", "MPLNDAT.IDX", Huge},
       {"drawing a FIFO", "ABC.M1", Fifo},
@@ -112,6 +114,7 @@ TEST(CommandLinePlan, AFileThatCannotBeReadIsToldAsSuchNamingIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     CommandLine env;
+    test::TempDir devices;
     const QString host = env.plans.host(QString::fromLatin1(c.file));
     const QByteArray name = QFile::encodeName(host);
     ASSERT_TRUE(QFile::remove(host));
@@ -121,10 +124,17 @@ TEST(CommandLinePlan, AFileThatCannotBeReadIsToldAsSuchNamingIt) {
         ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
         told = errBoxText(err::LoadFromFile, host);
         break;
-      case LinkToZero:
-        ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0);
+      case LinkToZero: {
+        // A zero device of the test's own, never the machine's.
+        const QString zero = devices.host(QStringLiteral("zero"));
+        if (const QString why = test::makeCharDevice(zero, test::kMemMajor, test::kZeroMinor); !why.isEmpty()) {
+          std::cout << "skipped: " << why.toStdString() << "\n";
+          continue;
+        }
+        ASSERT_EQ(::symlink(QFile::encodeName(zero).constData(), name.constData()), 0);
         told = errBoxText(err::LoadFromFile, host);
         break;
+      }
       case Folder:
         ASSERT_TRUE(QDir().mkpath(host));
         told = errBoxText(err::LoadFromFile, host);

@@ -21,6 +21,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
+#include <iostream>
 
 #include "base/fileio.h"
 #include "base/seqfile.h"
@@ -374,7 +375,13 @@ TEST(BoundedRead, WhatIsNoFileIsToldAsNoneNamingItWithOkAlone) {
           break;
         }
         case Folder: ASSERT_TRUE(QDir().mkpath(host)); break;
-        case Device: test::link(QStringLiteral("/dev/null"), host); break;
+        case Device:
+          // A node of the test's own, never the machine's.
+          if (const QString why = test::makeCharDevice(host, test::kMemMajor, test::kNullMinor); !why.isEmpty()) {
+            std::cout << "skipped: " << why.toStdString() << "\n";
+            continue;
+          }
+          break;
       }
       const test::ChildRun run = test::runInChild(20, 4, [&](std::vector<int>& out) {
         test::ScriptedUi ui;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
+#include <iostream>
 
 #include "app/startup.h"
 #include "base/errbox.h"
@@ -138,14 +139,24 @@ TEST(PlanList, AnIndexThatCannotBeReadIsToldNamingIt) {
     bool tooLong;
   } cases[] = {
       {"a FIFO", nullptr, false},
-      {"a link to /dev/zero", "/dev/zero", false},
+      {"a link to a device that never ends", "zero", false},
       {"a link to a procfs file that never ends", "/proc/self/pagemap", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     Fixture f;
     const QString host = f.dir.host(QStringLiteral("MPLNDAT.IDX"));
-    if (c.linkTo) hx::test::link(QString::fromLatin1(c.linkTo), host);
+    hx::test::TempDir devices;
+    QString to = QString::fromLatin1(c.linkTo);
+    // A device is a node of the test's own, never the machine's.
+    if (to == u"zero") {
+      to = devices.host(to);
+      if (const QString why = hx::test::makeCharDevice(to, hx::test::kMemMajor, hx::test::kZeroMinor); !why.isEmpty()) {
+        std::cout << "skipped: " << why.toStdString() << "\n";
+        continue;
+      }
+    }
+    if (c.linkTo) hx::test::link(to, host);
     else hx::test::fifo(host);
     f.form.load();
     EXPECT_EQ(f.ui.boxes.size(), 1u);

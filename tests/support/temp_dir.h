@@ -26,7 +26,7 @@ class TempDir {
 // folder, so a test of what the program does with a device never aims at the
 // machine's own /dev. Empty when made; otherwise why not (mknod needs root).
 QString makeCharDevice(const QString& host, unsigned major, unsigned minor);
-// The numbers of Linux's /dev/full and /dev/zero.
-inline constexpr unsigned kMemMajor = 1, kZeroMinor = 5, kFullMinor = 7;
+// The numbers of Linux's /dev/null, /dev/zero and /dev/full.
+inline constexpr unsigned kMemMajor = 1, kNullMinor = 3, kZeroMinor = 5, kFullMinor = 7;
 
 }  // namespace hx::test

@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <iostream>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -28,6 +29,7 @@
 #include "platform/rm/xtexname.h"
 #include "samplehouse/samplehouse.h"
 #include "support/hostile_folder.h"
+#include "support/temp_dir.h"
 #include "view3d_fixture.h"
 
 namespace hx {
@@ -171,6 +173,7 @@ TEST_F(XSave, APictureThatIsNoFileToCopyIsSkippedAndTheOthersAreCopied) {
   tex.write(QStringLiteral("a.bmp"), "A");
   tex.write(QStringLiteral("c.bmp"), "C");
   enum Told { Nothing, TooLong, NotAFile };
+  QString noDevice;  // why no device node could be made (mknod needs root)
   const struct {
     const char* form;
     std::function<void(const QString&)> make;
@@ -184,8 +187,8 @@ TEST_F(XSave, APictureThatIsNoFileToCopyIsSkippedAndTheOthersAreCopied) {
        },
        TooLong},
       {"FIFO", [](const QString& h) { ASSERT_EQ(::mkfifo(QFile::encodeName(h).constData(), 0644), 0); }, NotAFile},
-      {"device (a link to /dev/null)", [](const QString& h) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), h)); },
-       NotAFile},
+      {"device (a node of the test's own)",
+       [&](const QString& h) { noDevice = test::makeCharDevice(h, test::kMemMajor, test::kNullMinor); }, NotAFile},
       {"folder", [](const QString& h) { ASSERT_TRUE(QDir().mkpath(h)); }, NotAFile},
       {"dangling link",
        [&](const QString& h) { ASSERT_TRUE(QFile::link(tex.host(QStringLiteral("none")), h)); }, Nothing},
@@ -195,6 +198,11 @@ TEST_F(XSave, APictureThatIsNoFileToCopyIsSkippedAndTheOthersAreCopied) {
     const QString b = tex.host(QStringLiteral("b.bmp"));
     std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(b).toStdString()));
     c.make(b);
+    if (!noDevice.isEmpty()) {
+      std::cout << "skipped: " << noDevice.toStdString() << "\n";
+      noDevice.clear();
+      continue;
+    }
     view.hold().texturePaths = {tex.stored() + QStringLiteral("a.bmp"), tex.stored() + QStringLiteral("b.bmp"),
                                 tex.stored() + QStringLiteral("c.bmp")};
     test::TempDir target;
