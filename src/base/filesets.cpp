@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
@@ -55,13 +56,9 @@ QString namePart(const QString& host) { return host.mid(host.lastIndexOf(u'/') +
 // The set is done once every target is in and its note is renamed from
 // set- to done-; a set found not done is undone, one found done finished.
 //
-// Whoever acts on a set- note first renames it: its writer to done- (the
-// done mark) or to undo- (its own undo), a restore to done- (every file was
-// placed) or to undo-. Only one rename of the set- name can succeed, so
-// only one of them decides what becomes of the set; the writer sees its
-// note gone before each move of its files and stops, and a claimed note
-// (done- or undo-) is finished or undone by whoever opens the folder next,
-// whatever its writer (it moves nothing more).
+// Who may act on a note in each of its states (set-, done-, undo-, gone)
+// is the list "A note's states" in filesets.h: the writer (SetWrite) and
+// the restore (restoreNote) both judge, claim, then act.
 //
 // A note is one of ours only in the folder's NotesDir, named set-XXXXXX,
 // done-XXXXXX or undo-XXXXXX; the six letters are its suffix. It reads
@@ -298,10 +295,10 @@ bool nothingBegun(const QString& folder, const QString& suffix) {
 // returned), when the host was restarted since, or when no process has its
 // id, or the one that has it started at another time (the id was reused).
 // A process of another user (EPERM) is alive. A note not all written may
-// name no writer yet: with a real lock nobody writes it any more.
+// name no writer yet: its writer may be at work on any host, whatever this
+// host's lock says.
 bool writerGone(const SetNote& note, bool realLock) {
-  if (note.host.isEmpty()) return realLock;
-  if (note.host != thisHost()) return false;
+  if (note.host.isEmpty() || note.host != thisHost()) return false;
   if (realLock || note.pid == ::getpid()) return true;
   const QByteArray boot = bootId();
   if (!note.boot.isEmpty() && !boot.isEmpty() && note.boot != boot) return true;
@@ -326,7 +323,8 @@ enum class Act {
 };
 
 // The note's name and read state, whether its writer is known gone (for
-// another host: the user said its save is over), and its host; the first
+// another host, or none named yet: the user said its save is over), and
+// its host; the first
 // row that matches decides. A damaged note names no writer to be judged.
 // A set marked done is in: finishing it removes only its old files and its
 // note, as its writer does, so it is finished wherever its writer may still
@@ -344,6 +342,7 @@ const Decision Decisions[] = {
     {Kind::Done, Read::Whole, {}, {}, Act::Restore},
     {Kind::Undo, Read::Whole, {}, {}, Act::Restore},
     {Kind::Undo, Read::NotAllWritten, {}, {}, Act::DropCutShort},
+    {Kind::Done, Read::NotAllWritten, {}, {}, Act::DropCutShort},
     {{}, Read::Whole, true, Host::Here, Act::Restore},
     {{}, Read::Whole, true, Host::Elsewhere, Act::Restore},
     {{}, Read::Whole, false, Host::Here, Act::LeaveAlive},
@@ -353,7 +352,7 @@ const Decision Decisions[] = {
     {{}, Read::NotAllWritten, true, Host::Unknown, Act::DropCutShort},
     {{}, Read::NotAllWritten, false, Host::Here, Act::LeaveAlive},
     {{}, Read::NotAllWritten, false, Host::Elsewhere, Act::Ask},
-    {{}, Read::NotAllWritten, false, Host::Unknown, Act::LeaveAlive},
+    {{}, Read::NotAllWritten, false, Host::Unknown, Act::Ask},
 };
 
 Act decide(Kind kind, Read read, bool gone, Host host) {
@@ -484,53 +483,105 @@ QString makeNotesDir(const QString& folder, const QString& first) {
   return dir;
 }
 
+// A note made without a name (where the file system can), to be linked in
+// once it is whole; -1 where it cannot.
+int unnamedNote(const QString& dir) {
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
+  return ::open(QFile::encodeName(dir).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+}
+
+// Links a whole unnamed note in under a name no other note has: its name,
+// or an error (the NotesDir taken away meanwhile: ENOENT).
+int linkNote(int fd, const QString& dir, QByteArray& name) {
+  const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QByteArray suffix;
+    for (int k = 0; k < 6; ++k) suffix += letters[QRandomGenerator::system()->bounded(62)];
+    name = QFile::encodeName(dir) + "/set-" + suffix;
+    if (const int injected = fault(FileOp::Create, QFile::decodeName(name))) return injected;
+    if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
 // Writes the note of a set and syncs it and its folder. The note's unique
 // name gives the new and side names of every file of the set. A failure
 // names `first`, the set's first target; `note` has its path once it is
 // whole (a failure after that leaves it: another restore may have taken it).
+// Where the file system can, the note takes its name only once it is whole
+// and on the disk: a writer killed before leaves nothing, and a note under
+// its name always names its writer. Elsewhere it is written under its name.
 void writeNote(SetNote& note, const QString& folder, const QString& first, const std::vector<QString>& hosts,
                const std::vector<QString>& removed) {
-  int fd = -1;
+  QByteArray text = QByteArray(NoteHead) + '\n';
+  text += "writer " + QByteArray::number(qint64(::getpid())) + ' ' + thisHost().toPercentEncoding() + ' ' +
+          orDash(bootId()) + ' ' + orDash(startOf(::getpid())) + '\n';
+  std::vector<bool> hadOld;  // as the note says, once
+  for (const QString& h : hosts) {
+    hadOld.push_back(present(h));
+    text += (hadOld.back() ? "1 " : "0 ") + QFile::encodeName(QFileInfo(h).fileName()).toPercentEncoding() + '\n';
+  }
+  for (const QString& h : removed) text += "2 " + QFile::encodeName(QFileInfo(h).fileName()).toPercentEncoding() + '\n';
+  text += "end " + digest(text) + '\n';
+
+  TempFile t;  // removed unless complete
   QByteArray name;
   // A restore without a real lock, or a single write, may take away an
   // empty NotesDir just made.
   constexpr int attempts = 3;
-  for (int attempt = 0; fd < 0 && attempt < attempts; ++attempt) {
-    name = QFile::encodeName(makeNotesDir(folder, first)) + "/set-XXXXXX";
-    const int injected = fault(FileOp::Create, QFile::decodeName(name));
-    fd = injected ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0 && (injected || errno != ENOENT || attempt == attempts - 1)) raiseHost(injected ? injected : errno, first);
+  for (int attempt = 0; t.name.isEmpty() && attempt < attempts; ++attempt) {
+    const QString dir = makeNotesDir(folder, first);
+    const QString unnamed = dir + QStringLiteral("/set-XXXXXX");  // as the hook is told of it
+    const int injected = fault(FileOp::Create, unnamed);
+    if (injected) raiseHost(injected, first);
+    if (const int fd = unnamedNote(dir); fd >= 0) {
+      t.fd = fd;
+      t.host = unnamed;
+      writeAll(t, text.constData(), size_t(text.size()));
+      if (::fsync(fd) != 0) raiseHost(errno, first);
+      if (const int error = linkNote(fd, dir, name)) {
+        t.fd = -1;
+        ::close(fd);
+        if (error != ENOENT || attempt == attempts - 1) raiseHost(error, first);
+        continue;
+      }
+      t.name = name;
+      t.host = QFile::decodeName(name);
+      // The hook is asked of its sync once it has its name: its bytes were
+      // on the disk before that name was.
+      if (const int syncFault = fault(FileOp::Sync, t.host)) raiseHost(syncFault, first);
+      t.fd = -1;
+      if (::close(fd) != 0) raiseHost(errno, first);
+      break;
+    }
+    name = QFile::encodeName(dir) + "/set-XXXXXX";
+    t.fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (t.fd < 0) {
+      if (errno != ENOENT || attempt == attempts - 1) raiseHost(errno, first);
+      name.clear();
+      continue;
+    }
+    t.name = name;
+    t.host = QFile::decodeName(name);
+    (void)::fchmod(t.fd, 0644);
+    writeAll(t, text.constData(), size_t(text.size()));
+    syncAndClose(t);
   }
-  TempFile t;  // removed unless complete
-  t.name = name;
-  t.fd = fd;
-  if (struct stat st {}; ::fstat(fd, &st) == 0) {
+  t.done = true;
+  if (struct stat st {}; ::lstat(name.constData(), &st) == 0) {
     note.dev = st.st_dev;
     note.ino = st.st_ino;
   }
-  t.host = QFile::decodeName(name);
   const QByteArray suffix = name.right(6);
-  QByteArray text = QByteArray(NoteHead) + '\n';
-  text += "writer " + QByteArray::number(qint64(::getpid())) + ' ' + thisHost().toPercentEncoding() + ' ' +
-          orDash(bootId()) + ' ' + orDash(startOf(::getpid())) + '\n';
-  for (const QString& h : hosts) {
-    const QByteArray own = QFile::encodeName(QFileInfo(h).fileName());
-    const SetEntry e = entryOf(folder, own, suffix, present(h));
-    text += (e.hadOld ? "1 " : "0 ") + own.toPercentEncoding() + '\n';
-    note.entries.push_back(e);
-  }
+  for (size_t k = 0; k < hosts.size(); ++k)
+    note.entries.push_back(entryOf(folder, QFile::encodeName(QFileInfo(hosts[k]).fileName()), suffix, hadOld[k]));
   for (const QString& h : removed) {
-    const QByteArray own = QFile::encodeName(QFileInfo(h).fileName());
-    SetEntry e = entryOf(folder, own, suffix, true);
+    SetEntry e = entryOf(folder, QFile::encodeName(QFileInfo(h).fileName()), suffix, true);
     e.removed = true;
-    text += "2 " + own.toPercentEncoding() + '\n';
     note.entries.push_back(e);
   }
-  text += "end " + digest(text) + '\n';
-  (void)::fchmod(t.fd, 0644);
-  writeAll(t, text.constData(), size_t(text.size()));
-  syncAndClose(t);
-  t.done = true;
   note.path = t.host;
   syncFolderOrRaise(notesDir(folder));
   // The NotesDir's name in the plan folder, before any name the set makes
@@ -692,9 +743,12 @@ class SetWrite {
         throw;
       } catch (const FileSetError&) {
         throw;
+      } catch (const FolderSyncError& e) {
+        if (onFailure == OnFailure::Left) return;
+        failed(onFailure, e, e.folder);
       } catch (const VbError& e) {
         if (onFailure == OnFailure::Left) return;
-        failed(onFailure, e, step == SetStep::SyncDone ? notesDirOf(folder_) : folder_);
+        failed(onFailure, e, folder_);
       }
     }
   }
@@ -706,6 +760,7 @@ class SetWrite {
         // At least two targets: a set of one has no note (writeFilesAtomic).
         writeNote(note_, folder_, hosts_.empty() ? removed_.at(0) : hosts_.at(0), hosts_, removed_);
         done_ = noteAs(note_, "done");
+        undo_ = noteAs(note_, "undo");
         break;
       case SetStep::WriteNew:
         temps_ = std::vector<TempFile>(files_.size());
@@ -761,11 +816,20 @@ class SetWrite {
   // The note is still this writer's own, by the name it gave it last.
   bool mine() const { return !note_.path.isEmpty() && stillOurs(note_, note_.path); }
 
-  [[noreturn]] void settled() const {
-    throw FileSetSettledError(folder_.toStdString() + ": the note of this set was taken by another restore, which "
-                              "finishes or undoes it",
-                              folder_);
+  // What another restore that claimed the note decided, by the name it
+  // claimed it under; gone, it is through and the folder tells.
+  SetTaken takenAs() const {
+    if (stillOurs(note_, done_)) return SetTaken::Done;
+    if (stillOurs(note_, undo_)) return SetTaken::Undo;
+    return SetTaken::Gone;
   }
+
+  [[noreturn]] void settled(SetTaken taken, const std::string& more = {}) const {
+    throw FileSetSettledError(folder_.toStdString() + ": the note of this set was taken by another restore, which "
+                              "finishes or undoes it" + more,
+                              folder_, taken);
+  }
+  [[noreturn]] void settled() const { settled(takenAs()); }
 
   // Another restore took the note: nothing more is changed.
   void ours() const {
@@ -773,20 +837,22 @@ class SetWrite {
   }
 
   // The old file `e` was stepped aside just as another restore took the
-  // note: one that undoes the set may have passed it, so it goes back (one
-  // already put back is no longer there: ENOENT). One that finishes the set
-  // (it found every file placed and marked it done) removes it itself.
+  // note: one that undoes the set may have passed it, so it goes back, but
+  // never over a file that took its place since (that one is newer; the
+  // old file stays aside) and not when the undo put it back first (ENOENT).
+  // A set claimed done removes it itself.
   [[noreturn]] void putBack(const SetEntry& e) const {
-    if (!stillOurs(note_, done_)) {
-      const int error = renameFile(e.side, e.target, e.target);
-      if (error != 0 && error != ENOENT)
-        raiseKept(hostErrorCode(error, e.target),
-                  folder_.toStdString() + ": the note of this set was taken by another restore; the old file is kept "
-                                          "as " + e.side.toStdString() + ": " + std::strerror(error),
-                  {e.side});
-      (void)syncFolder(folder_);
-    }
-    settled();
+    const SetTaken taken = takenAs();
+    if (taken == SetTaken::Done) settled(taken);
+    const int error = renameNoReplace(e.side, e.target, e.target);
+    if (error == EEXIST) settled(taken, "; the old file is kept as " + e.side.toStdString() + ", another file took its place");
+    if (error != 0 && error != ENOENT)
+      raiseKept(hostErrorCode(error, e.target),
+                folder_.toStdString() + ": the note of this set was taken by another restore; the old file is kept "
+                                        "as " + e.side.toStdString() + ": " + std::strerror(error),
+                {e.side});
+    (void)syncFolder(folder_);
+    settled(taken);
   }
 
   void dropNote() {
@@ -812,12 +878,29 @@ class SetWrite {
         if (syncFolder(folder_) == 0) dropNote();
         throw;
       case OnFailure::Undo: {
-        // The note taken first, as another restore takes it: only one of
-        // them acts on the set. One that cannot be renamed while it is still
-        // this writer's is undone under its own name.
-        const QString undo = noteAs(note_, "undo");
-        if (renameFile(note_.path, undo, note_.path) == 0) note_.path = undo;
-        else ours();
+        // Claimed first, as another restore claims it: only one of them acts
+        // on the set. Not claimed, nothing is moved back: another restore
+        // has it, or the note stays with the set for the next opener.
+        if (const int error = renameFile(note_.path, undo_, note_.path)) {
+          if (!mine()) settled();
+          // Its new files not yet in go (no claim can find the set placed
+          // without them); what is in stays, with the note.
+          temps_.clear();
+          std::vector<QString> kept;
+          std::string why = e.what();
+          for (const SetEntry& x : note_.entries)
+            if (present(x.side)) {
+              kept.push_back(x.side);
+              why += "; the old file is kept as " + x.side.toStdString();
+            }
+          if (kept.empty()) kept.push_back(note_.path);
+          raiseKept(e.code(),
+                    why + "; the note " + note_.path.toStdString() + " could not be taken to undo the set (" +
+                        std::strerror(error) +
+                        "): the set stays as it is, with its note, for the next opener of the folder to finish or undo",
+                    std::move(kept));
+        }
+        note_.path = undo_;
         Undone u = undoSet(note_, folder_);
         temps_.clear();
         // A note stays with whatever is left, for the next opener to finish.
@@ -841,7 +924,7 @@ class SetWrite {
   const std::vector<QString>& hosts_;
   const std::vector<QString>& removed_;
   SetNote note_;
-  QString done_;  // the note's name once done
+  QString done_, undo_;  // the note's names once done, or taken to be undone
   std::vector<TempFile> temps_;
 };
 
@@ -868,6 +951,180 @@ QString asideName(const QString& target, const QString& note) {
   return sideOf(target, name.right(6));
 }
 
+namespace {
+
+// What the restore knows of a note once read: its set's files and writer.
+void describe(RestoredSet& r, const SetNote& note, Read read, bool realLock) {
+  r.targets.clear();
+  for (const SetEntry& e : note.entries) {
+    r.targets.push_back(e.target);
+    r.removes = r.removes || e.removed;
+  }
+  r.allNamed = read == Read::Whole;
+  r.lockFree = realLock;
+  if (read == Read::Damaged) return;
+  r.writerHost = shownHost(note.host);
+  r.writerElsewhere = note.host != thisHost();
+  r.noteTime = note.time;
+  r.noteId = note.id;
+}
+
+// Judges a note: what is to be done with it, by the list of its states.
+Act judge(const SetNote& note, Read read, const QString& folder, const FolderLock& held,
+          const std::vector<NoteOver>& over) {
+  const Host host = note.host.isEmpty() ? Host::Unknown : note.host == thisHost() ? Host::Here : Host::Elsewhere;
+  bool gone = false;
+  if (read != Read::Damaged)
+    gone = writerGone(note, held.realLock()) ||
+           (host != Host::Here &&
+            std::any_of(over.begin(), over.end(), [&](const NoteOver& o) { return o.note == note.path && o.id == note.id; }));
+  // A note cut short whose set had begun is damaged, whoever wrote it: it
+  // names no way back, and no writer begins a set before its note is whole.
+  if (read == Read::NotAllWritten && !nothingBegun(folder, note.path.right(6))) return Act::LeaveDamaged;
+  Act act = decide(note.kind, read, gone, host);
+  if (act == Act::Restore && !filesAsWritten(note)) act = Act::LeaveDamaged;
+  return act;
+}
+
+// Claims a set- note to act on it: by what its files hold now, to done-
+// (every new file placed) or undo-. From then on its writer moves nothing
+// more. Gone: the note is no longer the one judged (its writer marked it
+// done, or another restore claimed it since it was read). Not renamed for
+// another cause: nothing is moved, and what lies aside is told as kept.
+enum class Claim { Taken, Gone, Failed };
+Claim claim(SetNote& note, Act act, RestoredSet& r) {
+  if (note.kind != Kind::Set) return Claim::Taken;
+  const bool in = act == Act::Restore && allPlaced(note);
+  const QString taken = noteAs(note, in ? "done" : "undo");
+  if (const int error = renameFile(note.path, taken, note.path)) {
+    if (error == ENOENT) return Claim::Gone;
+    for (const SetEntry& e : note.entries)
+      if (present(e.side)) r.kept.push_back(e.side);
+    if (r.kept.empty()) r.kept.push_back(note.path);
+    return Claim::Failed;
+  }
+  note.path = r.note = taken;
+  note.kind = in ? Kind::Done : Kind::Undo;
+  note.done = in;
+  return Claim::Taken;
+}
+
+// One note of the folder, judged, claimed and acted on; nothing to tell
+// when it was gone, or dropped as a note cut short.
+std::optional<RestoredSet> restoreNote(const QString& folder, const QString& path, const FolderLock& held,
+                                       const std::vector<NoteOver>& over) {
+  RestoredSet r;
+  r.note = path;
+  SetNote note;
+  const Read read = readNote(folder, path, note);
+  // Renamed or removed since the listing: its writer or another restore acted on it.
+  if (read == Read::Gone) return std::nullopt;
+  describe(r, note, read, held.realLock());
+  Act act = judge(note, read, folder, held, over);
+  if (act == Act::Restore || act == Act::DropCutShort) {
+    switch (claim(note, act, r)) {
+      case Claim::Taken: break;
+      case Claim::Gone: return std::nullopt;
+      case Claim::Failed: return r;
+    }
+  }
+  if (act == Act::DropCutShort) {
+    // Its writer may have written the rest of it before it was claimed.
+    SetNote now;
+    switch (readNote(folder, note.path, now)) {
+      case Read::Gone: return std::nullopt;
+      case Read::Whole:
+        note.entries = now.entries;
+        describe(r, now, Read::Whole, held.realLock());
+        act = filesAsWritten(note) ? Act::Restore : Act::LeaveDamaged;
+        break;
+      case Read::NotAllWritten:
+        // Cut short while it was written: nothing of its set was begun.
+        if (nothingBegun(folder, note.path.right(6))) {
+          (void)unlinkFile(note.path, note.path);
+          return std::nullopt;
+        }
+        act = Act::LeaveDamaged;
+        break;
+      case Read::Damaged: act = Act::LeaveDamaged; break;
+    }
+  }
+  switch (act) {
+    case Act::Restore:
+    case Act::DropCutShort: break;
+    case Act::LeaveDamaged: r.left = NoteLeft::Damaged; return r;
+    case Act::LeaveAlive: r.left = NoteLeft::WriterAlive; return r;
+    case Act::Ask: r.left = NoteLeft::Elsewhere; return r;
+  }
+  r.finished = note.done;
+  if (note.done) {
+    (void)finishSet(note, folder, r.changed);
+  } else {
+    const Undone u = undoSet(note, folder);
+    r.kept = u.kept;
+    r.changed = u.changed;
+    if (u.clean) (void)unlinkFile(note.path, note.path);
+  }
+  if (r.changed || !r.whole()) return r;
+  return std::nullopt;
+}
+
+// The old files aside in a folder whose note is gone (a writer stepped
+// one aside just after another restore settled its note, and stalled or was
+// killed before it put it back), with their targets (host paths). A writer
+// at work removes its old files only once its note is done, and puts them
+// back before its note goes: its note's names are looked at after the
+// listing.
+std::vector<std::pair<QString, QString>> strayAsides(const QString& folder) {
+  static const QRegularExpression side(QStringLiteral(R"(^(.+)\.old-([A-Za-z0-9]{6})$)"));
+  static const char* const kinds[] = {"set-", "done-", "undo-"};
+  std::vector<std::pair<QString, QString>> out;
+  const QStringList asides = QDir(folder).entryList({QStringLiteral("*.old-??????")},
+                                                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  const QString notes = notesDir(folder) + u'/';
+  for (const QString& n : asides) {
+    const QRegularExpressionMatch m = side.match(n);
+    if (!m.hasMatch() || !plainName(QFile::encodeName(m.captured(1)), {})) continue;
+    const QString aside = folder + u'/' + n;
+    const mode_t t = typeOf(aside);
+    if (t != S_IFREG && t != S_IFLNK) continue;
+    if (std::any_of(std::begin(kinds), std::end(kinds),
+                    [&](const char* k) { return present(notes + QLatin1String(k) + m.captured(2)); }))
+      continue;
+    out.emplace_back(aside, folder + u'/' + m.captured(1));
+  }
+  return out;
+}
+
+// Each of them goes back where nothing took its target's place since (a
+// newer file stays, and so does the old one aside), told as a set undone.
+std::vector<RestoredSet> putBackStrays(const QString& folder) {
+  std::vector<RestoredSet> out;
+  for (const auto& [aside, target] : strayAsides(folder)) {
+    if (present(target) || renameNoReplace(aside, target, target) != 0) continue;
+    RestoredSet r;
+    r.targets = {target};
+    r.changed = true;
+    r.allNamed = true;
+    out.push_back(std::move(r));
+  }
+  if (!out.empty()) (void)syncFolder(folder);
+  return out;
+}
+
+}  // namespace
+
+bool strayAside(const QString& folder, const std::vector<QString>& names) {
+  for (const auto& [aside, target] : strayAsides(folder)) {
+    // One whose target a newer file took stays aside for good: no gap.
+    if (present(target)) continue;
+    const QString name = namePart(target);
+    if (std::any_of(names.begin(), names.end(), [&](const QString& n) { return name.compare(n, Qt::CaseInsensitive) == 0; }))
+      return true;
+  }
+  return false;
+}
+
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over) {
   std::vector<RestoredSet> out;
   if (!held.held()) return out;
@@ -885,108 +1142,19 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
   }
   const QStringList names = noteNames(folder);
   for (qsizetype k = 0; k < names.size(); ++k) {
-    const QString& n = names[k];
-    const QString path = notesDir(folder) + u'/' + n;
-    RestoredSet r;
-    r.note = path;
     if (k == NotesAtOnce) {
       // Notes by the thousand are nobody's sets.
+      RestoredSet r;
       r.left = NoteLeft::Damaged;
       r.note = notesDir(folder);
       out.push_back(std::move(r));
       break;
     }
-    SetNote note;
-    const Read read = readNote(folder, path, note);
-    // Renamed or removed since the listing: its writer or another restore acted on it.
-    if (read == Read::Gone) continue;
-    for (const SetEntry& e : note.entries) {
-      r.targets.push_back(e.target);
-      r.removes = r.removes || e.removed;
-    }
-    r.allNamed = read == Read::Whole;
-    r.lockFree = held.realLock();
-    const Host host = note.host.isEmpty() ? Host::Unknown : note.host == thisHost() ? Host::Here : Host::Elsewhere;
-    bool gone = false;
-    if (read != Read::Damaged) {
-      r.writerHost = shownHost(note.host);
-      r.writerElsewhere = host == Host::Elsewhere;
-      r.noteTime = note.time;
-      r.noteId = note.id;
-      gone = writerGone(note, held.realLock()) ||
-             (host == Host::Elsewhere &&
-              std::any_of(over.begin(), over.end(), [&](const NoteOver& o) { return o.note == path && o.id == note.id; }));
-    }
-    Act act = decide(note.kind, read, gone, host);
-    if (act == Act::Restore && !filesAsWritten(note)) act = Act::LeaveDamaged;
-    // A note cut short whose set had begun is damaged: it names no way back.
-    if (act == Act::DropCutShort && !nothingBegun(folder, path.right(6))) act = Act::LeaveDamaged;
-    if ((act == Act::Restore || act == Act::DropCutShort) && note.kind == Kind::Set) {
-      // Taken first, by what its files hold now: from then on its writer
-      // moves nothing more, and no other restore acts on it but as it says.
-      const bool in = act == Act::Restore && allPlaced(note);
-      const QString taken = noteAs(note, in ? "done" : "undo");
-      if (const int error = renameFile(note.path, taken, note.path)) {
-        // ENOENT: its writer marked it done, or another restore took it,
-        // since it was read: it is no longer the note judged here.
-        if (error == ENOENT) continue;
-        // Not taken, nothing is moved: what lies aside stays as it is.
-        for (const SetEntry& e : note.entries)
-          if (present(e.side)) r.kept.push_back(e.side);
-        if (r.kept.empty()) r.kept.push_back(note.path);
-        out.push_back(std::move(r));
-        continue;
-      }
-      note.path = r.note = taken;
-      note.kind = in ? Kind::Done : Kind::Undo;
-      note.done = in;
-    }
-    if (act == Act::DropCutShort) {
-      // Its writer may have written the rest of it before it was taken.
-      SetNote now;
-      const Read again = readNote(folder, note.path, now);
-      if (again == Read::Gone) continue;
-      if (again == Read::Whole) {
-        note.entries = now.entries;
-        r.targets.clear();
-        for (const SetEntry& e : note.entries) {
-          r.targets.push_back(e.target);
-          r.removes = r.removes || e.removed;
-        }
-        r.noteId = now.id;
-        r.allNamed = true;
-        act = filesAsWritten(note) ? Act::Restore : Act::LeaveDamaged;
-      } else if (again == Read::NotAllWritten && nothingBegun(folder, note.path.right(6))) {
-        // Cut short while it was written: nothing of its set was begun.
-        (void)unlinkFile(note.path, note.path);
-        continue;
-      } else {
-        act = Act::LeaveDamaged;
-      }
-    }
-    switch (act) {
-      case Act::Restore:
-      case Act::DropCutShort: break;
-      case Act::LeaveDamaged: r.left = NoteLeft::Damaged; break;
-      case Act::LeaveAlive: r.left = NoteLeft::WriterAlive; break;
-      case Act::Ask: r.left = NoteLeft::Elsewhere; break;
-    }
-    if (r.left != NoteLeft::No) {
-      out.push_back(std::move(r));
-      continue;
-    }
-    r.finished = note.done;
-    if (note.done) {
-      (void)finishSet(note, folder, r.changed);
-    } else {
-      const Undone u = undoSet(note, folder);
-      r.kept = u.kept;
-      r.changed = u.changed;
-      if (u.clean) (void)unlinkFile(note.path, note.path);
-    }
-    if (r.changed || !r.whole()) out.push_back(std::move(r));
+    if (std::optional<RestoredSet> r = restoreNote(folder, notesDir(folder) + u'/' + names[k], held, over))
+      out.push_back(std::move(*r));
   }
   if (!names.isEmpty() || isDir(notesDir(folder))) dropNotesDir(folder);
+  for (RestoredSet& r : putBackStrays(folder)) out.push_back(std::move(r));
   return out;
 }
 
@@ -994,8 +1162,11 @@ std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::mil
                                          const std::vector<NoteOver>& over) {
   const QString host = resolvedFolder(hostPath(folder));
   const bool notes = !noteNames(host).isEmpty();
-  // A killed single write leaves its temporary file in the NotesDir too.
-  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host))) return {};
+  // A killed single write leaves its temporary file in the NotesDir too;
+  // a writer whose note was settled may leave an old file aside.
+  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host)) &&
+      strayAsides(host).empty())
+    return {};
   std::optional<FolderLock> lock;
   try {
     lock.emplace(folder, wait);

@@ -76,27 +76,11 @@ namespace hx {
 //   is left for the next opener. A file system without a sync of a folder
 //   (EINVAL) gives none of these promises for a power loss, only for a kill.
 // - Two hosts that share no lock (a network share whose locks do not reach
-//   the other host), each running these writers: a restore there acts on a
-//   note of this host's only once its user said that save is over, and
-//   then, whatever the order of the two hosts' steps (the writer's check,
-//   each rename, the other's whole restore or any part of it), the folder
-//   ends holding the whole old set or the whole new one, and nothing of the
-//   set besides. The restore takes the note first (set- renamed to undo-,
-//   or to done- when every file was placed), so the writer's next check
-//   fails before the restore moves anything; the writer puts back an old
-//   file it stepped aside just as the note was taken (one the undo put back
-//   is no longer there), and the undo removes a new file before it puts the
-//   old one back (or, for a target that had none, before it removes the
-//   target), so a move in that lands late is undone and one that comes
-//   later finds nothing. The done mark and a take are renames of one name:
-//   one of them fails, and its side acts on nothing. A set marked done is
-//   finished by any restore, asking nobody: the writer and it only remove
-//   old files and the note. A note a restore took is finished or undone by
-//   the next opener, whatever its writer, should that restore be killed.
-//   The writer is told done only when the new set is in; told
-//   FileSetSettledError, the folder alone tells which set it holds once the
-//   other's restore is through, and a restore that finished or undid a set
-//   says which.
+//   the other host), each running these writers: see "A note's states"
+//   below. Whatever the order of the two hosts' steps, the folder ends
+//   holding the whole old set or the whole new one, and nothing of the set
+//   besides, and each side is told what was decided, never what it sees
+//   while the other is half way.
 //   What does not hold: a power loss while the two hosts race; a host whose
 //   writer or restore does not follow these steps (an older program); a
 //   file system whose rename is not atomic, or that shows one host's names
@@ -106,6 +90,37 @@ namespace hx {
 //   the user saying a save is over while that host's restore of the same
 //   note is still at work. A writer killed while its note was being taken
 //   may leave a new file of its own (".new-") beside the set.
+//
+// A note's states, by its name in the NotesDir, and what each side may do
+// in each. Both the writer and the restore follow this one list: judge the
+// note, claim it (one rename of its name; only one claim of a name can
+// succeed), then act; nobody acts on a note it did not claim.
+//
+//   set-    written by its writer, who alone moves files under it, checking
+//           before each move (and after each step aside) that the note is
+//           still its own by that name. Claimed by the writer to done- (its
+//           done mark, every new file in) or to undo- (its own undo), or by
+//           a restore when its writer is known gone or, of another host or
+//           of none named yet (a note not all written), when the user said
+//           that write is over: to done- when every new file is placed, else
+//           to undo-. A writer whose claim fails changes nothing: the note
+//           gone, it was claimed by another (it is told as below); for any
+//           other cause it leaves the set and its note to the next opener.
+//   done-   the new set stays: whoever finds it removes the old files aside
+//           (the NotesDir synced first) and then the note, asking nobody.
+//   undo-   the old set comes back: whoever finds it removes each new file,
+//           puts each old one back and then removes the note, asking nobody.
+//   gone    whoever acted on it is through: the folder holds what it decided.
+//
+// A writer whose note another claimed is told by the name the note was
+// claimed under, which the other chose before it moved anything
+// (FileSetSettledError::taken): done-, the new set stays; undo-, the old
+// set comes back; gone before the writer could see its name, the other's
+// restore is over and the folder itself tells. It moves nothing more, but
+// for putting back an old file it stepped aside just as the note was
+// claimed (never over a file that took that place since). An old file aside
+// whose note is gone and whose target is missing (one stepped aside late)
+// is put back by the next restore of the folder.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
 // The same, and each of `removed` (stored paths in the set's folder) that is
@@ -115,6 +130,15 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
 // plan's files removed).
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed,
                       const FolderLock& held);
+
+// A folder's sync that failed (a write rests on it): `folder` is the
+// folder, a host path, for its box to name.
+class FolderSyncError : public VbError {
+ public:
+  FolderSyncError(int16_t code, const std::string& what, QString folder)
+      : VbError(code, what), folder(std::move(folder)) {}
+  QString folder;
+};
 
 // The failure of a set whose old files could not all be put back: each is
 // kept under its side name (a host path, in `kept`), and the note of the set
@@ -140,19 +164,25 @@ class FileSetInError : public VbError {
   QString unsynced;
 };
 
-// A writer whose note another restore took while it wrote (another host's
-// after the user said that save was over, finishing or undoing the set), or
-// settled before it could be marked done: it changed nothing after it saw
-// that but for putting back an old file it had just stepped aside, and
-// whether its new files are in, the folder alone tells (once the other's
-// restore is through). A step that fails once the note is no longer its own
-// (a NotesDir the other removed: ENOENT) raises this too. Code 70; `folder`
-// is the set's folder, a host path.
+// The name a writer's note was claimed under by another restore.
+enum class SetTaken {
+  Done,  // done-: the new set stays
+  Undo,  // undo-: the old set comes back
+  Gone,  // settled before the writer saw its name: the folder tells
+};
+
+// A writer whose note another restore claimed while it wrote (another
+// host's after the user said that save was over): it changed nothing after
+// it saw that but for putting back an old file it had just stepped aside.
+// A step that fails once the note is no longer its own (a NotesDir the
+// other removed: ENOENT) raises this too. Code 70; `folder` is the set's
+// folder, a host path; `taken` what the other decided.
 class FileSetSettledError : public VbError {
  public:
-  FileSetSettledError(const std::string& what, QString folder)
-      : VbError(err::PermissionDenied, what), folder(std::move(folder)) {}
+  FileSetSettledError(const std::string& what, QString folder, SetTaken taken)
+      : VbError(err::PermissionDenied, what), folder(std::move(folder)), taken(taken) {}
   QString folder;
+  SetTaken taken;
 };
 
 // NotesDir (base/notesdir.h): the sub-folder of a folder that holds the
@@ -165,8 +195,9 @@ enum class NoteLeft {
                 // its files are not as a writer leaves them
   WriterAlive,  // no real lock here, and its writer of this host may still be writing
   Elsewhere,    // its writer is of another host (or of this one under another
-                // name): its save may still run there on a shared or synced
-                // folder, and only the user can say that it is over
+                // name), or not named yet (`writerHost` empty): its save may
+                // still run there on a shared or synced folder, and only the
+                // user can say that it is over
 };
 
 // A note of another host's writer whose save the user said is over: the
@@ -194,8 +225,9 @@ struct RestoredSet {
   QString note;
   // The host its writer named, as it may be shown (at most 100 characters,
   // control characters, line breaks and direction marks written as their
-  // codes), and whether that is another host (whose save may still be
-  // running on a shared or synced folder).
+  // codes; empty when the note names none yet), and whether that may be
+  // another host (whose save may still be running on a shared or synced
+  // folder).
   QString writerHost;
   bool writerElsewhere = false;
   // When the note was written (its file's time), what identifies its bytes
@@ -215,28 +247,28 @@ struct RestoredSet {
 bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files);
 // Whether anything (a link too) has the name (a host path).
 bool namePresent(const QString& host);
+// Whether an old file of one of `names` (plain file names) lies aside in
+// the folder (a host path) with no note of its set left and nothing at its
+// own name: stepped aside by a writer whose note another restore settled,
+// until that writer or the next restore puts it back. What is at those
+// names meanwhile is no whole set.
+bool strayAside(const QString& folder, const std::vector<QString>& names);
 // Where the set of the note `note` (a host path) steps its target `target`
 // aside while it writes; empty for a note's name no writer gives.
 QString asideName(const QString& target, const QString& note);
 
-// Finishes or undoes every set whose note is in the held lock's folder: a set
-// marked done keeps its new files, any other gets its old files back (a new
-// file that had no old one is removed); its side and new files and its note
-// are removed. A note is acted on only when it names nothing but its own
-// files as a writer leaves them, and it is taken first (renamed; one gone
-// by then is no longer the note judged, and nothing is done with it). A set
-// marked done is finished, and a note taken to be undone (by a restore or
-// its writer's undo) undone, whoever its writer: neither lets its writer
-// move a file back. Any other only when its writer is known to be gone: it
-// is of this host, and the lock is real, or the host has been restarted
-// since, or no process runs under its id that started when the writer did.
-// A note of another host is never known safe by itself (its save may be
-// running there, on a shared or synced folder): it is left alone
-// (NoteLeft::Elsewhere) until the user says that save is over (`over`).
-// Any other is left alone with all its files (`left`). A note cut short while it was
-// written is removed when nothing of its set was begun. Returns each set
-// that changed a file (a finished one too), could not be made whole, or was
-// left alone, once each.
+// Acts on every note in the held lock's folder as "A note's states" says:
+// done- is finished, undo- undone; set- only when it names nothing but its
+// own files as a writer leaves them and its writer is known gone (of this
+// host, and the lock is real, or the host was restarted since, or no
+// process runs under its id that started when the writer did), or, of
+// another host's writer or of one not named yet, when the user said that
+// write is over (`over`); any other is left alone with all its files
+// (`left`: NoteLeft::Elsewhere for the user to be asked). A note cut short
+// while it was written is removed when nothing of its set was begun. Then
+// an old file aside whose note is gone is put back where its target is
+// missing. Returns each set that changed a file (a finished one too),
+// could not be made whole, or was left alone, once each.
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over = {});
 // The same for the folder (a stored path) when a note or a lock file is
 // there: takes the lock for it, waiting up to `wait`. A folder whose lock

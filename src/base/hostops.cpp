@@ -17,6 +17,7 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/filesets.h"
 #include "base/notesdir.h"
 #include "base/paths.h"
 #include "base/vb.h"
@@ -151,7 +152,8 @@ int syncFolder(const QString& folder) {
 }
 
 void syncFolderOrRaise(const QString& folder) {
-  if (const int error = syncFolder(folder)) raiseHost(error, folder);
+  if (const int error = syncFolder(folder))
+    throw FolderSyncError(hostErrorCode(error, folder), folder.toStdString() + ": " + std::strerror(error), folder);
 }
 
 void replaceTarget(TempFile& t) {
@@ -261,6 +263,16 @@ bool present(const QString& host) {
 int renameFile(const QString& from, const QString& to, const QString& host) {
   if (const int injected = fault(FileOp::Rename, host)) return injected;
   return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+}
+
+int renameNoReplace(const QString& from, const QString& to, const QString& host) {
+  if (const int injected = fault(FileOp::Rename, host)) return injected;
+  const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  // No such rename here: the link fails where a file is there.
+  if (::link(f.constData(), t.constData()) != 0) return errno;
+  return ::unlink(f.constData()) == 0 ? 0 : errno;
 }
 
 int unlinkFile(const QString& path, const QString& host) {

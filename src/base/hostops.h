@@ -92,6 +92,10 @@ bool present(const QString& host);
 // Renames one file; the host's error or 0. `host` is what the fault hook is
 // asked about.
 int renameFile(const QString& from, const QString& to, const QString& host);
+// The same, never over a file that is there (EEXIST): a file put back goes
+// only where nothing took its place since. A file system without such a
+// rename is served by a link and an unlink.
+int renameNoReplace(const QString& from, const QString& to, const QString& host);
 // Removes one file (none there is no error); the host's error or 0.
 int unlinkFile(const QString& path, const QString& host);
 // The same, ENOENT told: whether this call removed it.

@@ -114,9 +114,15 @@ SetEnd writeSetTelling(const std::function<void()>& write, const std::function<S
     end.folder = e.unsynced;
     if (!first.isEmpty()) notesTold.insert(toldInKey(e.folder, hostPath(first)));
   } catch (const FileSetSettledError& e) {
+    // Told by what the other side decided before it moved anything, never
+    // by what it has moved so far; once it is through, by the folder.
     end.kind = SetEnd::Kind::Settled;
     end.folder = e.folder;
-    end.holds = holds();
+    switch (e.taken) {
+      case SetTaken::Done: end.holds = SetHolds::New; break;
+      case SetTaken::Undo: end.holds = SetHolds::Old; break;
+      case SetTaken::Gone: end.holds = holds(); break;
+    }
   }
   return end;
 }
@@ -171,6 +177,8 @@ bool settingsSet(const RestoredSet& set) {
 QString leftWhy(const RestoredSet& set) {
   switch (set.left) {
     case NoteLeft::Elsewhere:
+      if (set.writerHost.isEmpty())
+        return QStringLiteral("どのホストで書き始められたか記録されていない%1が終わったかどうか分からないため").arg(writeWord(set));
       return QStringLiteral("ホスト %1 での%2が終わったかどうか分からないため").arg(set.writerHost, writeWord(set));
     case NoteLeft::WriterAlive: return QStringLiteral("他で保存中の可能性があるため");
     default: break;
@@ -312,6 +320,16 @@ QString restoredText(const RestoredSet& set) {
 
 QString elsewhereQuestion(const RestoredSet& set) {
   const QFileInfo note(set.note);
+  if (set.writerHost.isEmpty()) {
+    // A note made but not yet written: its writer may be at work on any
+    // host, and nothing but the note and its time is known.
+    return QStringLiteral("フォルダ %1 に、%2 に書き始められたまま、どのホストの何の保存かがまだ書かれていない記録 %3 が残っています。\r\n"
+                          "その保存がどこかのホストで続いているかどうかは分かりません。その保存は終わっていますか。\r\n"
+                          "「はい」を選ぶと、その記録を取り除き、保存の途中のファイルがあれば保存前の状態に戻します。\r\n"
+                          "「いいえ」を選ぶと、確かめられるまで、このフォルダへの保存・削除はできません。")
+        .arg(note.absolutePath(), set.noteTime.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+             note.fileName());
+  }
   // A set of the 3D settings alone is no save of the plan's drawing.
   const QString what = settingsSet(set) ? whatOf(set) + QStringLiteral(" の３Ｄ－ＣＧ設定") : whatOf(set);
   const QString word = writeWord(set);
@@ -538,15 +556,13 @@ QString refusedFile(const std::exception_ptr& failure) {
   }
 }
 
-// The folder whose I/O failed (its sync): the one the failure names first,
-// else the use's.
+// The folder whose I/O failed (its sync), as the failure carries it; else
+// the use's.
 QString failedFolder(const std::exception_ptr& failure, const QString& folder) {
   try {
     std::rethrow_exception(failure);
-  } catch (const VbError& e) {
-    const QString what = QString::fromStdString(e.what());
-    const QString named = what.left(what.indexOf(QStringLiteral(": ")));
-    if (!named.isEmpty() && QFileInfo(named).isDir()) return named;
+  } catch (const FolderSyncError& e) {
+    return e.folder;
   } catch (...) {
   }
   return QDir::cleanPath(hostPath(folder));
@@ -653,6 +669,11 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
       if (access.allows != FolderAccess::Allows::Nothing) {
         try {
           work(lock ? &*lock : nullptr, sets);
+          // A file of the plan another host's writer stepped aside just
+          // now (its note already settled): what was read is no whole plan.
+          if (use.kind == PlanUse::Load &&
+              strayAside(lock ? lock->folder() : QDir::cleanPath(hostPath(use.folder)), filesOfUse(use)))
+            access = refused(Refusal::InUse);
         } catch (...) {
           access = refused(Refusal::Failed, std::current_exception());
         }

@@ -213,8 +213,9 @@ SetHolds setHolds(const std::vector<SetFile>& files);
 SetFile replacing(const QString& path, const QByteArray& bytes, int64_t oldMax);
 
 // Runs `write` (the set's writeFileSet) and gives how it ended: a set that
-// is in though a sync failed, and one another restore settled (judged by
-// `holds`), are no failures here; any other failure is raised as it is (a
+// is in though a sync failed, and one another restore settled, are no
+// failures here (a settled one is told by the name its note was claimed
+// under, and by `holds`, the folder read, only once that restore is over); any other failure is raised as it is (a
 // FileSetError too, whose kept files the caller names). Of a set that is in
 // but not synced, `notesTold` (the run's) keeps what lets the next restore of
 // the folder finish it without telling the user of it again: `first` is

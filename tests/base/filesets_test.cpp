@@ -338,10 +338,10 @@ QString shown(const Files& f) {
 // Leaves the set half undone: every new file was in, the note could not be
 // marked done, and b's old file could not be put back (a's was).
 void leaveHalfUndone(const TwoOld& f) {
-  int bRenames = 0;
+  int bRenames = 0, noteRenames = 0;
   setFileFaultHook([&](FileOp op, const QString& host) {
     if (op != FileOp::Rename) return 0;
-    if (isNote(host)) return EIO;
+    if (isNote(host)) return ++noteRenames == 1 ? EIO : 0;
     return host.endsWith(QStringLiteral("/b.dat")) && ++bRenames == 3 ? EIO : 0;
   });
   std::vector<QString> kept;
@@ -473,9 +473,11 @@ TEST(FileSets, SyncsComeBeforeWhatDependsOnThem) {
     SCOPED_TRACE("a failed save's undo");
     TwoOld f;
     Ops ops;
+    int noteRenames = 0;
     setFileFaultHook([&](FileOp op, const QString& host) {
       ops.emplace_back(op, QDir::cleanPath(host));
-      return op == FileOp::Rename && isNote(host) ? EIO : 0;
+      // The done mark fails; the undo claims the note and goes on.
+      return op == FileOp::Rename && isNote(host) && ++noteRenames == 1 ? EIO : 0;
     });
     EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::DeviceIO);
     setFileFaultHook({});
@@ -1136,6 +1138,111 @@ TEST(FileSets, AWriterWhoseNoteAnotherRestoreSettledChangesNothingMore) {
   }
 }
 
+// An old file the writer steps aside just after another restore undid the
+// set and removed its note goes back, by the writer or, should it be killed
+// first, by the next opener; never over a file a save put there meanwhile
+// (that one stays, and the old file is kept aside). The writer is told
+// what the other decided.
+TEST(FileSets, AnOldFileSteppedAsideLateGoesBackButNeverOverANewerFile) {
+  enum class AtPutBack { Nothing, ASaveLands, ItFails };
+  const struct {
+    const char* name;
+    AtPutBack at;
+    QByteArray a;        // a.dat once the writer returned and the next opener ran
+    bool keptAside;      // the old a.dat stays aside
+  } cases[] = {
+      {"the writer puts it back", AtPutBack::Nothing, "old a", false},
+      {"a save lands at a.dat first", AtPutBack::ASaveLands, "saved meanwhile", true},
+      {"the writer's put back fails (as if killed)", AtPutBack::ItFails, "old a", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoOld f;
+    int aRenames = 0;
+    bool otherUndid = false;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op == FileOp::Lock) return ENOLCK;
+      if (op != FileOp::Rename || !host.endsWith(QStringLiteral("/a.dat"))) return 0;
+      if (++aRenames == 1) {
+        // Just before a.dat steps aside, the other restore runs whole.
+        const test::ChildRun other = test::runInChild(20, 1, [&](std::vector<int>& out) {
+          setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+          setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+          const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms);
+          out[0] = r.empty() && notesIn(f.dir).isEmpty();  // undone, nothing had moved
+        });
+        otherUndid = !other.hung && !other.crashed && other.out[0] == 1;
+        return 0;
+      }
+      if (aRenames == 2 && c.at == AtPutBack::ASaveLands) f.dir.write(QStringLiteral("a.dat"), "saved meanwhile");
+      return aRenames == 2 && c.at == AtPutBack::ItFails ? EIO : 0;
+    });
+    std::optional<SetTaken> taken;
+    std::vector<QString> kept;
+    try {
+      writeFilesAtomic(f.newSet());
+      ADD_FAILURE() << "the write went on as if its note were its own";
+    } catch (const FileSetSettledError& e) {
+      taken = e.taken;
+    } catch (const FileSetError& e) {
+      kept = e.kept;
+    }
+    setFileFaultHook({});
+    ASSERT_TRUE(otherUndid);
+    if (c.at == AtPutBack::ItFails) {
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_FALSE(f.dir.exists(QStringLiteral("a.dat")));
+      // The next opener puts it back, and says so.
+      const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms);
+      ASSERT_EQ(r.size(), 1u);
+      EXPECT_TRUE(r[0].changed && r[0].whole() && !r[0].finished);
+      EXPECT_EQ(QFileInfo(r[0].targets.at(0)).fileName(), QStringLiteral("a.dat"));
+    } else {
+      EXPECT_EQ(taken, SetTaken::Gone);
+      EXPECT_TRUE(restoreFileSets(f.dir.stored(), 0ms).empty());
+    }
+    EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), c.a);
+    EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), "old b");
+    const QStringList aside = QDir(f.dir.host()).entryList({QStringLiteral("a.dat.old-*")}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(aside.size(), c.keptAside ? 1 : 0);
+    if (c.keptAside && !aside.isEmpty()) {
+      EXPECT_EQ(f.dir.read(aside[0]), "old a");
+    }
+  }
+}
+
+// A writer that cannot claim its note to undo its set (the rename fails for
+// another cause than the note being gone) moves nothing back: another host
+// may claim the same note as done and finish it. It leaves the set and its
+// note to the next opener, and says so.
+TEST(FileSets, AWriterThatCannotClaimItsNoteLeavesTheSetToTheNextOpener) {
+  TwoOld f;
+  setFileFaultHook([&](FileOp op, const QString& host) { return op == FileOp::Rename && isNote(host) ? EIO : 0; });
+  std::vector<QString> kept;
+  std::string why;
+  try {
+    writeFilesAtomic(f.newSet());
+  } catch (const FileSetError& e) {
+    kept = e.kept;
+    why = e.what();
+  }
+  setFileFaultHook({});
+  // The done mark failed and so did the claim: nothing moved back.
+  EXPECT_EQ(kept.size(), 2u);
+  EXPECT_NE(why.find("next opener"), std::string::npos) << why;
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "new a");
+  EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), "new b");
+  ASSERT_EQ(notesIn(f.dir).size(), 1);
+  EXPECT_TRUE(notesIn(f.dir)[0].startsWith(QStringLiteral("set-")));
+  // Its writer (this process) is through: the next opener finds every new
+  // file placed and finishes the set.
+  const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(r[0].whole() && r[0].finished);
+  EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "new a");
+}
+
 // A folder whose file system has no sync of a folder (EINVAL) takes sets
 // and deletions as any other; a sync that fails otherwise fails the write.
 TEST(FileSets, AFolderWithoutASyncOfItsOwnTakesSets) {
@@ -1161,28 +1268,52 @@ TEST(FileSets, AFolderWithoutASyncOfItsOwnTakesSets) {
   }
 }
 
-// Where there are no locks, a note cut short before its writer line may be
-// one whose writer is writing it now: it stays, its writer's to finish. With
-// a real lock nobody writes it any more, and it goes.
-TEST(FileSets, ANoteCutShortBeforeItsWriterLineStaysWhereThereAreNoLocks) {
-  for (const bool locks : {true, false}) {
-    SCOPED_TRACE(locks ? "real lock" : "no locks");
-    test::TempDir dir;
-    dir.write(QStringLiteral("a.dat"), "a");
-    QDir().mkpath(dir.host(QLatin1String(NotesDir)));
-    const QString note = QLatin1String(NotesDir) + QStringLiteral("/set-CUTCUT");
-    dir.write(note, "halvex file set 2\nwriter 12");
-    if (!locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
-    const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
-    setFileFaultHook({});
-    EXPECT_EQ(dir.exists(note), !locks);
-    if (locks) {
-      EXPECT_TRUE(r.empty());
-    } else {
+// A note made but not yet naming its writer (empty, or cut short before
+// its writer line) may be one whose writer is at work on any host, whatever
+// this host's lock says: it stays and the user is asked, with the note and
+// its time; told that write is over, the restore removes it. One whose set
+// had begun is damaged: no writer begins a set before its note is whole.
+TEST(FileSets, ANoteNotYetNamingItsWriterIsAskedAboutWhateverTheLock) {
+  const struct {
+    const char* name;
+    QByteArray note;
+    bool begun;  // a.dat stepped aside under it
+  } cases[] = {
+      {"empty", "", false},
+      {"its head line only", "halvex file set 2\n", false},
+      {"cut in its writer line", "halvex file set 2\nwriter 12", false},
+      {"cut in its writer line, a file aside", "halvex file set 2\nwriter 12", true},
+  };
+  for (const auto& c : cases) {
+    for (const bool locks : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (locks ? ", real lock" : ", no locks"));
+      test::TempDir dir;
+      dir.write(c.begun ? QStringLiteral("a.dat.old-CUTCUT") : QStringLiteral("a.dat"), "a");
+      QDir().mkpath(dir.host(QLatin1String(NotesDir)));
+      const QString note = QLatin1String(NotesDir) + QStringLiteral("/set-CUTCUT");
+      dir.write(note, c.note);
+      if (!locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+      const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms);
+      EXPECT_TRUE(dir.exists(note));
       ASSERT_EQ(r.size(), 1u);
-      EXPECT_EQ(r[0].left, NoteLeft::WriterAlive);
+      if (c.begun) {
+        // Begun under a note that names no way back: damaged, never asked.
+        EXPECT_EQ(r[0].left, NoteLeft::Damaged);
+        EXPECT_EQ(notesIn(dir).size(), 1);
+      } else {
+        EXPECT_EQ(r[0].left, NoteLeft::Elsewhere);
+        EXPECT_TRUE(r[0].writerHost.isEmpty());
+        EXPECT_TRUE(r[0].writerElsewhere);
+        EXPECT_TRUE(r[0].noteTime.isValid());
+        EXPECT_TRUE(noteNamesAny(r[0], {dir.stored() + QStringLiteral("z.dat")}));
+        // Acted on only as the note it was.
+        EXPECT_EQ(restoreFileSets(dir.stored(), 0ms, {{r[0].note, "other"}}).size(), 1u);
+        EXPECT_TRUE(restoreFileSets(dir.stored(), 0ms, {{r[0].note, r[0].noteId}}).empty());
+        EXPECT_FALSE(dir.exists(note));
+      }
+      setFileFaultHook({});
+      EXPECT_EQ(dir.read(c.begun ? QStringLiteral("a.dat.old-CUTCUT") : QStringLiteral("a.dat")), "a");
     }
-    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "a");
   }
 }
 
@@ -1193,14 +1324,15 @@ TEST(FileSets, AnUndoWhoseSyncFailedKeepsItsNote) {
   const QString plan = QDir::cleanPath(f.dir.host());
   bool undoing = false;
   setFileFaultHook([&](FileOp op, const QString& host) {
-    if (op == FileOp::Rename && isNote(host)) return undoing = true, EIO;
+    // The done mark fails; the undo's own claim of the note goes through.
+    if (op == FileOp::Rename && isNote(host) && !undoing) return undoing = true, EIO;
     return undoing && op == FileOp::SyncFolder && QDir::cleanPath(host) == plan ? EIO : 0;
   });
   EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::DeviceIO);
   setFileFaultHook({});
   EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "old a");
   ASSERT_EQ(notesIn(f.dir).size(), 1);
-  EXPECT_TRUE(notesIn(f.dir)[0].startsWith(QStringLiteral("set-")));
+  EXPECT_TRUE(notesIn(f.dir)[0].startsWith(QStringLiteral("undo-")));
   (void)restoreFileSets(f.dir.stored(), 0ms);
   EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
   EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), "old b");
@@ -1376,12 +1508,15 @@ struct RaceRow {
   int writerStep = 0;  // the other host runs before the writer's nth host step
   int otherHold = 0;   // ... held before its own mth step until the writer's next one (0: not held)
   bool otherDies = false;  // ... killed there instead
+  bool holdThrough = false;  // ... held there until the writer returned instead
 };
 struct RaceEnd {
   Wrote wrote = Wrote::Failed;
   std::string why;
   bool otherHeld = false, otherFailed = false, nextFailed = false;
   std::optional<OtherSaw> saw, nextSaw;
+  std::optional<SetTaken> taken;  // what the writer was told the other decided
+  Files atReturn;                 // the folder as the writer returned
   Files folder;
   std::vector<FileOp> ops;  // the writer's host steps
 };
@@ -1394,7 +1529,7 @@ RaceEnd runRace(const RaceSet& set, const RaceRow& row) {
   std::optional<OtherHost> other;
   twoHosts().writer = [&](FileOp op, const QString&) {
     end.ops.push_back(op);
-    if (other && other->held()) other->letGo();
+    if (other && other->held() && !row.holdThrough) other->letGo();
     if (int(end.ops.size()) == row.writerStep) {
       other.emplace(dir.host(), "pc-b", true, row.otherHold, row.otherDies);
       end.otherHeld = other->held();
@@ -1409,12 +1544,14 @@ RaceEnd runRace(const RaceSet& set, const RaceRow& row) {
     for (const QString& n : set.removed) removed.push_back(dir.stored() + n);
     writeFilesAtomic(files, removed, lock);
     end.wrote = Wrote::In;
-  } catch (const FileSetSettledError&) {
+  } catch (const FileSetSettledError& e) {
     end.wrote = Wrote::Settled;
+    end.taken = e.taken;
   } catch (const VbError& e) {
     end.why = e.what();
   }
   twoHosts().writer = {};
+  end.atReturn = folderNow(dir);
   if (other) {
     other->letGo();
     end.saw = other->saw;
@@ -1443,7 +1580,13 @@ QString raceFault(const RaceSet& set, const RaceEnd& e) {
   }
   switch (e.wrote) {
     case Wrote::In: return in ? QString() : QStringLiteral("the writer was told done over the old set");
-    case Wrote::Settled: return QString();  // its caller compares the bytes
+    case Wrote::Settled:
+      // Told what the other decided, never what it had moved so far.
+      if (e.taken == SetTaken::Done) return in ? QString() : QStringLiteral("told finished over the old set");
+      if (e.taken == SetTaken::Undo) return old ? QString() : QStringLiteral("told undone over the new set");
+      if (e.atReturn != e.folder)
+        return QStringLiteral("told to read a folder the other was still moving: ") + shown(e.atReturn);
+      return QString();
     case Wrote::Failed: break;
   }
   return QStringLiteral("the writer failed: ") + QString::fromStdString(e.why);
@@ -1498,7 +1641,8 @@ TEST(FileSets, AnotherHostsRestoreWhileTheWriterRunsLeavesTheWholeOldOrTheWholeN
       const QString fault = raceFault(set, e);
       if (!fault.isEmpty() && wrong++ < 4)
         ADD_FAILURE() << "writer's step " << row.writerStep << " (op " << int(ops[size_t(row.writerStep - 1)])
-                      << "), the other's step " << row.otherHold << (row.otherDies ? " (killed)" : "") << ": "
+                      << "), the other's step " << row.otherHold << (row.otherDies ? " (killed)" : "")
+                      << (row.holdThrough ? " (held through)" : "") << ": "
                       << fault.toStdString();
     };
     // The writer's renames, in order: each old file aside, each new one in,
@@ -1522,6 +1666,11 @@ TEST(FileSets, AnotherHostsRestoreWhileTheWriterRunsLeavesTheWholeOldOrTheWholeN
           const RaceRow row{n, m, dies};
           const RaceEnd e = runRace(set, row);
           check(row, e);
+          // The writer runs to its end while the other is held there.
+          if (!dies) {
+            const RaceRow through{n, m, false, true};
+            check(through, runRace(set, through));
+          }
           // Past the other's last step: it ran through.
           if (!(dies ? e.saw == std::nullopt : e.otherHeld)) break;
           ASSERT_LT(m, 100);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1424,6 +1425,134 @@ TEST_F(InterruptedSave, ADeletionWhoseNoteAnotherRestoreSettledIsToldWhatTheFold
                                  : QStringLiteral("仕上げるか元に戻しましたが、そのファイルは前のものとも新しいものとも"
                                                   "揃っていません。フォルダのファイルを確かめて下さい。"))
         << names(now).toStdString();
+  }
+}
+
+// Another host's restore claims the note of this save or deletion and is
+// held there, before it moves anything, while the writer runs to its end:
+// the writer is told what the other decided by the name it claimed the note
+// under, never what the folder holds half way. Claimed to undo, the save
+// fails (the drawing stays, to be saved again) and the deletion is not
+// done; claimed done, both are. The other then runs through, and the
+// folder ends as the writer was told.
+TEST_F(InterruptedSave, AWriterIsToldWhatTheRestoreThatClaimedItsNoteDecided) {
+  const struct {
+    const char* name;
+    bool deletion;
+    const char* claimedAs;  // "undo" at the index's move in, "done" before the done mark
+  } cases[] = {
+      {"a save claimed to undo", false, "undo"},
+      {"a save claimed done", false, "done"},
+      {"a deletion claimed to undo", true, "undo"},
+      {"a deletion claimed done", true, "done"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool undo = QLatin1String(c.claimedAs) == QLatin1String("undo");
+    test::AppEnv env;
+    put(env.dir, oldSet);
+    env.st.CurStage = 99;
+    std::optional<PlanFileForm> form;
+    if (c.deletion) {
+      form.emplace(env.st, env.frame, env.ui);
+      form->load();
+      ASSERT_EQ(form->rows[0].name.trimmed(), QStringLiteral("AB"));
+    }
+    bool claimed = false;
+    int indexRenames = 0;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op == FileOp::Lock) return ENOLCK;  // a folder whose locks do not reach the other host
+      if (op != FileOp::Rename || claimed) return 0;
+      const bool note = host.contains(QLatin1String(NotesDir) + u'/');
+      const bool index = host.endsWith(u'/' + IdxFileName) && ++indexRenames == 2;
+      if (!(undo ? index : note)) return 0;
+      // The other host's claim, its first step: one rename of the note.
+      const QStringList notes = QDir(env.dir.host(QLatin1String(NotesDir))).entryList({QStringLiteral("set-*")}, QDir::Files);
+      if (notes.size() != 1) return 0;
+      const QString from = env.dir.host(QLatin1String(NotesDir) + u'/' + notes[0]);
+      claimed = QFile::rename(from, from.chopped(10) + QLatin1String(c.claimedAs) + u'-' + from.right(6));
+      return 0;
+    });
+    env.ui.boxes.clear();
+    bool saved = false;
+    if (c.deletion) {
+      env.ui.answers = {mb::Ok};
+      form->remove();
+    } else {
+      saved = save(newPlan, env.dir, env.ui);
+    }
+    setFileFaultHook({});
+    ASSERT_TRUE(claimed);
+    const QString head = QStringLiteral("平面図 AB の%1は、その途中でほかのコピーがフォルダ %2 の記録から")
+                             .arg(c.deletion ? QStringLiteral("削除") : QStringLiteral("保存"),
+                                  QFileInfo(env.dir.host()).canonicalFilePath());
+    std::vector<QString> told;
+    for (const test::ShownBox& b : env.ui.boxes)
+      if (b.text.startsWith(head)) told.push_back(b.text.mid(head.size()));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].startsWith(undo ? QStringLiteral("元に戻したため、できませんでした。") : QStringLiteral("仕上げました。")))
+        << told[0].toStdString();
+    if (!c.deletion) {
+      EXPECT_EQ(saved, !undo);
+    }
+    // The other host's restore runs through; nobody is asked of a claimed note.
+    setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+    (void)restoreFileSets(env.dir.stored(), std::chrono::milliseconds(0));
+    setProcessCheckHook({});
+    const Files now = planSetOf(folderFiles(env.dir));
+    if (c.deletion) {
+      EXPECT_EQ(now.size(), undo ? 4u : 1u) << names(now).toStdString();
+    } else {
+      EXPECT_TRUE(now == (undo ? oldSet : newSet)) << names(now).toStdString();
+    }
+    if (!c.deletion && undo) {
+      // The drawing is still here: saved again, it is in.
+      env.ui.boxes.clear();
+      EXPECT_TRUE(save(newPlan, env.dir, env.ui));
+      EXPECT_TRUE(planSetOf(folderFiles(env.dir)) == newSet) << names(folderFiles(env.dir)).toStdString();
+    }
+  }
+}
+
+// An old file of AB that another host's writer stepped aside just after
+// its note was settled and gone: the next load puts it back (and says so)
+// when its writer was killed before it could; one stepped aside while the
+// load was reading is told, with 再試行, never read as a plan without it.
+TEST_F(InterruptedSave, AFileSteppedAsideLateIsPutBackOrToldNeverReadAsAPlan) {
+  for (const bool duringTheLoad : {false, true}) {
+    SCOPED_TRACE(duringTheLoad ? "stepped aside while the load reads" : "left aside by a writer killed");
+    test::TempDir dir;
+    put(dir, oldSet);
+    const QString m2 = dir.host(QStringLiteral("AB.M2")), aside = m2 + QStringLiteral(".old-ZZZZZZ");
+    if (duringTheLoad) {
+      // Another plan's file left aside, put back by the load's restore: the
+      // folder's sync after that is the last step before the reads.
+      dir.write(QStringLiteral("XY.M1.old-QQQQQQ"), "xy");
+      setFileFaultHook([&, stepped = false](FileOp op, const QString&) mutable {
+        if (op == FileOp::SyncFolder && !stepped && QFile::exists(dir.host(QStringLiteral("XY.M1"))))
+          stepped = QFile::rename(m2, aside);
+        return 0;
+      });
+    } else {
+      ASSERT_TRUE(QFile::rename(m2, aside));
+    }
+    test::ScriptedUi ui;
+    if (duringTheLoad) ui.answers = {mb::Ok, mb::Retry};
+    const bool loaded = load(dir, ui);
+    setFileFaultHook({});
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(planSetOf(folderFiles(dir)) == oldSet) << names(folderFiles(dir)).toStdString();
+    EXPECT_FALSE(QFile::exists(aside));
+    QStringList texts;
+    for (const test::ShownBox& b : ui.boxes) texts << b.text;
+    const QString inUse = QStringLiteral("平面図 AB の保存先フォルダは他で使用中のため、読み込めませんでした。\r\n"
+                                         "しばらくしてから、もう一度読み込んで下さい。");
+    const QString putBack = QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。");
+    if (duringTheLoad) {
+      EXPECT_TRUE(texts.contains(inUse) && texts.contains(putBack)) << texts.join(u'|').toStdString();
+    } else {
+      EXPECT_EQ(texts, QStringList{putBack});
+    }
   }
 }
 

@@ -8,7 +8,9 @@
 // states a loss can leave: for every prefix of the steps, any subset of the
 // name changes made since the last sync of their folder is lost, and any
 // file whose bytes changed since its last sync may hold only those it had
-// then (nothing, for a file never synced). Equal states are counted once.
+// then (nothing, for a file never synced). A file that first shows up with
+// bytes in it was made without a name and linked in once whole and synced:
+// it holds them from the start. Equal states are counted once.
 #pragma once
 
 #include <QByteArray>
@@ -172,6 +174,7 @@ class CrashRecorder {
     std::map<int, std::vector<std::pair<size_t, QByteArray>>> bytes;  // node -> (look, bytes) seen
     std::map<int, bool> isFolder;
     std::set<int> atStart;
+    std::set<int> madeWhole;  // linked in whole: synced before it had a name
     QByteArray bytesAt(int node, size_t p) const {
       QByteArray b;
       for (const auto& [at, v] : bytes.at(node))
@@ -179,7 +182,7 @@ class CrashRecorder {
       return b;
     }
     QByteArray syncedAt(int node, size_t p) const {
-      QByteArray b = atStart.count(node) ? bytes.at(node).front().second : QByteArray();
+      QByteArray b = atStart.count(node) || madeWhole.count(node) ? bytes.at(node).front().second : QByteArray();
       for (const auto& [at, n] : fileSyncs)
         if (n == node && at < p) b = bytesAt(node, at);
       return b;
@@ -213,6 +216,7 @@ class CrashRecorder {
           named[name] = node;
           if (!e.folder) {
             auto& seen = m.bytes[node];
+            if (k > 0 && seen.empty() && !e.bytes.isEmpty()) m.madeWhole.insert(node);
             if (seen.empty() || seen.back().second != e.bytes) {
               seen.emplace_back(k, e.bytes);
               if (k > 0) lastTouched = node;
