@@ -264,7 +264,7 @@ void BM_PlanFolderUse(benchmark::State& state) {
         if (!hx::PlanSave(*st, ui)) state.SkipWithError("save failed");
         break;
       case Delete:
-        st->CurStep = 0;
+        form.clickRow(0);
         form.remove();
         state.PauseTiming();
         // The plan and its entry back, as they were.

@@ -156,17 +156,21 @@ void PlanFileForm::load() {
   QString t = listFolder;
   if (!t.endsWith(u'\\')) t += u'\\';
   setFolder(t);
+  // The list opens with the row the editing state names picked, as shown.
+  if (st_.CurStep >= 0 && st_.CurStep < 12) pick_ = st_.CurStep;
 }
 
 void PlanFileForm::setFolder(const QString& stored) {
   Text1 = stored;
   typed_ = false;
+  pick_.reset();
   IdxRead();
 }
 
 void PlanFileForm::typeFolder(const QString& stored) {
   Text1 = stored;
   typed_ = true;
+  pick_.reset();
   left_.clear();
   Label18.clear();
   clearRows();
@@ -175,20 +179,24 @@ void PlanFileForm::typeFolder(const QString& stored) {
 
 void PlanFileForm::clickRow(int i) {
   if (i < 0 || i > 11) return;
-  st_.CurStep = static_cast<int16_t>(i);
+  pick_ = i;
+}
+
+const PlanRow* PlanFileForm::pickedPlan() {
+  const PlanRow* row = pick_ ? &rows[static_cast<size_t>(*pick_)] : nullptr;
+  if (row && !row->name.isEmpty()) return row;
+  ui_.beep();
+  ui_.msgBox(QStringLiteral("保存されている位置を選んで下さい。"), mb::Exclamation + mb::OkOnly,
+             QStringLiteral("ファイル選択"));
+  return nullptr;
 }
 
 bool PlanFileForm::select() {
-  const PlanRow& row = rows[static_cast<size_t>(std::clamp<int>(st_.CurStep, 0, 11))];
-  if (row.name.isEmpty()) {
-    ui_.beep();
-    ui_.msgBox(QStringLiteral("保存されている位置を選んで下さい。"), mb::Exclamation + mb::OkOnly,
-               QStringLiteral("ファイル選択"));
-    return false;
-  }
+  const PlanRow* row = pickedPlan();
+  if (!row) return false;
   st_.DataDir[1] = folder();
-  st_.PlanName = CutNul(row.name);
-  st_.ModuleLen = cint(val(row.module.left(row.module.size() - 2)));
+  st_.PlanName = CutNul(row->name);
+  st_.ModuleLen = cint(val(row->module.left(row->module.size() - 2)));
   frame_.setLabel2(0, st_.PlanName);
   frame_.setLabel2(1, QString::number(st_.ModuleLen));
   frame_.setLabel2(5, QString());
@@ -236,15 +244,10 @@ bool PlanFileForm::cancel() {
 }
 
 void PlanFileForm::remove() {
-  const PlanRow& row = rows[static_cast<size_t>(std::clamp<int>(st_.CurStep, 0, 11))];
-  if (row.name.isEmpty()) {
-    ui_.beep();
-    ui_.msgBox(QStringLiteral("保存されている位置を選んで下さい。"), mb::Exclamation + mb::OkOnly,
-               QStringLiteral("ファイル選択"));
-    return;
-  }
+  const PlanRow* row = pickedPlan();
+  if (!row) return;
   ui_.beep();
-  if (ui_.msgBox(row.name + QStringLiteral("の全てを削除します。"), mb::OkCancel, QStringLiteral("ファイル一括削除")) !=
+  if (ui_.msgBox(row->name + QStringLiteral("の全てを削除します。"), mb::OkCancel, QStringLiteral("ファイル一括削除")) !=
       mb::Ok)
     return;
   const QString keepDir = st_.DataDir[1], keepName = st_.PlanName;
@@ -257,7 +260,7 @@ void PlanFileForm::remove() {
     }
   } restore{st_, keepDir, keepName};
   st_.DataDir[1] = folder();
-  st_.PlanName = CutNul(row.name);
+  st_.PlanName = CutNul(row->name);
   // The name comes from the index file: one that is no plain file name would
   // make the deletion reach outside the plan's own files.
   if (!acceptPlanName(ui_, st_.PlanName, QStringLiteral("ファイル一括削除"))) return;

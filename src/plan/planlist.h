@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "base/safewrite.h"
@@ -58,7 +59,10 @@ class PlanFileForm {
   bool folderTyped() const { return typed_; }
   void IdxRead();
   void clickRow(int i);
-  int selectedRow() const { return st_.CurStep; }
+  // The row the list shows picked, the only one 選択 and 削除 act on. A
+  // folder chosen or typed in leaves none: a row picked in the list before
+  // would name a plan the user never saw.
+  std::optional<int> selectedRow() const { return pick_; }
   int pageStart() const;
 
   // Buttons; those that close the dialog return true (and have run its closing).
@@ -78,6 +82,9 @@ class PlanFileForm {
   void showFolder(bool restore);
   void clearRows();
   QString folder() const;
+  // The picked row's plan; without one the user is told to pick it, and null.
+  const PlanRow* pickedPlan();
+  std::optional<int> pick_;
   // The notes the folder's restore left alone, as the list was last made.
   std::vector<RestoredSet> left_;
   bool typed_ = false;  // the folder box was typed in since a folder was chosen

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -99,6 +100,38 @@ void pressOn(QWidget* w, QEvent::Type t) {
   QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
                 t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
   sendAsTheUser(w, e);
+}
+
+void clickAsTheUser(QWidget* button) {
+  pressOn(button, QEvent::MouseButtonPress);
+  pressOn(button, QEvent::MouseButtonRelease);
+}
+
+// One index record listing the plans named, in order.
+QByteArray planIndex(std::initializer_list<const char*> names) {
+  QByteArray idx(IdxRecLen, '\0');
+  int k = 0;
+  for (const char* n : names) {
+    IdxEntry e;
+    e.used = '1';
+    e.name = QByteArray(n).leftJustified(6, ' ');
+    e.floors = 2;
+    e.module = 910;
+    e.date = "261212";
+    idxEncodeEntry(e, idx.data() + k++ * IdxEntryLen);
+  }
+  for (; k < IdxEntriesPerRec; ++k) idxEncodeEntry(IdxEntry::freeSlot(), idx.data() + k * IdxEntryLen);
+  return idx;
+}
+
+// The rows the plan list shows picked: their name cell is coloured.
+std::vector<int> rowsShownPicked(const QDialog& dlg) {
+  std::vector<int> out;
+  for (int r = 0; r < 12; ++r) {
+    const auto* name = dlg.findChild<QLabel*>(QStringLiteral("Row%1_1").arg(r));
+    if (name && name->palette().color(QPalette::Window) != QColor(Qt::white)) out.push_back(r);
+  }
+  return out;
 }
 
 // A script standing in for xdg-open, alone on the PATH while it lives.
@@ -286,7 +319,8 @@ TEST(ShellWindow, PlanSelectionAsksNothingUntilTheTypedFolderIsChosen) {
 // takes the focus at its press; a box raised there, between press and
 // release, would swallow the click, so the press asks nothing and the click
 // does what the button says: 中止 closes; 選択 and 新規 choose the typed
-// folder (the question asked then), 選択 its plan on the chosen row.
+// folder (the question asked then); 選択 shows its list with no row picked,
+// and opens the plan of the row the user picks there.
 TEST(ShellWindow, PlanSelectionClosedOrClickedAfterTypingDoesWhatWasAsked) {
   enum class Act { Escape, CloseBox, Click };
   const struct {
@@ -339,6 +373,14 @@ TEST(ShellWindow, PlanSelectionClosedOrClickedAfterTypingDoesWhatWasAsked) {
           EXPECT_TRUE(f.ui.boxes.empty()) << "asked at the press";
           if (r.chooses) f.ui.answers = {mb::No};
           pressOn(button, QEvent::MouseButtonRelease);
+          if (qstrcmp(r.button, "Command1") == 0) {
+            EXPECT_TRUE(dlg.isVisible());
+            ASSERT_EQ(f.ui.boxes.size(), 2u);
+            EXPECT_EQ(f.ui.boxes[1].text, QStringLiteral("保存されている位置を選んで下さい。"));
+            EXPECT_TRUE(rowsShownPicked(dlg).empty());
+            pressOn(dlg.findChild<QLabel*>(QStringLiteral("Row0_1")), QEvent::MouseButtonPress);
+            clickAsTheUser(button);
+          }
           break;
         }
       }
@@ -352,7 +394,7 @@ TEST(ShellWindow, PlanSelectionClosedOrClickedAfterTypingDoesWhatWasAsked) {
     }
     QApplication::processEvents();
     if (r.chooses) {
-      ASSERT_EQ(f.ui.boxes.size(), 1u);
+      ASSERT_EQ(f.ui.boxes.size(), qstrcmp(r.button, "Command1") == 0 ? 2u : 1u);
       EXPECT_EQ(f.ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
       EXPECT_EQ(f.st.DataDir[1], other.plans.stored());
     } else {
@@ -363,6 +405,121 @@ TEST(ShellWindow, PlanSelectionClosedOrClickedAfterTypingDoesWhatWasAsked) {
     EXPECT_EQ(startNew, r.button && qstrcmp(r.button, "Command4") == 0);
     // いいえ, or no question: the other host's save is left to it.
     EXPECT_TRUE(other.plans.exists(other.note));
+  }
+}
+
+// A row picked in one folder's list is no pick in the next: however the
+// folder typed in is chosen (by the button's own click, Return or Tab), the
+// list shows no row picked, and 選択 opens and 削除 asks about no plan of it
+// until the user picks one there.
+TEST(ShellWindow, PlanSelectionActsOnlyOnARowPickedInTheListShown) {
+  enum class Chosen { ByTheButton, ByReturn, ByTab };
+  const struct {
+    const char* what;
+    Chosen how;
+    const char* button;
+  } rows[] = {
+      {"typed, 選択", Chosen::ByTheButton, "Command1"},
+      {"typed, Return, 選択", Chosen::ByReturn, "Command1"},
+      {"typed, Tab, 選択", Chosen::ByTab, "Command1"},
+      {"typed, 削除", Chosen::ByTheButton, "Command6"},
+      {"typed, Return, 削除", Chosen::ByReturn, "Command6"},
+      {"typed, Tab, 削除", Chosen::ByTab, "Command6"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Fixture f;
+    f.dir.write(IdxFileName, planIndex({"AB", "CD"}));
+    TempDir y;
+    const QByteArray yIndex = planIndex({"EF", "GH"});
+    y.write(IdxFileName, yIndex);
+    y.write(QStringLiteral("GH.M1"), "x");
+    const bool remove = qstrcmp(r.button, "Command6") == 0;
+    PlanFileDialog dlg(f.st, f.frame, f.ui, &f.window);
+    auto* folder = dlg.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* button = dlg.findChild<QPushButton*>(QString::fromLatin1(r.button));
+    auto* second = dlg.findChild<QLabel*>(QStringLiteral("Row1_1"));
+    ASSERT_TRUE(folder && button && second);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(test::runUntil([&] { return dlg.isActiveWindow(); }));
+    pressOn(second, QEvent::MouseButtonPress);
+    ASSERT_EQ(second->text().trimmed(), QStringLiteral("CD"));
+    ASSERT_EQ(rowsShownPicked(dlg), std::vector<int>{1});
+
+    folder->setFocus(Qt::MouseFocusReason);
+    folder->selectAll();
+    typeInto(folder, hostPath(y.stored()));
+    if (r.how != Chosen::ByTheButton) {
+      QKeyEvent key(QEvent::KeyPress, r.how == Chosen::ByReturn ? Qt::Key_Return : Qt::Key_Tab, Qt::NoModifier);
+      sendAsTheUser(folder, key);
+      ASSERT_EQ(second->text().trimmed(), QStringLiteral("GH"));
+      EXPECT_TRUE(rowsShownPicked(dlg).empty()) << "the pick outlived its list";
+    }
+    f.ui.answers = {mb::Cancel};  // were a deletion asked, it is left
+    clickAsTheUser(button);
+    f.ui.answers.clear();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, QStringLiteral("保存されている位置を選んで下さい。"));
+    EXPECT_EQ(second->text().trimmed(), QStringLiteral("GH"));
+    EXPECT_TRUE(rowsShownPicked(dlg).empty());
+    EXPECT_EQ(f.st.PlanName, QStringLiteral("ABC"));
+    EXPECT_EQ(f.st.DataDir[1], f.dir.stored());
+    EXPECT_EQ(y.read(IdxFileName), yIndex);
+    EXPECT_TRUE(y.exists(QStringLiteral("GH.M1")));
+
+    // Picked where it is seen, the row is the one the button acts on.
+    pressOn(second, QEvent::MouseButtonPress);
+    EXPECT_EQ(rowsShownPicked(dlg), std::vector<int>{1});
+    f.ui.answers = {mb::Cancel};
+    clickAsTheUser(button);
+    if (remove) {
+      ASSERT_EQ(f.ui.boxes.size(), 2u);
+      EXPECT_EQ(f.ui.boxes[1].text, QStringLiteral("GH    の全てを削除します。"));
+      EXPECT_TRUE(y.exists(QStringLiteral("GH.M1")));
+    } else {
+      EXPECT_FALSE(dlg.isVisible());
+      EXPECT_EQ(dlg.result(), QDialog::Accepted);
+      EXPECT_EQ(f.st.PlanName, QStringLiteral("GH"));
+      EXPECT_EQ(f.st.DataDir[1], y.stored());
+    }
+  }
+}
+
+// Leaving the folder field by the keyboard, forwards or back, chooses the
+// folder typed in it.
+TEST(ShellWindow, PlanSelectionTabOrShiftTabOutOfTheFolderFieldChoosesIt) {
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {
+      {"Tab", Qt::Key_Tab, Qt::NoModifier},
+      {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+      {"Shift+Tab, given as Tab with Shift", Qt::Key_Tab, Qt::ShiftModifier},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.what);
+    Fixture f;
+    TempDir y;
+    y.write(IdxFileName, planIndex({"EF", "GH"}));
+    PlanFileDialog dlg(f.st, f.frame, f.ui, &f.window);
+    auto* folder = dlg.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    ASSERT_TRUE(folder);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(test::runUntil([&] { return dlg.isActiveWindow(); }));
+    folder->setFocus(Qt::MouseFocusReason);
+    folder->selectAll();
+    typeInto(folder, hostPath(y.stored()));
+    ASSERT_TRUE(dlg.form().folderTyped());
+    QKeyEvent key(QEvent::KeyPress, k.key, k.modifiers);
+    sendAsTheUser(folder, key);
+    EXPECT_FALSE(folder->hasFocus());
+    EXPECT_FALSE(dlg.form().folderTyped());
+    EXPECT_EQ(dlg.form().Label18, QStringLiteral("2"));
+    EXPECT_EQ(dlg.form().rows[1].name.trimmed(), QStringLiteral("GH"));
   }
 }
 

@@ -1111,7 +1111,7 @@ TEST_F(InterruptedSave, ADeletionCutShortLeavesTheWholePlanOrNone) {
     PlanFileForm form(env.st, env.frame, env.ui);
     form.load();
     if (form.rows[0].name.trimmed() != QStringLiteral("AB")) throw 1;
-    env.st.CurStep = 0;
+    form.clickRow(0);
     env.ui.answers = {mb::Ok};
     form.remove();
   };
@@ -1183,7 +1183,7 @@ TEST_F(InterruptedSave, ADeletionCutShortLeavesTheWholePlanOrNone) {
     env.st.CurStage = 99;
     PlanFileForm form(env.st, env.frame, env.ui);
     form.load();
-    env.st.CurStep = 0;
+    form.clickRow(0);
     env.ui.answers = {mb::Ok, mb::Cancel};
     form.remove();
     setFileFaultHook({});
@@ -1221,7 +1221,7 @@ TEST_F(InterruptedSave, ADeletionOnReadOnlyMediaNamesTheFolder) {
   test::AppEnv env;
   const auto listed = listOldPlan(env);
   PlanFileForm& form = *listed;
-  env.st.CurStep = 0;
+  form.clickRow(0);
   env.ui.answers = {mb::Ok};
   setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Create ? EROFS : 0; });
   form.remove();
@@ -1715,7 +1715,7 @@ TEST_F(InterruptedSave, AnotherHostsUnfinishedWriteIsToldPlainlyAndOnce) {
         if (form.rows[size_t(k)].name.trimmed() == QStringLiteral("CD")) row = k;
       ASSERT_GE(row, 0);
       env.st.CurStage = 99;
-      env.st.CurStep = int16_t(row);
+      form.clickRow(row);
       env.ui.boxes.clear();
       env.ui.answers = {mb::Ok};
       form.remove();

@@ -241,6 +241,67 @@ TEST(PlanList, SelectTakesNameFolderAndModule) {
   EXPECT_TRUE(f.frame.menus.enabled(QStringLiteral("Fmenu3")));
 }
 
+// A row picked in one folder's list is no pick in the next folder's: 選択
+// opens and 削除 asks about no plan there until a row of its list is picked.
+// The folder is chosen at once (Return, the tree) or typed and then chosen
+// (by Tab, or by the button itself as part of its click).
+TEST(PlanList, AFolderChangeLeavesNoRowPickedForSelectOrDelete) {
+  const struct {
+    const char* what;
+    bool typedFirst;
+    bool remove;  // 削除, else 選択
+  } cases[] = {
+      {"chosen, 選択", false, false},
+      {"typed and chosen, 選択", true, false},
+      {"chosen, 削除", false, true},
+      {"typed and chosen, 削除", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.idx(index({entry("1", "AB", 2, 1820, "260101", "1"), entry("1", "CD", 2, 1820, "260101", "1")}));
+    TempDir y;
+    const QByteArray yIndex = index({entry("1", "EF", 2, 910, "260101", "1"), entry("1", "GH", 3, 1910, "260101", "1")});
+    y.write(QStringLiteral("MPLNDAT.IDX"), yIndex);
+    y.write(QStringLiteral("GH.M1"), "x");
+    f.st.PlanName = QStringLiteral("KEEP");
+    f.form.load();
+    f.form.clickRow(1);  // CD, seen picked
+    if (c.typedFirst) f.form.typeFolder(y.stored());
+    f.form.setFolder(y.stored());
+    ASSERT_EQ(f.form.rows[1].name, QStringLiteral("GH    "));
+    f.ui.boxes.clear();
+    f.ui.answers = {mb::Cancel};  // were 削除 to ask, it would be left
+    if (c.remove) {
+      f.form.remove();
+    } else {
+      EXPECT_FALSE(f.form.select());
+    }
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, QStringLiteral("保存されている位置を選んで下さい。"));
+    EXPECT_EQ(f.st.PlanName, QStringLiteral("KEEP"));
+    EXPECT_EQ(f.st.DataDir[1], f.dir.stored());
+    EXPECT_EQ(y.read(QStringLiteral("MPLNDAT.IDX")), yIndex);
+    EXPECT_TRUE(y.exists(QStringLiteral("GH.M1")));
+
+    // Picked in the list shown, the row is what the button acts on.
+    f.form.clickRow(1);
+    f.ui.boxes.clear();
+    f.ui.answers = {mb::Cancel};
+    if (c.remove) {
+      f.form.remove();
+      ASSERT_EQ(f.ui.boxes.size(), 1u);
+      EXPECT_EQ(f.ui.boxes[0].text, QStringLiteral("GH    の全てを削除します。"));
+      EXPECT_TRUE(y.exists(QStringLiteral("GH.M1")));
+    } else {
+      ASSERT_TRUE(f.form.select());
+      EXPECT_EQ(f.st.PlanName, QStringLiteral("GH"));
+      EXPECT_EQ(f.st.DataDir[1], y.stored());
+      EXPECT_EQ(f.st.ModuleLen, 1910);
+    }
+  }
+}
+
 TEST(PlanList, CancelNeedsAPlanAndNewEmptiesTheName) {
   Fixture f;
   f.form.load();

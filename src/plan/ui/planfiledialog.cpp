@@ -179,7 +179,7 @@ void PlanFileDialog::reject() {
 
 void PlanFileDialog::refresh() {
   label18_->setText(form_.Label18);
-  const int sel = form_.selectedRow();
+  const std::optional<int> sel = form_.selectedRow();
   for (int r = 0; r < 12; ++r) {
     const PlanRow& row = form_.rows[static_cast<size_t>(r)];
     const QString texts[8] = {row.no, row.name, row.floors, row.module, row.date, row.mark1, row.mark2, row.mark3};
@@ -195,9 +195,10 @@ void PlanFileDialog::refresh() {
 }
 
 bool PlanFileDialog::eventFilter(QObject* o, QEvent* e) {
-  // Only Tab out of the field chooses its folder. The focus also goes at a
-  // press on a button or the tree (whose click decides), to a box, and as
-  // the window closes (Esc, the close box): none of these chooses it.
+  // Only Tab or Shift+Tab out of the field chooses its folder. The focus
+  // also goes at a press on a button or the tree (whose click decides), to a
+  // box, and as the window closes (Esc, the close box): none of these
+  // chooses it.
   if (o == text1_ && e->type() == QEvent::FocusOut) {
     const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
     if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) takeTypedFolder();
