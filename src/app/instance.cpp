@@ -1,8 +1,11 @@
 #include "app/instance.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,28 +13,153 @@
 #include <utility>
 
 #include "base/errbox.h"
+#include "base/filefault.h"
 #include "base/fileio.h"
 #include "base/paths.h"
 
 namespace hx {
 
+class InstanceLockMaker {
+ public:
+  static InstanceLock held(QString path, int fd) {
+    InstanceLock lock;
+    lock.path = std::move(path);
+    lock.state = InstanceLock::State::Held;
+    lock.fd_ = fd;
+    return lock;
+  }
+};
+
 namespace {
 
-// A name a stray thing holds is put aside this often before the lock gives
-// up: only another copy racing for the same name brings it round again.
-constexpr int Attempts = 4;
+// A name that keeps changing under the lock is looked at this often before
+// the lock gives up: only another copy racing for it brings it round again.
+constexpr int Attempts = 8;
 
-// Removes what is at the name when it is no file of this user's: a link
-// (never followed), a FIFO, a socket, a device, another user's file. A
-// folder stays, and the lock fails.
-bool putAside(const QByteArray& name) { return ::unlink(name.constData()) == 0 || errno == ENOENT; }
+InstanceLock failed(const QString& path, InstanceLock::Cause cause, int error = 0) {
+  InstanceLock lock;
+  lock.path = path;
+  lock.state = InstanceLock::State::Failed;
+  lock.cause = cause;
+  if (cause == InstanceLock::Cause::Host) lock.code = error ? hostErrorCode(error, path) : err::PermissionDenied;
+  return lock;
+}
 
-bool ownRegular(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+InstanceLock otherCopy(const QString& path) {
+  InstanceLock lock;
+  lock.path = path;
+  lock.state = InstanceLock::State::OtherCopy;
+  return lock;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+int openRetried(int dir, const char* name, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = ::openat(dir, name, flags, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The lock itself, through the fault hook: 0 or the host's error. Only
+// EWOULDBLOCK means another copy; any other error is one to tell.
+int takeLock(int fd, const QString& host) {
+  for (;;) {
+    const int injected = askFileFault(FileOp::Lock, host);
+    const int error = injected ? injected : ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (error != EINTR) return error;
+  }
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Puts a new empty file of this user's at `name` in the folder `dir`, where
+// there is nothing (`stray` null) or the stray thing `stray` as it was seen.
+// Every copy does it holding the folder's own lock and looks again under it,
+// so none puts its file in place of one another copy has just put there
+// and locked. A file in place of a stray is made under another name and
+// moved into place. Nothing done when the name changed: it is looked at
+// again. 0 or the host's error.
+int placeOwnFile(int dir, const QByteArray& name, const struct stat* stray) {
+  int error;
+  do error = ::flock(dir, LOCK_EX) == 0 ? 0 : errno;
+  while (error == EINTR);
+  if (error) return error;
+  constexpr int flags = O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  struct stat now {};
+  const bool there = ::fstatat(dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!there && errno != ENOENT) {
+    error = errno;
+  } else if (!stray && !there) {
+    const int fd = openRetried(dir, name.constData(), flags, 0600);
+    if (fd >= 0) ::close(fd);
+    else if (errno != EEXIST) error = errno;
+  } else if (stray && there && sameFile(now, *stray)) {
+    const QByteArray aside = name + '.' + QByteArray::number(qint64(::getpid())) + ".new";
+    // One a copy of the same number left when it ended midway.
+    (void)::unlinkat(dir, aside.constData(), 0);
+    const int fd = openRetried(dir, aside.constData(), flags, 0600);
+    if (fd < 0) {
+      error = errno;
+    } else {
+      ::close(fd);
+      if (::renameat(dir, aside.constData(), dir, name.constData()) != 0) {
+        error = errno;
+        (void)::unlinkat(dir, aside.constData(), 0);
+      }
+    }
+  }
+  (void)::flock(dir, LOCK_UN);
+  return error;
+}
+
+// The lock of a program folder this user may write: on the folder itself.
+InstanceLock lockFolder(const QString& folder) {
+  const int fd = openRetried(AT_FDCWD, QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return failed(folder, InstanceLock::Cause::Host, errno);
+  const int error = takeLock(fd, folder);
+  if (error == 0) return InstanceLockMaker::held(folder, fd);
+  ::close(fd);
+  if (error == EWOULDBLOCK) return otherCopy(folder);
+  return failed(folder, InstanceLock::Cause::Host, error);
+}
+
+// Makes this user's lock folder when it is not there, and checks that it is
+// a folder of this user's alone, not a link.
+InstanceLock::Cause userFolderReady(const QString& folder, int& error) {
+  const QByteArray name = QFile::encodeName(folder);
+  error = 0;
+  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+    error = errno;
+    return InstanceLock::Cause::Host;
+  }
+  const int fd = openRetried(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return error == ELOOP || error == ENOTDIR ? InstanceLock::Cause::OthersFolder : InstanceLock::Cause::Host;
+  }
+  const FdCloser closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    return InstanceLock::Cause::Host;
+  }
+  if (st.st_uid != ::geteuid()) return InstanceLock::Cause::OthersFolder;
+  // This user's, opened to others: closed again (what others put in it
+  // meanwhile is no file of this user's and is never taken).
+  if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) return InstanceLock::Cause::OthersFolder;
+  return InstanceLock::Cause::Host;
+}
 
 }  // namespace
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
-    : state(other.state), path(std::move(other.path)), code(other.code), fd_(other.fd_) {
+    : state(other.state), path(std::move(other.path)), cause(other.cause), code(other.code), fd_(other.fd_) {
   other.fd_ = -1;
 }
 
@@ -40,6 +168,7 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
     state = other.state;
     path = std::move(other.path);
+    cause = other.cause;
     code = other.code;
     fd_ = other.fd_;
     other.fd_ = -1;
@@ -48,87 +177,112 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
 }
 
 InstanceLock::~InstanceLock() {
-  // The file stays: removing it would let a copy that opened it before
+  // A lock file stays: removing it would let a copy that opened it before
   // lock a name nobody else sees.
   if (fd_ >= 0) ::close(fd_);
 }
 
-QString instanceLockFolder(const QString& appDir) {
-  // The runtime folder only when no one else can put anything into it.
-  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  struct stat st {};
-  if (runtime.startsWith('/') && ::stat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-      st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700)
-    return QFile::decodeName(runtime);
-  QString dir = hostPath(appDir);
-  while (dir.size() > 1 && dir.endsWith(u'/')) dir.chop(1);
-  return dir;
+QString instanceProgramFolder(const QString& appDir) {
+  const QString given = QDir::cleanPath(hostPath(appDir));
+  char resolved[PATH_MAX];
+  if (::realpath(QFile::encodeName(given).constData(), resolved)) return QFile::decodeName(resolved);
+  return given;
+}
+
+QString instanceUserFolder() {
+  QString base = QFile::decodeName(qgetenv("TMPDIR"));
+  if (!base.startsWith(u'/')) base = QStringLiteral("/tmp");
+  while (base.size() > 1 && base.endsWith(u'/')) base.chop(1);
+  return base + QStringLiteral("/halvex-") + QString::number(::geteuid());
+}
+
+InstanceLock acquireInstanceLock(const QString& appDir) {
+  const QString programFolder = instanceProgramFolder(appDir);
+  // Copies that may write the program folder write the same files there:
+  // they are one writer, whoever started them and however.
+  if (::faccessat(AT_FDCWD, QFile::encodeName(programFolder).constData(), W_OK, AT_EACCESS) == 0)
+    return lockFolder(programFolder);
+  const QString folder = instanceUserFolder();
+  int error = 0;
+  const InstanceLock::Cause cause = userFolderReady(folder, error);
+  if (error || cause != InstanceLock::Cause::Host) return failed(folder, cause, error);
+  return acquireInstanceLock(appDir, folder);
 }
 
 InstanceLock acquireInstanceLock(const QString& appDir, const QString& folder) {
-  InstanceLock lock;
-  const QByteArray key = QCryptographicHash::hash(appDir.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-  lock.path = folder + QStringLiteral("/halvex-") + QString::fromLatin1(key) + QStringLiteral(".lock");
-  const QByteArray name = QFile::encodeName(lock.path);
-  const auto fail = [&](int16_t code) {
-    lock.state = InstanceLock::State::Failed;
-    lock.code = code;
-    return std::move(lock);
-  };
+  const QByteArray key =
+      QCryptographicHash::hash(instanceProgramFolder(appDir).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  const QByteArray name = "halvex-" + key + ".lock";
+  const QString path = folder + u'/' + QString::fromLatin1(name);
+  const int dir = openRetried(AT_FDCWD, QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  if (dir < 0) return failed(path, InstanceLock::Cause::Host, errno);
+  const FdCloser closer{dir};
   for (int attempt = 0; attempt < Attempts; ++attempt) {
     // Looked at before the open, so that a FIFO or a device is not even
     // opened; the open checks again what it got.
     struct stat seen {};
-    if (::lstat(name.constData(), &seen) == 0 && !ownRegular(seen)) {
-      if (!putAside(name)) return fail(S_ISDIR(seen.st_mode) ? err::LoadFromFile : hostErrorCode(errno, lock.path));
+    if (::fstatat(dir, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return failed(path, InstanceLock::Cause::Host, errno);
+      if (const int error = placeOwnFile(dir, name, nullptr)) return failed(path, InstanceLock::Cause::Host, error);
       continue;
     }
+    if (S_ISDIR(seen.st_mode)) return failed(path, InstanceLock::Cause::FolderAtName);
+    if (!S_ISREG(seen.st_mode)) {
+      if (const int error = placeOwnFile(dir, name, &seen)) return failed(path, InstanceLock::Cause::Host, error);
+      continue;
+    }
+    // Whoever could hold it could keep this user's copies from starting.
+    if (seen.st_uid != ::geteuid()) return failed(path, InstanceLock::Cause::OthersFile);
     // Never a link followed, never a wait in the open; nothing is read.
-    int fd;
-    do fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    while (fd < 0 && errno == EINTR);
+    const int fd = openRetried(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
       const int error = errno;
       // Put there since it was looked at.
-      if (error == ELOOP || error == ENXIO || error == EISDIR) continue;
-      return fail(hostErrorCode(error, lock.path));
+      if (error == ENOENT || error == ELOOP || error == ENXIO || error == EISDIR) continue;
+      return failed(path, InstanceLock::Cause::Host, error);
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !ownRegular(st)) {
+    if (::fstat(fd, &st) != 0 || !sameFile(st, seen)) {
       ::close(fd);
       continue;
     }
-    int locked;
-    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-      const int error = errno;
+    const int error = takeLock(fd, path);
+    if (error != 0) {
       ::close(fd);
-      if (error == EWOULDBLOCK) {
-        lock.state = InstanceLock::State::OtherCopy;
-        return lock;
-      }
-      return fail(hostErrorCode(error, lock.path));
+      if (error == EWOULDBLOCK) return otherCopy(path);
+      return failed(path, InstanceLock::Cause::Host, error);
     }
-    // Held only while the name still leads to this very file: another copy
-    // may have put it aside since the open.
+    // Held only while the name still leads to this very file.
     struct stat now {};
-    if (::lstat(name.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+    if (::fstatat(dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, st)) {
       ::close(fd);
       continue;
     }
-    lock.fd_ = fd;
-    lock.state = InstanceLock::State::Held;
-    return lock;
+    return InstanceLockMaker::held(path, fd);
   }
-  return fail(err::LoadFromFile);
+  return failed(path, InstanceLock::Cause::Host);
 }
 
 void tellInstanceLockFailure(const InstanceLock& lock, UiPort& ui) {
   if (lock.state != InstanceLock::State::Failed) return;
+  QString why;
+  switch (lock.cause) {
+    case InstanceLock::Cause::Host: why = errBoxText(lock.code, lock.path); break;
+    case InstanceLock::Cause::FolderAtName:
+      why = lock.path + QStringLiteral("\r\nこの名前のフォルダがあるため、ロックのファイルを作れません。");
+      break;
+    case InstanceLock::Cause::OthersFile:
+      why = lock.path + QStringLiteral("\r\n他のユーザーのファイルのため、ロックに使えません。");
+      break;
+    case InstanceLock::Cause::OthersFolder:
+      why = lock.path + QStringLiteral("\r\nこのユーザーだけが書き込めるフォルダではないため、ロックに使えません。");
+      break;
+  }
+  // The file layer's text ends some boxes with a line break; this one ends
+  // with its last line.
+  while (why.endsWith(u'\n') || why.endsWith(u'\r')) why.chop(1);
   ui.beep();
-  ui.msgBox(QStringLiteral("このプログラムがすでに起動しているかどうかを確かめられないまま起動します。\r\n") +
-                errBoxText(lock.code, lock.path),
+  ui.msgBox(QStringLiteral("このプログラムがすでに起動しているかどうかを確かめられないまま起動します。\r\n") + why,
             mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
 }
 

@@ -7,15 +7,21 @@
 
 namespace hx {
 
-// The lock of this copy: an flock held on a file of its own for as long as
-// the object lives (the kernel lets go of it when the process ends, however
-// it ends).
+// The lock of this copy: an flock held for as long as the object lives (the
+// kernel lets go of it when the process ends, however it ends).
 class InstanceLock {
  public:
   enum class State {
     Held,       // this copy holds it
     OtherCopy,  // another copy of the program in the same program folder holds it
     Failed,     // it could not be made (told; the program runs all the same)
+  };
+  // What made it fail.
+  enum class Cause {
+    Host,          // the host's error, `code`
+    FolderAtName,  // a folder stands at the lock's name
+    OthersFile,    // a file of another user's stands at the lock's name
+    OthersFolder,  // the folder of the lock is no folder of this user's alone
   };
   InstanceLock() = default;
   InstanceLock(InstanceLock&& other) noexcept;
@@ -25,29 +31,38 @@ class InstanceLock {
   ~InstanceLock();
 
   State state = State::Failed;
-  QString path;  // host form
-  // Why it failed: the failure code of the file layer's boxes.
+  QString path;  // host form: the program folder, or the lock's file
+  Cause cause = Cause::Host;
+  // The failure code of the file layer's boxes, for a host's error.
   int16_t code = 0;
 
  private:
-  friend InstanceLock acquireInstanceLock(const QString& appDir, const QString& folder);
+  friend class InstanceLockMaker;
   int fd_ = -1;
 };
 
-// The folder of the lock (host form): the user's runtime folder when
-// XDG_RUNTIME_DIR names one only its owner, this user, may use (mode 0700),
-// else the program folder `appDir` (stored form).
-QString instanceLockFolder(const QString& appDir);
+// The program folder `appDir` (stored form) as the host resolves it, links
+// and all: the one name every copy on it finds.
+QString instanceProgramFolder(const QString& appDir);
 
-// Takes the lock of the program folder `appDir` in `folder` (host form).
-// What is found at its name never makes it wait nor read: a regular file of
-// this user's is locked as it is, unread; anything else (a link, a FIFO, a
-// socket, another user's file) is put aside for a file of its own, and what
-// cannot be is a failure.
+// The folder of this user's locks for program folders that cannot hold one
+// (host form): halvex-<uid> in $TMPDIR, else in /tmp.
+QString instanceUserFolder();
+
+// Takes the lock of the program folder `appDir` (stored form). A program
+// folder this user may write holds it itself: the flock is on the folder,
+// which every copy on it, of any user, from any environment or path, opens
+// alike, and nothing stands in for it. One that cannot be written (nothing
+// is written there) has one lock per user, a file in instanceUserFolder(),
+// made 0700 and checked to be this user's alone.
+InstanceLock acquireInstanceLock(const QString& appDir);
+
+// The lock file of the program folder `appDir` in `folder`, a folder of
+// this user's (host form). What is found at its name never makes it wait
+// nor read: a regular file of this user's is locked as it is, unread; a
+// link, a FIFO, a socket or a device is replaced by a file of its own; a
+// folder or another user's file stays, and the lock fails.
 InstanceLock acquireInstanceLock(const QString& appDir, const QString& folder);
-inline InstanceLock acquireInstanceLock(const QString& appDir) {
-  return acquireInstanceLock(appDir, instanceLockFolder(appDir));
-}
 
 // Tells once that the lock could not be made, naming it and why, and that
 // the program runs without it. Nothing for a lock that was taken.

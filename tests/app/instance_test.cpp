@@ -4,19 +4,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/instance.h"
 #include "base/errbox.h"
+#include "base/filefault.h"
 #include "base/fileio.h"
 #include "support/hostile_folder.h"
 #include "support/readonly_folder.h"
@@ -90,6 +96,54 @@ QProcessEnvironment programEnv(const TempDir& app, const TempDir& runtime) {
   return env;
 }
 
+// An environment variable set (or unset, given a null value) for a scope.
+class EnvSet {
+ public:
+  EnvSet(const char* name, const QByteArray& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), was_(qgetenv(name)) {
+    if (value.isNull()) qunsetenv(name);
+    else qputenv(name, value);
+  }
+  ~EnvSet() {
+    if (had_) qputenv(name_, was_);
+    else qunsetenv(name_);
+  }
+  EnvSet(const EnvSet&) = delete;
+  EnvSet& operator=(const EnvSet&) = delete;
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray was_;
+};
+
+// The user a copy started as another user runs as: nobody, when this
+// process may become it (root).
+struct OtherUser {
+  uid_t uid;
+  gid_t gid;
+};
+std::optional<OtherUser> otherUser() {
+  if (::geteuid() != 0) return std::nullopt;
+  const passwd* pw = ::getpwnam("nobody");
+  if (!pw || pw->pw_uid == 0) return std::nullopt;
+  return OtherUser{pw->pw_uid, pw->pw_gid};
+}
+// In a child only.
+void becomeOther(const OtherUser& u) {
+  if (::setgroups(0, nullptr) != 0 || ::setgid(u.gid) != 0 || ::setuid(u.uid) != 0) ::_exit(5);
+}
+bool giveToOther(const QString& host, const OtherUser& u) {
+  return ::lchown(QFile::encodeName(host).constData(), u.uid, u.gid) == 0;
+}
+
+bool endsWithItsLastLine(const QString& text) { return !text.endsWith(u'\n') && !text.endsWith(u'\r'); }
+
+QStringList listing(const QString& host) {
+  return QDir(host).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+
 }  // namespace
 
 // Whatever another user or a stray program put at the lock's name, the
@@ -100,7 +154,8 @@ QProcessEnvironment programEnv(const TempDir& app, const TempDir& runtime) {
 // cannot be put aside, and the lock is one that could not be made. Each
 // runs in a child that an alarm ends.
 TEST(InstanceLock, WhatIsAtItsNameNeitherHoldsUpNorIsRead) {
-  enum Form { Fifo, LinkToProc, LinkToFile, Socket, Huge, Folder };
+  enum Form { Fifo, LinkToProc, LinkToFile, Socket, Huge, Folder, OthersFile };
+  const std::optional<OtherUser> other = otherUser();
   const struct {
     const char* name;
     Form form;
@@ -113,6 +168,7 @@ TEST(InstanceLock, WhatIsAtItsNameNeitherHoldsUpNorIsRead) {
       {"a socket", Socket, InstanceLock::State::Held, S_IFREG},
       {"a 4 GiB file", Huge, InstanceLock::State::Held, S_IFREG},
       {"a folder", Folder, InstanceLock::State::Failed, S_IFDIR},
+      {"another user's file", OthersFile, InstanceLock::State::Failed, S_IFREG},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,8 +188,16 @@ TEST(InstanceLock, WhatIsAtItsNameNeitherHoldsUpNorIsRead) {
         break;
       }
       case Folder: ASSERT_TRUE(QDir().mkpath(name)); break;
+      case OthersFile:
+        if (!other) {
+          std::printf("instance lock: no other user's file here (needs root)\n");
+          continue;
+        }
+        runtime.write(QFileInfo(name).fileName(), "theirs");
+        ASSERT_TRUE(giveToOther(name, *other));
+        break;
     }
-    const hx::test::ChildRun run = hx::test::runInChild(60, 4, [&](std::vector<int>& out) {
+    const hx::test::ChildRun run = hx::test::runInChild(60, 5, [&](std::vector<int>& out) {
       const long long before = bytesRead();
       const InstanceLock lock = hx::acquireInstanceLock(app.stored(), runtime.host());
       const long long read = bytesRead() - before;
@@ -143,6 +207,12 @@ TEST(InstanceLock, WhatIsAtItsNameNeitherHoldsUpNorIsRead) {
       hx::tellInstanceLockFailure(lock, ui);
       out[2] = int(ui.texts.size());
       out[3] = ui.texts.size() == 1 && ui.texts[0].contains(name) ? 1 : 0;
+      // Told as what it is: neither a read (nothing is read) nor with an
+      // empty line at the end.
+      out[4] = ui.texts.size() == 1 && (ui.texts[0].contains(hx::errMessage(hx::err::LoadFromFile)) ||
+                                        !endsWithItsLastLine(ui.texts[0]))
+                   ? 0
+                   : 1;
     });
     if (run.hung || run.crashed) {
       ADD_FAILURE() << (run.hung ? "the lock waited" : "the lock failed");
@@ -153,10 +223,15 @@ TEST(InstanceLock, WhatIsAtItsNameNeitherHoldsUpNorIsRead) {
     const bool failed = c.state == InstanceLock::State::Failed;
     EXPECT_EQ(run.out[2], failed ? 1 : 0) << "boxes";
     EXPECT_EQ(run.out[3], failed ? 1 : 0) << "the box names the lock";
+    EXPECT_EQ(run.out[4], 1) << "the box tells a read, or ends with an empty line";
     EXPECT_EQ(kindAt(name), c.after);
     EXPECT_EQ(app.read(QStringLiteral("mine.txt")), QByteArray("mine")) << "a link was followed";
     if (c.form == Huge) {
       EXPECT_EQ(QFileInfo(name).size(), int64_t{4} << 30) << "a file of the user's was changed";
+    }
+    if (c.form == OthersFile) {
+      EXPECT_EQ(runtime.read(QFileInfo(name).fileName()), QByteArray("theirs")) << "another user's file was replaced";
+      EXPECT_EQ(QFileInfo(name).ownerId(), other->uid);
     }
   }
 }
@@ -196,6 +271,7 @@ TEST(InstanceLock, OnlyALockAnotherCopyHoldsEndsTheStart) {
     ASSERT_EQ(ui.texts.size(), 1);
     EXPECT_TRUE(ui.texts[0].contains(lock.path)) << ui.texts[0].toStdString();
     EXPECT_TRUE(ui.texts[0].contains(hx::errMessage(code))) << ui.texts[0].toStdString();
+    EXPECT_TRUE(endsWithItsLastLine(ui.texts[0])) << ui.texts[0].toStdString();
   };
   for (const auto& c : cannot) {
     SCOPED_TRACE(c.name);
@@ -226,37 +302,310 @@ TEST(InstanceLock, OnlyALockAnotherCopyHoldsEndsTheStart) {
   }
 }
 
-// The lock goes to the runtime folder only when it is the user's alone;
-// else to the program folder.
-TEST(InstanceLock, ItsFolderIsOneOnlyTheUserWrites) {
-  TempDir app, runtime;
-  const QByteArray was = qgetenv("XDG_RUNTIME_DIR");
-  const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-  const QString appHost = QDir::cleanPath(app.host());
+
+// A copy started from another environment (the runtime folder unset, another
+// one, one open to others, another user's) or through a link to the program
+// folder finds the lock the first copy holds. No runtime folder is written.
+TEST(InstanceLock, OneLockPerProgramFolderWhateverTheEnvironmentOrThePathToIt) {
+  TempDir app, runtime, otherRuntime, open, others, links;
+  for (const TempDir* d : {&runtime, &otherRuntime}) ASSERT_EQ(::chmod(QFile::encodeName(d->host()).constData(), 0700), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(open.host()).constData(), 01777), 0);
+  const std::optional<OtherUser> other = otherUser();
+  const bool othersRuntime = other && giveToOther(others.host(), *other);
+  hx::test::link(QDir::cleanPath(app.host()), links.host(QStringLiteral("app")));
+  const QString viaLink = links.stored() + QStringLiteral("app\\");
+  const EnvSet first("XDG_RUNTIME_DIR", QFile::encodeName(runtime.host()));
+  const InstanceLock held = hx::acquireInstanceLock(app.stored());
+  ASSERT_EQ(held.state, InstanceLock::State::Held);
   const struct {
     const char* name;
-    QString dir;
-    int mode;
-    bool runtime;
+    QByteArray runtime;  // null: not set
+    QString appDir;
   } cases[] = {
-      {"the user's, 0700", runtime.host(), 0700, true},
-      {"open to the group", runtime.host(), 0770, false},
-      {"open to all", runtime.host(), 01777, false},
-      {"not there", runtime.host(QStringLiteral("none")), 0, false},
-      {"not set", QString(), 0, false},
+      {"the same runtime folder", QFile::encodeName(runtime.host()), app.stored()},
+      {"no runtime folder", QByteArray(), app.stored()},
+      {"another runtime folder of the user's", QFile::encodeName(otherRuntime.host()), app.stored()},
+      {"a runtime folder open to all", QFile::encodeName(open.host()), app.stored()},
+      {"another user's 0700 runtime folder", QFile::encodeName(others.host()), app.stored()},
+      {"through a link to the program folder", QFile::encodeName(runtime.host()), viaLink},
+      {"through a link, no runtime folder", QByteArray(), viaLink},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.mode) {
-      EXPECT_EQ(::chmod(QFile::encodeName(c.dir).constData(), mode_t(c.mode)), 0);
+    if (c.runtime == QFile::encodeName(others.host()) && !othersRuntime) {
+      std::printf("instance lock: no other user's runtime folder here (needs root)\n");
+      continue;
     }
-    if (c.dir.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
-    else qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.dir));
-    EXPECT_EQ(QDir::cleanPath(hx::instanceLockFolder(app.stored())), c.runtime ? QDir::cleanPath(c.dir) : appHost);
+    const EnvSet second("XDG_RUNTIME_DIR", c.runtime);
+    EXPECT_EQ(hx::acquireInstanceLock(c.appDir).state, InstanceLock::State::OtherCopy) << "a second copy would run";
   }
-  ::chmod(QFile::encodeName(runtime.host()).constData(), 0700);
-  if (had) qputenv("XDG_RUNTIME_DIR", was);
-  else qunsetenv("XDG_RUNTIME_DIR");
+  for (const TempDir* d : {&runtime, &otherRuntime, &open, &others})
+    EXPECT_TRUE(listing(d->host()).isEmpty()) << d->host().toStdString() << ": " << listing(d->host()).join(u' ').toStdString();
+}
+
+// As two users on one program folder both may write (open to all, or with
+// the sticky bit), whichever starts first: the second sees the lock held,
+// never fails to open it nor removes anything of the first's; once the first
+// lets go, the second takes it.
+TEST(InstanceLock, TwoUsersOnOneProgramFolderShareItsLock) {
+  const std::optional<OtherUser> other = otherUser();
+  if (!other) GTEST_SKIP() << "a copy as another user needs root (to become nobody)";
+  const EnvSet noRuntime("XDG_RUNTIME_DIR", QByteArray());
+  using State = InstanceLock::State;
+  for (const mode_t mode : {mode_t(0777), mode_t(01777)}) {
+    for (const bool otherFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "folder mode " << std::oct << mode << (otherFirst ? ", nobody first" : ", root first"));
+      TempDir app;
+      ASSERT_EQ(::chmod(QFile::encodeName(app.host()).constData(), mode), 0);
+      const QByteArray appName = QFile::encodeName(app.host());
+      const hx::test::ChildRun reach = hx::test::runInChild(60, 1, [&](std::vector<int>& out) {
+        becomeOther(*other);
+        out[0] = ::access(appName.constData(), W_OK) == 0 ? 1 : 0;
+      });
+      if (reach.crashed || reach.hung || reach.out[0] != 1) GTEST_SKIP() << "nobody cannot reach the test's temporary folder";
+      const auto asOther = [&] {
+        const hx::test::ChildRun run = hx::test::runInChild(60, 1, [&](std::vector<int>& out) {
+          becomeOther(*other);
+          out[0] = int(hx::acquireInstanceLock(app.stored()).state);
+        });
+        return run.hung || run.crashed ? -1 : run.out[0];
+      };
+      if (!otherFirst) {
+        {
+          const InstanceLock mine = hx::acquireInstanceLock(app.stored());
+          ASSERT_EQ(mine.state, State::Held);
+          EXPECT_EQ(asOther(), int(State::OtherCopy)) << "the other user's copy would run beside";
+        }
+        EXPECT_EQ(asOther(), int(State::Held));
+        continue;
+      }
+      // nobody's copy holds it while this one starts.
+      int told[2], go[2];
+      ASSERT_EQ(::pipe(told), 0);
+      ASSERT_EQ(::pipe(go), 0);
+      std::fflush(nullptr);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::alarm(60);
+        ::close(told[0]);
+        ::close(go[1]);
+        becomeOther(*other);
+        const InstanceLock lock = hx::acquireInstanceLock(app.stored());
+        const char state = char(lock.state);
+        char c;
+        ::_exit(::write(told[1], &state, 1) == 1 && ::read(go[0], &c, 1) >= 0 ? 0 : 4);
+      }
+      ::close(told[1]);
+      ::close(go[0]);
+      char state = -1;
+      EXPECT_EQ(::read(told[0], &state, 1), 1);
+      EXPECT_EQ(state, char(State::Held));
+      const QStringList before = listing(app.host());
+      EXPECT_EQ(hx::acquireInstanceLock(app.stored()).state, State::OtherCopy) << "a second copy would run beside";
+      EXPECT_EQ(listing(app.host()), before);
+      ::close(go[1]);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ::close(told[0]);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_EQ(hx::acquireInstanceLock(app.stored()).state, State::Held);
+    }
+  }
+}
+
+// A program folder that takes no file (read-only media): one lock per
+// user, in a folder of the user's alone under the temporary folder, the same
+// from every environment and path, with no box. What stands at that
+// folder's name and is not the user's alone is never used, and told.
+TEST(InstanceLock, AProgramFolderThatTakesNoFileHasOneLockPerUserWithNoBox) {
+  TempDir top, tmp, runtime;
+  ASSERT_EQ(::chmod(QFile::encodeName(runtime.host()).constData(), 0700), 0);
+  hx::test::ReadOnlyFolder ro(top.host(QStringLiteral("app")), [] {});
+  if (ro.how() != hx::test::ReadOnlyFolder::How::Mount) GTEST_SKIP() << "no read-only mount here (needs root)";
+  const QString app = top.stored() + QStringLiteral("app\\");
+  hx::test::link(top.host(QStringLiteral("app")), top.host(QStringLiteral("link")));
+  const QString viaLink = top.stored() + QStringLiteral("link\\");
+  const EnvSet tmpdir("TMPDIR", QFile::encodeName(tmp.host()));
+  const QString userFolder = tmp.host(QStringLiteral("halvex-%1").arg(::geteuid()));
+  {
+    const EnvSet noRuntime("XDG_RUNTIME_DIR", QByteArray());
+    const InstanceLock first = hx::acquireInstanceLock(app);
+    EXPECT_EQ(first.state, InstanceLock::State::Held);
+    hx::test::RecordingUi ui;
+    hx::tellInstanceLockFailure(first, ui);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.value(0).toStdString();
+    for (const QByteArray& env : {QByteArray(), QFile::encodeName(runtime.host())})
+      for (const QString& dir : {app, viaLink}) {
+        const EnvSet second("XDG_RUNTIME_DIR", env);
+        EXPECT_EQ(hx::acquireInstanceLock(dir).state, InstanceLock::State::OtherCopy)
+            << dir.toStdString() << " runtime " << env.constData();
+      }
+  }
+  EXPECT_EQ(hx::acquireInstanceLock(app).state, InstanceLock::State::Held) << "a lock let go was not taken over";
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(userFolder).constData(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_TRUE(listing(runtime.host()).isEmpty());
+
+  const std::optional<OtherUser> other = otherUser();
+  enum Form { LinkToOwn, OthersFolder, File, OpenToAll };
+  const struct {
+    const char* name;
+    Form form;
+    bool held;
+  } cases[] = {
+      {"a link to a folder of the user's", LinkToOwn, false},
+      {"another user's 0700 folder", OthersFolder, false},
+      {"a file", File, false},
+      {"the user's folder, open to all", OpenToAll, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir base, target;
+    const QString at = base.host(QStringLiteral("halvex-%1").arg(::geteuid()));
+    switch (c.form) {
+      case LinkToOwn: hx::test::link(target.host(), at); break;
+      case OthersFolder:
+        if (!other) {
+          std::printf("instance lock: no other user's folder here (needs root)\n");
+          continue;
+        }
+        ASSERT_EQ(::mkdir(QFile::encodeName(at).constData(), 0700), 0);
+        ASSERT_TRUE(giveToOther(at, *other));
+        break;
+      case File: base.write(QStringLiteral("halvex-%1").arg(::geteuid()), "x"); break;
+      case OpenToAll:
+        ASSERT_EQ(::mkdir(QFile::encodeName(at).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), 0777), 0);
+        break;
+    }
+    const EnvSet there("TMPDIR", QFile::encodeName(base.host()));
+    const InstanceLock lock = hx::acquireInstanceLock(app);
+    EXPECT_EQ(lock.state, c.held ? InstanceLock::State::Held : InstanceLock::State::Failed);
+    hx::test::RecordingUi ui;
+    hx::tellInstanceLockFailure(lock, ui);
+    if (c.held) {
+      EXPECT_TRUE(ui.texts.isEmpty());
+      ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0700u) << "left open to others";
+      continue;
+    }
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts[0].contains(at)) << ui.texts[0].toStdString();
+    EXPECT_TRUE(endsWithItsLastLine(ui.texts[0])) << ui.texts[0].toStdString();
+    EXPECT_TRUE(listing(target.host()).isEmpty()) << "the lock went into the link's folder";
+    if (c.form == OthersFolder) {
+      EXPECT_TRUE(listing(at).isEmpty()) << "the lock went into another user's folder";
+      ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &st), 0);
+      EXPECT_EQ(st.st_uid, other->uid);
+    }
+  }
+}
+
+// Two copies starting at the same instant with a stray thing at the lock's
+// name, many times over: exactly one holds the lock each time, and the name
+// is left a file, nothing else beside it. The two are processes of their
+// own that start again at each round when told.
+TEST(InstanceLock, TwoStartsRacingOverAStrayNeverBothHoldIt) {
+  TempDir app, folder;
+  const QString name = lockName(app.stored(), folder.host());
+  const QByteArray nameC = QFile::encodeName(name);
+  int go[2][2], told[2];
+  for (auto& p : go) ASSERT_EQ(::pipe(p), 0);
+  ASSERT_EQ(::pipe(told), 0);
+  std::fflush(nullptr);
+  pid_t kids[2];
+  for (int k = 0; k < 2; ++k) {
+    kids[k] = ::fork();
+    if (kids[k] != 0) continue;
+    ::alarm(600);
+    ::close(told[0]);
+    for (auto& p : go) ::close(p[1]);
+    // 'g' starts, 'r' lets go; the end of the pipe ends the copy.
+    char c;
+    while (::read(go[k][0], &c, 1) == 1 && c == 'g') {
+      {
+        const InstanceLock lock = hx::acquireInstanceLock(app.stored(), folder.host());
+        const char state = char(lock.state);
+        if (::write(told[1], &state, 1) != 1 || ::read(go[k][0], &c, 1) != 1) ::_exit(4);
+      }
+      if (::write(told[1], "x", 1) != 1) ::_exit(4);
+    }
+    ::_exit(0);
+  }
+  ::close(told[1]);
+  for (auto& p : go) ::close(p[0]);
+  const auto both = [&](char c) {
+    for (auto& p : go) ASSERT_EQ(::write(p[1], &c, 1), 1);
+  };
+  const auto answers = [&] {
+    std::array<char, 2> got{-1, -1};
+    for (char& g : got) EXPECT_EQ(::read(told[0], &g, 1), 1);
+    return got;
+  };
+  constexpr int Rounds = 2000;
+  int twice = 0, notOne = 0;
+  for (int round = 0; round < Rounds && !testing::Test::HasFatalFailure(); ++round) {
+    ::unlink(nameC.constData());
+    ASSERT_EQ(::mkfifo(nameC.constData(), 0600), 0);
+    both('g');
+    const std::array<char, 2> states = answers();
+    both('r');
+    answers();
+    const auto count = [&](InstanceLock::State s) { return int(states[0] == char(s)) + int(states[1] == char(s)); };
+    if (count(InstanceLock::State::Held) == 2) ++twice;
+    else if (count(InstanceLock::State::Held) != 1 || count(InstanceLock::State::OtherCopy) != 1) ++notOne;
+  }
+  for (auto& p : go) ::close(p[1]);
+  for (const pid_t kid : kids) {
+    int status = 0;
+    ::waitpid(kid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy ended with " << status;
+  }
+  ::close(told[0]);
+  EXPECT_EQ(twice, 0) << "rounds of " << Rounds << " in which both copies held the lock";
+  EXPECT_EQ(notOne, 0) << "rounds of " << Rounds << " in which not exactly one copy held it and the other saw it held";
+  EXPECT_EQ(kindAt(name), S_IFREG);
+  EXPECT_EQ(listing(folder.host()), QStringList{QFileInfo(name).fileName()});
+}
+
+// A lock the host refuses (a file system without locks, an error of its own)
+// is a failure told in the one box, naming the lock, never another copy; an
+// interrupted lock is tried again.
+TEST(InstanceLock, ALockTheHostRefusesIsAFailureToldNeverAnotherCopy) {
+  TempDir app, folder;
+  const struct {
+    const char* name;
+    bool programFolder;  // else the lock file in a folder of the user's
+  } forms[] = {{"the program folder", true}, {"a lock file", false}};
+  for (const auto& f : forms) {
+    const auto acquire = [&] {
+      return f.programFolder ? hx::acquireInstanceLock(app.stored()) : hx::acquireInstanceLock(app.stored(), folder.host());
+    };
+    for (const int error : {ENOLCK, EIO, EBADF, EINVAL}) {
+      SCOPED_TRACE(testing::Message() << f.name << ", " << std::strerror(error));
+      hx::setFileFaultHook([error](hx::FileOp op, const QString&) { return op == hx::FileOp::Lock ? error : 0; });
+      const InstanceLock lock = acquire();
+      hx::setFileFaultHook({});
+      EXPECT_EQ(lock.state, InstanceLock::State::Failed);
+      EXPECT_EQ(lock.code, hx::hostErrorCode(error, lock.path));
+      hx::test::RecordingUi ui;
+      hx::tellInstanceLockFailure(lock, ui);
+      ASSERT_EQ(ui.texts.size(), 1);
+      EXPECT_TRUE(ui.texts[0].contains(lock.path)) << ui.texts[0].toStdString();
+      EXPECT_TRUE(ui.texts[0].contains(hx::errMessage(lock.code))) << ui.texts[0].toStdString();
+      EXPECT_TRUE(endsWithItsLastLine(ui.texts[0])) << ui.texts[0].toStdString();
+    }
+    SCOPED_TRACE(testing::Message() << f.name << ", interrupted");
+    int asked = 0;
+    hx::setFileFaultHook([&asked](hx::FileOp op, const QString&) { return op == hx::FileOp::Lock && asked++ == 0 ? EINTR : 0; });
+    const InstanceLock lock = acquire();
+    hx::setFileFaultHook({});
+    EXPECT_EQ(lock.state, InstanceLock::State::Held);
+    EXPECT_EQ(asked, 2);
+  }
 }
 
 // The built program, with a FIFO at its lock's name, or a lock that cannot
@@ -324,6 +673,68 @@ TEST(SingleInstance, SecondCopyEndsAtOnceAndTouchesNothing) {
   EXPECT_EQ(first.state(), QProcess::Running);
   ::kill(pid_t(first.processId()), SIGCONT);
 
+  first.kill();
+  first.waitForFinished(5000);
+}
+
+// The built program: a second copy on the same program folder, started from
+// another environment (no runtime folder, as su or cron start it; another
+// runtime folder) or through a link to the program folder, ends at once and
+// touches nothing while the first runs.
+TEST(SingleInstance, ASecondCopyFromAnotherEnvironmentOrThroughALinkEndsAtOnce) {
+  TempDir dir, runtime, otherRuntime, links, tmp;
+  for (const TempDir* d : {&runtime, &otherRuntime}) ASSERT_EQ(::chmod(QFile::encodeName(d->host()).constData(), 0700), 0);
+  hx::test::link(QDir::cleanPath(dir.host()), links.host(QStringLiteral("app")));
+  QProcessEnvironment env = programEnv(dir, runtime);
+  env.insert(QStringLiteral("TMPDIR"), tmp.host());
+  const QString program = QStringLiteral(HALVEX_BUILD_APPDIR "/halvex");
+
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(program, {});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  ASSERT_TRUE(hx::test::runUntil([&] {
+    return dir.exists(QStringLiteral("Zaduzer.isu")) || first.state() == QProcess::NotRunning;
+  }));
+  ASSERT_TRUE(dir.exists(QStringLiteral("Zaduzer.isu")));
+  ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+  ASSERT_TRUE(hx::test::runUntil([&] { return stopped(first.processId()); }));
+  const QByteArray before = snapshot(dir);
+
+  QProcessEnvironment noRuntime = env;
+  noRuntime.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  QProcessEnvironment another = env;
+  another.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.host());
+  QProcessEnvironment viaLink = env;
+  viaLink.insert(QStringLiteral("HALVEX_APPDIR"), links.host(QStringLiteral("app")));
+  const struct {
+    const char* name;
+    QProcessEnvironment env;
+  } cases[] = {
+      {"no runtime folder", noRuntime},
+      {"another runtime folder", another},
+      {"through a link to the program folder", viaLink},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcess second;
+    second.setProcessEnvironment(c.env);
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // A second copy that runs writes the folder's file again.
+    EXPECT_TRUE(hx::test::runUntil([&] { return second.state() == QProcess::NotRunning || snapshot(dir) != before; }));
+    EXPECT_EQ(second.state(), QProcess::NotRunning) << "a second copy runs beside the first";
+    if (second.state() != QProcess::NotRunning) {
+      second.kill();
+      second.waitForFinished(5000);
+      continue;
+    }
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(snapshot(dir), before);
+  }
+  EXPECT_EQ(first.state(), QProcess::Running);
+  ::kill(pid_t(first.processId()), SIGCONT);
   first.kill();
   first.waitForFinished(5000);
 }

@@ -627,7 +627,7 @@ TEST(SafeWrite, NoWriterWritesAroundTheHelper) {
       {"src/base/filesets.cpp", ""},
       {"src/base/folderlock.cpp", ""},
       // The one-instance lock's file: made empty and held, never written.
-      {"src/app/instance.cpp", "O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK"},
+      {"src/app/instance.cpp", "O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK"},
   };
   const QString root = QDir::cleanPath(QStringLiteral(HALVEX_FIXTURES "/../.."));
   QStringList found;

@@ -49,7 +49,7 @@ enum class Kind {
   ProgramFolder,  // the program folder's own settings: may follow a link
   Picked,         // a path the user picked in a file dialog: may follow a link
   OwnFolder,      // inside a folder the program has just made for itself
-  LockFolder,     // the user's own runtime folder, or the program folder, by a name of the program's own
+  LockFolder,     // the user's own lock folder, by a name of the program's own
   BuildTool,      // a tool of the build, writing the paths it is given
 };
 
@@ -99,9 +99,11 @@ const Site kSites[] = {
     {"tools/samplehouse/sampleinstall.cpp", "touchFile(staged", 1, Kind::OwnFolder, "the staging folder's marker"},
     {"tools/samplehouse/sampleinstall.cpp", "writeFileAtomic(idxPath(staged)", 1, Kind::OwnFolder, "the index copied to the staging folder"},
     {"tools/samplehouse/samplehouse.cpp", ".save(dataDir", 2, Kind::OwnFolder, "the sample's .CGD/.CGT in the staging folder"},
-    // The one-instance lock's folder: made, or put in place of what is no file of the user's.
-    {"src/app/instance.cpp", "O_RDONLY | O_CREAT | O_NOFOLLOW", 1, Kind::LockFolder, "the one-instance lock"},
-    {"src/app/instance.cpp", "::unlink(name.constData())", 1, Kind::LockFolder, "a stray thing at the lock's name"},
+    // The one-instance lock of a program folder that takes no file, in the user's own folder.
+    {"src/app/instance.cpp", "::mkdir(name.constData(), 0700)", 1, Kind::LockFolder, "the user's lock folder"},
+    {"src/app/instance.cpp", "O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW", 1, Kind::LockFolder, "the lock's file, where there is none or in place of a stray thing"},
+    {"src/app/instance.cpp", "::renameat(dir, aside.constData(), dir, name.constData())", 1, Kind::LockFolder, "a stray thing at the lock's name replaced"},
+    {"src/app/instance.cpp", "::unlinkat(dir, aside.constData(), 0)", 2, Kind::LockFolder, "a replacement left behind or not moved into place"},
     // The build's tools.
     {"tools/symgen.cpp", "FollowedPath::chosen", 1, Kind::BuildTool, "its output"},
     {"tools/tggen.cpp", "FollowedPath::chosen", 1, Kind::BuildTool, "its output"},
