@@ -38,6 +38,7 @@ const Known kKnown[] = {
     {76, u"指定されたフォルダが存在しないか、不正です。", Box::Error},
     {31036, u"ファイルへの書き込み中にエラーが発生しました｡", Box::AbortRetryIgnore},
     {31037, u"ファイルの読み込み中にエラーが発生しました｡", Box::AbortRetryIgnore},
+    {err::ReadDenied, u"ファイルの読み込み中にエラーが発生しました｡", Box::RetryCancel},
 };
 
 const Known* find(int16_t code) {
@@ -76,6 +77,8 @@ namespace {
 
 // What is wrong with a file refused for what it is, under its name.
 const char16_t* const NotAFile = u"通常のファイルではないため、読み込めません。";
+// Why a file the user may not read was not read.
+const char16_t* const NoReadRight = u"読み込む権限がないため、読み込めません。";
 
 // A named file that cannot be read as one (31037, a folder, FIFO or
 // device): no retry can help.
@@ -87,6 +90,7 @@ QString errBoxText(int16_t code, const QString& file) {
   QString text = errMessage(code) + QStringLiteral("\r\n");
   if (!file.isEmpty()) text += file + QStringLiteral("\r\n");
   if (refusedForWhatItIs(code, file)) return text + QString::fromUtf16(NotAFile);
+  if (code == err::ReadDenied) return text + QString::fromUtf16(NoReadRight);
   if (boxOf(code) == Box::Error) text += QStringLiteral("エラーコード = ") + str(code);
   return text;
 }

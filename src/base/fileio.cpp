@@ -87,6 +87,9 @@ int openRegular(const QString& host, int64_t& size) {
     const int error = errno;
     // A socket (ENXIO) or a FIFO without a writer is no file either.
     if (error == ENXIO || error == EISDIR) throw FileRefused(err::LoadFromFile, host, "not a regular file");
+    // No right to read it (or to pass its folder): a read refused, never
+    // the write refusal that 70 tells.
+    if (error == EACCES || error == EPERM) throw FileRefused(err::ReadDenied, host, std::strerror(error));
     raise(hostErrorCode(error, host), host.toStdString());
   }
   struct stat st {};
@@ -120,6 +123,7 @@ size_t readSome(int fd, char* to, size_t want, const QString& host) {
     const int error = errno;
     if (error == EINTR) continue;
     if (error == ENOMEM) raise(err::OutOfMemory, host.toStdString());
+    if (error == EACCES || error == EPERM) throw FileRefused(err::ReadDenied, host, std::strerror(error));
     throw FileRefused(err::DeviceIO, host, std::strerror(error));
   }
 }

@@ -29,6 +29,9 @@ constexpr int16_t DeviceUnavailable = 68;
 constexpr int16_t PermissionDenied = 70;
 constexpr int16_t DiskNotReady = 71;
 constexpr int16_t PathNotFound = 76;
+// The program's own: a file the user has no right to read (the host's 70
+// is told as a write refused).
+constexpr int16_t ReadDenied = 31038;
 }  // namespace err
 
 // A runtime failure with its code, raised by the checked operations below and

@@ -107,8 +107,8 @@ void Form3Ddef::writePlanSettings() {
     writeCgSettings(cgd, st_);
     writeTexSettings(cgt, st_, st_.AppDir);
     // What was there, to tell which settings another restore left.
-    const std::vector<SetFile> set{replacing(files[0], cgd.bytes(), SeqFileMaxBytes),
-                                   replacing(files[1], cgt.bytes(), SeqFileMaxBytes)};
+    const std::vector<SetFile> set{replacing(files[0], cgd.bytes(), CgFileMaxBytes),
+                                   replacing(files[1], cgt.bytes(), TexFileMaxBytes)};
     end = writeSetTelling([&] { writeFileSet({{files[0], cgd.bytes()}, {files[1], cgt.bytes()}}); },
                           [&] { return setHolds(set); }, st_.NotesTold, files[0]);
   });

@@ -1,18 +1,16 @@
 #include "dxf/dxftext.h"
 
-#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/vb.h"
 
 namespace hx::dxf {
 
 LineSplitter::LineSplitter(ByteSource& source, size_t chunkBytes)
-    : src_(&source),
-      ended_(false),
-      buf_(std::make_unique_for_overwrite<char[]>(chunkBytes)),
-      cap_(chunkBytes),
-      chunk_(chunkBytes) {
+    : src_(&source), ended_(false), buf_(static_cast<char*>(std::malloc(chunkBytes))), cap_(chunkBytes) {
+  if (!buf_) throw std::bad_alloc();
   t_ = std::string_view(buf_.get(), 0);
 }
 
@@ -21,19 +19,23 @@ LineSplitter::LineSplitter(ByteSource& source, size_t chunkBytes)
 bool LineSplitter::refill() {
   const size_t keep = t_.size() - pos_;
   if (keep == cap_) {
-    // One line fills the buffer: it grows for that line.
-    auto wider = std::make_unique_for_overwrite<char[]>(cap_ * 2);
-    std::memcpy(wider.get(), t_.data() + pos_, keep);
-    buf_ = std::move(wider);
+    // One line fills the buffer (it starts at its front): the buffer grows
+    // for that line. A large one is moved by its pages, not copied, and
+    // holds no more pages than the line has filled.
+    char* const wider = static_cast<char*>(std::realloc(buf_.get(), cap_ * 2));
+    if (!wider) throw std::bad_alloc();
+    (void)buf_.release();
+    buf_.reset(wider);
     cap_ *= 2;
   } else if (keep && pos_) {
     std::memmove(buf_.get(), t_.data() + pos_, keep);
   }
   base_ += pos_;
   pos_ = 0;
-  // A chunk at a time, however wide a long line made the buffer: a source
-  // that never ends is read no further than the chunk that passes its bound.
-  const size_t got = src_->read(buf_.get() + keep, std::min(cap_ - keep, chunk_));
+  // As much as the buffer takes: a long line costs few reads. A source
+  // bounds its own reads (a file is never read more than a few bytes past
+  // its bound, whatever is asked).
+  const size_t got = src_->read(buf_.get() + keep, cap_ - keep);
   t_ = std::string_view(buf_.get(), keep + got);
   if (got == 0) ended_ = true;
   return got > 0;

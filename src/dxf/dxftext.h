@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -68,9 +69,12 @@ class LineSplitter {
   size_t base_ = 0;  // bytes of the source before t_
   ByteSource* src_ = nullptr;
   bool ended_ = true;  // nothing more to come from the source
-  std::unique_ptr<char[]> buf_;
+  // Freed as allocated: a buffer that grows is reallocated in place.
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char[], Free> buf_;
   size_t cap_ = 0;
-  size_t chunk_ = 0;  // the most asked of the source at once
 };
 
 // The number a line holds, blanks aside; 0 when it holds none. `whole`

@@ -213,18 +213,20 @@ void FormDXF::DXFFIL() {
   pumps_.pump();
   bool measured = false;
   // A refusal names the part and says why, as the build tells a part it
-  // left out; only a failure a retry may mend offers one.
+  // left out; only a failure a retry may mend offers one, and its 再試行
+  // reads the part again.
   for (bool again = true; again;) {
-    again = false;
+    int answer = errans::Leave;
     try {
       measured = DxfLoad();
     } catch (const FileRefused& e) {
-      ErrBox(ui_, e);
+      answer = ErrBox(ui_, e);
     } catch (const VbError& e) {
-      again = ErrBox(ui_, e.code(), hostPath(path)) == errans::Retry && !closeAfterPass_;
+      answer = ErrBox(ui_, e.code(), hostPath(path));
     } catch (const std::bad_alloc&) {
-      ErrBox(ui_, err::OutOfMemory, hostPath(path));
+      answer = ErrBox(ui_, err::OutOfMemory, hostPath(path));
     }
+    again = answer == errans::Retry && !closeAfterPass_;
   }
   if (!measured) {
     const QString dir = s_.DxfDir;

@@ -5,10 +5,12 @@
 // never as a file that is no ordinary file.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/startup.h"
@@ -22,6 +24,7 @@
 #include "plan/tables.h"
 #include "../cgbuild/cgbuild_fixture.h"
 #include "support/app_env.h"
+#include "support/hostile_folder.h"
 
 namespace hx::test {
 namespace {
@@ -94,6 +97,56 @@ TEST(ReadErrors, AFailingReadIsToldNamingTheFile) {
       EXPECT_TRUE(told[0].startsWith(errMessage(err::DeviceIO))) << told[0].toStdString();
       EXPECT_EQ(e.ui.boxes[0].style, errBoxStyle(err::DeviceIO));
     }
+  }
+}
+
+// A file the user has no right to read (a plan folder of another user, a
+// copy made as another account) is told as a read refused, naming it, never
+// as a write refused; 再試行 reads it again. As root, rights stop no read:
+// the readers run in a child that has given root's rights up.
+TEST(ReadErrors, AFileTheUserMayNotReadIsToldAsAReadRefusedNamingIt) {
+  const struct {
+    const char* name;
+    QString file;
+    QByteArray bytes;
+    std::function<void(AppEnv&)> read;
+  } readers[] = {
+      {"the program's 3D settings at start", QStringLiteral("Raziviv.cgs"), "1\r\n",
+       [](AppEnv& e) { (void)readRazivivFile(e.st, e.ui); }},
+      {"the plan's drawing in the load", QStringLiteral("P1.M1"), QByteArray(256, '\0'),
+       [](AppEnv& e) { (void)PlanLoad(e.st, e.ui, std::chrono::milliseconds(0)); }},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    AppEnv e;
+    resetPanelTables(e.st);
+    e.st.PlanName = QStringLiteral("P1");
+    initCgState(e.st, e.st.AppDir);
+    e.dir.write(r.file, r.bytes);
+    const QString host = e.dir.host(r.file);
+    // The folder is anyone's to pass and write (the load takes its lock
+    // there); the file is nobody's to read.
+    ASSERT_EQ(::chmod(QFile::encodeName(e.dir.host()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(host).constData(), 0), 0);
+    const ChildRun run = runReadInChild(4, [&](std::vector<int>& out) {
+      if (!dropRootRights().isEmpty() || ::access(QFile::encodeName(host).constData(), R_OK) == 0) {
+        out[0] = -2;
+        return;
+      }
+      e.ui.answers = {mb::Retry, mb::Cancel};
+      r.read(e);
+      out[0] = int(e.ui.boxes.size());
+      out[1] = e.ui.boxes.empty() ? -1 : e.ui.boxes[0].style;
+      out[2] = !e.ui.boxes.empty() && e.ui.boxes[0].text == errBoxText(err::ReadDenied, host) &&
+               !e.ui.boxes[0].text.contains(QStringLiteral("書き込み"));
+      out[3] = e.ui.boxes.size() == 2 && e.ui.boxes[1].text == e.ui.boxes[0].text;
+    });
+    ASSERT_FALSE(run.hung || run.crashed);
+    if (run.out[0] == -2) GTEST_SKIP() << "this process's reads are not stopped by rights (root that cannot become nobody)";
+    EXPECT_EQ(run.out[0], 2) << "boxes: 再試行 did not read again";
+    EXPECT_EQ(run.out[1], mb::Exclamation + mb::RetryCancel);
+    EXPECT_EQ(run.out[2], 1) << "the box does not tell a read refused, naming the file";
+    EXPECT_EQ(run.out[3], 1);
   }
 }
 

@@ -5,7 +5,9 @@
 // reports size 0 and never ends. What is read is what was opened: a name
 // turned into a FIFO once the file is open changes nothing. A file is read
 // to its end however its reads come (the layer's read hook stands in for
-// the host's reads), and what cannot be read is told naming the file.
+// the host's reads, an interrupted one made again), and what cannot be read
+// is told naming the file: a file without the right to read it as a read
+// refused.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -118,17 +120,27 @@ TEST(BoundedRead, EachReaderTakesItsBoundWholeAndRefusesOneByteMoreHoweverItCome
       }
       std::function<void()> grow;
       if (form == GrowsOnceOpened) grow = [&] { QFile(host).resize(r.bound + 1); };
-      const test::ChildRun run = test::runInChild(20, 3, [&](std::vector<int>& out) {
-        out[1] = out[2] = 0;
+      // The child's answer is waited for, however long a busy machine makes
+      // the read; a read that goes on past its bound is stopped by its count.
+      const test::ChildRun run = test::runReadInChild(4, [&](std::vector<int>& out) {
+        out[1] = out[2] = out[3] = 0;
+        int64_t given = 0;
         setOpenedForReadingHook([&](const QString&) {
           if (!grow) return;
           grow();
           grow = nullptr;
           out[1] = 1;
         });
-        setReadHook([&](const QString&, int fd, char* to, size_t want) {
+        setReadHook([&](const QString&, int fd, char* to, size_t want) -> int64_t {
           ++out[2];
-          return int64_t(::read(fd, to, want));
+          if (given > r.bound + (int64_t{1} << 20)) {
+            out[3] = 1;
+            errno = EIO;
+            return -1;
+          }
+          const int64_t n = ::read(fd, to, want);
+          given += std::max<int64_t>(n, 0);
+          return n;
         });
         out[0] = int(r.read(dir.stored() + QStringLiteral("f.bin"), r.bound));
       });
@@ -136,6 +148,7 @@ TEST(BoundedRead, EachReaderTakesItsBoundWholeAndRefusesOneByteMoreHoweverItCome
         ADD_FAILURE() << (run.hung ? "the read waited" : "the read failed");
         continue;
       }
+      EXPECT_EQ(run.out[3], 0) << "the read went on past its bound";
       EXPECT_EQ(Got(run.out[0]), form == AtBound ? Got::Whole : Got::TooLong);
       if (form == GrowsOnceOpened) {
         EXPECT_EQ(run.out[1], 1) << "the file was not read by the layer's open";
@@ -230,16 +243,24 @@ TEST(BoundedRead, AFileComesBackWholeHoweverItsReadsCome) {
          return r.recordCount() == 40 && r.record(40).left(all.size() - 39 * 256) == all.mid(39 * 256);
        }},
   };
-  enum Form { Grows, ShortReads };
+  // Interrupted: every other read is cut by a signal before it gives a
+  // byte (EINTR), which is no failure: the read is made again.
+  enum Form { Grows, ShortReads, Interrupted };
+  const char* const formNames[] = {"grows once opened", "short reads", "interrupted reads"};
   for (const auto& r : readers) {
-    for (const Form form : {Grows, ShortReads}) {
-      SCOPED_TRACE(testing::Message() << r.name << (form == Grows ? ", grows once opened" : ", short reads"));
+    for (const Form form : {Grows, ShortReads, Interrupted}) {
+      SCOPED_TRACE(testing::Message() << r.name << ", " << formNames[form]);
       test::TempDir dir;
       const QString host = dir.host(QStringLiteral("f.txt"));
       test::put(host, all.left(5000));
       qsizetype served = 0;
+      int reads = 0;
       const Hooks hooks(
           [&](const QString& h, int fd, char* to, size_t want) -> int64_t {
+            if (form == Interrupted && h == host && reads++ % 2 == 0) {
+              errno = EINTR;
+              return -1;
+            }
             if (form != ShortReads || h != host) return ::read(fd, to, want);
             const qsizetype n = std::min<qsizetype>({qsizetype(want), 1000, all.size() - served});
             std::memcpy(to, all.constData() + served, size_t(n));
@@ -247,7 +268,7 @@ TEST(BoundedRead, AFileComesBackWholeHoweverItsReadsCome) {
             return n;
           },
           [&](const QString& h) {
-            if (form == Grows && h == host) test::put(host, all);
+            if (form != ShortReads && h == host) test::put(host, all);
           });
       bool whole = false;
       try {
@@ -437,6 +458,53 @@ TEST(BoundedRead, AFailingReadNamesItsFile) {
     EXPECT_TRUE(ui.boxes[0].text.contains(errMessage(err::DeviceIO)));
     EXPECT_EQ(ui.boxes[0].style, errBoxStyle(err::DeviceIO));
   }
+}
+
+// A file the user has no right to read is told as a read refused, naming
+// it, never as a write refused; its 再試行 reads again (the right may have
+// been given meanwhile). As root, rights stop no read: the readers run in a
+// child that has given root's rights up.
+TEST(BoundedRead, AFileTheUserMayNotReadIsToldAsAReadRefusedNamingIt) {
+  const struct {
+    const char* name;
+    std::function<void(const QString& path)> read;
+  } readers[] = {
+      {"readFileBytes", [](const QString& path) { (void)readFileBytes(path, 4096); }},
+      {"FileSource", [](const QString& path) { FileSource f(path, 4096); }},
+      {"SeqReader", [](const QString& path) { SeqReader r(path, 4096); }},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    test::TempDir dir;
+    const QString host = dir.host(QStringLiteral("f.txt"));
+    test::put(host, "0\r\n");
+    // The folder may be passed; the file is nobody's to read.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.host()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(host).constData(), 0), 0);
+    const test::ChildRun run = test::runReadInChild(4, [&](std::vector<int>& out) {
+      if (!test::dropRootRights().isEmpty() || ::access(QFile::encodeName(host).constData(), R_OK) == 0) {
+        out[0] = -2;  // rights bind no read here
+        return;
+      }
+      test::ScriptedUi ui;
+      ui.answers = {mb::Retry, mb::Cancel};
+      out[0] = int(runStep(ui, [&] { r.read(dir.stored() + QStringLiteral("f.txt")); }));
+      out[1] = int(ui.boxes.size());
+      out[2] = ui.boxes.empty() ? -1 : ui.boxes[0].style;
+      out[3] = !ui.boxes.empty() && ui.boxes[0].text == errBoxText(err::ReadDenied, host) &&
+               !ui.boxes[0].text.contains(QStringLiteral("書き込み"));
+    });
+    ASSERT_FALSE(run.hung) << "the read waited";
+    ASSERT_FALSE(run.crashed);
+    if (run.out[0] == -2) GTEST_SKIP() << "this process's reads are not stopped by rights (root that cannot become nobody)";
+    EXPECT_EQ(Step(run.out[0]), Step::Leave);
+    EXPECT_EQ(run.out[1], 2) << "boxes: 再試行 did not read again";
+    EXPECT_EQ(run.out[2], mb::Exclamation + mb::RetryCancel);
+    EXPECT_EQ(run.out[3], 1) << "the box does not tell a read refused, naming the file";
+  }
+  const QString text = errBoxText(err::ReadDenied, QStringLiteral("/x/P1.M1"));
+  EXPECT_TRUE(text.contains(QStringLiteral("/x/P1.M1")));
+  EXPECT_TRUE(text.contains(QStringLiteral("読み込む権限がない")));
 }
 
 // A bound is told as the boxes tell sizes, never as raw bytes, and never

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -205,6 +206,40 @@ TEST_F(Form3DdefTest, AFailedWriteIsReportedAndTheBuildGoesOn) {
   EXPECT_FALSE(env.dir.exists(QStringLiteral("P1.CGT"))) << "the two files are written all or none";
   ASSERT_EQ(env.ui.boxes.size(), 1u);
   EXPECT_TRUE(env.ui.boxes[0].text.contains(QStringLiteral("書き込みできません")));
+}
+
+// The plan's .CGD and .CGT that were there are read at the close, to tell
+// which settings another restore left: a file there that never ends (a link
+// to a procfs file) is read no further than the longest settings file of
+// its kind, and the new settings are written over it.
+TEST_F(Form3DdefTest, TheCloseReadsAnOldFileThatNeverEndsOnlyToItsBound) {
+  const struct {
+    const char* name;
+    int64_t bound;
+  } files[] = {{"P1.CGD", CgFileMaxBytes}, {"P1.CGT", TexFileMaxBytes}};
+  int64_t given[2] = {};
+  for (size_t k = 0; k < 2; ++k) env.dir.write(QString::fromLatin1(files[k].name), "0\r\n");
+  // The read hook stands in for a file that gives bytes without end.
+  setReadHook([&](const QString& h, int fd, char* to, size_t want) -> int64_t {
+    for (size_t k = 0; k < 2; ++k) {
+      if (h != env.dir.host(QString::fromLatin1(files[k].name))) continue;
+      std::memset(to, '1', want);
+      given[k] += int64_t(want);
+      return int64_t(want);
+    }
+    return ::read(fd, to, want);
+  });
+  Form3DdefDialog d(st, env.ui, env.frame);
+  click(&d, "Command1");
+  setReadHook({});
+  EXPECT_EQ(st.CurStage, 9);
+  EXPECT_TRUE(env.ui.boxes.empty());
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(files[k].name);
+    EXPECT_GT(given[k], 0) << "the old file was not read";
+    EXPECT_LE(given[k], files[k].bound + 4096) << "bytes read";
+  }
+  EXPECT_EQ(env.dir.read("P1.CGD").count("\r\n"), 41);
 }
 
 // A plan folder that takes no new file (read-only media, no permission): the

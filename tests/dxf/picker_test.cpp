@@ -672,6 +672,80 @@ TEST_F(PickerTest, EachRefusedPartIsToldNamingItAndWhy) {
   }
 }
 
+// A part whose read fails (a failing disk, a dropped share) is told naming
+// it; 再試行 opens and reads the part again, and a read that then goes
+// through shows the part. The opens are counted by the file layer's hook.
+TEST_F(PickerTest, RetryAfterAFailedReadReadsThePartAgain) {
+  const struct {
+    const char* name;
+    int failures;                    // reads of the part that fail, from the first
+    std::vector<int> answers;        // to the boxes
+    int opens;                       // of the part
+    bool shown;                      // the part is measured and may be committed
+  } cases[] = {
+      {"再試行, then 中止", 100, {mb::Retry, mb::Abort}, 2, false},
+      {"再試行 twice, then it reads", 2, {mb::Retry, mb::Retry}, 3, true},
+      {"中止", 100, {mb::Abort}, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write(QStringLiteral("part.dxf"), boxPart(1200, 600, 2400));
+    const QString host = dir.host(QStringLiteral("part.dxf"));
+    int opens = 0, failed = 0;
+    setOpenedForReadingHook([&](const QString& h) { opens += h == host; });
+    setReadHook([&](const QString& h, int fd, char* to, size_t want) -> int64_t {
+      if (h != host || failed >= c.failures) return ::read(fd, to, want);
+      ++failed;
+      errno = EIO;
+      return -1;
+    });
+    ui.boxes.clear();
+    ui.answers.assign(c.answers.begin(), c.answers.end());
+    auto f = open();
+    dialogs.files.push_back(host);
+    f->DXFFIL();
+    setReadHook({});
+    setOpenedForReadingHook({});
+    // The measuring pass, and the drawing pass of a part measured.
+    EXPECT_EQ(opens, c.opens + (c.shown ? 1 : 0)) << "opens of the part";
+    ASSERT_EQ(ui.boxes.size(), c.answers.size());
+    for (const auto& b : ui.boxes) EXPECT_EQ(b.text, errBoxText(err::DeviceIO, host));
+    EXPECT_EQ(f->commitEnabled, c.shown);
+    EXPECT_EQ(state.ReadState, 0);
+  }
+}
+
+// A part the user has no right to read is told as a read refused, naming
+// it, never as a write refused; 再試行 reads it again. As root, rights stop
+// no read: the picker runs in a child that has given root's rights up.
+TEST_F(PickerTest, APartTheUserMayNotReadIsToldAsAReadRefused) {
+  dir.write(QStringLiteral("part.dxf"), boxPart(1200, 600, 2400));
+  const QString host = dir.host(QStringLiteral("part.dxf"));
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.host()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(host).constData(), 0), 0);
+  const test::ChildRun run = test::runReadInChild(4, [&](std::vector<int>& out) {
+    if (!test::dropRootRights().isEmpty() || ::access(QFile::encodeName(host).constData(), R_OK) == 0) {
+      out[0] = -2;
+      return;
+    }
+    ui.answers = {mb::Retry, mb::Cancel};
+    auto f = open();
+    dialogs.files.push_back(host);
+    f->DXFFIL();
+    out[0] = int(ui.boxes.size());
+    out[1] = ui.boxes.empty() ? -1 : ui.boxes[0].style;
+    out[2] = !ui.boxes.empty() && ui.boxes[0].text == errBoxText(err::ReadDenied, host) &&
+             !ui.boxes[0].text.contains(QStringLiteral("書き込み"));
+    out[3] = !f->commitEnabled && state.ReadState == 0;
+  });
+  ASSERT_FALSE(run.hung || run.crashed);
+  if (run.out[0] == -2) GTEST_SKIP() << "this process's reads are not stopped by rights (root that cannot become nobody)";
+  EXPECT_EQ(run.out[0], 2) << "boxes: 再試行 did not read again";
+  EXPECT_EQ(run.out[1], mb::Exclamation + mb::RetryCancel);
+  EXPECT_EQ(run.out[2], 1) << "the box does not tell a read refused, naming the part";
+  EXPECT_EQ(run.out[3], 1);
+}
+
 // A part that grows past its bound once it is measured is refused when the
 // drawing pass opens it again: the box names it, and the part shown before
 // keeps its own previews, which a commit then writes.

@@ -1,8 +1,8 @@
 // Helpers of the tests that hand the writers a folder they must not trust:
 // what a folder holds, seen without following links; files, links and FIFOs
 // made in it; the sample plan's files; a note as a writer makes it; a UI that
-// records every box (support/recording_ui.h); and a step run in a child that an alarm ends if it
-// waits for good.
+// records every box (support/recording_ui.h); a step run in a child that an alarm ends if it
+// waits for good, or whose answer is waited for; a child without root's rights.
 #pragma once
 
 #include <QByteArray>
@@ -13,13 +13,17 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <utility>
 #include <vector>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +171,83 @@ inline ChildRun runInChild(unsigned seconds, size_t count, const std::function<v
   r.crashed = !r.hung && (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::read(p[0], r.out.data(), static_cast<size_t>(want)) != want);
   ::close(p[0]);
   return r;
+}
+
+// Whether the process `pid` sleeps in a read(2) that waits for data that
+// may never come (a FIFO without a writer's bytes): a read of a file or of
+// a procfs file runs, or waits on its device, but never sleeps so.
+inline bool waitsInRead(pid_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)), call(QStringLiteral("/proc/%1/syscall").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly) || !call.open(QIODevice::ReadOnly)) return false;
+  const QByteArray s = stat.read(4096);
+  const qsizetype at = s.lastIndexOf(')');
+  if (at < 0 || s.mid(at + 2, 1) != "S") return false;
+  bool number = false;
+  const long nr = call.read(4096).split(' ').value(0).toLong(&number);
+  return number && (nr == SYS_read || nr == SYS_readv || nr == SYS_pread64);
+}
+
+// Runs `step` in a forked child and waits for its answer (the `count`
+// numbers it fills), or for a read of it that waits for good: that one is
+// ended and told as `hung`. There is no span of time: a busy machine makes
+// the step slower, never a failure. A step that reads on without end is
+// stopped by what the test counts (a read hook past the bound), not here.
+inline ChildRun runReadInChild(size_t count, const std::function<void(std::vector<int>&)>& step) {
+  ChildRun r;
+  r.out.assign(count, -1);
+  int p[2];
+  if (::pipe(p) != 0) return {false, true, r.out};
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(p[0]);
+    std::vector<int> out(count, -1);
+    try {
+      step(out);
+    } catch (...) {
+      ::_exit(3);
+    }
+    const ssize_t want = static_cast<ssize_t>(count * sizeof(int));
+    ::_exit(::write(p[1], out.data(), static_cast<size_t>(want)) == want ? 0 : 4);
+  }
+  ::close(p[1]);
+  int status = 0;
+  // Seen waiting in a read twice over, with nothing read in between: a read
+  // that has stopped.
+  QByteArray seenWaiting;
+  for (;;) {
+    const pid_t ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == child || (ended < 0 && errno != EINTR)) break;
+    if (waitsInRead(child)) {
+      QFile io(QStringLiteral("/proc/%1/io").arg(child));
+      const QByteArray now = io.open(QIODevice::ReadOnly) ? io.read(4096) : QByteArray("?");
+      if (!seenWaiting.isEmpty() && now == seenWaiting) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ::close(p[0]);
+        r.hung = true;
+        return r;
+      }
+      seenWaiting = now;
+    } else {
+      seenWaiting.clear();
+    }
+    ::usleep(2000);
+  }
+  const ssize_t want = static_cast<ssize_t>(count * sizeof(int));
+  r.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::read(p[0], r.out.data(), static_cast<size_t>(want)) != want;
+  ::close(p[0]);
+  return r;
+}
+
+// In a forked child: gives up root's power over file rights (access rights
+// stop no read of root's), the child going on as nobody. Empty when done or
+// not root; otherwise why not.
+inline QString dropRootRights() {
+  if (::geteuid() != 0) return {};
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+    return QStringLiteral("cannot become nobody: ") + QString::fromLocal8Bit(std::strerror(errno));
+  return {};
 }
 
 }  // namespace hx::test

@@ -1,0 +1,100 @@
+// A part file read as the picker reads it (the file layer's source and the
+// part reader, nothing above them): a part of 100,000 faces, and the two
+// parts that are refused or cost the most for their size, a part that never
+// ends (a link to a procfs file) and one of the bound's length without a line
+// end. It needs the file layer and the DXF text layer alone, so that the same
+// file measures older trees side by side.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+#include "base/fileio.h"
+#include "base/paths.h"
+#include "dxf/partreader.h"
+
+namespace {
+
+struct Count : hx::dxf::PartSink {
+  long long faces = 0;
+  void face(const hx::dxf::PartFace&) override { ++faces; }
+};
+
+enum class Ended { Read, TooLong, Other };
+
+// The picker's measuring pass over `path`.
+Ended readPart(const QString& path, long long& faces) {
+  try {
+    hx::FileSource file(path, hx::dxf::PartMaxBytes);
+    hx::dxf::PartReader reader(file);
+    Count sink;
+    reader.read(sink);
+    faces = sink.faces;
+    return Ended::Read;
+  } catch (const hx::FileTooLong&) {
+    return Ended::TooLong;
+  } catch (const hx::VbError&) {
+    return Ended::Other;
+  }
+}
+
+constexpr int Faces = 100000;
+
+QByteArray partFile() {
+  QByteArray t = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+  for (int i = 0; i < Faces; ++i) {
+    const double x = (i % 300) * 10.5, y = (i / 300) * 7.25;
+    t += "0\r\n3DFACE\r\n8\r\nWOOD\r\n";
+    if (i % 4 == 0) t += "62\r\n" + QByteArray::number(10 + i % 240) + "\r\n";
+    const double c[12] = {x, y, 0, x + 10, y, 0, x + 10, y + 7, 12.5, x, y + 7, 12.5};
+    for (int k = 0; k < 4; ++k)
+      for (int a = 0; a < 3; ++a)
+        t += QByteArray::number(10 * (a + 1) + k) + "\r\n" + QByteArray::number(c[3 * k + a], 'g', 10) + "\r\n";
+  }
+  return t + "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+}
+
+void BM_PickerReadsPart(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString host = dir.filePath(QStringLiteral("big.dxf"));
+  QFile f(host);
+  if (!f.open(QIODevice::WriteOnly) || f.write(partFile()) < 0) state.SkipWithError("no part written");
+  f.close();
+  for (auto _ : state) {
+    long long faces = 0;
+    if (readPart(hx::storedPath(host), faces) != Ended::Read || faces != Faces) state.SkipWithError("faces lost");
+  }
+  state.SetItemsProcessed(state.iterations() * Faces);
+}
+BENCHMARK(BM_PickerReadsPart)->Unit(benchmark::kMillisecond);
+
+// A part that never ends: refused once the bound is read.
+void BM_PickerRefusesPartThatNeverEnds(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString host = dir.filePath(QStringLiteral("endless.dxf"));
+  if (::symlink("/proc/self/pagemap", QFile::encodeName(host).constData()) != 0) state.SkipWithError("no link");
+  for (auto _ : state) {
+    long long faces = 0;
+    if (readPart(hx::storedPath(host), faces) != Ended::TooLong) state.SkipWithError("not refused");
+  }
+}
+BENCHMARK(BM_PickerRefusesPartThatNeverEnds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A part of the bound's length that is one line: the longest line the
+// reader can be handed. Sparse: nothing is written.
+void BM_PickerReadsPartWithoutLineEnd(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString host = dir.filePath(QStringLiteral("oneline.dxf"));
+  QFile f(host);
+  if (!f.open(QIODevice::WriteOnly) || !f.resize(hx::dxf::PartMaxBytes)) state.SkipWithError("no part made");
+  f.close();
+  for (auto _ : state) {
+    long long faces = 0;
+    if (readPart(hx::storedPath(host), faces) == Ended::Other) state.SkipWithError("failed");
+  }
+}
+BENCHMARK(BM_PickerReadsPartWithoutLineEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
