@@ -208,17 +208,24 @@ TEST(FileSetsHost, AFailedFolderSyncFailsTheSetOrSaysItIsInAndNamesItsFolder) {
       const QString folder = c.folder == Synced::Notes ? p.notes : p.host;
       int hostFailed = 0;
       const Told t = writeFailingSync(p, c.folder, c.nth, through, hostFailed);
-      if (through == Through::Host) {
-        ASSERT_EQ(hostFailed, 1) << "the host's fsync was not the one the writer called";
+      if (through == Through::Host && hostFailed != 1) {
+        ADD_FAILURE() << "the host failed " << hostFailed << " syncs of the folder, not the one the writer called";
+        continue;
       }
       EXPECT_EQ(t.code, err::DeviceIO) << t.what.toStdString();
       if (c.in) {
-        ASSERT_TRUE(t.in) << (t.failed ? "told failed: " + t.what.toStdString() : "told written");
+        if (!t.in) {
+          ADD_FAILURE() << (t.failed ? "told failed: " + t.what.toStdString() : "told written");
+          continue;
+        }
         EXPECT_EQ(t.in->folder, p.host);
         EXPECT_EQ(t.in->unsynced, folder);
         EXPECT_TRUE(p.holdsNew());
       } else {
-        ASSERT_TRUE(t.failed) << (t.in ? "told in: " + t.what.toStdString() : "told written");
+        if (!t.failed) {
+          ADD_FAILURE() << (t.in ? "told in: " + t.what.toStdString() : "told written");
+          continue;
+        }
         // The folder whose sync failed is the one the failure names.
         EXPECT_TRUE(t.what.contains(folder + QStringLiteral(": "))) << t.what.toStdString();
         EXPECT_TRUE(p.holdsOld());
