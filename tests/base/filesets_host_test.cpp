@@ -186,7 +186,7 @@ Told writeFailingSync(const Plan& p, Synced which, int nth, Through through, int
 // fails and the old set stays; once every new file is in, the write says so
 // (FileSetInError) and names the folder whose sync failed: the NotesDir for
 // the done mark's, else the plan folder. The next opener then leaves the
-// set's files alone in the folder.
+// set as told, and nothing else.
 TEST(FileSetsHost, AFailedFolderSyncFailsTheSetOrSaysItIsInAndNamesItsFolder) {
   const struct {
     const char* name;
