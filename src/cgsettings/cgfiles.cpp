@@ -12,6 +12,7 @@
 #include "base/vb.h"
 #include "cgsettings/cgscope.h"
 #include "cgsettings/texdefault.h"
+#include "plan/fileset.h"
 
 namespace hx {
 
@@ -184,13 +185,19 @@ bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::op
 
 bool readSceneSettings(CgSettingsScope& st, UiPort& ui) {
   const QString plan = st.DataDir[1] + st.PlanName;
-  for (const QString& path : {st.AppDir + QStringLiteral("Raziviv.cgs"), plan + QStringLiteral(".CGD")}) {
+  // The plan's two files are read as the load reads the drawing: never
+  // half moved by a write cut short or still at work on another host.
+  FilesToRead from{{plan + QStringLiteral(".CGD"), plan + QStringLiteral(".CGT")}, {}};
+  if (folderExists(st.DataDir[1]))
+    from = restoreForRead(st.DataDir[1], from.paths, ui, st.NotesTold, QStringLiteral("3D-CG作成"));
+  st.PlanSettingsHeld = from.held;
+  for (const QString& path : {st.AppDir + QStringLiteral("Raziviv.cgs"), from.paths[0]}) {
     std::optional<SeqReader> r;
     if (!openSettingsFile(ui, path, CgFileMaxBytes, r)) return false;
     if (r) readCgSettings(*r, st, settingsItemGuard(ui, hostPath(path)));
   }
   bool first = true;
-  for (const QString& path : {st.AppDir + QStringLiteral("Rorevaza.isu"), plan + QStringLiteral(".CGT")}) {
+  for (const QString& path : {st.AppDir + QStringLiteral("Rorevaza.isu"), from.paths[1]}) {
     std::optional<SeqReader> r;
     bool empty = false;
     if (!openSettingsFile(ui, path, TexFileMaxBytes, r, &empty)) return false;

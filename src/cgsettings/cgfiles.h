@@ -65,7 +65,9 @@ bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::op
 // The settings of a plan's scene, as the 3D view takes them when it opens:
 // "Raziviv.cgs" and then the plan's ".CGD"; "Rorevaza.isu" (empty: every
 // group on) and then the plan's ".CGT". Each file is read through settingsItemGuard. False
-// when the user chose to leave.
+// when the user chose to leave. The plan's files are read as restoreForRead
+// gives them (another host's unfinished write of them asked about first);
+// read as they stood before such a write, `PlanSettingsHeld` says why.
 bool readSceneSettings(CgSettingsScope& st, UiPort& ui);
 
 }  // namespace hx

@@ -22,6 +22,10 @@ struct CgState {
   VbArray<float, 2> ViewSave;    // 0-5, 0-2
   int16_t ViewRestore = 0;
   int16_t CgBaseHeight = 0;
+  // Why the plan's settings in the tables were read as they stood before
+  // another's write of them left unfinished (fileset.h restoreForRead):
+  // such settings are used, never written over that write. Empty: read whole.
+  QString PlanSettingsHeld;
 };
 
 }  // namespace hx

@@ -87,19 +87,26 @@ void Form3Ddef::writePlanSettings() {
   const QString dir = st_.DataDir[1];
   const QString plan = dir + st_.PlanName;
   const std::vector<QString> files{plan + QStringLiteral(".CGD"), plan + QStringLiteral(".CGT")};
+  auto unsaved = [&](const QString& why) {
+    ui_.beep();
+    ui_.msgBox(why + QStringLiteral("、３Ｄ－ＣＧ設定は保存せずに使います。"), mb::Information + mb::OkOnly, kTitle);
+  };
+  // Settings read as they stood before another's unfinished write of them
+  // are never written over that write, however it ends.
+  if (!st_.PlanSettingsHeld.isEmpty()) return unsaved(st_.PlanSettingsHeld);
   // What a save cut short left is made whole (and told) before this set is
   // written over it. Another host's unfinished write is asked about only
   // when it names these files; one that does not is no reason to hold the
   // set back.
   const RestoredSet* heldBy = nullptr;
   std::vector<RestoredSet> left;
-  if (!restorePlanFolderFor(dir, files, ui_, st_.NotesTold, kTitle, &heldBy, left)) {
-    ui_.beep();
-    ui_.msgBox((heldBy ? noteLeftWhy(*heldBy) : QStringLiteral("前回の保存を元に戻せなかったため")) +
-                   QStringLiteral("、３Ｄ－ＣＧ設定は保存せずに使います。"),
-               mb::Information + mb::OkOnly, kTitle);
-    return;
-  }
+  bool settled = false;
+  if (!restorePlanFolderFor(dir, files, ui_, st_.NotesTold, kTitle, &heldBy, left, &settled))
+    return unsaved(heldBy ? noteLeftWhy(*heldBy) : QStringLiteral("前回の保存を元に戻せなかったため"));
+  // Another host's write of these files, under way since they were read
+  // and settled here after the user's はい: they may have been read half
+  // moved, and are not written back.
+  if (settled) return unsaved(QStringLiteral("このプログラムが読み込んだ後に他で３Ｄ－ＣＧ設定の保存が始まっていたため"));
   bool unwritable = false;
   SetEnd end;
   runKeepStep(ui_, dir, unwritable, [&] {

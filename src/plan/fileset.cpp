@@ -73,25 +73,33 @@ QString toldInKey(const QString& folder, const QString& first) {
 }  // namespace
 
 SetHolds setHolds(const std::vector<SetFile>& files) {
-  bool anyNew = false, anyOther = false, allNew = true;
+  // A file whose old and new bytes are the same (a re-save of the same day
+  // writes the index again byte for byte), or whose old bytes were not read
+  // and which holds the new ones, tells neither way: only the others decide.
+  // None that tells: every file holds its new bytes, which are its old too.
+  bool anyOld = false, anyNew = false;
   for (const SetFile& f : files) {
     std::optional<QByteArray> now;
-    bool read = true;
     try {
       const int64_t bound = std::max<int64_t>(f.bytes.size(), f.old ? f.old->size() : 0) + 1;
       const QString host = hostPath(f.path);
       if (QFileInfo(host).exists() || QFileInfo(host).isSymLink()) now = readFileBytes(f.path, bound);
     } catch (const VbError&) {
-      read = false;  // past both, or no file: neither
+      return SetHolds::Torn;  // past both, or no file: neither
     }
-    const bool isNew = read && now == f.bytes;
-    const bool isOld = read && (!f.oldKnown || now == f.old);
+    const bool isNew = now == f.bytes;
+    if (!f.oldKnown) {
+      anyOld = anyOld || !isNew;
+      continue;
+    }
+    const bool isOld = now == f.old;
+    if (!isNew && !isOld) return SetHolds::Torn;
+    if (isNew && isOld) continue;
     anyNew = anyNew || isNew;
-    allNew = allNew && isNew;
-    anyOther = anyOther || (!isNew && !isOld);
+    anyOld = anyOld || isOld;
   }
-  if (allNew) return SetHolds::New;
-  return anyNew || anyOther ? SetHolds::Torn : SetHolds::Old;
+  if (anyNew && anyOld) return SetHolds::Torn;
+  return anyOld ? SetHolds::Old : SetHolds::New;
 }
 
 SetFile replacing(const QString& path, const QByteArray& bytes, int64_t oldMax) {
@@ -294,28 +302,42 @@ QString indexLostText(const RestoredSet& set) {
       .arg(leftWhy(set), folderOfNote(set.note), IdxFileName);
 }
 
+namespace {
+
+// The box of a note left alone: the note and the folder it lies in, and why.
+QString leftText(const RestoredSet& set) {
+  // What to do is asked, never told: a note taken away by hand leaves its
+  // set half moved.
+  const QFileInfo note(set.note);
+  return QStringLiteral("フォルダ %1 の%2記録 %3 は、%4、そのままにしました。")
+      .arg(note.absolutePath(), writeWord(set), note.fileName(), leftWhy(set));
+}
+
+}  // namespace
+
 QString restoredText(const RestoredSet& set) {
-  const QString what = whatOf(set);
   if (set.left != NoteLeft::No) {
-    // The note and the folder it lies in are named; what to do is asked,
-    // never told: a note taken away by hand leaves its set half moved.
-    const QFileInfo note(set.note);
-    return QStringLiteral("フォルダ %1 の%2記録 %3 は、%4、そのままにしました。")
-        .arg(note.absolutePath(), writeWord(set), note.fileName(), leftWhy(set));
+    // A note that names no plan in its words (damaged, or of a writer here
+    // that may be at work) names the plans it holds back from every opener.
+    const QStringList held = set.left == NoteLeft::Elsewhere ? QStringList() : heldPlans(set);
+    if (held.isEmpty()) return leftText(set);
+    return leftText(set) + QStringLiteral("\r\n平面図 %1 は、この記録が確かめられるまで読み込めません。").arg(held.join(QStringLiteral("、")));
   }
   if (pickerSet(set)) {
     if (!set.whole()) return QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。") + keptText(set.kept);
     if (set.finished) return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、その選択を仕上げました。");
     return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、選択前の状態に戻しました。");
   }
+  // A set of the 3D settings alone is no save of the plan's drawing.
+  const QString what = settingsSet(set) ? whatOf(set) + QStringLiteral(" の３Ｄ－ＣＧ設定") : whatOf(set) + u' ';
   if (!set.whole())
-    return QStringLiteral("前回の保存が途中で止まった%1 を元に戻せませんでした。").arg(what) + keptText(set.kept);
+    return QStringLiteral("前回の保存が途中で止まった%1を元に戻せませんでした。").arg(what) + keptText(set.kept);
   if (set.removes) {
-    if (set.finished) return QStringLiteral("前回の削除が途中で止まっていたため、%1 の削除を仕上げました。").arg(what);
-    return QStringLiteral("前回の削除が途中で止まっていたため、%1 を削除前の状態に戻しました。").arg(what);
+    if (set.finished) return QStringLiteral("前回の削除が途中で止まっていたため、%1の削除を仕上げました。").arg(what);
+    return QStringLiteral("前回の削除が途中で止まっていたため、%1を削除前の状態に戻しました。").arg(what);
   }
-  if (set.finished) return QStringLiteral("前回の保存が途中で止まっていたため、%1 の保存を仕上げました。").arg(what);
-  return QStringLiteral("前回の保存が途中で止まっていたため、%1 を保存前の状態に戻しました。").arg(what);
+  if (set.finished) return QStringLiteral("前回の保存が途中で止まっていたため、%1の保存を仕上げました。").arg(what);
+  return QStringLiteral("前回の保存が途中で止まっていたため、%1を保存前の状態に戻しました。").arg(what);
 }
 
 QString elsewhereQuestion(const RestoredSet& set) {
@@ -519,7 +541,7 @@ void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<Resto
     text += QStringLiteral("\r\nこのフォルダには、保存記録とそのファイルを確かめて取り除くまで保存できません。");
   } else {
     for (const RestoredSet& s : sets)
-      if (stops(s, use) && !asks(s, use)) text += restoredText(s) + QStringLiteral("\r\n");
+      if (stops(s, use) && !asks(s, use)) text += leftText(s) + QStringLiteral("\r\n");
     text += QStringLiteral("平面図 %1 は%2").arg(use.plan, wordsOf(use.kind).failed);
   }
   ui.beep();
@@ -588,11 +610,14 @@ namespace {
 
 // The restore of a folder opened outside a use: each note of another
 // host's write that `asked` picks is asked about (はい restores it); what
-// is left alone goes to `left`. False when a set could not be made whole
-// or a note was answered いいえ.
+// is left alone goes to `left`, and every set the restore acted on (put
+// back, finished, or left half moved) to `acted`; `yes` says whether a
+// question was answered はい. False when a set could not be made whole or a
+// note was answered いいえ.
 bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& notesTold, const QString& title,
                    std::vector<RestoredSet>& alone, std::chrono::milliseconds wait,
-                   const std::function<bool(const RestoredSet&)>& asked, bool* halfMoved = nullptr) {
+                   const std::function<bool(const RestoredSet&)>& asked, std::vector<RestoredSet>* acted = nullptr,
+                   bool* yes = nullptr) {
   alone.clear();
   std::vector<NoteOver> over;
   std::vector<RestoredSet> toTell;  // of every round, told at the end
@@ -601,12 +626,13 @@ bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& notesTold, cons
     if (runStep(ui, [&] { sets = restoreFileSets(folder, wait, over); }) != Step::Done) return false;
     std::vector<RestoredSet> ask;
     for (const RestoredSet& s : sets) {
-      if (halfMoved && !s.kept.empty()) *halfMoved = true;
+      if (acted && s.left == NoteLeft::No) acted->push_back(s);
       if (s.left == NoteLeft::Elsewhere && asked(s)) ask.push_back(s);
       else toTell.push_back(s);
     }
     // はい to every question: the restore runs again and acts on them.
     const RestoredSet* no = ask.empty() ? nullptr : askOver(ui, notesTold, ask, nullptr, over, title);
+    if (yes) *yes = !over.empty();
     if (ask.empty() || no) {
       for (const RestoredSet& s : sets)
         if (s.left != NoteLeft::No) alone.push_back(s);
@@ -614,6 +640,9 @@ bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& notesTold, cons
     }
   }
 }
+
+// Why a set that could not be made whole holds its files back.
+QString halfMovedWhy() { return QStringLiteral("前回の保存を元に戻せなかったため"); }
 
 }  // namespace
 
@@ -626,11 +655,15 @@ bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& notesTold, 
 
 bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& notesTold,
                           const QString& title,
-                          const RestoredSet** heldBy, std::vector<RestoredSet>& alone) {
+                          const RestoredSet** heldBy, std::vector<RestoredSet>& alone, bool* settled) {
   *heldBy = nullptr;
+  if (settled) *settled = false;
   auto names = [&](const RestoredSet& s) { return noteNamesAny(s, files); };
+  std::vector<RestoredSet> acted;
+  const bool whole =
+      restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200), names, &acted, settled);
   bool halfMoved = false;
-  const bool whole = restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200), names, &halfMoved);
+  for (const RestoredSet& s : acted) halfMoved = halfMoved || !s.kept.empty();
   // A note the set's write would refuse: any but another host's that names
   // none of its files.
   for (const RestoredSet& s : alone)
@@ -641,6 +674,41 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
   // Else only a set that could not be made whole holds it back (or the
   // restore itself gave up: the step's box was answered).
   return !halfMoved && (whole || !alone.empty());
+}
+
+QString readWhileLeft(const QString& path, const std::vector<RestoredSet>& sets) {
+  for (const RestoredSet& s : sets) {
+    if (s.whole() || !noteNamesAny(s, {path})) continue;
+    const QString aside = asideName(path, s.note);
+    if (!aside.isEmpty() && namePresent(hostPath(aside))) return aside;
+  }
+  return path;
+}
+
+FilesToRead restoreForRead(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& notesTold,
+                           const QString& title) {
+  FilesToRead r;
+  r.paths = files;
+  std::vector<RestoredSet> alone, acted;
+  const bool whole = restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200),
+                                   [&](const RestoredSet& s) { return noteNamesAny(s, files); }, &acted);
+  // Where a write is left unfinished (or could not be undone), what it
+  // replaces is read as it stood before: its copy aside where it has one.
+  std::vector<RestoredSet> open;
+  for (const RestoredSet& s : alone)
+    if (noteNamesAny(s, files)) {
+      open.push_back(s);
+      if (r.held.isEmpty()) r.held = leftWhy(s);
+    }
+  for (const RestoredSet& s : acted)
+    if (!s.kept.empty() && noteNamesAny(s, files)) {
+      open.push_back(s);
+      if (r.held.isEmpty()) r.held = halfMovedWhy();
+    }
+  for (QString& p : r.paths) p = readWhileLeft(p, open);
+  // The restore gave up (its step's box was answered): nothing is known.
+  if (r.held.isEmpty() && !whole && alone.empty()) r.held = halfMovedWhy();
+  return r;
 }
 
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,

@@ -57,10 +57,31 @@ bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& notesTold, 
 // only a note of another host's write that names one of them is asked
 // about; another is left alone (told once) and the set goes on beside it.
 // False when the set is held back: `heldBy` is then the note that holds it
-// (null when a set could not be made whole, as told).
+// (null when a set could not be made whole, as told). `settled`, when
+// given, says whether the user answered はい to such a question: a write of
+// `files` was under way, and was finished or undone here.
 bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& notesTold,
                           const QString& title,
-                          const RestoredSet** heldBy, std::vector<RestoredSet>& alone);
+                          const RestoredSet** heldBy, std::vector<RestoredSet>& alone, bool* settled = nullptr);
+// The files `files` (stored paths in the plan folder `folder`) as a reader
+// takes them, read only: what a write cut short left is made whole first,
+// and another host's unfinished write that names one of them is asked
+// about (はい restores it), as the load asks of the drawing. While a note
+// that names them is left alone (いいえ too), or their set could not be
+// made whole, each is read as it stood before that write: its copy aside
+// where the write stepped it aside (as indexWhileLeft takes the index).
+struct FilesToRead {
+  std::vector<QString> paths;  // where each of `files` is read from, in order
+  // Why they are read as they stood before an unfinished write
+  // (「ホスト pc-a での保存が終わったかどうか分からないため」): what is made of
+  // them is never written back over that write. Empty: read whole.
+  QString held;
+};
+FilesToRead restoreForRead(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& notesTold,
+                           const QString& title);
+// Where `path` (a stored path) is read from while `sets` (notes left alone,
+// sets not made whole) may have stepped it aside: that copy, else itself.
+QString readWhileLeft(const QString& path, const std::vector<RestoredSet>& sets);
 // Why a note was left alone, as its boxes say it
 // (「ホスト pc-a での保存が終わったかどうか分からないため」).
 QString noteLeftWhy(const RestoredSet& set);
@@ -166,8 +187,10 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
 // The title of the boxes about the part picker's set in the program folder.
 inline const QString PartPickerTitle = QStringLiteral("3DDXF選択");
 
-// The text of the box of a set put back or left half moved, or of a note
-// left alone (naming it and its folder).
+// The text of the box of a set put back or left half moved (a set of the
+// 3D settings alone as 「平面図 AB の３Ｄ－ＣＧ設定」), or of a note left alone
+// (naming it and its folder, and, when its words name no plan, the plans it
+// holds back from every opener).
 QString restoredText(const RestoredSet& set);
 // The question of a note of another host's save (NoteLeft::Elsewhere):
 // whether that save is over, naming the host, what it saves and when.
@@ -206,7 +229,10 @@ struct SetFile {
 };
 // What the folder holds of `files`: each its new bytes, each its old (or
 // not there, as before; one whose old bytes were not read counts as old
-// unless it holds the new), or a mix.
+// unless it holds the new), or a mix. A file whose old and new bytes are
+// the same (or, old bytes not read, that holds the new) tells neither way:
+// the others decide, and when none does, every file holds its new bytes
+// (New).
 SetHolds setHolds(const std::vector<SetFile>& files);
 // A file of a set about to replace what is there: its old bytes read when
 // they can be (up to `oldMax`).

@@ -112,8 +112,8 @@ PartSeen partSeen(const QString& folder, const PlanScope& st, const PlanPart& pa
 
 // The plan's files as this copy last read or wrote them: a line per part,
 // its numbers (none when it was not there); the bytes themselves are kept
-// beside them. Size and time tell a file put back by hand; the bytes tell
-// another copy's save, whatever the numbers: a save makes new files, but on
+// beside them. Where bytes are kept they decide, whatever the numbers (the
+// same bytes under a new time lose nothing): a save makes new files, but on
 // a file system with coarse times (whole seconds on a share, two on FAT) and
 // inode numbers taken again, a save within one tick can leave numbers, size
 // and time as they were. The numbers alone may change with no save (a
@@ -139,9 +139,9 @@ void notePlanFiles(const QString& folder, PlanScope& st, const PartBytes& bytes)
 }
 
 // Whether another copy saved the plan since this one loaded or saved it:
-// a part there or gone since, another size or time, or other bytes than
-// those kept. `now` holds the parts the save has just read (none: not
-// read); the others are read here.
+// a part there or gone since, or other bytes than those kept; where no
+// bytes are kept, another size, time or numbers. `now` holds the parts the
+// save has just read (none: not read); the others are read here.
 bool planFilesChangedElsewhere(const QString& folder, const PlanScope& st, const PartBytes& now) {
   if (st.PlanFilesOf != planFilesKey(st)) return false;
   const QList<QByteArray> lines = st.PlanFilesSeen.split('\n');
@@ -151,14 +151,15 @@ bool planFilesChangedElsewhere(const QString& folder, const PlanScope& st, const
     PartSeen then;
     if (was.size() == 5) then = {true, was[1], was[2], was[3], was[4]};
     const PartSeen seen = partSeen(folder, st, SeenParts[k]);
-    if (!seen.sameSizeAndTime(then)) return true;
-    if (!seen.there) continue;
     const std::optional<QByteArray>& kept = st.PlanFilesBytes[k];
-    if (!kept) {
-      if (seen.sameNumbers(then)) continue;
+    if (!kept || !then.there) {
+      if (!seen.sameSizeAndTime(then)) return true;
+      if (!seen.there || seen.sameNumbers(then)) continue;
       return true;
     }
-    // Compared always: equal numbers, size and time do not make equal bytes.
+    if (!seen.there) return true;
+    // The bytes decide: equal numbers, size and time do not make equal
+    // bytes, and the same bytes under a new time or inode lose nothing.
     try {
       if ((now[k] ? *now[k] : readFileBytes(partIn(folder, st, QLatin1String(SeenParts[k].ext)), SeenParts[k].maxBytes)) !=
           *kept)

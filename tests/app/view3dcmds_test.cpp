@@ -2,6 +2,7 @@
 // and the menu states around the view.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
@@ -12,8 +13,11 @@
 #include "base/cp932.h"
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/notesdir.h"
 #include "base/paths.h"
+#include "base/seqfile.h"
 #include "cgsettings/cgfiles.h"
+#include "cgsettings/form3ddef.h"
 #include "plan/cgkfile.h"
 #include "plan/planindex.h"
 #include "support/app_env.h"
@@ -249,6 +253,132 @@ TEST_F(Commands, TheStatusLineFollowsEachBuild) {
     host.confirm = {false};
     view.rebuild();
     EXPECT_EQ(frame.Label5.text, QStringLiteral("基礎 520mm    1階桁高 3000mm"));
+    cmds.closeView();
+  }
+}
+
+// Another host's unfinished write of the plan's 3D settings, cut between
+// its first file moved aside and its last moved in (its note names only
+// TEST.CGD and TEST.CGT; the new settings in, the new textures not yet):
+// 3D-CG作成 asks whether that write is over before it reads them, as the
+// load asks of a drawing. いいえ reads them as they stood before it (the
+// copies aside), and 開始 uses them without writing them over it; はい puts
+// the old ones back, told as the plan's 3D settings, reads them whole, and
+// 開始 writes them. A write of them begun after they were read, settled at
+// 開始 after はい, may have been read half moved: 開始 does not write them.
+TEST_F(Commands, AnotherHostsUnfinishedWriteOfTheSettingsIsNeverReadHalfMovedNorWrittenOver) {
+  // Settings told apart from the defaults: a colour and the wall's texture.
+  auto bytesOf = [&](float green, const char* wall, QByteArray& cgd, QByteArray& cgt) {
+    CgState s;
+    initCgState(s, st.AppDir);
+    s.CgColor(3, 1) = green;
+    s.TexName(0) = QLatin1String(wall);
+    SeqWriter d, t;
+    writeCgSettings(d, s);
+    writeTexSettings(t, s, st.AppDir);
+    cgd = d.bytes();
+    cgt = t.bytes();
+  };
+  QByteArray oldCgd, oldCgt, newCgd, newCgt;
+  bytesOf(0.25f, "C:\\old\\wall.bmp", oldCgd, oldCgt);
+  bytesOf(0.5f, "C:\\new\\wall.bmp", newCgd, newCgt);
+  QByteArray note = "halvex file set 2\nwriter 4242 pc-a\n1 TEST.CGD\n1 TEST.CGT\n";
+  note += "end " + QCryptographicHash::hash(note, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+  const QString notes = QString::fromLatin1(NotesDir);
+  auto halfMoved = [&] {
+    app.write(notes + QStringLiteral("/set-AAAAAA"), note);
+    app.write(QStringLiteral("TEST.CGD.old-AAAAAA"), oldCgd);
+    app.write(QStringLiteral("TEST.CGT.old-AAAAAA"), oldCgt);
+    app.write(QStringLiteral("TEST.CGD"), newCgd);
+    app.write(QStringLiteral("TEST.CGT.new-AAAAAA"), newCgt);
+  };
+  auto oldWhole = [&] {
+    return !app.exists(notes) && app.read(QStringLiteral("TEST.CGD")) == oldCgd &&
+           app.read(QStringLiteral("TEST.CGT")) == oldCgt &&
+           QDir(app.host()).entryList({QStringLiteral("TEST.*")}, QDir::Files | QDir::Hidden).size() == 2;
+  };
+  const QString question = QStringLiteral("平面図 TEST の３Ｄ－ＣＧ設定");
+  const QString putBack = QStringLiteral("前回の保存が途中で止まっていたため、平面図 TEST の３Ｄ－ＣＧ設定を保存前の状態に戻しました。");
+  const struct {
+    const char* name;
+    bool late;   // the write begins after 3D-CG作成 read the settings
+    int answer;  // to the question
+  } cases[] = {
+      {"いいえ at 3D-CG作成", false, mb::No},
+      {"はい at 3D-CG作成", false, mb::Yes},
+      {"begun after the read, はい at 開始", true, mb::Yes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& n : QDir(app.host()).entryList({QStringLiteral("TEST.*")}, QDir::Files | QDir::Hidden))
+      QFile::remove(app.host(n));
+    QDir(app.host(notes)).removeRecursively();
+    initCgState(st, st.AppDir);
+    st.NotesTold.clear();
+    st.CurStage = 99;
+    ui.boxes.clear();
+    if (c.late) {
+      app.write(QStringLiteral("TEST.CGD"), oldCgd);
+      app.write(QStringLiteral("TEST.CGT"), oldCgt);
+    } else {
+      halfMoved();
+    }
+    ui.answers = {c.answer};
+    host.confirm = {false};
+    cmds.create();
+    ASSERT_TRUE(view.isOpen());
+    // What is read is the old settings, whole, whatever the answer.
+    EXPECT_EQ(st.CgColor(3, 1), 0.25f);
+    EXPECT_EQ(st.TexName(0), QStringLiteral("C:\\old\\wall.bmp"));
+    if (c.late) {
+      EXPECT_TRUE(ui.boxes.empty());
+      halfMoved();
+      ui.answers = {c.answer};
+    } else {
+      ASSERT_GE(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+      EXPECT_TRUE(ui.boxes[0].text.contains(question)) << ui.boxes[0].text.toStdString();
+      if (c.answer == mb::Yes) {
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        EXPECT_EQ(ui.boxes[1].text, putBack);
+        EXPECT_TRUE(oldWhole());
+      } else {
+        EXPECT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(app.read(notes + QStringLiteral("/set-AAAAAA")), note);
+      }
+    }
+    // 開始, the user having changed a colour.
+    ui.boxes.clear();
+    {
+      Form3Ddef f(st, ui, frame);
+      f.load();
+      f.colour[3] = 0x123456;
+      f.start();
+    }
+    EXPECT_EQ(st.CurStage, 9);
+    if (c.late) {
+      // Asked, put back, and not written over.
+      ASSERT_EQ(ui.boxes.size(), 3u);
+      EXPECT_TRUE(ui.boxes[0].text.contains(question)) << ui.boxes[0].text.toStdString();
+      EXPECT_EQ(ui.boxes[1].text, putBack);
+      EXPECT_EQ(ui.boxes[2].text, QStringLiteral("このプログラムが読み込んだ後に他で３Ｄ－ＣＧ設定の保存が始まっていたため、"
+                                                 "３Ｄ－ＣＧ設定は保存せずに使います。"));
+      EXPECT_TRUE(oldWhole());
+    } else if (c.answer == mb::No) {
+      // Nothing asked again, nothing written: the other host's write stays as it lies.
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, QStringLiteral("ホスト pc-a での保存が終わったかどうか分からないため、３Ｄ－ＣＧ設定は保存せずに使います。"));
+      EXPECT_EQ(app.read(notes + QStringLiteral("/set-AAAAAA")), note);
+      EXPECT_EQ(app.read(QStringLiteral("TEST.CGD")), newCgd);
+      EXPECT_EQ(app.read(QStringLiteral("TEST.CGD.old-AAAAAA")), oldCgd);
+      EXPECT_EQ(app.read(QStringLiteral("TEST.CGT.old-AAAAAA")), oldCgt);
+      EXPECT_FALSE(app.exists(QStringLiteral("TEST.CGT")));
+    } else {
+      // Read whole: written, the user's colour with the old texture.
+      for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+      EXPECT_NE(app.read(QStringLiteral("TEST.CGD")), oldCgd);
+      EXPECT_EQ(app.read(QStringLiteral("TEST.CGT")), oldCgt);
+    }
     cmds.closeView();
   }
 }

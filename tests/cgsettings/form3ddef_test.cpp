@@ -384,16 +384,20 @@ TEST_F(Form3DdefTest, ASetAnotherRestoreSettledIsToldAsTheFolderHoldsIt) {
     const char* name;
     const char* at;  // the rename before which the other restore runs
     int nth;
+    bool sameTextures = false;  // the texture settings written as they were: they tell neither way
   } cases[] = {
       {"at the done mark", ".halvex-sets/", 1},
       {"at the move in of the texture settings", "/P1.CGT", 2},
       {"at the step aside of the settings", "/P1.CGD", 1},
+      {"at the done mark, the textures unchanged", ".halvex-sets/", 1, true},
+      {"at the step aside of the settings, the textures unchanged", "/P1.CGD", 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
+    const QByteArray oldCgt = c.sameTextures ? newCgt : QByteArray("old textures");
     dir.write(QStringLiteral("P1.CGD"), "old settings");
-    dir.write(QStringLiteral("P1.CGT"), "old textures");
+    dir.write(QStringLiteral("P1.CGT"), oldCgt);
     st.DataDir[1] = dir.stored();
     env.ui.boxes.clear();
     bool settled = false;
@@ -422,7 +426,11 @@ TEST_F(Form3DdefTest, ASetAnotherRestoreSettledIsToldAsTheFolderHoldsIt) {
       return dir.exists(QLatin1String(n)) ? std::optional<QByteArray>(dir.read(QLatin1String(n))) : std::nullopt;
     };
     const bool isNew = now("P1.CGD") == newCgd && now("P1.CGT") == newCgt;
-    const bool isOld = now("P1.CGD") == QByteArray("old settings") && now("P1.CGT") == QByteArray("old textures");
+    const bool isOld = now("P1.CGD") == QByteArray("old settings") && now("P1.CGT") == oldCgt;
+    // Undone before anything moved in: the old settings, told so.
+    if (QLatin1String(c.at) == QLatin1String("/P1.CGD")) {
+      EXPECT_TRUE(isOld);
+    }
     const QString folder = QFileInfo(dir.host()).canonicalFilePath();
     const QString head = QStringLiteral("３Ｄ－ＣＧ設定の保存は、その途中でほかのコピーがフォルダ %1 の記録から").arg(folder);
     ASSERT_EQ(env.ui.boxes.size(), 1u);
@@ -511,8 +519,10 @@ TEST_F(Form3DdefTest, PowerLostAtAnyInstantOfTheStartLeavesBothOldOrBothNewFiles
     test::ScriptedUi ui;
     const bool loaded = PlanLoad(next, ui);
     const Files after = listed(lost.host());
-    const QString box = after == oldSet ? QStringLiteral("前回の保存が途中で止まっていたため、平面図 P1 を保存前の状態に戻しました。")
-                                        : QStringLiteral("前回の保存が途中で止まっていたため、平面図 P1 の保存を仕上げました。");
+    // Told as the plan's 3D settings: the drawing was not touched.
+    const QString box = after == oldSet
+                            ? QStringLiteral("前回の保存が途中で止まっていたため、平面図 P1 の３Ｄ－ＣＧ設定を保存前の状態に戻しました。")
+                            : QStringLiteral("前回の保存が途中で止まっていたため、平面図 P1 の３Ｄ－ＣＧ設定の保存を仕上げました。");
     const bool right = loaded && (after == oldSet || after == newSet) && (!whole || after == top) &&
                        (told ? ui.boxes.size() == 1 && ui.boxes[0].text == box : ui.boxes.empty());
     if (!right && torn++ < 3)

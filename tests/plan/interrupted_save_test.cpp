@@ -665,6 +665,41 @@ TEST_F(InterruptedSave, ASaveAsksAboutAChangeTheClockCannotTell) {
   }
 }
 
+// Files whose bytes are those this copy loaded are no other copy's save,
+// whatever their numbers, size and time: rewritten in place with a new
+// time (a copy by hand, a sync tool), or made anew (another inode). The
+// save asks nothing, as nothing is lost, and goes through.
+TEST_F(InterruptedSave, ASaveAsksNothingOfTheBytesItLoadedUnderNewNumbers) {
+  const struct Case {
+    const char* name;
+    const char* file;
+    bool anew;  // a new file, else the same one rewritten
+  } cases[] = {
+      {"the drawing rewritten in place, a new time", "AB.M1", false},
+      {"the roof made anew", "AB.M2", true},
+      {"the panels made anew", "AB.CGK", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    put(dir, oldSet);
+    AppState mine;
+    test::ScriptedUi ui;
+    ASSERT_TRUE(loadInto(mine, dir, ui));
+    const QString name = QLatin1String(c.file);
+    const QByteArray host = QFile::encodeName(dir.host(name));
+    if (c.anew) {
+      ASSERT_EQ(::unlink(host.constData()), 0);
+    }
+    dir.write(name, oldSet.at(name));
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, host.constData(), times, 0), 0);
+    mine.ReqMode = 100;
+    EXPECT_TRUE(PlanSave(mine, ui));
+    for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+  }
+}
+
 // Deleting a plan whose last save was cut short after the list was shown
 // deletes the whole plan: nothing of it comes back with the next list.
 TEST_F(InterruptedSave, ADeletionAfterASaveCutShortLeavesNothingOfThePlan) {
@@ -853,6 +888,14 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
          d.write(QStringLiteral("AB.M1"), newSet.at(QStringLiteral("AB.M1")));
        },
        true, true, QStringLiteral("set-CCCCCC"), QStringLiteral("AB.M1、AB.M2、MPLNDAT.IDX")},
+      // The same note before its set moved anything: AB is whole and opens.
+      {"a damaged note that names AB but moved none of its files",
+       [&](const test::TempDir& d) {
+         QByteArray note = test::noteText(4242, test::hostName(), {{true, "AB.M1"}, {true, "AB.M2"}, {true, "MPLNDAT.IDX"}});
+         note.chop(3);
+         d.write(notes + QStringLiteral("/set-DDDDDD"), note + "xx\n");
+       },
+       true, false, QStringLiteral("set-DDDDDD"), QStringLiteral("AB.M1、AB.M2、MPLNDAT.IDX")},
   };
   auto noLocks = [](bool locks) {
     if (!locks) setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
@@ -918,6 +961,12 @@ TEST_F(InterruptedSave, ANoteLeftAloneStopsWhatItMustInItsOwnWords) {
       PlanFileForm form(env.st, env.frame, env.ui);
       form.load();
       ASSERT_EQ(form.rows[0].name.trimmed(), QStringLiteral("AB"));
+      // The list shows AB: the box of a note that holds it back names it,
+      // as the load refuses it; one that does not, does not.
+      bool named = false;
+      for (const test::ShownBox& b : env.ui.boxes)
+        named = named || b.text.endsWith(QStringLiteral("\r\n平面図 AB は、この記録が確かめられるまで読み込めません。"));
+      EXPECT_EQ(named, c.stopsLoad);
       env.ui.answers = {mb::Ok};
       form.remove();
       setFileFaultHook({});
@@ -1313,16 +1362,44 @@ TEST_F(InterruptedSave, ASaveInWhoseLastSyncFailsIsToldAsInAndTheNextSaveAsksNot
 // took the writer for gone, as another host's does once its user said that
 // save is over): at the done mark it finished the save, at the last move in
 // it undid it. The save says which, plainly, naming the folder, and changes
-// nothing more: the folder holds the set the other left.
+// nothing more: the folder holds the set the other left. A re-save leaves
+// some files byte for byte as they were (the index of the same day, a roof
+// or panels not touched; a plan without panels had no ".CGK"): those tell
+// neither way. After an undone save, this copy saves again asking nothing:
+// the folder holds what it loaded.
 TEST_F(InterruptedSave, ASaveWhoseNoteAnotherRestoreSettledSaysSoPlainly) {
   const struct {
     const char* name;
     bool atDoneMark;  // else at the index's move in, the last one
-  } cases[] = {{"finished by the other", true}, {"undone by the other", false}};
+    std::vector<const char*> same;  // files the folder holds as the save writes them
+    bool cgk;                       // the folder holds AB.CGK before the save
+  } cases[] = {
+      {"finished by the other", true, {}, true},
+      {"undone by the other", false, {}, true},
+      {"a re-save of the same day, finished", true, {"MPLNDAT.IDX"}, true},
+      {"a re-save of the same day, undone", false, {"MPLNDAT.IDX"}, true},
+      {"a re-save of the drawing alone, undone", false, {"MPLNDAT.IDX", "AB.M2", "AB.CGK"}, true},
+      {"a re-save of the drawing alone, finished", true, {"MPLNDAT.IDX", "AB.M2", "AB.CGK"}, true},
+      {"a re-save of a plan without panels, undone", false, {"MPLNDAT.IDX", "AB.M2"}, false},
+      {"a re-save of a plan without panels, finished", true, {"MPLNDAT.IDX", "AB.M2"}, false},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    put(dir, oldSet);
+    Files before = oldSet;
+    for (const char* n : c.same) before[QLatin1String(n)] = newSet.at(QLatin1String(n));
+    if (!c.cgk) before.erase(QStringLiteral("AB.CGK"));
+    put(dir, before);
+    // This copy loaded what the folder holds, and saves the new plan over it.
+    AppState mine = newPlan;
+    {
+      AppState loaded;
+      test::ScriptedUi ui;
+      ASSERT_TRUE(loadInto(loaded, dir, ui));
+      mine.PlanFilesOf = loaded.PlanFilesOf;
+      mine.PlanFilesSeen = loaded.PlanFilesSeen;
+      mine.PlanFilesBytes = loaded.PlanFilesBytes;
+    }
     bool settled = false;
     int indexRenames = 0;
     setFileFaultHook([&](FileOp op, const QString& host) {
@@ -1341,7 +1418,7 @@ TEST_F(InterruptedSave, ASaveWhoseNoteAnotherRestoreSettledSaysSoPlainly) {
       return 0;
     });
     test::ScriptedUi ui;
-    const bool saved = save(newPlan, dir, ui);
+    const bool saved = save(mine, dir, ui);
     setFileFaultHook({});
     ASSERT_TRUE(settled);
     EXPECT_EQ(saved, c.atDoneMark);
@@ -1352,7 +1429,13 @@ TEST_F(InterruptedSave, ASaveWhoseNoteAnotherRestoreSettledSaysSoPlainly) {
                            : QStringLiteral("平面図 AB の保存は、その途中でほかのコピーがフォルダ %1 の記録から元に戻したため、"
                                             "できませんでした。作図は続けられます。")
                                  .arg(folder));
-    EXPECT_TRUE(planSetOf(folderFiles(dir)) == (c.atDoneMark ? newSet : oldSet)) << names(folderFiles(dir)).toStdString();
+    EXPECT_TRUE(planSetOf(folderFiles(dir)) == (c.atDoneMark ? newSet : before)) << names(folderFiles(dir)).toStdString();
+    // Saved again, as the user does after either box: nothing to ask.
+    ui.boxes.clear();
+    mine.ReqMode = 100;
+    EXPECT_TRUE(PlanSave(mine, ui));
+    for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+    EXPECT_TRUE(planSetOf(folderFiles(dir)) == newSet) << names(folderFiles(dir)).toStdString();
   }
 }
 
@@ -1367,10 +1450,13 @@ TEST_F(InterruptedSave, ADeletionWhoseNoteAnotherRestoreSettledIsToldWhatTheFold
     bool note;  // before the done mark, else before a rename of the index
     int indexRename;
     const char* holds;  // what the folder must hold, where the rule is sure
+    bool dropEntry = false;  // then AB's entry goes from the index (every file of AB stays)
   } cases[] = {
       {"finished by the other, at the done mark", true, 0, "deleted"},
       {"undone by the other, at the index's move in", false, 2, "as it was"},
       {"undone by the other, at the index's step aside", false, 1, ""},
+      // Every file is there, but the index no longer lists AB: not as it was.
+      {"undone by the other, AB's entry gone after", false, 2, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1395,6 +1481,11 @@ TEST_F(InterruptedSave, ADeletionWhoseNoteAnotherRestoreSettledIsToldWhatTheFold
         out[0] = int(restoreFileSets(env.dir.stored(), std::chrono::milliseconds(0)).size());
       });
       EXPECT_TRUE(!other.hung && !other.crashed);
+      if (c.dropEntry) {
+        QByteArray idx = env.dir.read(IdxFileName);
+        EXPECT_TRUE(idxEraseBytes(idx, idxKey(QStringLiteral("AB"))));
+        env.dir.write(IdxFileName, idx);
+      }
       return 0;
     });
     env.ui.boxes.clear();
@@ -1753,6 +1844,7 @@ TEST(RestoredText, ASetIsToldAsWhatItIs) {
   const std::vector<QString> picker{dir + QStringLiteral("DUM.BMP"), dir + QStringLiteral("DUM0.BMP"),
                                     dir + QStringLiteral("DUM1.BMP"), dir + QStringLiteral("DXFInfo.tmp")};
   const std::vector<QString> plan{dir + QStringLiteral("AB.M1"), dir + QStringLiteral("AB.M2"), dir + IdxFileName};
+  const std::vector<QString> settings{dir + QStringLiteral("AB.CGD"), dir + QStringLiteral("AB.CGT")};
   const struct {
     std::vector<QString> targets;
     bool finished, whole;
@@ -1763,6 +1855,10 @@ TEST(RestoredText, ASetIsToldAsWhatItIs) {
       {picker, false, false, QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。")},
       {plan, true, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の保存を仕上げました。")},
       {plan, false, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。")},
+      // The 3D settings alone: the drawing was not touched.
+      {settings, true, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の３Ｄ－ＣＧ設定の保存を仕上げました。")},
+      {settings, false, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の３Ｄ－ＣＧ設定を保存前の状態に戻しました。")},
+      {settings, false, false, QStringLiteral("前回の保存が途中で止まった平面図 AB の３Ｄ－ＣＧ設定を元に戻せませんでした。")},
   };
   for (const auto& c : cases) {
     RestoredSet r;
@@ -1770,6 +1866,69 @@ TEST(RestoredText, ASetIsToldAsWhatItIs) {
     r.finished = c.finished;
     if (!c.whole) r.kept = {dir + QStringLiteral("DUM0.BMP.old-AAAAAA")};
     EXPECT_EQ(restoredText(r), c.whole ? c.text : c.text + keptText(r.kept));
+  }
+}
+
+// What a folder holds of a set another restore settled, file by file
+// against what its writer wrote and replaced. A file whose old and new
+// bytes are the same (a re-save's index of the same day), or whose old
+// bytes were not read and which holds the new ones, tells neither way; the
+// others decide, wherever they stand in the set and whatever their sizes.
+TEST(SetHolds, AFileWhoseOldAndNewBytesAreTheSameTellsNeitherWay) {
+  // A file of the set: its old bytes ("-": none there, "?": not read), its
+  // new ones, and what the folder holds now ("-": nothing, "/": a folder).
+  struct File {
+    const char *old, *made, *now;
+  };
+  const struct {
+    const char* name;
+    std::vector<File> files;
+    SetHolds holds;
+  } cases[] = {
+      {"every file new", {{"o1", "n1", "n1"}, {"o2", "n2", "n2"}}, SetHolds::New},
+      {"every file old", {{"o1", "n1", "o1"}, {"o2", "n2", "o2"}}, SetHolds::Old},
+      {"new, then old", {{"o1", "n1", "n1"}, {"o2", "n2", "o2"}}, SetHolds::Torn},
+      {"old, then new", {{"o1", "n1", "o1"}, {"o2", "n2", "n2"}}, SetHolds::Torn},
+      {"one neither", {{"o1", "n1", "o1"}, {"o2", "n2", "x"}}, SetHolds::Torn},
+      {"the same bytes first, then old", {{"s", "s", "s"}, {"o2", "n2", "o2"}}, SetHolds::Old},
+      {"old, then the same bytes", {{"o1", "n1", "o1"}, {"s", "s", "s"}}, SetHolds::Old},
+      {"the same bytes first, then new", {{"s", "s", "s"}, {"o2", "n2", "n2"}}, SetHolds::New},
+      {"new, then the same bytes", {{"o1", "n1", "n1"}, {"s", "s", "s"}}, SetHolds::New},
+      {"every file the same bytes", {{"s", "s", "s"}, {"t", "t", "t"}}, SetHolds::New},
+      {"the same bytes gone", {{"s", "s", "-"}, {"o2", "n2", "o2"}}, SetHolds::Torn},
+      {"the same bytes overwritten", {{"o1", "n1", "o1"}, {"s", "s", "x"}}, SetHolds::Torn},
+      {"an old file longer than its new one, old", {{"old and long", "new", "old and long"}}, SetHolds::Old},
+      {"a new file longer than its old one, new", {{"old", "new and long", "new and long"}}, SetHolds::New},
+      {"a file that had none, gone again", {{"-", "n1", "-"}, {"o2", "n2", "o2"}}, SetHolds::Old},
+      {"a file that had none, in", {{"-", "n1", "n1"}, {"o2", "n2", "n2"}}, SetHolds::New},
+      {"a file that had one, gone", {{"o1", "n1", "-"}, {"o2", "n2", "o2"}}, SetHolds::Torn},
+      {"old not read, holding the new, the other old", {{"?", "n1", "n1"}, {"o2", "n2", "o2"}}, SetHolds::Old},
+      {"old not read, holding the new, the other new", {{"?", "n1", "n1"}, {"o2", "n2", "n2"}}, SetHolds::New},
+      {"old not read, not new, the other new", {{"?", "n1", "x"}, {"o2", "n2", "n2"}}, SetHolds::Torn},
+      {"old not read, not new, the other old", {{"?", "n1", "x"}, {"o2", "n2", "o2"}}, SetHolds::Old},
+      {"a folder in a file's place", {{"s", "s", "/"}, {"o2", "n2", "o2"}}, SetHolds::Torn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    std::vector<SetFile> set;
+    int k = 0;
+    for (const File& f : c.files) {
+      const QString name = QStringLiteral("F%1").arg(++k);
+      const QString now = QLatin1String(f.now);
+      if (now == QLatin1String("/")) {
+        ASSERT_TRUE(QDir().mkpath(dir.host(name)));
+      } else if (now != QLatin1String("-")) {
+        dir.write(name, f.now);
+      }
+      const QString old = QLatin1String(f.old);
+      if (old == QLatin1String("?"))
+        set.emplace_back(dir.stored() + name, f.made);
+      else
+        set.emplace_back(dir.stored() + name, f.made,
+                         old == QLatin1String("-") ? std::nullopt : std::optional<QByteArray>(f.old));
+    }
+    EXPECT_EQ(int(setHolds(set)), int(c.holds));
   }
 }
 
