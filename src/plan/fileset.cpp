@@ -46,7 +46,7 @@ std::vector<QString> strayPlanFiles(const QString& dataDir, const QString& plan,
   std::vector<QString> stray;
   for (const QString& ext : exts) {
     const QString path = dataDir + plan + ext;
-    const bool there = QFileInfo(hostPath(path)).exists() || QFileInfo(hostPath(path)).isSymLink();
+    const bool there = namePresent(hostPath(path));
     if (saved.contains(ext) && there) return {};
     if (!saved.contains(ext) && there) stray.push_back(path);
   }
@@ -83,7 +83,7 @@ SetHolds setHolds(const std::vector<SetFile>& files) {
     try {
       const int64_t bound = std::max<int64_t>(f.bytes.size(), f.old ? f.old->size() : 0) + 1;
       const QString host = hostPath(f.path);
-      if (QFileInfo(host).exists() || QFileInfo(host).isSymLink()) now = readFileBytes(f.path, bound);
+      if (namePresent(host)) now = readFileBytes(f.path, bound);
     } catch (const VbError&) {
       return SetHolds::Torn;  // past both, or no file: neither
     }
@@ -104,8 +104,7 @@ SetHolds setHolds(const std::vector<SetFile>& files) {
 
 SetFile replacing(const QString& path, const QByteArray& bytes, int64_t oldMax) {
   try {
-    const QFileInfo there(hostPath(path));
-    if (there.exists() || there.isSymLink()) return {path, bytes, readFileBytes(path, oldMax)};
+    if (namePresent(hostPath(path))) return {path, bytes, readFileBytes(path, oldMax)};
     return {path, bytes, std::nullopt};
   } catch (const VbError&) {
     return {path, bytes};

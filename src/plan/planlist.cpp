@@ -285,15 +285,14 @@ void PlanFileForm::remove() {
     std::vector<QString> removed, had;
     for (const QString& ext : planFileExtensions()) {
       removed.push_back(dir + st_.PlanName + ext);
-      const QFileInfo f(hostPath(removed.back()));
-      if (f.exists() || f.isSymLink()) had.push_back(removed.back());
+      if (namePresent(hostPath(removed.back()))) had.push_back(removed.back());
     }
     // Settled by another restore: deleted only when the index is there and
     // no longer lists the plan, and none of its files is left; as it was
     // when it lists the plan as it did and every file is still there.
     auto holds = [&] {
       int left = 0;
-      for (const QString& f : had) left += QFileInfo(hostPath(f)).exists() || QFileInfo(hostPath(f)).isSymLink();
+      for (const QString& f : had) left += namePresent(hostPath(f));
       bool there = false, listed = false;
       try {
         there = QFileInfo(hostPath(idx)).isFile();
