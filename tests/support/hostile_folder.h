@@ -142,18 +142,17 @@ struct ChildRun {
   std::vector<int> out;
 };
 
-// Runs `step` in a forked child that an alarm of `seconds` ends; the step
-// fills `count` numbers. A child killed by the alarm waited for good.
-inline ChildRun runInChild(unsigned seconds, size_t count, const std::function<void(std::vector<int>&)>& step) {
-  ChildRun r;
-  r.out.assign(count, -1);
+// Forks a child that runs `step` (under an alarm of `seconds`, 0: none) and
+// hands the `count` numbers it fills back through a pipe, whose read end
+// goes to `from`; the child's id, or -1.
+inline pid_t forkStep(unsigned seconds, size_t count, const std::function<void(std::vector<int>&)>& step, int& from) {
   int p[2];
-  if (::pipe(p) != 0) return {false, true, r.out};
+  if (::pipe(p) != 0) return -1;
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(p[0]);
-    ::alarm(seconds);
+    if (seconds > 0) ::alarm(seconds);
     std::vector<int> out(count, -1);
     try {
       step(out);
@@ -164,12 +163,29 @@ inline ChildRun runInChild(unsigned seconds, size_t count, const std::function<v
     ::_exit(::write(p[1], out.data(), static_cast<size_t>(want)) == want ? 0 : 4);
   }
   ::close(p[1]);
+  from = p[0];
+  return child;
+}
+
+// Whether a child that ended with `status` handed back all its numbers.
+inline bool stepAnswered(int status, int from, std::vector<int>& out) {
+  const ssize_t want = static_cast<ssize_t>(out.size() * sizeof(int));
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && ::read(from, out.data(), static_cast<size_t>(want)) == want;
+}
+
+// Runs `step` in a forked child that an alarm of `seconds` ends; the step
+// fills `count` numbers. A child killed by the alarm waited for good.
+inline ChildRun runInChild(unsigned seconds, size_t count, const std::function<void(std::vector<int>&)>& step) {
+  ChildRun r;
+  r.out.assign(count, -1);
+  int from = -1;
+  const pid_t child = forkStep(seconds, count, step, from);
+  if (child < 0) return {false, true, r.out};
   int status = 0;
   ::waitpid(child, &status, 0);
   r.hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
-  const ssize_t want = static_cast<ssize_t>(count * sizeof(int));
-  r.crashed = !r.hung && (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::read(p[0], r.out.data(), static_cast<size_t>(want)) != want);
-  ::close(p[0]);
+  r.crashed = !r.hung && !stepAnswered(status, from, r.out);
+  ::close(from);
   return r;
 }
 
@@ -195,22 +211,9 @@ inline bool waitsInRead(pid_t pid) {
 inline ChildRun runReadInChild(size_t count, const std::function<void(std::vector<int>&)>& step) {
   ChildRun r;
   r.out.assign(count, -1);
-  int p[2];
-  if (::pipe(p) != 0) return {false, true, r.out};
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(p[0]);
-    std::vector<int> out(count, -1);
-    try {
-      step(out);
-    } catch (...) {
-      ::_exit(3);
-    }
-    const ssize_t want = static_cast<ssize_t>(count * sizeof(int));
-    ::_exit(::write(p[1], out.data(), static_cast<size_t>(want)) == want ? 0 : 4);
-  }
-  ::close(p[1]);
+  int from = -1;
+  const pid_t child = forkStep(0, count, step, from);
+  if (child < 0) return {false, true, r.out};
   int status = 0;
   // Seen waiting in a read twice over, with nothing read in between: a read
   // that has stopped.
@@ -224,7 +227,7 @@ inline ChildRun runReadInChild(size_t count, const std::function<void(std::vecto
       if (!seenWaiting.isEmpty() && now == seenWaiting) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        ::close(p[0]);
+        ::close(from);
         r.hung = true;
         return r;
       }
@@ -234,9 +237,8 @@ inline ChildRun runReadInChild(size_t count, const std::function<void(std::vecto
     }
     ::usleep(2000);
   }
-  const ssize_t want = static_cast<ssize_t>(count * sizeof(int));
-  r.crashed = !WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::read(p[0], r.out.data(), static_cast<size_t>(want)) != want;
-  ::close(p[0]);
+  r.crashed = !stepAnswered(status, from, r.out);
+  ::close(from);
   return r;
 }
 
