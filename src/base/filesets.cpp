@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <csignal>
+#include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -1076,22 +1078,32 @@ std::optional<RestoredSet> restoreNote(const QString& folder, const QString& pat
 // back before its note goes: its note's names are looked at after the
 // listing.
 std::vector<std::pair<QString, QString>> strayAsides(const QString& folder) {
-  static const QRegularExpression side(QStringLiteral(R"(^(.+)\.old-([A-Za-z0-9]{6})$)"));
   static const char* const kinds[] = {"set-", "done-", "undo-"};
   std::vector<std::pair<QString, QString>> out;
-  const QStringList asides = QDir(folder).entryList({QStringLiteral("*.old-??????")},
-                                                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  // Every use of the folder looks: the names are only read, and a name is
+  // looked at further only when it has a side name's form.
+  std::vector<QByteArray> asides;
+  if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+    while (const dirent* e = ::readdir(d)) {
+      const QByteArrayView n(e->d_name);
+      if (n.size() < 12 || !n.sliced(n.size() - 11).startsWith(".old-")) continue;
+      const QByteArrayView suffix = n.sliced(n.size() - 6);
+      if (std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        asides.emplace_back(n.toByteArray());
+    }
+    ::closedir(d);
+  }
   const QString notes = notesDir(folder) + u'/';
-  for (const QString& n : asides) {
-    const QRegularExpressionMatch m = side.match(n);
-    if (!m.hasMatch() || !plainName(QFile::encodeName(m.captured(1)), {})) continue;
-    const QString aside = folder + u'/' + n;
+  for (const QByteArray& n : asides) {
+    const QByteArray target = n.chopped(11), suffix = n.right(6);
+    if (!plainName(target, {})) continue;
+    const QString aside = folder + u'/' + QFile::decodeName(n);
     const mode_t t = typeOf(aside);
     if (t != S_IFREG && t != S_IFLNK) continue;
     if (std::any_of(std::begin(kinds), std::end(kinds),
-                    [&](const char* k) { return present(notes + QLatin1String(k) + m.captured(2)); }))
+                    [&](const char* k) { return present(notes + QLatin1String(k) + QLatin1String(suffix)); }))
       continue;
-    out.emplace_back(aside, folder + u'/' + m.captured(1));
+    out.emplace_back(aside, folder + u'/' + QFile::decodeName(target));
   }
   return out;
 }
