@@ -72,7 +72,7 @@ struct PlanPart {
   const char* ext;
   int64_t maxBytes;
 };
-const PlanPart SeenParts[] = {{".M1", M1MaxBytes}, {".M2", M2MaxBytes}, {".CGK", SeqFileMaxBytes}};
+const PlanPart SeenParts[] = {{".M1", M1MaxBytes}, {".M2", M2MaxBytes}, {".CGK", CgkMaxBytes}};
 constexpr size_t SeenPartCount = std::size(SeenParts);
 
 // The bytes of each part this copy read or wrote, in SeenParts' order
