@@ -39,6 +39,15 @@ class FileRefused : public VbError {
   QString file;  // a host path
 };
 
+// A folder's sync that failed (a write rests on it): `folder` is the
+// folder, a host path, for its box to name.
+class FolderSyncError : public VbError {
+ public:
+  FolderSyncError(int16_t code, const std::string& what, QString folder)
+      : VbError(code, what), folder(std::move(folder)) {}
+  QString folder;
+};
+
 // Beeps, shows the fixed message of the code and returns what the failed
 // procedure does next: Retry, Continue or Leave. Code 9 answers Continue at
 // once, without a box.

@@ -131,15 +131,6 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const std::vector<QString>& removed,
                       const FolderLock& held);
 
-// A folder's sync that failed (a write rests on it): `folder` is the
-// folder, a host path, for its box to name.
-class FolderSyncError : public VbError {
- public:
-  FolderSyncError(int16_t code, const std::string& what, QString folder)
-      : VbError(code, what), folder(std::move(folder)) {}
-  QString folder;
-};
-
 // The failure of a set whose old files could not all be put back: each is
 // kept under its side name (a host path, in `kept`), and the note of the set
 // stays, so that the next opener of the folder puts it back.

@@ -17,7 +17,6 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
-#include "base/filesets.h"
 #include "base/notesdir.h"
 #include "base/paths.h"
 #include "base/vb.h"
