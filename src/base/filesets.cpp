@@ -1126,7 +1126,18 @@ std::vector<RestoredSet> putBackStrays(const QString& folder) {
 
 }  // namespace
 
+namespace {
+
+// Whether one of `names` (plain names) is missing from the folder: only then
+// can an old file of it lie aside for good.
+bool anyMissing(const QString& folder, const std::vector<QString>& names) {
+  return std::any_of(names.begin(), names.end(), [&](const QString& n) { return !present(folder + u'/' + n); });
+}
+
+}  // namespace
+
 bool strayAside(const QString& folder, const std::vector<QString>& names) {
+  if (!anyMissing(folder, names)) return false;
   for (const auto& [aside, target] : strayAsides(folder)) {
     // One whose target a newer file took stays aside for good: no gap.
     if (present(target)) continue;
@@ -1137,7 +1148,8 @@ bool strayAside(const QString& folder, const std::vector<QString>& names) {
   return false;
 }
 
-std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over) {
+std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over,
+                                         const std::vector<QString>& needed) {
   std::vector<RestoredSet> out;
   if (!held.held()) return out;
   const QString folder = held.folder();
@@ -1166,18 +1178,19 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
       out.push_back(std::move(*r));
   }
   if (!names.isEmpty() || isDir(notesDir(folder))) dropNotesDir(folder);
-  for (RestoredSet& r : putBackStrays(folder)) out.push_back(std::move(r));
+  if (anyMissing(folder, needed))
+    for (RestoredSet& r : putBackStrays(folder)) out.push_back(std::move(r));
   return out;
 }
 
 std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait,
-                                         const std::vector<NoteOver>& over) {
+                                         const std::vector<NoteOver>& over, const std::vector<QString>& needed) {
   const QString host = resolvedFolder(hostPath(folder));
   const bool notes = !noteNames(host).isEmpty();
   // A killed single write leaves its temporary file in the NotesDir too;
   // a writer whose note was settled may leave an old file aside.
   if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host)) &&
-      strayAsides(host).empty())
+      !strayAside(host, needed))
     return {};
   std::optional<FolderLock> lock;
   try {
@@ -1187,7 +1200,7 @@ std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::mil
     if (notes) throw;
     return {};
   }
-  return restoreFileSets(*lock, over);
+  return restoreFileSets(*lock, over, needed);
 }
 
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files) {
@@ -1238,7 +1251,9 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
   // as they are, and this set touches none of them.
   std::vector<QString> touched = hosts;
   touched.insert(touched.end(), removed.begin(), removed.end());
-  for (const RestoredSet& r : restoreFileSets(held)) {
+  std::vector<QString> names;
+  for (const QString& t : touched) names.push_back(namePart(t));
+  for (const RestoredSet& r : restoreFileSets(held, {}, names)) {
     if (r.left == NoteLeft::Elsewhere && !noteNamesAny(r, touched)) continue;
     if (r.left != NoteLeft::No)
       raise(err::PermissionDenied, folder.toStdString() + ": a note of a set was left as it is: " + r.note.toStdString());

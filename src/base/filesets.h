@@ -260,11 +260,16 @@ QString asideName(const QString& target, const QString& note);
 // an old file aside whose note is gone is put back where its target is
 // missing. Returns each set that changed a file (a finished one too),
 // could not be made whole, or was left alone, once each.
-std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over = {});
+// `needed`: the plain names the opener uses; old files aside are looked for
+// only when one of them is missing (a look that reads every name of the
+// folder), and then every one whose target is missing goes back.
+std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over = {},
+                                         const std::vector<QString>& needed = {});
 // The same for the folder (a stored path) when a note or a lock file is
 // there: takes the lock for it, waiting up to `wait`. A folder whose lock
 // another process holds is left to it.
 std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::milliseconds wait,
-                                         const std::vector<NoteOver>& over = {});
+                                         const std::vector<NoteOver>& over = {},
+                                         const std::vector<QString>& needed = {});
 
 }  // namespace hx

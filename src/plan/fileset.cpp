@@ -447,6 +447,16 @@ std::vector<QString> filesOfUse(const PlanFolderUse& use) {
   return files;
 }
 
+// The names whose absence sends the restore looking for an old file left
+// aside: the plan's drawing, roof and panels, and the index a save or a
+// deletion rewrites.
+std::vector<QString> namesNeeded(const PlanFolderUse& use) {
+  std::vector<QString> names;
+  if (use.kind != PlanUse::Load) names.push_back(IdxFileName);
+  for (const char* ext : {".M1", ".M2", ".CGK"}) names.push_back(use.plan + QLatin1String(ext));
+  return names;
+}
+
 // Whether a note the restore left alone stops this use: every one stops a
 // save and a deletion (the write of their set would refuse it) but one of
 // another host's write that names none of their files; one whose writer may
@@ -514,7 +524,7 @@ FolderAccess openFolder(const PlanFolderUse& use, const std::vector<NoteOver>& o
       return refused(FolderAccess::Refusal::Failed, failure);
     }
     if (!lock->held()) return refused(FolderAccess::Refusal::InUse);
-    sets = restoreFileSets(*lock, over);
+    sets = restoreFileSets(*lock, over, namesNeeded(use));
     return afterRestore(sets, use, FolderAccess::Allows::Write);
   } catch (...) {
     return refused(FolderAccess::Refusal::Failed, std::current_exception());
@@ -593,7 +603,7 @@ QString failedFolder(const std::exception_ptr& failure, const QString& folder) {
 
 bool restorePlanFolder(const FolderLock& held, UiPort& ui, ToldNotes& notesTold, const QString& title) {
   std::vector<RestoredSet> sets;
-  if (runStep(ui, [&] { sets = restoreFileSets(held); }) != Step::Done) return false;
+  if (runStep(ui, [&] { sets = restoreFileSets(held, {}, {IdxFileName}); }) != Step::Done) return false;
   // The lock is held: another host's save is told as left alone, never
   // asked of here (the answer would wait with the lock held).
   return tellRestored(sets, ui, notesTold, title);
@@ -622,7 +632,9 @@ bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& notesTold, cons
   std::vector<RestoredSet> toTell;  // of every round, told at the end
   for (;;) {
     std::vector<RestoredSet> sets;
-    if (runStep(ui, [&] { sets = restoreFileSets(folder, wait, over); }) != Step::Done) return false;
+    // The folder's index, or (a folder that has none, as the program
+    // folder) whatever lies aside there.
+    if (runStep(ui, [&] { sets = restoreFileSets(folder, wait, over, {IdxFileName}); }) != Step::Done) return false;
     std::vector<RestoredSet> ask;
     for (const RestoredSet& s : sets) {
       if (acted && s.left == NoteLeft::No) acted->push_back(s);
@@ -739,7 +751,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
           // A file of the plan another host's writer stepped aside just
           // now (its note already settled): what was read is no whole plan.
           if (use.kind == PlanUse::Load &&
-              strayAside(lock ? lock->folder() : QDir::cleanPath(hostPath(use.folder)), filesOfUse(use)))
+              strayAside(lock ? lock->folder() : QDir::cleanPath(hostPath(use.folder)), namesNeeded(use)))
             access = refused(Refusal::InUse);
         } catch (...) {
           access = refused(Refusal::Failed, std::current_exception());

@@ -1192,8 +1192,9 @@ TEST(FileSets, AnOldFileSteppedAsideLateGoesBackButNeverOverANewerFile) {
     if (c.at == AtPutBack::ItFails) {
       ASSERT_EQ(kept.size(), 1u);
       EXPECT_FALSE(f.dir.exists(QStringLiteral("a.dat")));
-      // The next opener puts it back, and says so.
-      const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms);
+      // The next opener that needs it puts it back, and says so.
+      EXPECT_TRUE(restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("b.dat")}).empty());
+      const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("a.dat")});
       ASSERT_EQ(r.size(), 1u);
       EXPECT_TRUE(r[0].changed && r[0].whole() && !r[0].finished);
       EXPECT_EQ(QFileInfo(r[0].targets.at(0)).fileName(), QStringLiteral("a.dat"));

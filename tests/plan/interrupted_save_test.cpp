@@ -1616,12 +1616,12 @@ TEST_F(InterruptedSave, AFileSteppedAsideLateIsPutBackOrToldNeverReadAsAPlan) {
     put(dir, oldSet);
     const QString m2 = dir.host(QStringLiteral("AB.M2")), aside = m2 + QStringLiteral(".old-ZZZZZZ");
     if (duringTheLoad) {
-      // Another plan's file left aside, put back by the load's restore: the
+      // AB's panel list left aside too, put back by the load's restore: the
       // folder's sync after that is the last step before the reads.
-      dir.write(QStringLiteral("XY.M1.old-QQQQQQ"), "xy");
+      const QString cgk = dir.host(QStringLiteral("AB.CGK"));
+      ASSERT_TRUE(QFile::rename(cgk, cgk + QStringLiteral(".old-QQQQQQ")));
       setFileFaultHook([&, stepped = false](FileOp op, const QString&) mutable {
-        if (op == FileOp::SyncFolder && !stepped && QFile::exists(dir.host(QStringLiteral("XY.M1"))))
-          stepped = QFile::rename(m2, aside);
+        if (op == FileOp::SyncFolder && !stepped && QFile::exists(cgk)) stepped = QFile::rename(m2, aside);
         return 0;
       });
     } else {
