@@ -643,24 +643,33 @@ TEST(SingleInstance, AStrayThingAtTheLockOrNoLockStillStarts) {
   }
 }
 
+namespace {
+
+// Starts the first copy and stops it once it holds the lock (it writes the
+// folder file after taking it), so that whatever the folder shows after is
+// another copy's doing, however slowly the first starts.
+void startFirstAndStop(QProcess& first, const QString& program, const QProcessEnvironment& env, const TempDir& dir) {
+  first.setProcessEnvironment(env);
+  first.start(program, {});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  ASSERT_TRUE(hx::test::runUntil([&] {
+    return dir.exists(QStringLiteral("Zaduzer.isu")) || first.state() == QProcess::NotRunning;
+  }));
+  ASSERT_TRUE(dir.exists(QStringLiteral("Zaduzer.isu")));
+  ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+  ASSERT_TRUE(hx::test::runUntil([&] { return stopped(first.processId()); }));
+}
+
+}  // namespace
+
 TEST(SingleInstance, SecondCopyEndsAtOnceAndTouchesNothing) {
   TempDir dir, runtime;
   QProcessEnvironment env = programEnv(dir, runtime);
   const QString program = QStringLiteral(HALVEX_BUILD_APPDIR "/halvex");
 
   QProcess first;
-  first.setProcessEnvironment(env);
-  first.start(program, {});
-  ASSERT_TRUE(first.waitForStarted(10000));
-  // The lock is held once the folder file is written (the lock comes first).
-  ASSERT_TRUE(hx::test::runUntil([&] {
-    return dir.exists(QStringLiteral("Zaduzer.isu")) || first.state() == QProcess::NotRunning;
-  }));
-  ASSERT_TRUE(dir.exists(QStringLiteral("Zaduzer.isu")));
-  // The first copy is stopped while the second runs, so whatever the folder
-  // shows after is the second copy's doing, however slowly the first starts.
-  ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
-  ASSERT_TRUE(hx::test::runUntil([&] { return stopped(first.processId()); }));
+  startFirstAndStop(first, program, env, dir);
+  if (HasFatalFailure()) return;
   const QByteArray before = snapshot(dir);
 
   QProcess second;
@@ -690,15 +699,8 @@ TEST(SingleInstance, ASecondCopyFromAnotherEnvironmentOrThroughALinkEndsAtOnce) 
   const QString program = QStringLiteral(HALVEX_BUILD_APPDIR "/halvex");
 
   QProcess first;
-  first.setProcessEnvironment(env);
-  first.start(program, {});
-  ASSERT_TRUE(first.waitForStarted(10000));
-  ASSERT_TRUE(hx::test::runUntil([&] {
-    return dir.exists(QStringLiteral("Zaduzer.isu")) || first.state() == QProcess::NotRunning;
-  }));
-  ASSERT_TRUE(dir.exists(QStringLiteral("Zaduzer.isu")));
-  ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
-  ASSERT_TRUE(hx::test::runUntil([&] { return stopped(first.processId()); }));
+  startFirstAndStop(first, program, env, dir);
+  if (HasFatalFailure()) return;
   const QByteArray before = snapshot(dir);
 
   QProcessEnvironment noRuntime = env;
