@@ -34,6 +34,20 @@
 namespace hx {
 namespace {
 
+// A reader of the file layer by name, as it opens a file (bound 4096).
+struct NamedRead {
+  const char* name;
+  std::function<void(const QString& path)> read;
+};
+const std::vector<NamedRead>& openingReads() {
+  static const std::vector<NamedRead> reads{
+      {"readFileBytes", [](const QString& path) { (void)readFileBytes(path, 4096); }},
+      {"FileSource", [](const QString& path) { FileSource f(path, 4096); }},
+      {"SeqReader", [](const QString& path) { SeqReader r(path, 4096); }},
+  };
+  return reads;
+}
+
 // A picture file's bytes: a small bitmap, whatever follows it is not read
 // by the decoder.
 QByteArray bitmap() {
@@ -366,14 +380,7 @@ TEST(BoundedRead, ASecondPassTakesTheFileWholeAgain) {
 // device) is refused for what it is, naming it, in a box with OK alone:
 // trying again cannot help.
 TEST(BoundedRead, WhatIsNoFileIsToldAsNoneNamingItWithOkAlone) {
-  const struct {
-    const char* name;
-    std::function<void(const QString& path)> read;
-  } readers[] = {
-      {"readFileBytes", [](const QString& path) { (void)readFileBytes(path, 4096); }},
-      {"FileSource", [](const QString& path) { FileSource f(path, 4096); }},
-      {"SeqReader", [](const QString& path) { SeqReader r(path, 4096); }},
-  };
+  const std::vector<NamedRead>& readers = openingReads();
   enum Form { Fifo, Socket, Folder, Device };
   const char* const formNames[] = {"FIFO without a writer", "socket", "folder", "device"};
   for (const auto& r : readers) {
@@ -465,14 +472,7 @@ TEST(BoundedRead, AFailingReadNamesItsFile) {
 // been given meanwhile). As root, rights stop no read: the readers run in a
 // child that has given root's rights up.
 TEST(BoundedRead, AFileTheUserMayNotReadIsToldAsAReadRefusedNamingIt) {
-  const struct {
-    const char* name;
-    std::function<void(const QString& path)> read;
-  } readers[] = {
-      {"readFileBytes", [](const QString& path) { (void)readFileBytes(path, 4096); }},
-      {"FileSource", [](const QString& path) { FileSource f(path, 4096); }},
-      {"SeqReader", [](const QString& path) { SeqReader r(path, 4096); }},
-  };
+  const std::vector<NamedRead>& readers = openingReads();
   for (const auto& r : readers) {
     SCOPED_TRACE(r.name);
     test::TempDir dir;

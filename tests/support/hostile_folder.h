@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -235,7 +236,14 @@ inline ChildRun runReadInChild(size_t count, const std::function<void(std::vecto
     } else {
       seenWaiting.clear();
     }
-    ::usleep(2000);
+    // Woken by the child's answer (or its end, the pipe closed): it exits
+    // once it has written it. Else it is looked at again shortly.
+    pollfd answered{from, POLLIN, 0};
+    if (::poll(&answered, 1, 2) > 0) {
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
   }
   r.crashed = !stepAnswered(status, from, r.out);
   ::close(from);
