@@ -1620,7 +1620,7 @@ TEST_F(InterruptedSave, AFileSteppedAsideLateIsPutBackOrToldNeverReadAsAPlan) {
       // folder's sync after that is the last step before the reads.
       const QString cgk = dir.host(QStringLiteral("AB.CGK"));
       ASSERT_TRUE(QFile::rename(cgk, cgk + QStringLiteral(".old-QQQQQQ")));
-      setFileFaultHook([&, stepped = false](FileOp op, const QString&) mutable {
+      setFileFaultHook([cgk, m2, aside, stepped = false](FileOp op, const QString&) mutable {
         if (op == FileOp::SyncFolder && !stepped && QFile::exists(cgk)) stepped = QFile::rename(m2, aside);
         return 0;
       });
