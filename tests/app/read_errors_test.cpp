@@ -36,6 +36,15 @@ const char* const OnePart =
     "12\r\n1000\r\n22\r\n500\r\n32\r\n700\r\n13\r\n0\r\n23\r\n500\r\n33\r\n700\r\n"
     "0\r\nENDSEC\r\n0\r\nEOF\r\n";
 
+// Plan P1's state in a fresh folder holding one file; the file's host path.
+QString planWithFile(AppEnv& e, const QString& file, const QByteArray& bytes) {
+  resetPanelTables(e.st);
+  e.st.PlanName = QStringLiteral("P1");
+  initCgState(e.st, e.st.AppDir);
+  e.dir.write(file, bytes);
+  return e.dir.host(file);
+}
+
 TEST(ReadErrors, AFailingReadIsToldNamingTheFile) {
   const struct {
     const char* name;
@@ -72,11 +81,7 @@ TEST(ReadErrors, AFailingReadIsToldNamingTheFile) {
   for (const auto& r : readers) {
     SCOPED_TRACE(r.name);
     AppEnv e;
-    resetPanelTables(e.st);
-    e.st.PlanName = QStringLiteral("P1");
-    initCgState(e.st, e.st.AppDir);
-    e.dir.write(r.file, r.bytes);
-    const QString host = e.dir.host(r.file);
+    const QString host = planWithFile(e, r.file, r.bytes);
     int failed = 0;
     setReadHook([&](const QString& h, int fd, char* to, size_t want) -> int64_t {
       if (QFileInfo(h).absoluteFilePath() != QFileInfo(host).absoluteFilePath()) return ::read(fd, to, want);
@@ -119,11 +124,7 @@ TEST(ReadErrors, AFileTheUserMayNotReadIsToldAsAReadRefusedNamingIt) {
   for (const auto& r : readers) {
     SCOPED_TRACE(r.name);
     AppEnv e;
-    resetPanelTables(e.st);
-    e.st.PlanName = QStringLiteral("P1");
-    initCgState(e.st, e.st.AppDir);
-    e.dir.write(r.file, r.bytes);
-    const QString host = e.dir.host(r.file);
+    const QString host = planWithFile(e, r.file, r.bytes);
     // The folder is anyone's to pass and write (the load takes its lock
     // there); the file is nobody's to read.
     ASSERT_EQ(::chmod(QFile::encodeName(e.dir.host()).constData(), 0777), 0);
