@@ -1080,8 +1080,8 @@ std::optional<RestoredSet> restoreNote(const QString& folder, const QString& pat
 std::vector<std::pair<QString, QString>> strayAsides(const QString& folder) {
   static const char* const kinds[] = {"set-", "done-", "undo-"};
   std::vector<std::pair<QString, QString>> out;
-  // Every use of the folder looks: the names are only read, and a name is
-  // looked at further only when it has a side name's form.
+  // Asked only once a name an opener uses is missing; the names are only
+  // read, and a name is looked at further only when it has a side name's form.
   std::vector<QByteArray> asides;
   if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
     while (const dirent* e = ::readdir(d)) {
