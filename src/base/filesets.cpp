@@ -489,7 +489,10 @@ QString makeNotesDir(const QString& folder, const QString& first) {
 // once it is whole; -1 where it cannot.
 int unnamedNote(const QString& dir) {
   if (::access("/proc/self/fd", X_OK) != 0) return -1;
-  return ::open(QFile::encodeName(dir).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  const int fd = ::open(QFile::encodeName(dir).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  // Readable by every user's restore, whatever this one's umask.
+  if (fd >= 0) (void)::fchmod(fd, 0644);
+  return fd;
 }
 
 // Links a whole unnamed note in under a name no other note has: its name,
@@ -1073,11 +1076,12 @@ std::optional<RestoredSet> restoreNote(const QString& folder, const QString& pat
 
 // The old files aside in a folder whose note is gone (a writer stepped
 // one aside just after another restore settled its note, and stalled or was
-// killed before it put it back), with their targets (host paths). A writer
-// at work removes its old files only once its note is done, and puts them
-// back before its note goes: its note's names are looked at after the
-// listing.
-std::vector<std::pair<QString, QString>> strayAsides(const QString& folder) {
+// killed before it put it back), with their targets (host paths): only those
+// of `names` (plain names, the opener's) whose target is missing, so that no
+// file of the user's that merely has such a name is ever moved. A writer at
+// work removes its old files only once its note is done, and puts them back
+// before its note goes: its note's names are looked at after the listing.
+std::vector<std::pair<QString, QString>> strayAsides(const QString& folder, const std::vector<QString>& names) {
   static const char* const kinds[] = {"set-", "done-", "undo-"};
   std::vector<std::pair<QString, QString>> out;
   // Asked only once a name an opener uses is missing; the names are only
@@ -1097,23 +1101,33 @@ std::vector<std::pair<QString, QString>> strayAsides(const QString& folder) {
   for (const QByteArray& n : asides) {
     const QByteArray target = n.chopped(11), suffix = n.right(6);
     if (!plainName(target, {})) continue;
+    const QString targetName = QFile::decodeName(target);
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const QString& m) { return targetName.compare(m, Qt::CaseInsensitive) == 0; }) ||
+        present(folder + u'/' + targetName))
+      continue;
     const QString aside = folder + u'/' + QFile::decodeName(n);
     const mode_t t = typeOf(aside);
     if (t != S_IFREG && t != S_IFLNK) continue;
-    if (std::any_of(std::begin(kinds), std::end(kinds),
-                    [&](const char* k) { return present(notes + QLatin1String(k) + QLatin1String(suffix)); }))
+    // A note that cannot be looked at (a NotesDir this user may not search)
+    // may be a writer's at work: only one surely gone makes a stray.
+    if (std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) {
+          struct stat st {};
+          return ::lstat(QFile::encodeName(notes + QLatin1String(k) + QLatin1String(suffix)).constData(), &st) == 0 ||
+                 errno != ENOENT;
+        }))
       continue;
-    out.emplace_back(aside, folder + u'/' + QFile::decodeName(target));
+    out.emplace_back(aside, folder + u'/' + targetName);
   }
   return out;
 }
 
 // Each of them goes back where nothing took its target's place since (a
 // newer file stays, and so does the old one aside), told as a set undone.
-std::vector<RestoredSet> putBackStrays(const QString& folder) {
+std::vector<RestoredSet> putBackStrays(const QString& folder, const std::vector<QString>& names) {
   std::vector<RestoredSet> out;
-  for (const auto& [aside, target] : strayAsides(folder)) {
-    if (present(target) || renameNoReplace(aside, target, target) != 0) continue;
+  for (const auto& [aside, target] : strayAsides(folder, names)) {
+    if (renameNoReplace(aside, target, target) != 0) continue;
     RestoredSet r;
     r.targets = {target};
     r.changed = true;
@@ -1137,15 +1151,8 @@ bool anyMissing(const QString& folder, const std::vector<QString>& names) {
 }  // namespace
 
 bool strayAside(const QString& folder, const std::vector<QString>& names) {
-  if (!anyMissing(folder, names)) return false;
-  for (const auto& [aside, target] : strayAsides(folder)) {
-    // One whose target a newer file took stays aside for good: no gap.
-    if (present(target)) continue;
-    const QString name = namePart(target);
-    if (std::any_of(names.begin(), names.end(), [&](const QString& n) { return name.compare(n, Qt::CaseInsensitive) == 0; }))
-      return true;
-  }
-  return false;
+  // One whose target a newer file took stays aside for good: no gap.
+  return anyMissing(folder, names) && !strayAsides(folder, names).empty();
 }
 
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over,
@@ -1179,7 +1186,7 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
   }
   if (!names.isEmpty() || isDir(notesDir(folder))) dropNotesDir(folder);
   if (anyMissing(folder, needed))
-    for (RestoredSet& r : putBackStrays(folder)) out.push_back(std::move(r));
+    for (RestoredSet& r : putBackStrays(folder, needed)) out.push_back(std::move(r));
   return out;
 }
 

@@ -262,7 +262,8 @@ QString asideName(const QString& target, const QString& note);
 // could not be made whole, or was left alone, once each.
 // `needed`: the plain names the opener uses; old files aside are looked for
 // only when one of them is missing (a look that reads every name of the
-// folder), and then every one whose target is missing goes back.
+// folder), and then each of those names whose file is missing goes back;
+// nothing else of the folder is moved.
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over = {},
                                          const std::vector<QString>& needed = {});
 // The same for the folder (a stored path) when a note or a lock file is

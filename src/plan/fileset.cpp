@@ -745,14 +745,18 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
       // to be let go, so that no box left open keeps another copy out.
       std::optional<FolderLock> lock;
       access = openFolder(use, over, lock, sets);
+      const QString host = lock ? lock->folder() : QDir::cleanPath(hostPath(use.folder));
+      // A folder this copy cannot lock is restored by nobody here: a file of
+      // the plan left aside there stays so, and waiting mends nothing.
+      if (use.kind == PlanUse::Load && !lock && access.allows != FolderAccess::Allows::Nothing &&
+          strayAside(host, namesNeeded(use)))
+        access = refused(Refusal::UnlockableNotes);
       if (access.allows != FolderAccess::Allows::Nothing) {
         try {
           work(lock ? &*lock : nullptr, sets);
           // A file of the plan another host's writer stepped aside just
           // now (its note already settled): what was read is no whole plan.
-          if (use.kind == PlanUse::Load &&
-              strayAside(lock ? lock->folder() : QDir::cleanPath(hostPath(use.folder)), namesNeeded(use)))
-            access = refused(Refusal::InUse);
+          if (use.kind == PlanUse::Load && strayAside(host, namesNeeded(use))) access = refused(Refusal::InUse);
         } catch (...) {
           access = refused(Refusal::Failed, std::current_exception());
         }

@@ -316,6 +316,10 @@ struct TwoOld {
 
 bool isNote(const QString& host) { return host.contains(QLatin1String(NotesDir) + QStringLiteral("/")); }
 
+QStringList notesIn(const test::TempDir& dir) {
+  return QDir(dir.host(QLatin1String(NotesDir))).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
 using Files = std::map<QString, QByteArray>;
 
 // The folder's names and bytes, but for the lock file (it stays where
@@ -873,6 +877,25 @@ TEST(FileSets, AFolderSyncIsTakenAndOneThatFailsIsReported) {
 // Faults of the write path that only a case of their own shows.
 TEST(FileSets, TheWritePathHoldsAtItsEdges) {
   {
+    SCOPED_TRACE("a note is readable by every user's restore, whatever the writer's umask");
+    TwoOld f;
+    const mode_t was = ::umask(077);
+    std::vector<mode_t> modes;
+    setFileFaultHook([&](FileOp op, const QString& h) {
+      if (op == FileOp::Rename && !isNote(h) && modes.empty())
+        for (const QString& n : notesIn(f.dir)) {
+          struct stat st {};
+          if (::lstat(QFile::encodeName(f.dir.host(QLatin1String(NotesDir) + u'/' + n)).constData(), &st) == 0)
+            modes.push_back(st.st_mode & 07777);
+        }
+      return 0;
+    });
+    writeFilesAtomic(f.newSet());
+    setFileFaultHook({});
+    ::umask(was);
+    EXPECT_EQ(modes, std::vector<mode_t>{0644});
+  }
+  {
     SCOPED_TRACE("a new file over a link is readable by all, not the link's 0777");
     for (const bool set : {false, true}) {
       test::TempDir dir;
@@ -1010,10 +1033,6 @@ struct TwoOldOneNew : TwoOld {
     return set;
   }
 };
-
-QStringList notesIn(const test::TempDir& dir) {
-  return QDir(dir.host(QLatin1String(NotesDir))).entryList(QDir::Files | QDir::Hidden | QDir::System);
-}
 
 }  // namespace
 
@@ -1192,9 +1211,14 @@ TEST(FileSets, AnOldFileSteppedAsideLateGoesBackButNeverOverANewerFile) {
     if (c.at == AtPutBack::ItFails) {
       ASSERT_EQ(kept.size(), 1u);
       EXPECT_FALSE(f.dir.exists(QStringLiteral("a.dat")));
-      // The next opener that needs it puts it back, and says so.
+      // The next opener that needs it puts it back, and says so; a file of
+      // the user's that merely has such a name is no set's and stays.
+      f.dir.write(QStringLiteral("budget.txt.old-2024Q1"), "mine");
       EXPECT_TRUE(restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("b.dat")}).empty());
-      const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("a.dat")});
+      const std::vector<RestoredSet> r =
+          restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("a.dat"), QStringLiteral("c.dat")});
+      EXPECT_EQ(f.dir.read(QStringLiteral("budget.txt.old-2024Q1")), "mine");
+      EXPECT_FALSE(f.dir.exists(QStringLiteral("budget.txt")));
       ASSERT_EQ(r.size(), 1u);
       EXPECT_TRUE(r[0].changed && r[0].whole() && !r[0].finished);
       EXPECT_EQ(QFileInfo(r[0].targets.at(0)).fileName(), QStringLiteral("a.dat"));

@@ -1608,14 +1608,19 @@ TEST_F(InterruptedSave, AWriterIsToldWhatTheRestoreThatClaimedItsNoteDecided) {
 // An old file of AB that another host's writer stepped aside just after
 // its note was settled and gone: the next load puts it back (and says so)
 // when its writer was killed before it could; one stepped aside while the
-// load was reading is told, with 再試行, never read as a plan without it.
+// load was reading is told, with 再試行, never read as a plan without it;
+// on media this copy cannot lock, where nobody here can put it back, the
+// load says so once and moves nothing.
 TEST_F(InterruptedSave, AFileSteppedAsideLateIsPutBackOrToldNeverReadAsAPlan) {
-  for (const bool duringTheLoad : {false, true}) {
-    SCOPED_TRACE(duringTheLoad ? "stepped aside while the load reads" : "left aside by a writer killed");
+  enum class Aside { ByAWriterKilled, WhileTheLoadReads, WhereNoLockIsMade };
+  for (const Aside when : {Aside::ByAWriterKilled, Aside::WhileTheLoadReads, Aside::WhereNoLockIsMade}) {
+    SCOPED_TRACE(when == Aside::ByAWriterKilled     ? "left aside by a writer killed"
+                 : when == Aside::WhileTheLoadReads ? "stepped aside while the load reads"
+                                                    : "left aside on media that takes no lock file");
     test::TempDir dir;
     put(dir, oldSet);
     const QString m2 = dir.host(QStringLiteral("AB.M2")), aside = m2 + QStringLiteral(".old-ZZZZZZ");
-    if (duringTheLoad) {
+    if (when == Aside::WhileTheLoadReads) {
       // AB's panel list left aside too, put back by the load's restore: the
       // folder's sync after that is the last step before the reads.
       const QString cgk = dir.host(QStringLiteral("AB.CGK"));
@@ -1627,19 +1632,33 @@ TEST_F(InterruptedSave, AFileSteppedAsideLateIsPutBackOrToldNeverReadAsAPlan) {
     } else {
       ASSERT_TRUE(QFile::rename(m2, aside));
     }
+    const Files before = folderFiles(dir);
+    if (when == Aside::WhereNoLockIsMade) {
+      setFileFaultHook([](FileOp op, const QString& host) {
+        return op == FileOp::Create && host.endsWith(QLatin1String(FolderLockName)) ? EROFS : 0;
+      });
+    }
     test::ScriptedUi ui;
-    if (duringTheLoad) ui.answers = {mb::Ok, mb::Retry};
+    if (when == Aside::WhileTheLoadReads) ui.answers = {mb::Ok, mb::Retry};
     const bool loaded = load(dir, ui);
     setFileFaultHook({});
+    QStringList texts;
+    for (const test::ShownBox& b : ui.boxes) texts << b.text;
+    if (when == Aside::WhereNoLockIsMade) {
+      EXPECT_FALSE(loaded);
+      EXPECT_TRUE(folderFiles(dir) == before);
+      EXPECT_EQ(texts, QStringList{QStringLiteral("保存先フォルダ %1 では前回の保存が途中で止まっていますが、"
+                                                  "フォルダに書き込みできないため元に戻せません。\r\n平面図 AB は読み込めませんでした。")
+                                       .arg(hostPath(dir.stored()))});
+      continue;
+    }
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(planSetOf(folderFiles(dir)) == oldSet) << names(folderFiles(dir)).toStdString();
     EXPECT_FALSE(QFile::exists(aside));
-    QStringList texts;
-    for (const test::ShownBox& b : ui.boxes) texts << b.text;
     const QString inUse = QStringLiteral("平面図 AB の保存先フォルダは他で使用中のため、読み込めませんでした。\r\n"
                                          "しばらくしてから、もう一度読み込んで下さい。");
     const QString putBack = QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。");
-    if (duringTheLoad) {
+    if (when == Aside::WhileTheLoadReads) {
       EXPECT_TRUE(texts.contains(inUse) && texts.contains(putBack)) << texts.join(u'|').toStdString();
     } else {
       EXPECT_EQ(texts, QStringList{putBack});
