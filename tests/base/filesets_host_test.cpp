@@ -3,15 +3,23 @@
 // a folder's own sync can fail at the host while the writer asks the hook
 // nothing. And a restore that finishes a set puts the done mark on the disk
 // before an old file goes, and the removals before the note goes.
+// It stands in too for a file system without a rename that refuses to
+// replace nor unnamed files (many network shares, older kernels'): the
+// sets' rows run once more on such a host.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -24,6 +32,7 @@
 #include "base/filesets.h"
 #include "base/safewrite.h"
 #include "base/vb.h"
+#include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
 #include "support/temp_dir.h"
 
@@ -95,6 +104,130 @@ extern "C" int fsync(int fd) {
     }
   }
   return real(fd);
+}
+
+namespace {
+
+// A file system that has neither a rename that refuses to replace (the
+// host answers EINVAL to renameat2's RENAME_NOREPLACE) nor unnamed files
+// (it refuses O_TMPFILE): for the paths under one folder, or for every path
+// in a run of this program whose environment names OldHostVar.
+constexpr char OldHostVar[] = "HALVEX_TEST_OLD_HOST";
+
+struct OldHostState {
+  std::mutex m;
+  bool everywhere = false;
+  QByteArray folder;  // with its closing '/'; empty: no folder
+  int renames = 0;    // refused, counted
+  int unnamed = 0;
+  bool covers(const char* path) const {
+    return everywhere || (!folder.isEmpty() && path && QByteArrayView(path).startsWith(folder));
+  }
+};
+
+OldHostState& oldHost() {
+  static OldHostState h;
+  return h;
+}
+
+// While it lives, the folder (a host path, its real one) is on such a file
+// system.
+class OldHostFolder {
+ public:
+  explicit OldHostFolder(const QString& folder) {
+    OldHostState& h = oldHost();
+    const std::lock_guard lock(h.m);
+    h.folder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/';
+  }
+  ~OldHostFolder() {
+    OldHostState& h = oldHost();
+    const std::lock_guard lock(h.m);
+    h.folder.clear();
+  }
+  OldHostFolder(const OldHostFolder&) = delete;
+  OldHostFolder& operator=(const OldHostFolder&) = delete;
+};
+
+// A run of this program for the rows under such a host says at its end how
+// often the stand-ins answered (its forked children, which end with _exit,
+// say nothing).
+const pid_t oldHostRun = [] {
+  if (qEnvironmentVariableIsEmpty(OldHostVar)) return pid_t(-1);
+  oldHost().everywhere = true;
+  std::atexit([] {
+    OldHostState& h = oldHost();
+    if (::getpid() == oldHostRun)
+      std::printf("\nold host: %d renames refused, %d unnamed files refused\n", h.renames, h.unnamed);
+  });
+  return ::getpid();
+}();
+
+template <typename Fn>
+Fn realCall(const char* name) {
+  const auto real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+  if (!real) {
+    std::fprintf(stderr, "filesets_host_test: the C library's %s is not found\n", name);
+    std::abort();
+  }
+  return real;
+}
+
+bool refusesUnnamed(const char* path, int flags) {
+  if ((flags & O_TMPFILE) != O_TMPFILE) return false;
+  OldHostState& h = oldHost();
+  const std::lock_guard lock(h.m);
+  if (!h.covers(path)) return false;
+  ++h.unnamed;
+  return true;
+}
+
+using Open = int (*)(const char*, int, ...);
+
+int openAs(Open real, const char* path, int flags, va_list args) {
+  // The mode is there only when the call makes a file.
+  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(args, unsigned)) : 0;
+  if (refusesUnnamed(path, flags)) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return real(path, flags, mode);
+}
+
+}  // namespace
+
+// The C library's renameat2, open and open64 for this program: the host's
+// own, but as the old host answers for the paths it covers.
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept {
+  using Renameat2 = int (*)(int, const char*, int, const char*, unsigned);
+  static const auto real = realCall<Renameat2>("renameat2");
+  if (flags & RENAME_NOREPLACE) {
+    OldHostState& h = oldHost();
+    const std::lock_guard lock(h.m);
+    if (h.covers(to)) {
+      ++h.renames;
+      errno = EINVAL;
+      return -1;
+    }
+  }
+  return real(fromDir, from, toDir, to, flags);
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  static const auto real = realCall<Open>("open");
+  va_list args;
+  va_start(args, flags);
+  const int fd = openAs(real, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  static const auto real = realCall<Open>("open64");
+  va_list args;
+  va_start(args, flags);
+  const int fd = openAs(real, path, flags, args);
+  va_end(args);
+  return fd;
 }
 
 namespace {
@@ -304,5 +437,109 @@ TEST(FileSetsHost, ARestoreFinishingASetSyncsTheDoneMarkBeforeAnOldFileGoes) {
     EXPECT_LT(first([&](FileOp op, const QString& h) { return op == FileOp::SyncFolder && h == p.host; }, lastOldGone),
               noteGone)
         << "the note went before the removals were synced";
+  }
+}
+
+// The sets' rows once more, in a run of this program on a host that has
+// neither a rename that refuses to replace nor unnamed files: every
+// put-back takes the fallback (a link, then the old name's removal), which
+// must never go over a file placed since nor fail where the rename would
+// not; and every note is made under its name, readable by every user.
+TEST(FileSetsHost, TheSetsRowsHoldOnAHostWithoutNoReplaceRenameOrUnnamedFiles) {
+  const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString me = QString::fromLatin1(self->test_suite_name()) + u'.' + QString::fromLatin1(self->name());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // The rows, output and shard are this run's own.
+  for (const QString& k : env.keys())
+    if (k.startsWith(QLatin1String("GTEST_"))) env.remove(k);
+  env.insert(QLatin1String(OldHostVar), QStringLiteral("1"));
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=FileSets.*:FileSetsHost.*-") + me, QStringLiteral("--gtest_brief=1")});
+  ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+  // A limit that only guards against a hang.
+  if (!run.waitForFinished(30 * 60 * 1000)) {
+    run.kill();
+    run.waitForFinished();
+    FAIL() << "the run did not end:\n" << run.readAll().toStdString();
+  }
+  const std::string out = run.readAll().toStdString();
+  ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << out;
+  EXPECT_EQ(run.exitCode(), 0) << out;
+  const QString text = QString::fromStdString(out);
+  const QRegularExpressionMatch ran = QRegularExpression(QStringLiteral("\\[==========\\] (\\d+) tests? from")).match(text);
+  EXPECT_GE(ran.captured(1).toInt(), 20) << out;
+  const QRegularExpressionMatch met =
+      QRegularExpression(QStringLiteral("old host: (\\d+) renames refused, (\\d+) unnamed files refused")).match(text);
+  ASSERT_TRUE(met.hasMatch()) << out;
+  EXPECT_GT(met.captured(1).toInt(), 0) << "no put-back met the host's refusal";
+  EXPECT_GT(met.captured(2).toInt(), 0) << "no note met the host's refusal";
+}
+
+// Where the host makes no unnamed file a note is written under its name:
+// 0644 whatever the writer's umask, so that every user's restore reads it.
+// One a writer killed before writing it left empty may be a writer's at
+// work on any host: this user's restore and another user's ask about it
+// (never damaged, never acted on) until the user says that write is over.
+// Whatever the kill, the next opener leaves the old set or the new one.
+TEST(FileSetsHost, ANoteUnderItsNameIsReadByEveryUserAndAKilledWritersIsAskedAbout) {
+  for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+    int asked = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << mask << std::dec << ", killed before step " << n);
+      const Plan p;
+      // A folder every user may use.
+      ASSERT_EQ(::chmod(QFile::encodeName(p.host).constData(), 0777), 0);
+      test::ChildEnd end;
+      {
+        const OldHostFolder old(p.host);
+        const mode_t was = ::umask(mask);
+        end = test::runKilledBeforeStep(n, [&] { writeFilesAtomic(p.newSet()); });
+        ::umask(was);
+      }
+      ASSERT_NE(end, test::ChildEnd::Failed);
+      if (end == test::ChildEnd::Finished) break;
+      const QStringList notes = QDir(p.notes).entryList(QDir::Files | QDir::Hidden | QDir::System);
+      ASSERT_LE(notes.size(), 1);
+      struct stat note {};
+      const bool made = !notes.isEmpty() && ::lstat(QFile::encodeName(p.notes + u'/' + notes[0]).constData(), &note) == 0;
+      if (made) {
+        EXPECT_EQ(note.st_mode & 07777, 0644u) << notes[0].toStdString();
+      }
+      if (made && note.st_size == 0) {
+        ++asked;
+        // Another user's restore (where the writer's umask left the
+        // NotesDir open to others).
+        if (mask == 022) {
+          const test::ChildRun other = test::runInChild(20, 2, [&](std::vector<int>& out) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return;
+            const std::vector<RestoredSet> r = restoreFileSets(p.dir.stored(), 0ms);
+            out[0] = r.size() == 1 ? int(r[0].left) : -2;
+            out[1] = r.size() == 1 && r[0].writerHost.isEmpty();
+          });
+          ASSERT_FALSE(other.hung || other.crashed);
+          EXPECT_EQ(other.out, (std::vector<int>{int(NoteLeft::Elsewhere), 1})) << "another user's restore";
+        }
+        const std::vector<RestoredSet> r = restoreFileSets(p.dir.stored(), 0ms);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].left, NoteLeft::Elsewhere);
+        EXPECT_TRUE(r[0].writerHost.isEmpty());
+        EXPECT_TRUE(p.holdsOld());
+        EXPECT_TRUE(QFileInfo::exists(p.notes + u'/' + notes[0]));
+        EXPECT_TRUE(restoreFileSets(p.dir.stored(), 0ms, {{r[0].note, r[0].noteId}}).empty());
+      }
+      const QStringList left = p.restored();
+      if (left.contains(QStringLiteral("c.dat"))) {
+        EXPECT_TRUE(p.holdsNew());
+        EXPECT_EQ(left, (QStringList{"a.dat", "b.dat", "c.dat"}));
+      } else {
+        EXPECT_TRUE(p.holdsOld());
+        EXPECT_EQ(left, (QStringList{"a.dat", "b.dat"}));
+      }
+    }
+    // With unnamed files no kill leaves a note before its bytes.
+    EXPECT_GT(asked, 0) << "umask 0" << std::oct << mask;
   }
 }
