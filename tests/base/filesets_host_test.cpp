@@ -506,7 +506,7 @@ TEST(FileSetsHost, ANoteUnderItsNameIsReadByEveryUserAndAKilledWritersIsAskedAbo
       struct stat note {};
       const bool made = !notes.isEmpty() && ::lstat(QFile::encodeName(p.notes + u'/' + notes[0]).constData(), &note) == 0;
       if (made) {
-        EXPECT_EQ(note.st_mode & 07777, 0644u) << notes[0].toStdString();
+        EXPECT_EQ(QString::number(note.st_mode & 07777, 8), QStringLiteral("644")) << notes[0].toStdString();
       }
       if (made && note.st_size == 0) {
         ++asked;
