@@ -69,6 +69,12 @@ QString toldInKey(const QString& folder, const QString& first) {
   return QStringLiteral("in\n") + QDir::cleanPath(folder) + u'\n' + QFileInfo(first).fileName();
 }
 
+// A name in a box's sentence: one that ends in a plan's or a file's name
+// stands apart from the particle after it, one in Japanese words does not.
+QString beforeParticle(const QString& what) {
+  return what.isEmpty() || what.back().unicode() >= 0x80 ? what : what + u' ';
+}
+
 
 }  // namespace
 
@@ -125,23 +131,40 @@ SetEnd writeSetTelling(const std::function<void()>& write, const std::function<S
     // by what it has moved so far; once it is through, by the folder.
     end.kind = SetEnd::Kind::Settled;
     end.folder = e.folder;
+    end.replaced = e.replaced;
     switch (e.taken) {
       case SetTaken::Done: end.holds = SetHolds::New; break;
       case SetTaken::Undo: end.holds = SetHolds::Old; break;
-      case SetTaken::Gone: end.holds = holds(); break;
+      // Another save's files are neither this one's old nor its new.
+      case SetTaken::Gone: end.holds = e.replaced ? SetHolds::Torn : holds(); break;
     }
+  } catch (const FileSetError& e) {
+    if (e.inFolder.isEmpty()) throw;
+    // Its new files in place: the next opener finishes it, and is not told
+    // of it again.
+    end.kind = SetEnd::Kind::InNoteLeft;
+    end.folder = e.inFolder;
+    if (!first.isEmpty()) notesTold.insert(toldInKey(e.inFolder, hostPath(first)));
   }
   return end;
 }
 
-QString setEndText(const SetEnd& end, const QString& done, const QString& what) {
+QString setEndText(const SetEnd& end, const QString& done, const QString& what, const QString& subject) {
   switch (end.kind) {
     case SetEnd::Kind::Done: break;
     case SetEnd::Kind::InNotSynced:
       return QStringLiteral("%1が、フォルダ %2 への書き込みを確かめられなかったため、まだディスクに書き込まれていない"
                             "可能性があります。")
           .arg(done, end.folder);
+    case SetEnd::Kind::InNoteLeft:
+      return QStringLiteral("%1が、フォルダ %2 の保存の記録を書き終えられませんでした。新しいファイルは置かれていて、"
+                            "次にこのフォルダを開いたときに%3が仕上がり、元のファイルはそのとき削除されます。")
+          .arg(done, end.folder, what);
     case SetEnd::Kind::Settled:
+      if (end.replaced)
+        return QStringLiteral("%1は、その途中でほかのコピーが%2を保存したため、できませんでした。"
+                              "フォルダ %3 のファイルは、そのコピーが保存したものです。")
+            .arg(what, beforeParticle(subject.isEmpty() ? QStringLiteral("同じファイル") : subject), end.folder);
       switch (end.holds) {
         case SetHolds::New:
           return QStringLiteral("%1は、その途中でほかのコピーがフォルダ %2 の記録から仕上げました。").arg(what, end.folder);
@@ -157,8 +180,9 @@ QString setEndText(const SetEnd& end, const QString& done, const QString& what) 
   return {};
 }
 
-bool tellSetEnd(UiPort& ui, const SetEnd& end, const QString& done, const QString& what, const QString& title) {
-  const QString text = setEndText(end, done, what);
+bool tellSetEnd(UiPort& ui, const SetEnd& end, const QString& done, const QString& what, const QString& title,
+                const QString& subject) {
+  const QString text = setEndText(end, done, what, subject);
   if (!text.isEmpty()) {
     ui.beep();
     ui.msgBox(text, mb::Exclamation + mb::OkOnly, title);

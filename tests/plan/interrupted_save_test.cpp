@@ -1358,6 +1358,110 @@ TEST_F(InterruptedSave, ASaveInWhoseLastSyncFailsIsToldAsInAndTheNextSaveAsksNot
   }
 }
 
+// The done mark fails, and so does the claim of the note to undo the set
+// (EIO twice in the notes folder): every new file is in and the note stays,
+// so the next opener finishes the set and removes the old files. The save
+// says so, naming the folder, and counts as saved: no word of a loss, no old
+// file named as kept. Its own next save finishes the set without a word.
+TEST_F(InterruptedSave, ASaveWhoseDoneMarkAndUndoBothFailIsToldAsInAndFinishedNext) {
+  enum class Next { AnotherCopysLoad, ItsOwnSave };
+  for (const Next next : {Next::AnotherCopysLoad, Next::ItsOwnSave}) {
+    SCOPED_TRACE(next == Next::AnotherCopysLoad ? "then another copy loads" : "then it saves again");
+    test::TempDir dir;
+    put(dir, oldSet);
+    AppState mine = newPlan;
+    int failed = 0;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op != FileOp::Rename || !QFileInfo(host).fileName().startsWith(QLatin1String("set-"))) return 0;
+      ++failed;
+      return EIO;
+    });
+    test::ScriptedUi ui;
+    const bool saved = save(mine, dir, ui);
+    setFileFaultHook({});
+    EXPECT_EQ(failed, 2) << "the done mark and the claim";
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB を保存しましたが、フォルダ %1 の保存の記録を書き終えられませんでした。"
+                                               "新しいファイルは置かれていて、次にこのフォルダを開いたときに平面図 AB の保存が"
+                                               "仕上がり、元のファイルはそのとき削除されます。")
+                                    .arg(QFileInfo(dir.host()).canonicalFilePath()));
+    EXPECT_EQ(ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
+    EXPECT_TRUE(planSetOf(folderFiles(dir)) == newSet);
+    // What the box said: the next opener finishes the new set; this copy's
+    // own save is told nothing of it again.
+    ui.boxes.clear();
+    if (next == Next::AnotherCopysLoad) {
+      EXPECT_TRUE(load(dir, ui));
+    } else {
+      mine.ReqMode = 100;
+      EXPECT_TRUE(PlanSave(mine, ui));
+      for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+    }
+    EXPECT_TRUE(folderFiles(dir) == newSet) << names(folderFiles(dir)).toStdString();
+  }
+}
+
+// A save whose note another restore undid and removed just before it
+// stepped an old file aside, and at whose put back another copy's save had
+// landed meanwhile: the folder holds that save whole. The writer is told so,
+// and that its own save was not made, never that the files are neither.
+TEST_F(InterruptedSave, ASaveOvertakenByAnotherSaveAtItsLatePutBackSaysSo) {
+  AppState third = oldPlan;
+  third.ModuleLen = 1820;
+  Files thirdSet;
+  {
+    test::TempDir ref;
+    ASSERT_TRUE(save(third, ref));
+    thirdSet = folderFiles(ref);
+  }
+  ASSERT_TRUE(thirdSet.at(QStringLiteral("AB.M1")) != oldSet.at(QStringLiteral("AB.M1")));
+  test::TempDir dir;
+  put(dir, oldSet);
+  // This copy loaded what the folder holds, and saves the new plan over it.
+  AppState mine = newPlan;
+  {
+    AppState loaded;
+    test::ScriptedUi ui;
+    ASSERT_TRUE(loadInto(loaded, dir, ui));
+    mine.PlanFilesOf = loaded.PlanFilesOf;
+    mine.PlanFilesSeen = loaded.PlanFilesSeen;
+    mine.PlanFilesBytes = loaded.PlanFilesBytes;
+  }
+  int m1Renames = 0;
+  bool otherUndid = false, landed = false;
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    if (op == FileOp::Lock) return ENOLCK;  // a folder whose locks do not reach the other host
+    if (op != FileOp::Rename || !host.endsWith(QStringLiteral("/AB.M1"))) return 0;
+    if (++m1Renames == 1) {
+      // Just before AB.M1 steps aside, the other host's restore runs whole.
+      const test::ChildRun other = test::runInChild(20, 1, [&](std::vector<int>& out) {
+        setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+        setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+        out[0] = int(restoreFileSets(dir.stored(), std::chrono::milliseconds(0)).size());
+      });
+      otherUndid = !other.hung && !other.crashed;
+    } else if (m1Renames == 2) {
+      // At its put back, another copy's save has landed.
+      put(dir, thirdSet);
+      landed = true;
+    }
+    return 0;
+  });
+  test::ScriptedUi ui;
+  const bool saved = save(mine, dir, ui);
+  setFileFaultHook({});
+  ASSERT_TRUE(otherUndid);
+  ASSERT_TRUE(landed);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB の保存は、その途中でほかのコピーが平面図 AB を保存したため、"
+                                             "できませんでした。フォルダ %1 のファイルは、そのコピーが保存したものです。"
+                                             "作図は続けられます。")
+                                  .arg(QFileInfo(dir.host()).canonicalFilePath()));
+  EXPECT_TRUE(planSetOf(folderFiles(dir)) == thirdSet) << names(folderFiles(dir)).toStdString();
+}
+
 // Another restore settles this save's note while the save is held up (it
 // took the writer for gone, as another host's does once its user said that
 // save is over): at the done mark it finished the save, at the last move in
