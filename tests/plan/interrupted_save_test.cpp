@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1959,6 +1960,62 @@ TEST_F(InterruptedSave, AnotherHostsUnfinishedWriteIsToldPlainlyAndOnce) {
   }
 }
 
+// The question of another host's unfinished write names the plan folder the
+// user knows (and the note by its name), and the write as the words say it:
+// the 3D settings' save without a stray space. A note that names no writer
+// yet (made, not yet written) is asked about by the load of a plan as by the
+// list, in its own words: no host is named, for none is known.
+TEST_F(InterruptedSave, AnotherHostsWriteIsAskedAboutInPlainWordsNamingThePlanFolder) {
+  const QString notes = QString::fromLatin1(NotesDir);
+  const auto timeOf = [](const QString& host) {
+    return QDateTime::fromSecsSinceEpoch(QFileInfo(host).lastModified().toSecsSinceEpoch())
+        .toLocalTime()
+        .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+  };
+  {
+    SCOPED_TRACE("the 3D settings of AB, at the save of AB");
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(notes + QStringLiteral("/set-DDDDDD"), elsewhereNote({"1 AB.CGD", "0 AB.CGT"}));
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    AppState ab = oldPlan;
+    EXPECT_FALSE(save(ab, dir, ui));
+    ASSERT_FALSE(ui.boxes.empty());
+    const QString head = QStringLiteral("フォルダ %1 に、ホスト pc-a で %2 に始まった平面図 AB の３Ｄ－ＣＧ設定の保存の記録 set-DDDDDD "
+                                        "が残っています。\r\n")
+                             .arg(QDir::cleanPath(dir.host()), timeOf(dir.host(notes + QStringLiteral("/set-DDDDDD"))));
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(head)) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("「はい」を選ぶと、平面図 AB の３Ｄ－ＣＧ設定を保存記録のとおりに")))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_FALSE(ui.boxes[0].text.contains(notes)) << ui.boxes[0].text.toStdString();
+  }
+  {
+    SCOPED_TRACE("a note naming no writer yet, at the load of AB");
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(notes + QStringLiteral("/set-FFFFFF"), "");
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    EXPECT_FALSE(load(dir, ui));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+    EXPECT_EQ(ui.boxes[0].text,
+              QStringLiteral("フォルダ %1 に、%2 に書き始められたまま、どのホストの何の保存かがまだ書かれていない記録 set-FFFFFF "
+                             "が残っています。\r\n"
+                             "その保存がどこかのホストで続いているかどうかは分かりません。その保存は終わっていますか。\r\n"
+                             "「はい」を選ぶと、その記録を取り除き、保存の途中のファイルがあれば保存前の状態に戻します。\r\n"
+                             "「いいえ」を選ぶと、確かめられるまで、このフォルダへの保存・削除はできません。")
+                  .arg(QDir::cleanPath(dir.host()), timeOf(dir.host(notes + QStringLiteral("/set-FFFFFF")))));
+    EXPECT_TRUE(ui.boxes[1].text.endsWith(QStringLiteral("平面図 AB は読み込めませんでした。"))) << ui.boxes[1].text.toStdString();
+    // はい: the note goes, and AB is read.
+    test::ScriptedUi yes;
+    yes.answers = {mb::Yes};
+    EXPECT_TRUE(load(dir, yes));
+    EXPECT_FALSE(dir.exists(notes + QStringLiteral("/set-FFFFFF")));
+  }
+}
+
 // What a restore put back is told as what it is: a plan's set by its plan,
 // the part picker's set in the program folder (its previews and
 // "DXFInfo.tmp") as the part choice, never as plans named DUM.
@@ -1982,6 +2039,9 @@ TEST(RestoredText, ASetIsToldAsWhatItIs) {
       {settings, true, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の３Ｄ－ＣＧ設定の保存を仕上げました。")},
       {settings, false, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の３Ｄ－ＣＧ設定を保存前の状態に戻しました。")},
       {settings, false, false, QStringLiteral("前回の保存が途中で止まった平面図 AB の３Ｄ－ＣＧ設定を元に戻せませんでした。")},
+      // The index alone: the plan list's, as the other boxes call it.
+      {{dir + IdxFileName}, false, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図索引を保存前の状態に戻しました。")},
+      {{dir + IdxFileName}, true, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図索引の保存を仕上げました。")},
   };
   for (const auto& c : cases) {
     RestoredSet r;
