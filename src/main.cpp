@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/ui/program.h"
 #include "base/safewrite.h"
+#include "platform/ui/qtuiport.h"
 #include "platform/ui/formlook.h"
 #include "platform/ui/qttranslations.h"
 
@@ -18,10 +19,17 @@ int main(int argc, char** argv) {
   hx::installQtTranslations(app);
   const QString appDir = hx::findAppDir();
 
-  // A second copy ends at once, silently; a lock that cannot be made is
-  // told once the window is up, and the program runs without it.
+  // A second copy ends at once, silently, when the user can bring the first
+  // forward; held by a copy the user cannot (another user's), it says why.
+  // A lock that cannot be made is told once the window is up, and the
+  // program runs without it.
   const hx::InstanceLock lock = hx::acquireInstanceLock(appDir);
-  if (lock.state == hx::InstanceLock::State::OtherCopy) return 0;
+  if (lock.state == hx::InstanceLock::State::OtherCopy) {
+    if (!lock.othersCopy) return 0;
+    hx::QtUiPort ui;
+    hx::tellInstanceHeldByOthers(lock, ui);
+    return 1;
+  }
 
   hx::Program program;
   QStringList args = QApplication::arguments();

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -40,9 +41,57 @@ InstanceLock failed(const QString& path, InstanceLock::Cause cause, int error = 
   InstanceLock lock;
   lock.path = path;
   lock.state = InstanceLock::State::Failed;
+  // What the host's error is, told as that: no right to open, or no locks
+  // on that file system, never a device's failure or a write refused.
+  if (cause == InstanceLock::Cause::Host && (error == EACCES || error == EPERM)) cause = InstanceLock::Cause::NoRight;
   lock.cause = cause;
   if (cause == InstanceLock::Cause::Host) lock.code = error ? hostErrorCode(error, path) : err::PermissionDenied;
   return lock;
+}
+
+// A lock the file system does not take (not another copy's).
+InstanceLock lockRefused(const QString& path, int error) {
+  switch (error) {
+    case ENOLCK:
+    case EBADF:
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
+      return failed(path, InstanceLock::Cause::NoLocks);
+    default: return failed(path, InstanceLock::Cause::Host, error);
+  }
+}
+
+// Whether the flock on the file `fd` is held by a process of this user's
+// that this one can see (/proc/locks names the holder by its id).
+bool heldByThisUser(int fd) {
+  struct stat me {};
+  if (::fstat(fd, &me) != 0) return true;
+  QFile locks(QStringLiteral("/proc/locks"));
+  // Not known: taken for this user's, as a second copy of its own is.
+  if (!locks.open(QIODevice::ReadOnly)) return true;
+  const QByteArray file = QByteArray::number(uint(major(me.st_dev)), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(uint(minor(me.st_dev)), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(qulonglong(me.st_ino));
+  // Bounded: one line per lock of the host.
+  const QList<QByteArray> lines = locks.read(int64_t{4} << 20).split('\n');
+  bool seen = false;
+  for (const QByteArray& line : lines) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    // "1: FLOCK ADVISORY WRITE <pid> <maj:min:inode> 0 EOF"; "->" marks a waiter.
+    if (f.size() < 6 || f.value(1) != "FLOCK" || f.contains("->") || f.value(5) != file) continue;
+    seen = true;
+    bool number = false;
+    const long pid = f.value(4).toLong(&number);
+    struct stat proc {};
+    if (number && pid > 0 && ::stat(QByteArray("/proc/" + QByteArray::number(qlonglong(pid))).constData(), &proc) == 0 &&
+        proc.st_uid == ::geteuid())
+      return true;
+  }
+  return !seen;
 }
 
 InstanceLock otherCopy(const QString& path) {
@@ -124,9 +173,15 @@ InstanceLock lockFolder(const QString& folder) {
   if (fd < 0) return failed(folder, InstanceLock::Cause::Host, errno);
   const int error = takeLock(fd, folder);
   if (error == 0) return InstanceLockMaker::held(folder, fd);
+  // Another user may write the same program folder and hold its lock.
+  if (error == EWOULDBLOCK) {
+    InstanceLock other = otherCopy(folder);
+    other.othersCopy = !heldByThisUser(fd);
+    ::close(fd);
+    return other;
+  }
   ::close(fd);
-  if (error == EWOULDBLOCK) return otherCopy(folder);
-  return failed(folder, InstanceLock::Cause::Host, error);
+  return lockRefused(folder, error);
 }
 
 // Makes this user's lock folder when it is not there, and checks that it is
@@ -138,6 +193,11 @@ InstanceLock::Cause userFolderReady(const QString& folder, int& error) {
     error = errno;
     return InstanceLock::Cause::Host;
   }
+  // Another user's folder at the name (one this user may not even open) is
+  // told as that.
+  struct stat at {};
+  if (::lstat(name.constData(), &at) == 0 && (!S_ISDIR(at.st_mode) || at.st_uid != ::geteuid()))
+    return InstanceLock::Cause::OthersFolder;
   const int fd = openRetried(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
@@ -159,7 +219,12 @@ InstanceLock::Cause userFolderReady(const QString& folder, int& error) {
 }  // namespace
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
-    : state(other.state), path(std::move(other.path)), cause(other.cause), code(other.code), fd_(other.fd_) {
+    : state(other.state),
+      path(std::move(other.path)),
+      cause(other.cause),
+      code(other.code),
+      othersCopy(other.othersCopy),
+      fd_(other.fd_) {
   other.fd_ = -1;
 }
 
@@ -170,6 +235,7 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
     path = std::move(other.path);
     cause = other.cause;
     code = other.code;
+    othersCopy = other.othersCopy;
     fd_ = other.fd_;
     other.fd_ = -1;
   }
@@ -250,7 +316,7 @@ InstanceLock acquireInstanceLock(const QString& appDir, const QString& folder) {
     if (error != 0) {
       ::close(fd);
       if (error == EWOULDBLOCK) return otherCopy(path);
-      return failed(path, InstanceLock::Cause::Host, error);
+      return lockRefused(path, error);
     }
     // Held only while the name still leads to this very file.
     struct stat now {};
@@ -277,12 +343,27 @@ void tellInstanceLockFailure(const InstanceLock& lock, UiPort& ui) {
     case InstanceLock::Cause::OthersFolder:
       why = lock.path + QStringLiteral("\r\nこのユーザーだけが書き込めるフォルダではないため、ロックに使えません。");
       break;
+    case InstanceLock::Cause::NoLocks:
+      why = lock.path + QStringLiteral("\r\nこの場所のファイルシステムはロックを受け付けないため、ロックに使えません。");
+      break;
+    case InstanceLock::Cause::NoRight:
+      why = lock.path + QStringLiteral("\r\nこのユーザーには使う権限がないため、ロックに使えません。");
+      break;
   }
   // The file layer's text ends some boxes with a line break; this one ends
   // with its last line.
   while (why.endsWith(u'\n') || why.endsWith(u'\r')) why.chop(1);
   ui.beep();
   ui.msgBox(QStringLiteral("このプログラムがすでに起動しているかどうかを確かめられないまま起動します。\r\n") + why,
+            mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
+}
+
+void tellInstanceHeldByOthers(const InstanceLock& lock, UiPort& ui) {
+  if (lock.state != InstanceLock::State::OtherCopy || !lock.othersCopy) return;
+  ui.beep();
+  ui.msgBox(QStringLiteral("プログラムのフォルダ %1 は、ほかのユーザーが起動したこのプログラムが使用中のため、起動できません。\r\n"
+                           "そのプログラムが終わってから、もう一度起動して下さい。")
+                .arg(lock.path),
             mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
 }
 

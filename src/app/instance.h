@@ -22,6 +22,8 @@ class InstanceLock {
     FolderAtName,  // a folder stands at the lock's name
     OthersFile,    // a file of another user's stands at the lock's name
     OthersFolder,  // the folder of the lock is no folder of this user's alone
+    NoLocks,       // the file system takes no lock there (ENOLCK, EOPNOTSUPP, ...)
+    NoRight,       // this user may not open it (EACCES, EPERM)
   };
   InstanceLock() = default;
   InstanceLock(InstanceLock&& other) noexcept;
@@ -35,6 +37,10 @@ class InstanceLock {
   Cause cause = Cause::Host;
   // The failure code of the file layer's boxes, for a host's error.
   int16_t code = 0;
+  // OtherCopy: the copy that holds it is no copy of this user's (another
+  // user's, or one this user cannot see), so not one the user can bring
+  // forward: the start says why it ends.
+  bool othersCopy = false;
 
  private:
   friend class InstanceLockMaker;
@@ -67,5 +73,9 @@ InstanceLock acquireInstanceLock(const QString& appDir, const QString& folder);
 // Tells once that the lock could not be made, naming it and why, and that
 // the program runs without it. Nothing for a lock that was taken.
 void tellInstanceLockFailure(const InstanceLock& lock, UiPort& ui);
+
+// Tells why the start ends when the lock is held by a copy this user cannot
+// bring forward (`othersCopy`); nothing for one of this user's own.
+void tellInstanceHeldByOthers(const InstanceLock& lock, UiPort& ui);
 
 }  // namespace hx

@@ -89,7 +89,8 @@ bool readRorevazaFile(AppState& st, UiPort& ui) {
   std::optional<SeqReader> r;
   bool empty = false;
   const QString path = st.AppDir + QStringLiteral("Rorevaza.isu");
-  if (!openSettingsFile(ui, path, TexFileMaxBytes, r, &empty, NotAFile::Skip)) return false;
+  // Given up (the user left its error box): the defaults, as for one not read.
+  const bool read = openSettingsFile(ui, path, TexFileMaxBytes, r, &empty, NotAFile::Skip);
   // One not read (told once: too long, or no regular file) takes the
   // defaults as a missing one does; the name is left as it is.
   if (empty || !r) {
@@ -98,7 +99,7 @@ bool readRorevazaFile(AppState& st, UiPort& ui) {
   }
   if (r) readTexSettings(*r, st, st.AppDir, settingsItemGuard(ui, hostPath(path)));
   switchOffUnnamedGroups(st);
-  return true;
+  return read;
 }
 
 void writeZaduzerFile(const AppState& st) {
@@ -126,10 +127,11 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
   // that takes no file (read-only media, another user's install) keeps
   // nothing, and the user is told once.
   bool unwritable = false;
+  // Left after its error box, the folders are used all the same: only
+  // their record is not written.
   auto writeBack = [&] {
-    if (runKeepStep(ui, st.AppDir, unwritable, [&] { writeZaduzerFile(st); }) == Step::Leave) return false;
+    if (runKeepStep(ui, st.AppDir, unwritable, [&] { writeZaduzerFile(st); }) == Step::Leave) return;
     if (unwritable) tellSettingsUnkept(st, ui);
-    return true;
   };
   // Read once, from what the one open gave: a missing or empty file reads
   // as an empty one (it is not created by the read) and takes the default
@@ -137,15 +139,18 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
   // file that cannot be written.
   std::optional<SeqReader> r;
   bool empty = false;
-  if (!openSettingsFile(ui, path, ZaduzerMaxBytes, r, &empty, NotAFile::Skip)) return false;
+  // Given up (the user left its error box): the default folders, and the
+  // file is left as it is.
+  const bool read = openSettingsFile(ui, path, ZaduzerMaxBytes, r, &empty, NotAFile::Skip);
+  if (!read) r.reset();
   // Not read (told once): the folders take their defaults, and what the
   // name leads to is left as it is.
-  const bool refused = !r && !empty;
-  if (empty) {
+  const bool refused = !read || (!r && !empty);
+  if (empty && read) {
     r.reset();
     st.DataDir[1] = def1;
     st.DataDir[2] = def2;
-    if (!writeBack()) return false;
+    writeBack();
   }
   if (r && !unwritable) {
     const ItemGuard guard = settingsItemGuard(ui, hostPath(path));
@@ -163,8 +168,8 @@ bool readZaduzerFile(AppState& st, UiPort& ui) {
       changed = true;
     }
   }
-  if (changed && !unwritable && !refused && !writeBack()) return false;
-  return true;
+  if (changed && !unwritable && !refused) writeBack();
+  return read;
 }
 
 StartupResult runStartup(AppState& st, UiPort& ui, StartupHost& host, const QString& appDir,
@@ -175,7 +180,15 @@ StartupResult runStartup(AppState& st, UiPort& ui, StartupHost& host, const QStr
   (void)restorePlanFolder(st.AppDir, ui, st.NotesTold, PartPickerTitle);
   initPanelTables(st);
   initCgState(st, st.AppDir);
-  if (!readRazivivFile(st, ui)) return StartupResult::Abandoned;
+  // A settings file the user gave up reading (its error box left) keeps its
+  // defaults and the start goes on, whichever file it is; said once the
+  // window is up.
+  QStringList unread;
+  if (!readRazivivFile(st, ui)) {
+    // No program folder at all: nothing the program needs is there.
+    if (!folderExists(st.AppDir)) return StartupResult::Abandoned;
+    unread << QStringLiteral("Raziviv.cgs");
+  }
   host.showMainWindow();
   initPlanTables(st);
   resetRoofWork(st);
@@ -184,8 +197,17 @@ StartupResult runStartup(AppState& st, UiPort& ui, StartupHost& host, const QStr
   st.PtY(2) = 0;
   st.CurStage = 99;
   st.ZoomState = 1.0f;
-  if (!readRorevazaFile(st, ui)) return StartupResult::Stopped;
-  if (!readZaduzerFile(st, ui)) return StartupResult::Stopped;
+  if (!readRorevazaFile(st, ui)) unread << QStringLiteral("Rorevaza.isu");
+  if (!readZaduzerFile(st, ui)) unread << QStringLiteral("Zaduzer.isu");
+  if (!unread.isEmpty()) {
+    QStringList files;
+    for (const QString& f : unread) files << hostPath(st.AppDir + f);
+    ui.beep();
+    ui.msgBox(QStringLiteral("次の設定ファイルを読み込めなかったため、その設定は既定のまま起動します。"
+                             "ファイルはそのままにしてあります。\r\n") +
+                  files.join(QStringLiteral("\r\n")),
+              mb::Exclamation + mb::OkOnly, QStringLiteral("Korvane"));
+  }
   st.CmdLine = cmdLine;
   host.applyNoPlanMenus(st.CmdLine.isEmpty());
   if (!st.CmdLine.isEmpty()) host.commandLineStart();

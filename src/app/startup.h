@@ -27,7 +27,7 @@ class StartupHost {
 enum class StartupResult {
   Ready,      // the main window is up
   Stopped,    // a step failed and the user chose to leave after the window was shown
-  Abandoned,  // a step failed before the main window was shown: the program ends
+  Abandoned,  // no program folder: the program ends before the main window is shown
 };
 
 // The program folder: HALVEX_APPDIR when set (tests), else the executable's

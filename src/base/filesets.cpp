@@ -829,10 +829,10 @@ class SetWrite {
     return SetTaken::Gone;
   }
 
-  [[noreturn]] void settled(SetTaken taken, const std::string& more = {}) const {
+  [[noreturn]] void settled(SetTaken taken, const std::string& more = {}, bool replaced = false) const {
     throw FileSetSettledError(folder_.toStdString() + ": the note of this set was taken by another restore, which "
                               "finishes or undoes it" + more,
-                              folder_, taken);
+                              folder_, taken, replaced);
   }
   [[noreturn]] void settled() const { settled(takenAs()); }
 
@@ -850,7 +850,8 @@ class SetWrite {
     const SetTaken taken = takenAs();
     if (taken == SetTaken::Done) settled(taken);
     const int error = renameNoReplace(e.side, e.target, e.target);
-    if (error == EEXIST) settled(taken, "; the old file is kept as " + e.side.toStdString() + ", another file took its place");
+    if (error == EEXIST)
+      settled(taken, "; the old file is kept as " + e.side.toStdString() + ", another file took its place", true);
     if (error != 0 && error != ENOENT)
       raiseKept(hostErrorCode(error, e.target),
                 folder_.toStdString() + ": the note of this set was taken by another restore; the old file is kept "
@@ -899,11 +900,14 @@ class SetWrite {
               why += "; the old file is kept as " + x.side.toStdString();
             }
           if (kept.empty()) kept.push_back(note_.path);
-          raiseKept(e.code(),
-                    why + "; the note " + note_.path.toStdString() + " could not be taken to undo the set (" +
-                        std::strerror(error) +
-                        "): the set stays as it is, with its note, for the next opener of the folder to finish or undo",
-                    std::move(kept));
+          // Every new file placed: the next opener finishes the set, as
+          // its claim would find it.
+          throw FileSetError(e.code(),
+                             why + "; the note " + note_.path.toStdString() + " could not be taken to undo the set (" +
+                                 std::strerror(error) +
+                                 "): the set stays as it is, with its note, for the next opener of the folder to "
+                                 "finish or undo",
+                             std::move(kept), allPlaced(note_) ? folder_ : QString());
         }
         note_.path = undo_;
         Undone u = undoSet(note_, folder_);

@@ -134,11 +134,16 @@ void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, 
 // The failure of a set whose old files could not all be put back: each is
 // kept under its side name (a host path, in `kept`), and the note of the set
 // stays, so that the next opener of the folder puts it back.
+// `inFolder` (the set's folder, a host path) is set when every new file was
+// in all the same (the done mark failed, and so did its undo's claim): the
+// note stays as it is, and the next opener finishes the set, removing the
+// old files then.
 class FileSetError : public VbError {
  public:
-  FileSetError(int16_t code, const std::string& what, std::vector<QString> kept)
-      : VbError(code, what), kept(std::move(kept)) {}
+  FileSetError(int16_t code, const std::string& what, std::vector<QString> kept, QString inFolder = {})
+      : VbError(code, what), kept(std::move(kept)), inFolder(std::move(inFolder)) {}
   std::vector<QString> kept;
+  QString inFolder;
 };
 
 // A set whose new files were all in when a later step failed (the sync of
@@ -167,13 +172,16 @@ enum class SetTaken {
 // it saw that but for putting back an old file it had just stepped aside.
 // A step that fails once the note is no longer its own (a NotesDir the
 // other removed: ENOENT) raises this too. Code 70; `folder` is the set's
-// folder, a host path; `taken` what the other decided.
+// folder, a host path; `taken` what the other decided. `replaced` is set
+// when the old file it put back found another file in its place: a save
+// landed there meanwhile (the old file stays aside).
 class FileSetSettledError : public VbError {
  public:
-  FileSetSettledError(const std::string& what, QString folder, SetTaken taken)
-      : VbError(err::PermissionDenied, what), folder(std::move(folder)), taken(taken) {}
+  FileSetSettledError(const std::string& what, QString folder, SetTaken taken, bool replaced = false)
+      : VbError(err::PermissionDenied, what), folder(std::move(folder)), taken(taken), replaced(replaced) {}
   QString folder;
   SetTaken taken;
+  bool replaced;
 };
 
 // NotesDir (base/notesdir.h): the sub-folder of a folder that holds the

@@ -522,11 +522,11 @@ bool FormDXF::commit(int index) {
                        PartPickerTitle);
     return false;
   }
-  // The panel takes the part from "DXFInfo.tmp": whenever that names the new
-  // part, the picker has chosen it.
-  const bool taken = end.in() || setHolds({{files.back().first, files.back().second}}) == SetHolds::New;
-  (void)tellSetEnd(ui_, end, QStringLiteral("3DDXF部品を選択しました"), QStringLiteral("3DDXF部品の選択"), PartPickerTitle);
-  if (!taken) return false;
+  // Taken only when the set is in, as the box says: by the name another
+  // restore claimed its note under, never by what the folder holds while
+  // that restore may still be at work.
+  if (!tellSetEnd(ui_, end, QStringLiteral("3DDXF部品を選択しました"), QStringLiteral("3DDXF部品の選択"), PartPickerTitle))
+    return false;
 
   st_.DxfFile = info.DxfFile;
   for (int k = 1; k <= 7; ++k) st_.PartBox(k) = info.PartBox[size_t(k - 1)];

@@ -69,6 +69,12 @@ QString toldInKey(const QString& folder, const QString& first) {
   return QStringLiteral("in\n") + QDir::cleanPath(folder) + u'\n' + QFileInfo(first).fileName();
 }
 
+// A name in a box's sentence: one that ends in a plan's or a file's name
+// stands apart from the particle after it, one in Japanese words does not.
+QString beforeParticle(const QString& what) {
+  return what.isEmpty() || what.back().unicode() >= 0x80 ? what : what + u' ';
+}
+
 
 }  // namespace
 
@@ -125,23 +131,40 @@ SetEnd writeSetTelling(const std::function<void()>& write, const std::function<S
     // by what it has moved so far; once it is through, by the folder.
     end.kind = SetEnd::Kind::Settled;
     end.folder = e.folder;
+    end.replaced = e.replaced;
     switch (e.taken) {
       case SetTaken::Done: end.holds = SetHolds::New; break;
       case SetTaken::Undo: end.holds = SetHolds::Old; break;
-      case SetTaken::Gone: end.holds = holds(); break;
+      // Another save's files are neither this one's old nor its new.
+      case SetTaken::Gone: end.holds = e.replaced ? SetHolds::Torn : holds(); break;
     }
+  } catch (const FileSetError& e) {
+    if (e.inFolder.isEmpty()) throw;
+    // Its new files in place: the next opener finishes it, and is not told
+    // of it again.
+    end.kind = SetEnd::Kind::InNoteLeft;
+    end.folder = e.inFolder;
+    if (!first.isEmpty()) notesTold.insert(toldInKey(e.inFolder, hostPath(first)));
   }
   return end;
 }
 
-QString setEndText(const SetEnd& end, const QString& done, const QString& what) {
+QString setEndText(const SetEnd& end, const QString& done, const QString& what, const QString& subject) {
   switch (end.kind) {
     case SetEnd::Kind::Done: break;
     case SetEnd::Kind::InNotSynced:
       return QStringLiteral("%1が、フォルダ %2 への書き込みを確かめられなかったため、まだディスクに書き込まれていない"
                             "可能性があります。")
           .arg(done, end.folder);
+    case SetEnd::Kind::InNoteLeft:
+      return QStringLiteral("%1が、フォルダ %2 の保存の記録を書き終えられませんでした。新しいファイルは置かれていて、"
+                            "次にこのフォルダを開いたときに%3が仕上がり、元のファイルはそのとき削除されます。")
+          .arg(done, end.folder, what);
     case SetEnd::Kind::Settled:
+      if (end.replaced)
+        return QStringLiteral("%1は、その途中でほかのコピーが%2を保存したため、できませんでした。"
+                              "フォルダ %3 のファイルは、そのコピーが保存したものです。")
+            .arg(what, beforeParticle(subject.isEmpty() ? QStringLiteral("同じファイル") : subject), end.folder);
       switch (end.holds) {
         case SetHolds::New:
           return QStringLiteral("%1は、その途中でほかのコピーがフォルダ %2 の記録から仕上げました。").arg(what, end.folder);
@@ -157,8 +180,9 @@ QString setEndText(const SetEnd& end, const QString& done, const QString& what) 
   return {};
 }
 
-bool tellSetEnd(UiPort& ui, const SetEnd& end, const QString& done, const QString& what, const QString& title) {
-  const QString text = setEndText(end, done, what);
+bool tellSetEnd(UiPort& ui, const SetEnd& end, const QString& done, const QString& what, const QString& title,
+                const QString& subject) {
+  const QString text = setEndText(end, done, what, subject);
   if (!text.isEmpty()) {
     ui.beep();
     ui.msgBox(text, mb::Exclamation + mb::OkOnly, title);
@@ -216,14 +240,19 @@ QStringList plansOf(const RestoredSet& set) {
   return plans;
 }
 
-// What a set is, for its boxes: its plans, or else its files.
+// What a set is, for its boxes: its plans, or else its files (the index
+// by what it is to the user, the plan list's index).
 QString whatOf(const RestoredSet& set) {
   const QStringList plans = plansOf(set);
   if (!plans.isEmpty()) return QStringLiteral("平面図 ") + plans.join(QStringLiteral("、"));
   QStringList files;
-  for (const QString& target : set.targets) files << QFileInfo(target).fileName();
+  for (const QString& target : set.targets) {
+    const QString name = QFileInfo(target).fileName();
+    files << (name.compare(IdxFileName, Qt::CaseInsensitive) == 0 ? QStringLiteral("平面図索引") : name);
+  }
   return files.join(QStringLiteral("、"));
 }
+
 
 // Whether the set of a note rewrites the plan `plan`'s files.
 bool namesPlan(const RestoredSet& set, const QString& plan) {
@@ -328,7 +357,7 @@ QString restoredText(const RestoredSet& set) {
     return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、選択前の状態に戻しました。");
   }
   // A set of the 3D settings alone is no save of the plan's drawing.
-  const QString what = settingsSet(set) ? whatOf(set) + QStringLiteral(" の３Ｄ－ＣＧ設定") : whatOf(set) + u' ';
+  const QString what = beforeParticle(settingsSet(set) ? whatOf(set) + QStringLiteral(" の３Ｄ－ＣＧ設定") : whatOf(set));
   if (!set.whole())
     return QStringLiteral("前回の保存が途中で止まった%1を元に戻せませんでした。").arg(what) + keptText(set.kept);
   if (set.removes) {
@@ -340,7 +369,9 @@ QString restoredText(const RestoredSet& set) {
 }
 
 QString elsewhereQuestion(const RestoredSet& set) {
+  // Named by the plan folder the user knows, and the note by its name.
   const QFileInfo note(set.note);
+  const QString folder = folderOfNote(set.note);
   if (set.writerHost.isEmpty()) {
     // A note made but not yet written: its writer may be at work on any
     // host, and nothing but the note and its time is known.
@@ -348,28 +379,27 @@ QString elsewhereQuestion(const RestoredSet& set) {
                           "その保存がどこかのホストで続いているかどうかは分かりません。その保存は終わっていますか。\r\n"
                           "「はい」を選ぶと、その記録を取り除き、保存の途中のファイルがあれば保存前の状態に戻します。\r\n"
                           "「いいえ」を選ぶと、確かめられるまで、このフォルダへの保存・削除はできません。")
-        .arg(note.absolutePath(), set.noteTime.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
-             note.fileName());
+        .arg(folder, set.noteTime.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), note.fileName());
   }
   // A set of the 3D settings alone is no save of the plan's drawing.
-  const QString what = settingsSet(set) ? whatOf(set) + QStringLiteral(" の３Ｄ－ＣＧ設定") : whatOf(set);
+  const QString what = beforeParticle(settingsSet(set) ? whatOf(set) + QStringLiteral(" の３Ｄ－ＣＧ設定") : whatOf(set));
   const QString word = writeWord(set);
-  QString text = QStringLiteral("フォルダ %1 に、ホスト %2 で %3 に始まった%4 の%5の記録 %6 が残っています。\r\n")
-                     .arg(note.absolutePath(), set.writerHost,
+  QString text = QStringLiteral("フォルダ %1 に、ホスト %2 で %3 に始まった%4の%5の記録 %6 が残っています。\r\n")
+                     .arg(folder, set.writerHost,
                           set.noteTime.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), what, word,
                           note.fileName());
   if (set.lockFree)
     text += QStringLiteral("このフォルダを今使っているコピーはありませんが、ホスト %1 での%2が終わったかどうかは分かりません。\r\n")
                 .arg(set.writerHost, word);
   text += QStringLiteral("ホスト %1 での%3は終わっていますか。\r\n"
-                         "「はい」を選ぶと、%2 を%3記録のとおりに仕上げるか、%3前の状態に戻します。\r\n")
+                         "「はい」を選ぶと、%2を%3記録のとおりに仕上げるか、%3前の状態に戻します。\r\n")
               .arg(set.writerHost, what, word);
   // A set of the 3D settings alone holds back only the writes of its plan.
   if (settingsSet(set))
     text += QStringLiteral("「いいえ」を選ぶと、確かめられるまで、平面図 %1 の保存・削除はできません。")
                 .arg(plansOf(set).join(QStringLiteral("、")));
   else
-    text += QStringLiteral("「いいえ」を選ぶと、確かめられるまで、%1 の読込と、平面図索引を書き換える保存・削除はできません。")
+    text += QStringLiteral("「いいえ」を選ぶと、確かめられるまで、%1の読込と、平面図索引を書き換える保存・削除はできません。")
                 .arg(what);
   // The other plans are read from the index as it stood before that write;
   // where it left none, they are not known either.
@@ -467,8 +497,9 @@ bool stops(const RestoredSet& s, const PlanFolderUse& use) {
   switch (s.left) {
     case NoteLeft::No: return false;
     case NoteLeft::WriterAlive: return true;
+    // One that names no files yet (no writer either) may be of this plan.
     case NoteLeft::Elsewhere:
-      return (use.kind != PlanUse::Load || namesPlan(s, use.plan)) && noteNamesAny(s, filesOfUse(use));
+      return (use.kind != PlanUse::Load || !s.allNamed || namesPlan(s, use.plan)) && noteNamesAny(s, filesOfUse(use));
     case NoteLeft::Damaged: break;
   }
   return use.kind != PlanUse::Load || heldPlans(s).contains(use.plan, Qt::CaseInsensitive);

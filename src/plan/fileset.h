@@ -209,11 +209,14 @@ struct SetEnd {
     Done,        // written and on the disk
     InNotSynced, // in, but a folder's sync failed after (FileSetInError)
     Settled,     // another restore settled the note while it wrote (FileSetSettledError)
+    InNoteLeft,  // in, but its note could be neither marked done nor claimed back: the
+                 // next opener finishes it (FileSetError with its `inFolder`)
   };
   Kind kind = Kind::Done;
   QString folder;                  // the folder whose sync failed, or the set's folder (host paths)
   SetHolds holds = SetHolds::New;  // Settled: what the folder holds now
-  bool in() const { return kind != Kind::Settled || holds == SetHolds::New; }
+  bool replaced = false;           // Settled: another save landed where an old file went back
+  bool in() const { return kind != Kind::Settled || (holds == SetHolds::New && !replaced); }
 };
 
 // A file of a set as its writer knows it: the bytes written, and the
@@ -249,10 +252,12 @@ SetFile replacing(const QString& path, const QByteArray& bytes, int64_t oldMax);
 SetEnd writeSetTelling(const std::function<void()>& write, const std::function<SetHolds()>& holds, ToldNotes& notesTold,
                        const QString& first);
 // The box of an end that is not Done: `done` (「平面図 AB を保存しました」)
-// and `what` (「平面図 AB の保存」) name the write; empty for Done.
-QString setEndText(const SetEnd& end, const QString& done, const QString& what);
+// and `what` (「平面図 AB の保存」) name the write, `subject` (「平面図 AB」)
+// what another save may have written meanwhile; empty for Done.
+QString setEndText(const SetEnd& end, const QString& done, const QString& what, const QString& subject = {});
 // Shows that box (beep, Exclamation, OK) when there is one; whether the
 // new set is in.
-bool tellSetEnd(UiPort& ui, const SetEnd& end, const QString& done, const QString& what, const QString& title);
+bool tellSetEnd(UiPort& ui, const SetEnd& end, const QString& done, const QString& what, const QString& title,
+                const QString& subject = {});
 
 }  // namespace hx

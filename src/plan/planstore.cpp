@@ -460,7 +460,7 @@ Told tellSave(SaveRun& run, UiPort& ui) {
     return Told::Leave;
   }
   const QString text = setEndText(got.end, QStringLiteral("平面図 %1 を保存しました").arg(plan),
-                                  QStringLiteral("平面図 %1 の保存").arg(plan));
+                                  QStringLiteral("平面図 %1 の保存").arg(plan), QStringLiteral("平面図 %1").arg(plan));
   if (!text.isEmpty()) {
     ui.beep();
     ui.msgBox(text + (got.end.in() ? QString() : QStringLiteral("作図は続けられます。")), mb::Exclamation + mb::OkOnly,

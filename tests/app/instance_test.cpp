@@ -346,7 +346,9 @@ TEST(InstanceLock, OneLockPerProgramFolderWhateverTheEnvironmentOrThePathToIt) {
 // As two users on one program folder both may write (open to all, or with
 // the sticky bit), whichever starts first: the second sees the lock held,
 // never fails to open it nor removes anything of the first's; once the first
-// lets go, the second takes it.
+// lets go, the second takes it. Held by the other user's copy, which this
+// user cannot bring forward, the start says why it ends; held by a copy of
+// this user's own, it ends without a word.
 TEST(InstanceLock, TwoUsersOnOneProgramFolderShareItsLock) {
   const std::optional<OtherUser> other = otherUser();
   if (!other) GTEST_SKIP() << "a copy as another user needs root (to become nobody)";
@@ -375,6 +377,12 @@ TEST(InstanceLock, TwoUsersOnOneProgramFolderShareItsLock) {
           const InstanceLock mine = hx::acquireInstanceLock(app.stored());
           ASSERT_EQ(mine.state, State::Held);
           EXPECT_EQ(asOther(), int(State::OtherCopy)) << "the other user's copy would run beside";
+          const InstanceLock second = hx::acquireInstanceLock(app.stored());
+          EXPECT_EQ(second.state, State::OtherCopy);
+          EXPECT_FALSE(second.othersCopy) << "a copy of this user's own";
+          hx::test::RecordingUi ui;
+          hx::tellInstanceHeldByOthers(second, ui);
+          EXPECT_TRUE(ui.texts.isEmpty());
         }
         EXPECT_EQ(asOther(), int(State::Held));
         continue;
@@ -401,7 +409,17 @@ TEST(InstanceLock, TwoUsersOnOneProgramFolderShareItsLock) {
       EXPECT_EQ(::read(told[0], &state, 1), 1);
       EXPECT_EQ(state, char(State::Held));
       const QStringList before = listing(app.host());
-      EXPECT_EQ(hx::acquireInstanceLock(app.stored()).state, State::OtherCopy) << "a second copy would run beside";
+      {
+        const InstanceLock second = hx::acquireInstanceLock(app.stored());
+        EXPECT_EQ(second.state, State::OtherCopy) << "a second copy would run beside";
+        EXPECT_TRUE(second.othersCopy) << "held by another user's copy";
+        hx::test::RecordingUi ui;
+        hx::tellInstanceHeldByOthers(second, ui);
+        EXPECT_EQ(ui.texts, QStringList{QStringLiteral("プログラムのフォルダ %1 は、ほかのユーザーが起動したこのプログラムが"
+                                                       "使用中のため、起動できません。\r\n"
+                                                       "そのプログラムが終わってから、もう一度起動して下さい。")
+                                            .arg(hx::instanceProgramFolder(app.stored()))});
+      }
       EXPECT_EQ(listing(app.host()), before);
       ::close(go[1]);
       int status = 0;
@@ -504,6 +522,41 @@ TEST(InstanceLock, AProgramFolderThatTakesNoFileHasOneLockPerUserWithNoBox) {
   }
 }
 
+// A user whose program folder takes no file, with another user's folder
+// (one this user may not open) at its lock folder's name: told as that
+// folder, never as a write refused.
+TEST(InstanceLock, AnotherUsersFolderAtTheUsersLockFolderIsToldAsThat) {
+  const std::optional<OtherUser> other = otherUser();
+  if (!other) GTEST_SKIP() << "another user's folder needs root (to become nobody)";
+  TempDir app, base;
+  ASSERT_EQ(::chmod(QFile::encodeName(app.host()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(base.host()).constData(), 0777), 0);
+  // Root's folder at the name nobody's copy looks for.
+  const QString at = base.host(QStringLiteral("halvex-%1").arg(other->uid));
+  ASSERT_EQ(::mkdir(QFile::encodeName(at).constData(), 0700), 0);
+  const QString expected = QStringLiteral("このプログラムがすでに起動しているかどうかを確かめられないまま起動します。\r\n") + at +
+                           QStringLiteral("\r\nこのユーザーだけが書き込めるフォルダではないため、ロックに使えません。");
+  const QByteArray appName = QFile::encodeName(app.host());
+  const hx::test::ChildRun run = hx::test::runInChild(60, 2, [&](std::vector<int>& out) {
+    becomeOther(*other);
+    if (::access(appName.constData(), R_OK | X_OK) != 0 || ::access(appName.constData(), W_OK) == 0) {
+      out[0] = -2;
+      return;
+    }
+    const EnvSet tmpdir("TMPDIR", QFile::encodeName(base.host()));
+    const InstanceLock lock = hx::acquireInstanceLock(app.stored());
+    hx::test::RecordingUi ui;
+    hx::tellInstanceLockFailure(lock, ui);
+    out[0] = int(lock.state);
+    out[1] = ui.texts == QStringList{expected} ? 1 : 0;
+    if (out[1] != 1) std::fprintf(stderr, "told: %s\n", ui.texts.join(u'|').toUtf8().constData());
+  });
+  ASSERT_FALSE(run.hung || run.crashed);
+  if (run.out[0] == -2) GTEST_SKIP() << "nobody cannot reach the test's temporary folder";
+  EXPECT_EQ(run.out[0], int(InstanceLock::State::Failed));
+  EXPECT_EQ(run.out[1], 1) << "not told as another user's folder";
+}
+
 // Two copies starting at the same instant with a stray thing at the lock's
 // name, many times over: exactly one holds the lock each time, and the name
 // is left a file, nothing else beside it. The two are processes of their
@@ -571,9 +624,10 @@ TEST(InstanceLock, TwoStartsRacingOverAStrayNeverBothHoldIt) {
   EXPECT_EQ(listing(folder.host()), QStringList{QFileInfo(name).fileName()});
 }
 
-// A lock the host refuses (a file system without locks, an error of its own)
-// is a failure told in the one box, naming the lock, never another copy; an
-// interrupted lock is tried again.
+// A lock the host refuses (a file system without locks, no right to it, an
+// error of its own) is a failure told in the one box, naming the lock and
+// what is so, never another copy, never a device's failure or a write
+// refused that it is not; an interrupted lock is tried again.
 TEST(InstanceLock, ALockTheHostRefusesIsAFailureToldNeverAnotherCopy) {
   TempDir app, folder;
   const struct {
@@ -584,19 +638,39 @@ TEST(InstanceLock, ALockTheHostRefusesIsAFailureToldNeverAnotherCopy) {
     const auto acquire = [&] {
       return f.programFolder ? hx::acquireInstanceLock(app.stored()) : hx::acquireInstanceLock(app.stored(), folder.host());
     };
-    for (const int error : {ENOLCK, EIO, EBADF, EINVAL}) {
+    const QString noLocks = QStringLiteral("この場所のファイルシステムはロックを受け付けないため、ロックに使えません。");
+    const struct {
+      int error;
+      QString words;
+    } errors[] = {
+        {ENOLCK, noLocks},
+        {EBADF, noLocks},
+        {EINVAL, noLocks},
+        {EOPNOTSUPP, noLocks},
+        {ENOSYS, noLocks},
+        {EACCES, QStringLiteral("このユーザーには使う権限がないため、ロックに使えません。")},
+        {EIO, hx::errMessage(hx::err::DeviceIO)},
+    };
+    for (const auto& e : errors) {
+      const int error = e.error;
       SCOPED_TRACE(testing::Message() << f.name << ", " << std::strerror(error));
       hx::setFileFaultHook([error](hx::FileOp op, const QString&) { return op == hx::FileOp::Lock ? error : 0; });
       const InstanceLock lock = acquire();
       hx::setFileFaultHook({});
       EXPECT_EQ(lock.state, InstanceLock::State::Failed);
-      EXPECT_EQ(lock.code, hx::hostErrorCode(error, lock.path));
       hx::test::RecordingUi ui;
       hx::tellInstanceLockFailure(lock, ui);
       ASSERT_EQ(ui.texts.size(), 1);
-      EXPECT_TRUE(ui.texts[0].contains(lock.path)) << ui.texts[0].toStdString();
-      EXPECT_TRUE(ui.texts[0].contains(hx::errMessage(lock.code))) << ui.texts[0].toStdString();
-      EXPECT_TRUE(endsWithItsLastLine(ui.texts[0])) << ui.texts[0].toStdString();
+      const QString text = ui.texts[0];
+      EXPECT_TRUE(text.startsWith(QStringLiteral("このプログラムがすでに起動しているかどうかを確かめられないまま起動します。\r\n")))
+          << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("\r\n") + lock.path)) << text.toStdString();
+      EXPECT_TRUE(text.contains(e.words)) << text.toStdString();
+      if (error != EIO) {
+        EXPECT_FALSE(text.contains(hx::errMessage(hx::err::DeviceIO))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("書き込みできません"))) << text.toStdString();
+      }
+      EXPECT_TRUE(endsWithItsLastLine(text)) << text.toStdString();
     }
     SCOPED_TRACE(testing::Message() << f.name << ", interrupted");
     int asked = 0;

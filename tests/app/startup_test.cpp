@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "app/startup.h"
 #include "base/safewrite.h"
 #include "base/cp932.h"
+#include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/seqfile.h"
 #include "cgsettings/cgfiles.h"
@@ -379,6 +382,42 @@ TEST(Startup, CommandLineOpensThe3DStartAndKeepsSceneItems) {
   auto s = start(dir, QStringLiteral("C:\\DATA3\\ABC"));
   EXPECT_EQ(s->st->CmdLine, QStringLiteral("C:\\DATA3\\ABC"));
   EXPECT_EQ(s->host->calls, (std::vector<std::string>{"show", "menus", "cmdline"}));
+}
+
+// A settings file of the program's own that cannot be read at start, its
+// error box left: the start goes on with that file's defaults, whichever
+// file it is, and says so once the window is up, naming the file, which
+// stays as it is.
+TEST(Startup, ASettingsFileGivenUpAtStartKeepsItsDefaultsAndSaysSo) {
+  for (const char* name : {"Raziviv.cgs", "Rorevaza.isu", "Zaduzer.isu"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const QByteArray bytes = QByteArray(name) == "Zaduzer.isu" ? QByteArray("\"D:\\PLANS\\\"\r\n\"D:\\BMP\\\"\r\n")
+                                                                : QByteArray("0\r\n");
+    dir.write(name, bytes);
+    const QString host = QFileInfo(dir.host(name)).absoluteFilePath();
+    setReadHook([&](const QString& h, int fd, char* to, size_t want) -> int64_t {
+      if (QFileInfo(h).absoluteFilePath() != host) return ::read(fd, to, want);
+      errno = EIO;
+      return -1;
+    });
+    auto s = std::make_unique<Started>();
+    s->ui.answers = {mb::Abort};
+    s->result = runStartup(*s->st, s->ui, *s->host, dir.stored(), {});
+    setReadHook({});
+    EXPECT_EQ(s->result, StartupResult::Ready);
+    EXPECT_EQ(s->host->calls, (std::vector<std::string>{"show", "menus+hide"}));
+    ASSERT_EQ(s->ui.boxes.size(), 2u);
+    EXPECT_TRUE(s->ui.boxes[0].text.startsWith(errMessage(err::DeviceIO))) << s->ui.boxes[0].text.toStdString();
+    EXPECT_EQ(s->ui.boxes[1].text, QStringLiteral("次の設定ファイルを読み込めなかったため、その設定は既定のまま起動します。"
+                                                  "ファイルはそのままにしてあります。\r\n") +
+                                       dir.host(name));
+    EXPECT_EQ(dir.read(name), bytes);
+    if (QByteArray(name) == "Zaduzer.isu") {
+      EXPECT_EQ(s->st->DataDir[1], dir.stored() + QStringLiteral("DATA3\\"));
+      EXPECT_EQ(s->st->DataDir[2], dir.stored() + QStringLiteral("BMP\\"));
+    }
+  }
 }
 
 TEST(Startup, MissingProgramFolderEndsBeforeTheWindowIsShown) {

@@ -185,7 +185,7 @@ TEST(BoundedRead, WhatIsReadIsWhatWasOpened) {
   const QString other = dir.host(QStringLiteral("fifo"));
   test::put(host, "the file opened");
   test::fifo(other);
-  const test::ChildRun run = test::runInChild(30, 3, [&](std::vector<int>& out) {
+  const test::ChildRun run = test::runReadInChild(3, [&](std::vector<int>& out) {
     int asked = 0;
     setOpenedForReadingHook([&](const QString& opened) {
       if (opened == host && asked++ == 0)
@@ -411,7 +411,7 @@ TEST(BoundedRead, WhatIsNoFileIsToldAsNoneNamingItWithOkAlone) {
           }
           break;
       }
-      const test::ChildRun run = test::runInChild(20, 4, [&](std::vector<int>& out) {
+      const test::ChildRun run = test::runReadInChild(4, [&](std::vector<int>& out) {
         test::ScriptedUi ui;
         out[0] = int(runStep(ui, [&] { r.read(dir.stored() + QStringLiteral("f")); }));
         out[1] = int(ui.boxes.size());

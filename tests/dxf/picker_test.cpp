@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,6 +15,9 @@
 
 #include "app/state.h"
 #include "base/errbox.h"
+#include "base/filefault.h"
+#include "base/filesets.h"
+#include "base/notesdir.h"
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -428,6 +432,68 @@ TEST_F(PickerTest, ACommitInThoughALaterSyncFailedTakesThePart) {
                                     .arg(syncs[failing]));
     EXPECT_EQ(ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
     EXPECT_EQ(ui.boxes[0].title, PartPickerTitle);
+  }
+}
+
+// Another host's restore claims the commit's note and is held there, before
+// it moves anything, while the picker runs to its end (a program folder whose
+// locks do not reach that host): the picker is told what the other decided by
+// the name it claimed the note under, and takes the part only when that is
+// done, never because "DXFInfo.tmp" still holds the new part half way through
+// an undo. The other then runs through and the folder ends as told.
+TEST_F(PickerTest, ACommitWhoseNoteAnotherHostClaimedTakesThePartOnlyWhenItStaysIn) {
+  const struct {
+    const char* name;
+    const char* claimedAs;  // "undo" at "DXFInfo.tmp"'s move in, "done" before the done mark
+  } cases[] = {
+      {"claimed to undo", "undo"},
+      {"claimed done", "done"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool undo = QLatin1String(c.claimedAs) == QLatin1String("undo");
+    ui.boxes.clear();
+    st.DxfFile.clear();
+    ASSERT_TRUE(choose(boxPart(1820, 910, 700))->commit(0));
+    const QByteArray before = dir.read(QStringLiteral("DXFInfo.tmp"));
+    auto f = choose(boxPart(910, 910, 700), QStringLiteral("other.dxf"));
+    const QString was = st.DxfFile;
+    bool claimed = false;
+    int infoRenames = 0;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op == FileOp::Lock) return ENOLCK;
+      if (op != FileOp::Rename || claimed) return 0;
+      const bool note = host.contains(QLatin1String(NotesDir) + u'/');
+      const bool infoIn = host.endsWith(QStringLiteral("/DXFInfo.tmp")) && ++infoRenames == 2;
+      if (!(undo ? infoIn : note)) return 0;
+      // The other host's claim, its first step: one rename of the note.
+      const QStringList notes = QDir(dir.host(QLatin1String(NotesDir))).entryList({QStringLiteral("set-*")}, QDir::Files);
+      if (notes.size() != 1) return 0;
+      const QString from = dir.host(QLatin1String(NotesDir) + u'/' + notes[0]);
+      claimed = QFile::rename(from, from.chopped(10) + QLatin1String(c.claimedAs) + u'-' + from.right(6));
+      return 0;
+    });
+    const bool taken = f->commit(0);
+    setFileFaultHook({});
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(taken, !undo);
+    EXPECT_EQ(f->closed, !undo);
+    EXPECT_EQ(st.DxfFile, undo ? was : dir.stored() + QStringLiteral("other.dxf"));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              QStringLiteral("3DDXF部品の選択は、その途中でほかのコピーがフォルダ %1 の記録から%2")
+                  .arg(QFileInfo(dir.host()).canonicalFilePath(),
+                       undo ? QStringLiteral("元に戻したため、できませんでした。") : QStringLiteral("仕上げました。")));
+    EXPECT_EQ(ui.boxes[0].title, PartPickerTitle);
+    // The other host's restore runs through.
+    setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+    (void)restoreFileSets(dir.stored(), std::chrono::milliseconds(0));
+    setProcessCheckHook({});
+    if (undo) {
+      EXPECT_EQ(dir.read(QStringLiteral("DXFInfo.tmp")), before);
+    } else {
+      EXPECT_EQ(infoLines().value(0), dir.stored() + QStringLiteral("other.dxf"));
+    }
   }
 }
 

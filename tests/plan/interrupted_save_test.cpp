@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1358,6 +1359,110 @@ TEST_F(InterruptedSave, ASaveInWhoseLastSyncFailsIsToldAsInAndTheNextSaveAsksNot
   }
 }
 
+// The done mark fails, and so does the claim of the note to undo the set
+// (EIO twice in the notes folder): every new file is in and the note stays,
+// so the next opener finishes the set and removes the old files. The save
+// says so, naming the folder, and counts as saved: no word of a loss, no old
+// file named as kept. Its own next save finishes the set without a word.
+TEST_F(InterruptedSave, ASaveWhoseDoneMarkAndUndoBothFailIsToldAsInAndFinishedNext) {
+  enum class Next { AnotherCopysLoad, ItsOwnSave };
+  for (const Next next : {Next::AnotherCopysLoad, Next::ItsOwnSave}) {
+    SCOPED_TRACE(next == Next::AnotherCopysLoad ? "then another copy loads" : "then it saves again");
+    test::TempDir dir;
+    put(dir, oldSet);
+    AppState mine = newPlan;
+    int failed = 0;
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (op != FileOp::Rename || !QFileInfo(host).fileName().startsWith(QLatin1String("set-"))) return 0;
+      ++failed;
+      return EIO;
+    });
+    test::ScriptedUi ui;
+    const bool saved = save(mine, dir, ui);
+    setFileFaultHook({});
+    EXPECT_EQ(failed, 2) << "the done mark and the claim";
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB を保存しましたが、フォルダ %1 の保存の記録を書き終えられませんでした。"
+                                               "新しいファイルは置かれていて、次にこのフォルダを開いたときに平面図 AB の保存が"
+                                               "仕上がり、元のファイルはそのとき削除されます。")
+                                    .arg(QFileInfo(dir.host()).canonicalFilePath()));
+    EXPECT_EQ(ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
+    EXPECT_TRUE(planSetOf(folderFiles(dir)) == newSet);
+    // What the box said: the next opener finishes the new set; this copy's
+    // own save is told nothing of it again.
+    ui.boxes.clear();
+    if (next == Next::AnotherCopysLoad) {
+      EXPECT_TRUE(load(dir, ui));
+    } else {
+      mine.ReqMode = 100;
+      EXPECT_TRUE(PlanSave(mine, ui));
+      for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+    }
+    EXPECT_TRUE(folderFiles(dir) == newSet) << names(folderFiles(dir)).toStdString();
+  }
+}
+
+// A save whose note another restore undid and removed just before it
+// stepped an old file aside, and at whose put back another copy's save had
+// landed meanwhile: the folder holds that save whole. The writer is told so,
+// and that its own save was not made, never that the files are neither.
+TEST_F(InterruptedSave, ASaveOvertakenByAnotherSaveAtItsLatePutBackSaysSo) {
+  AppState third = oldPlan;
+  third.ModuleLen = 1820;
+  Files thirdSet;
+  {
+    test::TempDir ref;
+    ASSERT_TRUE(save(third, ref));
+    thirdSet = folderFiles(ref);
+  }
+  ASSERT_TRUE(thirdSet.at(QStringLiteral("AB.M1")) != oldSet.at(QStringLiteral("AB.M1")));
+  test::TempDir dir;
+  put(dir, oldSet);
+  // This copy loaded what the folder holds, and saves the new plan over it.
+  AppState mine = newPlan;
+  {
+    AppState loaded;
+    test::ScriptedUi ui;
+    ASSERT_TRUE(loadInto(loaded, dir, ui));
+    mine.PlanFilesOf = loaded.PlanFilesOf;
+    mine.PlanFilesSeen = loaded.PlanFilesSeen;
+    mine.PlanFilesBytes = loaded.PlanFilesBytes;
+  }
+  int m1Renames = 0;
+  bool otherUndid = false, landed = false;
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    if (op == FileOp::Lock) return ENOLCK;  // a folder whose locks do not reach the other host
+    if (op != FileOp::Rename || !host.endsWith(QStringLiteral("/AB.M1"))) return 0;
+    if (++m1Renames == 1) {
+      // Just before AB.M1 steps aside, the other host's restore runs whole.
+      const test::ChildRun other = test::runInChild(20, 1, [&](std::vector<int>& out) {
+        setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+        setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+        out[0] = int(restoreFileSets(dir.stored(), std::chrono::milliseconds(0)).size());
+      });
+      otherUndid = !other.hung && !other.crashed;
+    } else if (m1Renames == 2) {
+      // At its put back, another copy's save has landed.
+      put(dir, thirdSet);
+      landed = true;
+    }
+    return 0;
+  });
+  test::ScriptedUi ui;
+  const bool saved = save(mine, dir, ui);
+  setFileFaultHook({});
+  ASSERT_TRUE(otherUndid);
+  ASSERT_TRUE(landed);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("平面図 AB の保存は、その途中でほかのコピーが平面図 AB を保存したため、"
+                                             "できませんでした。フォルダ %1 のファイルは、そのコピーが保存したものです。"
+                                             "作図は続けられます。")
+                                  .arg(QFileInfo(dir.host()).canonicalFilePath()));
+  EXPECT_TRUE(planSetOf(folderFiles(dir)) == thirdSet) << names(folderFiles(dir)).toStdString();
+}
+
 // Another restore settles this save's note while the save is held up (it
 // took the writer for gone, as another host's does once its user said that
 // save is over): at the done mark it finished the save, at the last move in
@@ -1855,6 +1960,62 @@ TEST_F(InterruptedSave, AnotherHostsUnfinishedWriteIsToldPlainlyAndOnce) {
   }
 }
 
+// The question of another host's unfinished write names the plan folder the
+// user knows (and the note by its name), and the write as the words say it:
+// the 3D settings' save without a stray space. A note that names no writer
+// yet (made, not yet written) is asked about by the load of a plan as by the
+// list, in its own words: no host is named, for none is known.
+TEST_F(InterruptedSave, AnotherHostsWriteIsAskedAboutInPlainWordsNamingThePlanFolder) {
+  const QString notes = QString::fromLatin1(NotesDir);
+  const auto timeOf = [](const QString& host) {
+    return QDateTime::fromSecsSinceEpoch(QFileInfo(host).lastModified().toSecsSinceEpoch())
+        .toLocalTime()
+        .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+  };
+  {
+    SCOPED_TRACE("the 3D settings of AB, at the save of AB");
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(notes + QStringLiteral("/set-DDDDDD"), elsewhereNote({"1 AB.CGD", "0 AB.CGT"}));
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    AppState ab = oldPlan;
+    EXPECT_FALSE(save(ab, dir, ui));
+    ASSERT_FALSE(ui.boxes.empty());
+    const QString head = QStringLiteral("フォルダ %1 に、ホスト pc-a で %2 に始まった平面図 AB の３Ｄ－ＣＧ設定の保存の記録 set-DDDDDD "
+                                        "が残っています。\r\n")
+                             .arg(QDir::cleanPath(dir.host()), timeOf(dir.host(notes + QStringLiteral("/set-DDDDDD"))));
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(head)) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("「はい」を選ぶと、平面図 AB の３Ｄ－ＣＧ設定を保存記録のとおりに")))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_FALSE(ui.boxes[0].text.contains(notes)) << ui.boxes[0].text.toStdString();
+  }
+  {
+    SCOPED_TRACE("a note naming no writer yet, at the load of AB");
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(notes + QStringLiteral("/set-FFFFFF"), "");
+    test::ScriptedUi ui;
+    ui.answers = {mb::No};
+    EXPECT_FALSE(load(dir, ui));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+    EXPECT_EQ(ui.boxes[0].text,
+              QStringLiteral("フォルダ %1 に、%2 に書き始められたまま、どのホストの何の保存かがまだ書かれていない記録 set-FFFFFF "
+                             "が残っています。\r\n"
+                             "その保存がどこかのホストで続いているかどうかは分かりません。その保存は終わっていますか。\r\n"
+                             "「はい」を選ぶと、その記録を取り除き、保存の途中のファイルがあれば保存前の状態に戻します。\r\n"
+                             "「いいえ」を選ぶと、確かめられるまで、このフォルダへの保存・削除はできません。")
+                  .arg(QDir::cleanPath(dir.host()), timeOf(dir.host(notes + QStringLiteral("/set-FFFFFF")))));
+    EXPECT_TRUE(ui.boxes[1].text.endsWith(QStringLiteral("平面図 AB は読み込めませんでした。"))) << ui.boxes[1].text.toStdString();
+    // はい: the note goes, and AB is read.
+    test::ScriptedUi yes;
+    yes.answers = {mb::Yes};
+    EXPECT_TRUE(load(dir, yes));
+    EXPECT_FALSE(dir.exists(notes + QStringLiteral("/set-FFFFFF")));
+  }
+}
+
 // What a restore put back is told as what it is: a plan's set by its plan,
 // the part picker's set in the program folder (its previews and
 // "DXFInfo.tmp") as the part choice, never as plans named DUM.
@@ -1878,6 +2039,9 @@ TEST(RestoredText, ASetIsToldAsWhatItIs) {
       {settings, true, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の３Ｄ－ＣＧ設定の保存を仕上げました。")},
       {settings, false, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB の３Ｄ－ＣＧ設定を保存前の状態に戻しました。")},
       {settings, false, false, QStringLiteral("前回の保存が途中で止まった平面図 AB の３Ｄ－ＣＧ設定を元に戻せませんでした。")},
+      // The index alone: the plan list's, as the other boxes call it.
+      {{dir + IdxFileName}, false, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図索引を保存前の状態に戻しました。")},
+      {{dir + IdxFileName}, true, true, QStringLiteral("前回の保存が途中で止まっていたため、平面図索引の保存を仕上げました。")},
   };
   for (const auto& c : cases) {
     RestoredSet r;

@@ -147,6 +147,50 @@ TEST_F(ViewWindows, OpensBesideThePanelMovesAndCloses) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+// Until a scene is built the panel offers only 「3D表示」: the pads, the
+// speed and the rotation choice have nothing to move. So while the settings
+// are asked, after their 中止 beside an empty window, and again at each
+// opening; a build shows them all.
+TEST_F(ViewWindows, OnlyThe3DButtonShowsUntilASceneIsBuilt) {
+  const auto shown = [this] {
+    std::vector<QString> names;
+    for (QWidget* w : windows->panel()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisibleTo(windows->panel())) names.push_back(w->objectName());
+    return names;
+  };
+  const std::vector<QString> onlyView{QStringLiteral("Command1")};
+  const std::vector<QString> all{QStringLiteral("Command1"), QStringLiteral("Label1"),   QStringLiteral("Combo1"),
+                                 QStringLiteral("Option1_0"), QStringLiteral("Option1_1"), QStringLiteral("Frame1"),
+                                 QStringLiteral("Frame2"),    QStringLiteral("Command10"), QStringLiteral("Command15"),
+                                 QStringLiteral("Command11")};
+  std::vector<QString> whileAsked;
+  bool start = false;
+  windows->showSettingsDialog = [&] {
+    whileAsked = shown();
+    st.CurStage = start ? 9 : 7;  // 開始 or 中止
+  };
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    start = false;
+    cmds->create();
+    ASSERT_TRUE(windows->panel());
+    EXPECT_EQ(whileAsked, onlyView) << "while the settings are asked";
+    EXPECT_FALSE(live->sceneReady());
+    EXPECT_EQ(shown(), onlyView) << "after 中止";
+    EXPECT_TRUE(windows->panel()->isVisible());
+
+    start = true;
+    windows->panel()->button(1)->click();  // 「3D表示」
+    ASSERT_TRUE(live->sceneReady());
+    EXPECT_EQ(whileAsked, onlyView);
+    EXPECT_EQ(shown(), all) << "after the build";
+    window->action(QStringLiteral("Fmenu7"))->trigger();  // 閉じる
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(windows->panel());
+  }
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 // The first paint after a build only draws: the window's buffers of every
 // mesh are made inside the step, before its progress window closes.
 TEST_F(ViewWindows, TheBuildMakesThePicturesBuffersBeforeItsProgressCloses) {

@@ -191,8 +191,9 @@ inline ChildRun runInChild(unsigned seconds, size_t count, const std::function<v
 }
 
 // Whether the process `pid` sleeps in a read(2) that waits for data that
-// may never come (a FIFO without a writer's bytes): a read of a file or of
-// a procfs file runs, or waits on its device, but never sleeps so.
+// may never come (a FIFO without a writer's bytes), or in an open(2) that
+// waits for a FIFO's writer: a read or open of a file or of a procfs file
+// runs, or waits on its device, but never sleeps so.
 inline bool waitsInRead(pid_t pid) {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)), call(QStringLiteral("/proc/%1/syscall").arg(pid));
   if (!stat.open(QIODevice::ReadOnly) || !call.open(QIODevice::ReadOnly)) return false;
@@ -201,7 +202,7 @@ inline bool waitsInRead(pid_t pid) {
   if (at < 0 || s.mid(at + 2, 1) != "S") return false;
   bool number = false;
   const long nr = call.read(4096).split(' ').value(0).toLong(&number);
-  return number && (nr == SYS_read || nr == SYS_readv || nr == SYS_pread64);
+  return number && (nr == SYS_read || nr == SYS_readv || nr == SYS_pread64 || nr == SYS_openat || nr == SYS_open);
 }
 
 // Runs `step` in a forked child and waits for its answer (the `count`

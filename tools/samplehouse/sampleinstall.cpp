@@ -272,6 +272,10 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
   // as it is.
   switch (end.kind) {
     case SetEnd::Kind::Done: break;
+    case SetEnd::Kind::InNoteLeft:
+      if (told)
+        *told << QStringLiteral("the sample is in %1, but its note stays: the next opener finishes it").arg(end.folder);
+      break;
     case SetEnd::Kind::InNotSynced:
       if (told)
         *told << QStringLiteral("the sample is in %1, but the sync of %2 failed: it may not be on the disk yet")

@@ -144,7 +144,6 @@ Form3dmenu::Form3dmenu(View3d& view, MainFrame& frame, QWidget* parent) : QWidge
     commands_[c]->setMouseTracking(true);
     commands_[c]->installEventFilter(this);
   }
-  view_.panelLoaded();
 }
 
 void Form3dmenu::showNavigation(bool on) {

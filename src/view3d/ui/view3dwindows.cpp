@@ -46,7 +46,8 @@ void View3dWindows::openWindows() {
   }
   view_->windowLoaded();
   if (!panel_) panel_ = new Form3dmenu(*view_, frame_, area);
-  else view_->panelLoaded();
+  // Told once the panel is ours: what the view hides on it must reach it.
+  view_->panelLoaded();
   fit();
   form3d_->show();
   panel_->show();
