@@ -79,17 +79,20 @@ bool restorePlanFolderToOpen(const QString& folder, const QString& plan, UiPort&
 bool withholdsPlan(const QString& folder, const RestoredSet& set, const QString& plan);
 // The files `files` (stored paths in the plan folder `folder`, each read
 // up to its bound in `maxBytes`) read whole from one settled state of the
-// folder, as the load reads the drawing: what a write cut short left is
-// made whole first, an old file of theirs left aside going back, and
-// another host's unfinished write that names one of them is asked about
-// (はい restores it). A folder whose lock another copy holds past the wait
-// is not read: it is told in use, with 再試行. A file found aside after the
-// read (or missing where its old copy lies aside), or replaced while it was
-// read, is never taken for no file: it is read again once the folder is
-// settled, and told in use (再試行) when it moves again. While a note that
-// names them is left alone (いいえ too), or their set could not be made
-// whole, each is read as it stood before that write: its copy aside where
-// the write stepped it aside (as indexWhileLeft takes the index).
+// folder, as the load reads the drawing, under its lock where there is one:
+// what a write cut short left is made whole first, an old file of theirs
+// left aside going back (looked for while one of them is there: a writer
+// whose note was settled steps aside one file, no more), and another
+// host's unfinished write that names one of them is asked about (はい
+// restores it). A folder whose lock another copy holds past the wait is
+// not read: it is told in use, with 再試行. A file stepped aside or
+// replaced from the restore's start to the read's end (what its name holds
+// before and after tells) is never taken for no file: all are read again
+// once the folder is settled, and told in use (再試行) when they move
+// again. While a note that names them is left alone (いいえ too), or their
+// set could not be made whole, each is read as it stood before that write:
+// its copy aside where the write stepped it aside (as indexWhileLeft takes
+// the index).
 struct FilesToRead {
   std::vector<QString> paths;  // where each of `files` was read from, in order
   // What each held (none: no file there), or why it could not be read (a

@@ -420,12 +420,12 @@ TEST_F(CgFilesTest, ThePlanSettingsAreReadWholeFromOneSettledFolder) {
          });
        },
        false, {}, {}, {}, Read::New, false},
-      {"another copy holds the lock past the wait with both files aside: 再試行",
+      {"another copy holds the lock past the wait with both files aside: 再試行 once its write is in",
        [&](const test::TempDir& d) {
          d.write(QStringLiteral("P1.CGD.old-BBBBBB"), oldCgd);
          d.write(QStringLiteral("P1.CGT.old-BBBBBB"), oldCgt);
        },
-       {}, true, {mb::Retry}, {QStringLiteral("P1.CGD"), QStringLiteral("P1.CGT")}, inUse, Read::Old, false},
+       {}, true, {mb::Retry}, {}, inUse, Read::New, false},
       {"another copy holds the lock past the wait: キャンセル",
        [&](const test::TempDir& d) {
          d.write(QStringLiteral("P1.CGD.old-BBBBBB"), oldCgd);
@@ -459,7 +459,15 @@ TEST_F(CgFilesTest, ThePlanSettingsAreReadWholeFromOneSettledFolder) {
     std::optional<FolderLock> other;
     if (row.lockHeld) other.emplace(plans.stored(), std::chrono::milliseconds(0));
     ActingUi ui;
-    ui.atFirstBox = [&] { other.reset(); };
+    ui.atFirstBox = [&] {
+      // The other copy's write goes in, its old files go, and it lets go.
+      if (!other) return;
+      plans.write(QStringLiteral("P1.CGD"), newCgd);
+      plans.write(QStringLiteral("P1.CGT"), newCgt);
+      QFile::remove(plans.host(QStringLiteral("P1.CGD.old-BBBBBB")));
+      QFile::remove(plans.host(QStringLiteral("P1.CGT.old-BBBBBB")));
+      other.reset();
+    };
     ui.answers = row.answers;
     if (row.around) row.around(plans);
     const bool read = readSceneSettings(st, ui);
