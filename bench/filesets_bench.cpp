@@ -7,7 +7,8 @@
 // use of a plan folder (its restore under the lock, a save's set, a
 // deletion's set, a single write) in a folder of the index and one plan's
 // files against one that also holds 6000 plans' files (18,000 names): none
-// lists the folder, so they cost the same.
+// lists the folder, so they cost the same. The 3D settings' read of a plan
+// in folders of 1 and 6000 plans.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -22,6 +23,8 @@
 #include "base/folderlock.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
+#include "base/seqfile.h"
+#include "cgsettings/cgfiles.h"
 #include "plan/planlist.h"
 #include "plan/planstore.h"
 
@@ -86,6 +89,29 @@ void BM_FolderPlanSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FolderPlanSave)->Arg(1)->Arg(200)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 3D view's read of the plan's settings (3D-CG作成), of a plan that has
+// its .CGD and .CGT (1) and of one that has none yet (0), in folders of 1
+// and 6000 plans.
+void BM_FolderSceneSettingsRead(benchmark::State& state) {
+  PlanFolder f(static_cast<int>(state.range(0)));
+  initCgState(f.st, f.stored);
+  if (state.range(1)) {
+    SeqWriter cgd, cgt;
+    writeCgSettings(cgd, f.st);
+    writeTexSettings(cgt, f.st, f.stored);
+    cgd.save(f.stored + QStringLiteral("BENCH.CGD"));
+    cgt.save(f.stored + QStringLiteral("BENCH.CGT"));
+  }
+  bench::QuietUi ui;
+  ui.boxAnswer = mb::Cancel;
+  for (auto _ : state)
+    if (!readSceneSettings(f.st, ui)) state.SkipWithError("read failed");
+}
+BENCHMARK(BM_FolderSceneSettingsRead)
+    ->ArgsProduct({{1, 6000}, {0, 1}})
+    ->ArgNames({"plans", "files"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The files of a plan at the table limits: its two plan files, its panel
 // list and the folder's index (sizes as the save of such a plan writes them).

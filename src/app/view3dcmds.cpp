@@ -151,14 +151,16 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
   }
   // The folder is opened as the plan list opens it: what a write cut short
   // left is made whole under its lock, with its usual box (another host's,
-  // once the user says it is over). While a note stays, the plan is looked
-  // up in the index as it stood before that write; a plan it names cannot
-  // be read, and the box says why.
+  // once the user says it is over), and a file of the plan left aside goes
+  // back as the editor's load puts it back. While a note stays, the plan is
+  // looked up in the index as it stood before that write; a plan whose
+  // drawing it names cannot be read, and the box says why. One that names
+  // only its 3D settings is asked about by their read, which follows.
   std::vector<RestoredSet> left;
-  if (folderExists(dir)) (void)restorePlanFolder(dir, ui, st.NotesTold, title, left);
+  if (folderExists(dir)) (void)restorePlanFolderToOpen(dir, name, ui, st.NotesTold, title, left);
   const IndexWhileLeft from = indexWhileLeft(dir, left);
   for (const RestoredSet& s : left) {
-    if (!indexWhileLeft(dir, {s}).withheld.contains(name, Qt::CaseInsensitive) && from.lostBy != &s) continue;
+    if (!withholdsPlan(dir, s, name) && from.lostBy != &s) continue;
     ui.msgBox(withheldText(s, name, QStringLiteral("読み込めませんでした。")), mb::OkOnly | mb::Exclamation, title);
     return false;
   }

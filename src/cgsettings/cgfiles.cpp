@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <exception>
+#include <new>
 
 #include "base/cp932.h"
 #include "base/errbox.h"
@@ -183,27 +185,95 @@ bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::op
   return true;
 }
 
+namespace {
+
+// What became of a plan file that could not be read, told as
+// openSettingsFile tells it: one too long or no regular file by its own box;
+// any other by the error box, whose 再試行 reads the plan's files again.
+enum class Unread { Again, Skip, Leave };
+Unread tellUnread(UiPort& ui, const std::exception_ptr& failure) {
+  int answer = errans::Leave;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const FileTooLong& e) {
+    ErrBox(ui, e);  // told once, naming it; nothing is taken
+    return Unread::Skip;
+  } catch (const FileRefused& e) {
+    answer = ErrBox(ui, e);
+  } catch (const VbError& e) {
+    answer = ErrBox(ui, e.code());
+  } catch (const std::bad_alloc&) {
+    answer = ErrBox(ui, err::OutOfMemory);
+  }
+  if (answer == errans::Retry) return Unread::Again;
+  return answer == errans::Continue ? Unread::Skip : Unread::Leave;
+}
+
+}  // namespace
+
 bool readSceneSettings(CgSettingsScope& st, UiPort& ui) {
   const QString plan = st.DataDir[1] + st.PlanName;
-  // The plan's two files are read as the load reads the drawing: never
-  // half moved by a write cut short or still at work on another host.
-  FilesToRead from{{plan + QStringLiteral(".CGD"), plan + QStringLiteral(".CGT")}, {}};
-  if (folderExists(st.DataDir[1]))
-    from = restoreForRead(st.DataDir[1], from.paths, ui, st.NotesTold, QStringLiteral("3D-CG作成"));
-  st.PlanSettingsHeld = from.held;
-  for (const QString& path : {st.AppDir + QStringLiteral("Raziviv.cgs"), from.paths[0]}) {
+  const std::vector<QString> files{plan + QStringLiteral(".CGD"), plan + QStringLiteral(".CGT")};
+  // The plan's two files are read as the load reads the drawing: whole, from
+  // one settled state of the folder, never half moved by a write cut short,
+  // still at work on another host or of another copy that holds the folder.
+  std::optional<FilesToRead> from;
+  if (folderExists(st.DataDir[1])) {
+    for (bool again = true; again;) {
+      again = false;
+      from = restoreForRead(st.DataDir[1], files, {CgFileMaxBytes, TexFileMaxBytes}, QStringLiteral("３Ｄ－ＣＧ設定"), ui,
+                            st.NotesTold, QStringLiteral("3D-CG作成"));
+      if (!from) return false;
+      for (size_t k = 0; k < files.size() && !again; ++k) {
+        if (!from->failures[k]) continue;
+        switch (tellUnread(ui, from->failures[k])) {
+          case Unread::Again: again = true; break;
+          case Unread::Skip: from->bytes[k].reset(); break;
+          case Unread::Leave: return false;
+        }
+      }
+    }
+    st.PlanSettingsHeld = from->held;
+  } else {
+    st.PlanSettingsHeld.clear();
+  }
+  // A plan file: from what the settled read gave, else (no folder to read
+  // it in) opened, to be told as such.
+  auto planFile = [&](size_t k, int64_t maxBytes, std::optional<SeqReader>& r, QString& path) {
+    if (!from) {
+      path = files[k];
+      return openSettingsFile(ui, path, maxBytes, r);
+    }
+    path = from->paths[k];
+    if (from->bytes[k]) r.emplace(SeqReader::fromBytes(*from->bytes[k]));
+    return true;
+  };
+  {
     std::optional<SeqReader> r;
+    const QString path = st.AppDir + QStringLiteral("Raziviv.cgs");
     if (!openSettingsFile(ui, path, CgFileMaxBytes, r)) return false;
     if (r) readCgSettings(*r, st, settingsItemGuard(ui, hostPath(path)));
   }
-  bool first = true;
-  for (const QString& path : {st.AppDir + QStringLiteral("Rorevaza.isu"), from.paths[1]}) {
+  {
+    std::optional<SeqReader> r;
+    QString path;
+    if (!planFile(0, CgFileMaxBytes, r, path)) return false;
+    if (r) readCgSettings(*r, st, settingsItemGuard(ui, hostPath(path)));
+  }
+  {
     std::optional<SeqReader> r;
     bool empty = false;
+    const QString path = st.AppDir + QStringLiteral("Rorevaza.isu");
     if (!openSettingsFile(ui, path, TexFileMaxBytes, r, &empty)) return false;
-    if (first && empty)
+    if (empty)
       for (int k = 0; k <= 17; ++k) st.TexOn(k) = 1;
-    first = false;
+    if (r) readTexSettings(*r, st, st.AppDir, settingsItemGuard(ui, hostPath(path)));
+    switchOffUnnamedGroups(st);
+  }
+  {
+    std::optional<SeqReader> r;
+    QString path;
+    if (!planFile(1, TexFileMaxBytes, r, path)) return false;
     if (r) readTexSettings(*r, st, st.AppDir, settingsItemGuard(ui, hostPath(path)));
     switchOffUnnamedGroups(st);
   }

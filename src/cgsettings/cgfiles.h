@@ -65,9 +65,11 @@ bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::op
 // The settings of a plan's scene, as the 3D view takes them when it opens:
 // "Raziviv.cgs" and then the plan's ".CGD"; "Rorevaza.isu" (empty: every
 // group on) and then the plan's ".CGT". Each file is read through settingsItemGuard. False
-// when the user chose to leave. The plan's files are read as restoreForRead
-// gives them (another host's unfinished write of them asked about first);
-// read as they stood before such a write, `PlanSettingsHeld` says why.
+// when the user chose to leave (or the folder stayed in use). The plan's
+// files are read as restoreForRead reads them: whole from one settled state
+// (another host's unfinished write of them asked about first, a folder
+// another copy holds told in use); read as they stood before such a write,
+// `PlanSettingsHeld` says why, and they are never written.
 bool readSceneSettings(CgSettingsScope& st, UiPort& ui);
 
 }  // namespace hx

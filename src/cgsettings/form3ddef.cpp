@@ -1,5 +1,10 @@
 #include "cgsettings/form3ddef.h"
 
+#include <QDir>
+#include <QFile>
+#include <new>
+#include <sys/stat.h>
+
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -17,6 +22,68 @@ namespace hx {
 namespace {
 
 const QString kTitle = QStringLiteral("３Ｄ－ＣＧ設定");
+
+// What stands at a name (a host path) that is no regular file, as a box
+// says it; empty for a file, a link, or nothing.
+QString notAFileKind(const QString& host) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(host).constData(), &st) != 0) return {};
+  switch (st.st_mode & S_IFMT) {
+    case S_IFDIR: return QStringLiteral("フォルダ");
+    case S_IFIFO: return QStringLiteral("名前付きパイプ (FIFO)");
+    case S_IFSOCK: return QStringLiteral("ソケット");
+    case S_IFCHR:
+    case S_IFBLK: return QStringLiteral("デバイス");
+    case S_IFREG:
+    case S_IFLNK: return {};
+    default: return QStringLiteral("通常のファイルではないもの");
+  }
+}
+
+// The box of a write no retry can help: the error's words, the file, and why.
+void tellUnhelped(UiPort& ui, int16_t code, const QString& file, const QString& why) {
+  ui.beep();
+  ui.msgBox(errMessage(code) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") + why, mb::Exclamation + mb::OkOnly,
+            QStringLiteral("エラー確認"));
+}
+
+// Runs the write of settings files (`files`, host paths) under the error
+// box, which names what failed: the file the failure names, else the files
+// written. A file that is no regular file (a folder, a FIFO, a socket) is
+// told as what it is, and a folder that takes no new file as such, with OK
+// alone: trying again cannot help (Leave). `folder` is where they are written.
+template <class F>
+Step runSettingsWrite(UiPort& ui, const QString& folder, const QStringList& files, F&& write) {
+  for (;;) {
+    int answer = errans::Leave;
+    try {
+      write();
+      return Step::Done;
+    } catch (const FileRefused& e) {
+      if (const QString kind = notAFileKind(e.file); !kind.isEmpty()) {
+        tellUnhelped(ui, e.code(), e.file, QStringLiteral("この名前のものは%1で、通常のファイルではないため、書き込めません。").arg(kind));
+        return Step::Leave;
+      }
+      if (takesNoNewFile(e.code(), folder)) {
+        tellUnhelped(ui, e.code(), files.join(QStringLiteral("\r\n")),
+                     QStringLiteral("フォルダ %1 には書き込みできないため、保存できません。").arg(QDir::cleanPath(hostPath(folder))));
+        return Step::Leave;
+      }
+      answer = ErrBox(ui, e);
+    } catch (const VbError& e) {
+      if (takesNoNewFile(e.code(), folder)) {
+        tellUnhelped(ui, e.code(), files.join(QStringLiteral("\r\n")),
+                     QStringLiteral("フォルダ %1 には書き込みできないため、保存できません。").arg(QDir::cleanPath(hostPath(folder))));
+        return Step::Leave;
+      }
+      answer = ErrBox(ui, e.code(), files.join(QStringLiteral("\r\n")));
+    } catch (const std::bad_alloc&) {
+      answer = ErrBox(ui, err::OutOfMemory);
+    }
+    if (answer == errans::Retry) continue;
+    return answer == errans::Continue ? Step::Skipped : Step::Leave;
+  }
+}
 
 }  // namespace
 
@@ -109,15 +176,22 @@ void Form3Ddef::writePlanSettings() {
   if (settled) return unsaved(QStringLiteral("このプログラムが読み込んだ後に他で３Ｄ－ＣＧ設定の保存が始まっていたため"));
   bool unwritable = false;
   SetEnd end;
-  runKeepStep(ui_, dir, unwritable, [&] {
-    SeqWriter cgd, cgt;
-    writeCgSettings(cgd, st_);
-    writeTexSettings(cgt, st_, st_.AppDir);
-    // What was there, to tell which settings another restore left.
-    const std::vector<SetFile> set{replacing(files[0], cgd.bytes(), CgFileMaxBytes),
-                                   replacing(files[1], cgt.bytes(), TexFileMaxBytes)};
-    end = writeSetTelling([&] { writeFileSet({{files[0], cgd.bytes()}, {files[1], cgt.bytes()}}); },
-                          [&] { return setHolds(set); }, st_.NotesTold, files[0]);
+  // A plan folder that takes no file is told once in the run (below); any
+  // other failure names the file, and what stands there if it is no file.
+  runSettingsWrite(ui_, dir, {hostPath(files[0]), hostPath(files[1])}, [&] {
+    try {
+      SeqWriter cgd, cgt;
+      writeCgSettings(cgd, st_);
+      writeTexSettings(cgt, st_, st_.AppDir);
+      // What was there, to tell which settings another restore left.
+      const std::vector<SetFile> set{replacing(files[0], cgd.bytes(), CgFileMaxBytes),
+                                     replacing(files[1], cgt.bytes(), TexFileMaxBytes)};
+      end = writeSetTelling([&] { writeFileSet({{files[0], cgd.bytes()}, {files[1], cgt.bytes()}}); },
+                            [&] { return setHolds(set); }, st_.NotesTold, files[0]);
+    } catch (const VbError& e) {
+      if (!takesNoNewFile(e.code(), dir)) throw;
+      unwritable = true;
+    }
   });
   if (unwritable)
     tellUnwritableOnce(ui_, st_.UnwritableDirs, dir,
@@ -144,10 +218,13 @@ bool Form3Ddef::ask(const QString& text) {
 void Form3Ddef::saveSettings() {
   if (!ask(QStringLiteral("設定内容を保存しますか？\r\n※ﾃｸｽﾁｬ設定以外の設定内容を新規作成用に記憶されます。"))) return;
   take();
-  runStep(ui_, [&] {
+  // A program folder that takes no file (a read-only install) is told
+  // naming the file, with OK alone: a retry would fail as before.
+  const QString file = st_.AppDir + QStringLiteral("Raziviv.cgs");
+  runSettingsWrite(ui_, st_.AppDir, {hostPath(file)}, [&] {
     SeqWriter w;
     writeCgSettings(w, st_);
-    w.save(FollowedPath::programSettings(st_.AppDir + QStringLiteral("Raziviv.cgs")));
+    w.save(FollowedPath::programSettings(file));
   });
 }
 

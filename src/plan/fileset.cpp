@@ -13,6 +13,8 @@
 
 #include "base/errbox.h"
 #include "base/fileio.h"
+#include "base/folderlock.h"
+#include "base/notesdir.h"
 #include "base/paths.h"
 #include "plan/planindex.h"
 
@@ -657,18 +659,20 @@ namespace {
 bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& notesTold, const QString& title,
                    std::vector<RestoredSet>& alone, std::chrono::milliseconds wait,
                    const std::function<bool(const RestoredSet&)>& asked, std::vector<RestoredSet>* acted = nullptr,
-                   bool* yes = nullptr) {
+                   bool* yes = nullptr, const std::vector<QString>& needed = {IdxFileName},
+                   const std::function<bool(const RestoredSet&)>& untold = {}) {
   alone.clear();
   std::vector<NoteOver> over;
   std::vector<RestoredSet> toTell;  // of every round, told at the end
   for (;;) {
     std::vector<RestoredSet> sets;
-    // The folder's index, or (a folder that has none, as the program
-    // folder) whatever lies aside there.
-    if (runStep(ui, [&] { sets = restoreFileSets(folder, wait, over, {IdxFileName}); }) != Step::Done) return false;
+    // An old file aside of a name the opener uses goes back (the index's
+    // unless it names its own).
+    if (runStep(ui, [&] { sets = restoreFileSets(folder, wait, over, needed); }) != Step::Done) return false;
     std::vector<RestoredSet> ask;
     for (const RestoredSet& s : sets) {
       if (acted && s.left == NoteLeft::No) acted->push_back(s);
+      if (s.left == NoteLeft::Elsewhere && untold && untold(s)) continue;
       if (s.left == NoteLeft::Elsewhere && asked(s)) ask.push_back(s);
       else toTell.push_back(s);
     }
@@ -718,6 +722,34 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
   return !halfMoved && (whole || !alone.empty());
 }
 
+namespace {
+
+// The files the load of `plan` reads: its drawing, roof and panels.
+std::vector<QString> drawingFiles(const QString& folder, const QString& plan) {
+  std::vector<QString> files;
+  for (const char* ext : {".M1", ".M2", ".CGK"}) files.push_back(folder + plan + QLatin1String(ext));
+  return files;
+}
+
+}  // namespace
+
+bool restorePlanFolderToOpen(const QString& folder, const QString& plan, UiPort& ui, ToldNotes& notesTold,
+                             const QString& title, std::vector<RestoredSet>& alone) {
+  std::vector<QString> needed{IdxFileName};
+  for (const char* ext : {".M1", ".M2", ".CGK", ".CGD", ".CGT"}) needed.push_back(plan + QLatin1String(ext));
+  // Another host's write of the plan's 3D settings alone: their read asks.
+  auto settingsOnly = [&](const RestoredSet& s) {
+    return settingsSet(s) && s.allNamed && namesPlan(s, plan) && plansOf(s).size() == 1;
+  };
+  return restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200),
+                       [](const RestoredSet&) { return true; }, nullptr, nullptr, needed, settingsOnly);
+}
+
+bool withholdsPlan(const QString& folder, const RestoredSet& set, const QString& plan) {
+  if (set.left == NoteLeft::Elsewhere) return namesPlan(set, plan) && noteNamesAny(set, drawingFiles(folder, plan));
+  return indexWhileLeft(folder, {set}).withheld.contains(plan, Qt::CaseInsensitive);
+}
+
 QString readWhileLeft(const QString& path, const std::vector<RestoredSet>& sets) {
   for (const RestoredSet& s : sets) {
     if (s.whole() || !noteNamesAny(s, {path})) continue;
@@ -727,30 +759,202 @@ QString readWhileLeft(const QString& path, const std::vector<RestoredSet>& sets)
   return path;
 }
 
-FilesToRead restoreForRead(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& notesTold,
-                           const QString& title) {
-  FilesToRead r;
-  r.paths = files;
-  std::vector<RestoredSet> alone, acted;
-  const bool whole = restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200),
-                                   [&](const RestoredSet& s) { return noteNamesAny(s, files); }, &acted);
-  // Where a write is left unfinished (or could not be undone), what it
-  // replaces is read as it stood before: its copy aside where it has one.
-  std::vector<RestoredSet> open;
-  for (const RestoredSet& s : alone)
-    if (noteNamesAny(s, files)) {
-      open.push_back(s);
-      if (r.held.isEmpty()) r.held = leftWhy(s);
+namespace {
+
+// How long the 3D read waits for another copy's quick use of the folder.
+constexpr std::chrono::milliseconds ReadLockWait{200};
+
+// What a name (a host path) is as the read finds it: its file, or none.
+struct Seen {
+  bool there = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  bool operator==(const Seen& o) const {
+    return there == o.there && (!there || (dev == o.dev && ino == o.ino && size == o.size &&
+                                           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec));
+  }
+};
+Seen seen(const QString& host) {
+  Seen s;
+  struct stat st {};
+  if (::stat(QFile::encodeName(host).constData(), &st) != 0) return s;
+  s.there = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtime = st.st_mtim;
+  return s;
+}
+
+// Whether a set the restore acted on put back or replaced the file `name`
+// (a plain name).
+bool touched(const std::vector<RestoredSet>& sets, const QString& name) {
+  for (const RestoredSet& s : sets)
+    if (s.left == NoteLeft::No && s.changed)
+      for (const QString& t : s.targets)
+        if (QFileInfo(t).fileName().compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// Whether anything of a write may lie in the folder (a host path): a note,
+// the lock another copy may hold, or an old file of `names` aside. Else no
+// lock file is made for a read.
+bool guardNeeded(const QString& folder, const std::vector<QString>& names) {
+  return namePresent(folder + u'/' + QLatin1String(FolderLockName)) || namePresent(notesDirOf(folder)) ||
+         strayAside(folder, names);
+}
+
+}  // namespace
+
+std::optional<FilesToRead> restoreForRead(const QString& folder, const std::vector<QString>& files,
+                                          const std::vector<int64_t>& maxBytes, const QString& what, UiPort& ui,
+                                          ToldNotes& notesTold, const QString& title) {
+  std::vector<QString> names;
+  for (const QString& f : files) names.push_back(QFileInfo(hostPath(f)).fileName());
+  const QString plan = names.empty() ? QString() : QFileInfo(names.front()).completeBaseName();
+  auto namesOurs = [&](const RestoredSet& s) { return noteNamesAny(s, files); };
+  std::vector<NoteOver> over;    // notes the user said are over
+  std::set<QString> declined;    // notes the user said may not be (いいえ): read as before them
+  bool unrestored = false;       // the restore failed and the user went on: read as it lies
+  bool movedOnce = false;        // the files moved under one read already
+  for (;;) {
+    enum class Got { Read, Busy, Ask, Moved, Unlockable, Failed } got = Got::Read;
+    std::exception_ptr failure;
+    std::vector<RestoredSet> sets;
+    FilesToRead r;
+    {
+      // The read runs under the lock where there is one to take: no copy
+      // whose lock reaches this one moves the files meanwhile. Boxes wait
+      // until it is let go.
+      QString host = QDir::cleanPath(hostPath(folder));
+      // Each file as it stood before anything here touched it: one another's
+      // writer steps aside or replaces from now on is seen after the read.
+      std::vector<Seen> first;
+      for (const QString& f : files) first.push_back(seen(hostPath(f)));
+      // A writer steps aside one file after its note was settled, no more:
+      // where none of them is there, none lies aside for good either, and
+      // the folder's names (thousands of plans' files) are not listed.
+      std::vector<QString> lookFor;
+      if (std::any_of(first.begin(), first.end(), [](const Seen& f) { return f.there; })) lookFor = names;
+      std::optional<FolderLock> lock;
+      try {
+        if (!unrestored && guardNeeded(host, lookFor)) {
+          try {
+            lock.emplace(folder, ReadLockWait);
+          } catch (const VbError&) {
+            // No lock file can be made or opened (read-only media): what
+            // lies there is made whole by nobody here; a note stops the read.
+            lock.reset();
+          }
+          if (lock && !lock->held()) got = Got::Busy;
+          else if (lock) {
+            host = lock->folder();
+            sets = restoreFileSets(*lock, over, lookFor);
+          }
+          else sets = restoreFileSets(folder, std::chrono::milliseconds(0), over, lookFor);
+          // Where no lock is taken, nobody here puts back a file of theirs
+          // left aside: waiting mends nothing.
+          if (!lock && strayAside(host, lookFor)) got = Got::Unlockable;
+        }
+      } catch (...) {
+        failure = std::current_exception();
+        got = Got::Failed;
+      }
+      for (const RestoredSet& s : sets)
+        if (got == Got::Read && s.left == NoteLeft::Elsewhere && namesOurs(s) && !declined.count(s.note + QString::fromLatin1(s.noteId)))
+          got = Got::Ask;
+      if (got == Got::Read) {
+        // Where a write is left unfinished (or could not be undone), what it
+        // replaces is read as it stood before: its copy aside where it has one.
+        std::vector<RestoredSet> open;
+        for (const RestoredSet& s : sets) {
+          if (!namesOurs(s) || (s.left == NoteLeft::No && s.kept.empty())) continue;
+          open.push_back(s);
+          if (r.held.isEmpty()) r.held = s.left != NoteLeft::No ? leftWhy(s) : halfMovedWhy();
+        }
+        if (unrestored && r.held.isEmpty()) r.held = halfMovedWhy();
+        // What the restore put back, and a copy aside, are looked at as they
+        // are now; every other file as it was before the restore.
+        std::vector<Seen> before;
+        for (size_t k = 0; k < files.size(); ++k) {
+          r.paths.push_back(readWhileLeft(files[k], open));
+          before.push_back(r.paths[k] != files[k] || touched(sets, names[k]) ? seen(hostPath(r.paths[k])) : first[k]);
+        }
+        for (size_t k = 0; k < files.size(); ++k) {
+          std::optional<QByteArray> bytes;
+          std::exception_ptr failed;
+          try {
+            bytes = readFileBytes(r.paths[k], maxBytes[k]);
+          } catch (const VbError& e) {
+            if (e.code() != err::FileNotFound) failed = std::current_exception();
+          } catch (...) {
+            failed = std::current_exception();
+          }
+          r.bytes.push_back(std::move(bytes));
+          r.failures.push_back(failed);
+        }
+        // A file another's writer stepped aside or replaced while it was
+        // read is no file that is not there: what was read is no settled set.
+        for (size_t k = 0; k < files.size(); ++k)
+          if (!(seen(hostPath(r.paths[k])) == before[k])) got = Got::Moved;
+      }
     }
-  for (const RestoredSet& s : acted)
-    if (!s.kept.empty() && noteNamesAny(s, files)) {
-      open.push_back(s);
-      if (r.held.isEmpty()) r.held = halfMovedWhy();
+    // Each set put back or left half moved is told once the lock is let go;
+    // a note of the files is asked about, never told besides.
+    std::vector<RestoredSet> toTell, ask;
+    for (const RestoredSet& s : sets) {
+      if (s.left == NoteLeft::Elsewhere && namesOurs(s)) {
+        if (!declined.count(s.note + QString::fromLatin1(s.noteId))) ask.push_back(s);
+        continue;
+      }
+      toTell.push_back(s);
     }
-  for (QString& p : r.paths) p = readWhileLeft(p, open);
-  // The restore gave up (its step's box was answered): nothing is known.
-  if (r.held.isEmpty() && !whole && alone.empty()) r.held = halfMovedWhy();
-  return r;
+    (void)tellRestored(toTell, ui, notesTold, title);
+    auto inUse = [&] {
+      ui.beep();
+      return ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で使用中のため、%2を読み込めませんでした。\r\n"
+                                      "しばらくしてから、もう一度読み込んで下さい。")
+                           .arg(plan, what),
+                       mb::Exclamation + mb::RetryCancel, title) == mb::Retry;
+    };
+    switch (got) {
+      case Got::Read: return r;
+      case Got::Busy:
+        if (!inUse()) return std::nullopt;
+        continue;
+      case Got::Ask:
+        if (const RestoredSet* no = askOver(ui, notesTold, ask, nullptr, over, title))
+          declined.insert(no->note + QString::fromLatin1(no->noteId));
+        continue;
+      case Got::Moved:
+        // Read again once the restore has put back what lies aside; told
+        // when they move under that read too.
+        if (!movedOnce) {
+          movedOnce = true;
+          continue;
+        }
+        movedOnce = false;
+        if (!inUse()) return std::nullopt;
+        continue;
+      case Got::Unlockable:
+        ui.beep();
+        ui.msgBox(QStringLiteral("保存先フォルダ %1 では前回の保存が途中で止まっていますが、フォルダに書き込みできないため"
+                                 "元に戻せません。\r\n平面図 %2 の%3は読み込めませんでした。")
+                      .arg(hostPath(folder), plan, what),
+                  mb::Exclamation + mb::OkOnly, title);
+        return std::nullopt;
+      case Got::Failed: {
+        const int16_t code = failureCode(failure);
+        const QString file = refusedFile(failure);
+        const int answer = file.isEmpty() ? ErrBox(ui, code) : ErrBox(ui, code, file);
+        if (answer == errans::Leave) return std::nullopt;
+        unrestored = answer == errans::Continue;
+        continue;
+      }
+    }
+  }
 }
 
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,

@@ -63,22 +63,52 @@ bool restorePlanFolder(const QString& folder, UiPort& ui, ToldNotes& notesTold, 
 bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& notesTold,
                           const QString& title,
                           const RestoredSet** heldBy, std::vector<RestoredSet>& alone, bool* settled = nullptr);
-// The files `files` (stored paths in the plan folder `folder`) as a reader
-// takes them, read only: what a write cut short left is made whole first,
-// and another host's unfinished write that names one of them is asked
-// about (はい restores it), as the load asks of the drawing. While a note
-// that names them is left alone (いいえ too), or their set could not be
-// made whole, each is read as it stood before that write: its copy aside
-// where the write stepped it aside (as indexWhileLeft takes the index).
+// The same for the folder of the plan `plan` opened by its name alone (the
+// command line's): as the plan list opens it, with the plan's own files
+// (its drawing, roof, panels and 3D settings) looked for aside as the load
+// and the 3D read look for them, so that one a writer left aside goes back
+// first. A note of another host's write that names none of the plan's
+// files but its 3D settings is neither asked about nor told here: the read
+// of those asks it, once.
+bool restorePlanFolderToOpen(const QString& folder, const QString& plan, UiPort& ui, ToldNotes& notesTold,
+                             const QString& title, std::vector<RestoredSet>& alone);
+// Whether a note left alone keeps the plan `plan` (in `folder`, a stored
+// path) from being read, as the load judges it: one of another host's
+// write when it names the plan's drawing, roof or panels; another when
+// indexWhileLeft withholds the plan.
+bool withholdsPlan(const QString& folder, const RestoredSet& set, const QString& plan);
+// The files `files` (stored paths in the plan folder `folder`, each read
+// up to its bound in `maxBytes`) read whole from one settled state of the
+// folder, as the load reads the drawing, under its lock where there is one:
+// what a write cut short left is made whole first, an old file of theirs
+// left aside going back (looked for while one of them is there: a writer
+// whose note was settled steps aside one file, no more), and another
+// host's unfinished write that names one of them is asked about (はい
+// restores it). A folder whose lock another copy holds past the wait is
+// not read: it is told in use, with 再試行. A file stepped aside or
+// replaced from the restore's start to the read's end (what its name holds
+// before and after tells) is never taken for no file: all are read again
+// once the folder is settled, and told in use (再試行) when they move
+// again. While a note that names them is left alone (いいえ too), or their
+// set could not be made whole, each is read as it stood before that write:
+// its copy aside where the write stepped it aside (as indexWhileLeft takes
+// the index).
 struct FilesToRead {
-  std::vector<QString> paths;  // where each of `files` is read from, in order
+  std::vector<QString> paths;  // where each of `files` was read from, in order
+  // What each held (none: no file there), or why it could not be read (a
+  // failure the reader tells, naming the file); in order.
+  std::vector<std::optional<QByteArray>> bytes;
+  std::vector<std::exception_ptr> failures;
   // Why they are read as they stood before an unfinished write
   // (「ホスト pc-a での保存が終わったかどうか分からないため」): what is made of
   // them is never written back over that write. Empty: read whole.
   QString held;
 };
-FilesToRead restoreForRead(const QString& folder, const std::vector<QString>& files, UiPort& ui, ToldNotes& notesTold,
-                           const QString& title);
+// Nothing when the user left: キャンセル in the in-use box, or the restore's
+// error box left. `what` names them in the in-use box (「３Ｄ－ＣＧ設定」).
+std::optional<FilesToRead> restoreForRead(const QString& folder, const std::vector<QString>& files,
+                                          const std::vector<int64_t>& maxBytes, const QString& what, UiPort& ui,
+                                          ToldNotes& notesTold, const QString& title);
 // Where `path` (a stored path) is read from while `sets` (notes left alone,
 // sets not made whole) may have stepped it aside: that copy, else itself.
 QString readWhileLeft(const QString& path, const std::vector<RestoredSet>& sets);

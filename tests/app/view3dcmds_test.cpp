@@ -20,7 +20,9 @@
 #include "cgsettings/form3ddef.h"
 #include "plan/cgkfile.h"
 #include "plan/planindex.h"
+#include "plan/planstore.h"
 #include "support/app_env.h"
+#include "support/hostile_folder.h"
 #include "support/temp_dir.h"
 #include "view3d/view3d_fixture.h"
 
@@ -454,6 +456,115 @@ TEST_F(Commands, CommandLineStartOpensTheViewOrLeavesNoneOfItsItems) {
       ASSERT_EQ(ui.boxes.size(), 1u);
       EXPECT_EQ(ui.boxes[0].text, errBoxText(err::LoadFromFile, plans.host(QStringLiteral("TEST.CGD"))));
     }
+  }
+}
+
+}  // namespace
+}  // namespace hx
+
+namespace hx {
+namespace {
+
+// The command line opens its plan as the editor's load does: a drawing a
+// writer killed after its late step aside left aside is put back (and told)
+// and the plan opens. Under another host's unfinished write of the plan's
+// 3D settings alone, the one question is theirs, from the menu and the
+// command line alike: いいえ loads the drawing, reads the settings as they
+// stood before that write, and 開始 does not write them.
+TEST_F(Commands, TheCommandLineOpensThePlanAsTheEditorDoes) {
+  const std::map<QString, QByteArray> sample = test::samplePlan();
+  const QString plan = sample::ShippedName;
+  auto bytesOf = [&](float green, QByteArray& cgd, QByteArray& cgt) {
+    CgState s;
+    initCgState(s, st.AppDir);
+    s.CgColor(3, 1) = green;
+    SeqWriter d, t;
+    writeCgSettings(d, s);
+    writeTexSettings(t, s, st.AppDir);
+    cgd = d.bytes();
+    cgt = t.bytes();
+  };
+  QByteArray oldCgd, oldCgt, newCgd, newCgt;
+  bytesOf(0.25f, oldCgd, oldCgt);
+  bytesOf(0.5f, newCgd, newCgt);
+  QByteArray note = "halvex file set 2\nwriter 4242 pc-a\n1 " + plan.toLatin1() + ".CGD\n1 " + plan.toLatin1() + ".CGT\n";
+  note += "end " + QCryptographicHash::hash(note, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+  const QString notes = QString::fromLatin1(NotesDir);
+  view.planLoad = [this] { return PlanLoad(st, ui); };
+  const struct {
+    const char* name;
+    bool commandLine;
+    bool settingsNote;  // else the drawing left aside
+  } cases[] = {
+      {"the command line, the drawing left aside", true, false},
+      {"the command line, another host's write of the settings: いいえ", true, true},
+      {"the menu, another host's write of the settings: いいえ", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir plans;
+    for (const auto& [n, b] : sample) plans.write(n, b);
+    plans.write(plan + QStringLiteral(".CGD"), oldCgd);
+    plans.write(plan + QStringLiteral(".CGT"), oldCgt);
+    if (c.settingsNote) {
+      ASSERT_TRUE(QFile::rename(plans.host(plan + QStringLiteral(".CGD")), plans.host(plan + QStringLiteral(".CGD.old-AAAAAA"))));
+      ASSERT_TRUE(QFile::rename(plans.host(plan + QStringLiteral(".CGT")), plans.host(plan + QStringLiteral(".CGT.old-AAAAAA"))));
+      plans.write(plan + QStringLiteral(".CGD"), newCgd);
+      plans.write(plan + QStringLiteral(".CGT.new-AAAAAA"), newCgt);
+      plans.write(notes + QStringLiteral("/set-AAAAAA"), note);
+    } else {
+      ASSERT_TRUE(QFile::rename(plans.host(plan + QStringLiteral(".M1")), plans.host(plan + QStringLiteral(".M1.old-ZZZZZZ"))));
+    }
+    initCgState(st, st.AppDir);
+    st.NotesTold.clear();
+    st.CurStage = 99;
+    ui.boxes.clear();
+    ui.answers.clear();
+    if (c.settingsNote) ui.answers = {mb::No};
+    host.confirm = {false};
+    host.opened = 0;
+    if (c.commandLine) {
+      st.CmdLine = plans.host(plan);
+      EXPECT_TRUE(cmds.commandLineStart());
+    } else {
+      st.CmdLine.clear();
+      st.DataDir[1] = plans.stored();
+      st.PlanName = plan;
+      cmds.create();
+    }
+    EXPECT_EQ(host.opened, 1);
+    EXPECT_EQ(st.PlanName, plan);
+    EXPECT_FALSE(st.PlanLoadIncomplete) << "the drawing was not loaded";
+    EXPECT_EQ(st.CgColor(3, 1), 0.25f);
+    if (!c.settingsNote) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, QStringLiteral("前回の保存が途中で止まっていたため、平面図 %1 を保存前の状態に戻しました。").arg(plan));
+      EXPECT_EQ(plans.read(plan + QStringLiteral(".M1")), sample.at(plan + QStringLiteral(".M1")));
+      EXPECT_TRUE(st.PlanSettingsHeld.isEmpty());
+      cmds.closeMainWindow = {};
+      cmds.closeView();
+      continue;
+    }
+    // One note, one box: the question.
+    QStringList texts;
+    for (const test::ShownBox& b : ui.boxes) texts << b.text;
+    ASSERT_EQ(ui.boxes.size(), 1u) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+    EXPECT_FALSE(st.PlanSettingsHeld.isEmpty());
+    ui.boxes.clear();
+    {
+      Form3Ddef f(st, ui, frame);
+      f.load();
+      f.colour[3] = 0x123456;
+      f.start();
+    }
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("ホスト pc-a での保存が終わったかどうか分からないため、３Ｄ－ＣＧ設定は保存せずに使います。"));
+    EXPECT_EQ(plans.read(plan + QStringLiteral(".CGD")), newCgd);
+    EXPECT_EQ(plans.read(plan + QStringLiteral(".CGD.old-AAAAAA")), oldCgd);
+    EXPECT_EQ(plans.read(notes + QStringLiteral("/set-AAAAAA")), note);
+    cmds.closeMainWindow = {};
+    cmds.closeView();
   }
 }
 

@@ -3,10 +3,26 @@
 // names made full in every slot.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <unistd.h>
+#include <utility>
+
+#include "base/fileio.h"
+#include "base/notesdir.h"
 #include "base/paths.h"
+#include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "cgsettings/cgfiles.h"
+#include "cgsettings/form3ddef.h"
 #include "cgsettings/texdefault.h"
+#include "plan/fileset.h"
 #include "support/app_env.h"
 
 using namespace hx;
@@ -295,6 +311,219 @@ TEST_F(CgFilesTest, TheLongestFilesTheLayoutsAllowAreReadWhole) {
       for (int i = 0; i <= 27; ++i) EXPECT_EQ(st.CgSwitch(i), i == 16 || i == 19 ? 7 : 2) << "switch " << i;
       for (int r = 0; r <= 12; ++r)
         for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(st.CgColor(r, k), float(colour(r, k))) << r << ", " << k;
+    }
+  }
+}
+
+namespace {
+
+// A user whose other copy acts while a box is up (lets the folder's lock go).
+struct ActingUi : test::ScriptedUi {
+  std::function<void()> atFirstBox;
+  int msgBox(const QString& text, int style, const QString& title) override {
+    if (atFirstBox) std::exchange(atFirstBox, {})();
+    return ScriptedUi::msgBox(text, style, title);
+  }
+};
+
+// The bytes of the plan's two files holding settings told apart from the
+// defaults: colour 3's green, and the wall's texture.
+std::pair<QByteArray, QByteArray> planSettings(const QString& appDir, float green, const char* wall) {
+  CgState s;
+  initCgState(s, appDir);
+  s.CgColor(3, 1) = green;
+  s.TexName(0) = QLatin1String(wall);
+  SeqWriter d, t;
+  writeCgSettings(d, s);
+  writeTexSettings(t, s, appDir);
+  return {d.bytes(), t.bytes()};
+}
+
+// A note of another host's (pc-a) write of P1's two settings files.
+QByteArray otherHostsNote() {
+  QByteArray note = "halvex file set 2\nwriter 4242 pc-a\n1 P1.CGD\n1 P1.CGT\n";
+  return note + "end " + QCryptographicHash::hash(note, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+}
+
+// Replaces a file whole, as a writer's last rename does.
+void replaceWhole(const test::TempDir& dir, const QString& name, const QByteArray& bytes) {
+  dir.write(name + QStringLiteral(".tmp"), bytes);
+  ASSERT_TRUE(::rename(QFile::encodeName(dir.host(name + QStringLiteral(".tmp"))).constData(),
+                       QFile::encodeName(dir.host(name)).constData()) == 0);
+}
+
+}  // namespace
+
+// The plan's 3D settings are read as the load reads the drawing, whole from
+// one settled state of the folder, whatever another writer does around the
+// read: an old file a writer killed after its late step aside left there is
+// put back first; one stepped aside just after the restore passed it, or a
+// whole write that lands between the two files, is read again once settled;
+// a folder another copy holds past the wait is told in use with 再試行 and
+// never read meanwhile. What was read as it stood before another's write
+// (いいえ, the other having already put its files back) is read whole too,
+// and 開始 never writes it; what was read whole, 開始 writes.
+TEST_F(CgFilesTest, ThePlanSettingsAreReadWholeFromOneSettledFolder) {
+  const std::pair<QByteArray, QByteArray> olds = planSettings(st.AppDir, 0.25f, "C:\\old\\wall.bmp"),
+                                          news = planSettings(st.AppDir, 0.5f, "C:\\new\\wall.bmp");
+  const QByteArray &oldCgd = olds.first, &oldCgt = olds.second, &newCgd = news.first, &newCgt = news.second;
+  const QString notes = QString::fromLatin1(NotesDir);
+  enum class Read { Old, New, Nothing };
+  struct Row {
+    const char* name;
+    std::function<void(const test::TempDir&)> folder;  // the folder as the read begins
+    std::function<void(const test::TempDir&)> around;  // hooks the other writer's steps
+    bool lockHeld;                                     // another copy holds the lock until the first box
+    std::deque<int> answers;
+    std::vector<QString> put;  // files whose put-back is told, in any order
+    QString first;             // the first box, when it is no put-back ("question": the question)
+    Read read;
+    bool held;  // read as before a write: 開始 does not write
+  };
+  const QString inUse = QStringLiteral("平面図 P1 の保存先フォルダは他で使用中のため、３Ｄ－ＣＧ設定を読み込めませんでした。\r\n"
+                                       "しばらくしてから、もう一度読み込んで下さい。");
+  const Row rows[] = {
+      {"an old file left aside by a writer killed just after its late step aside",
+       [&](const test::TempDir& d) {
+         d.write(QStringLiteral("P1.CGD.old-ZZZZZZ"), oldCgd);
+         d.write(QStringLiteral("P1.CGT"), oldCgt);
+       },
+       {}, false, {}, {QStringLiteral("P1.CGD")}, {}, Read::Old, false},
+      {"stepped aside just after the restore passed it",
+       [&](const test::TempDir& d) {
+         d.write(QStringLiteral("P1.CGD"), oldCgd);
+         d.write(QStringLiteral("P1.CGT.old-QQQQQQ"), oldCgt);
+       },
+       [&](const test::TempDir& d) {
+         // The restore's last step, once P1.CGT is back: the other host's
+         // late step aside of P1.CGD lands.
+         setFileFaultHook([&d, stepped = false](FileOp op, const QString&) mutable {
+           if (op == FileOp::SyncFolder && !stepped && d.exists(QStringLiteral("P1.CGT")))
+             stepped = QFile::rename(d.host(QStringLiteral("P1.CGD")), d.host(QStringLiteral("P1.CGD.old-ZZZZZZ")));
+           return 0;
+         });
+       },
+       false, {}, {QStringLiteral("P1.CGT"), QStringLiteral("P1.CGD")}, {}, Read::Old, false},
+      {"a whole write of both lands while the first is read",
+       [&](const test::TempDir& d) {
+         d.write(QStringLiteral("P1.CGD"), oldCgd);
+         d.write(QStringLiteral("P1.CGT"), oldCgt);
+       },
+       [&](const test::TempDir& d) {
+         setReadHook([&d, &newCgd, &newCgt, done = false](const QString& h, int fd, char* to, size_t want) mutable -> int64_t {
+           if (!done && h == d.host(QStringLiteral("P1.CGD"))) {
+             done = true;
+             replaceWhole(d, QStringLiteral("P1.CGD"), newCgd);
+             replaceWhole(d, QStringLiteral("P1.CGT"), newCgt);
+           }
+           return ::read(fd, to, want);
+         });
+       },
+       false, {}, {}, {}, Read::New, false},
+      {"another copy holds the lock past the wait with both files aside: 再試行 once its write is in",
+       [&](const test::TempDir& d) {
+         d.write(QStringLiteral("P1.CGD.old-BBBBBB"), oldCgd);
+         d.write(QStringLiteral("P1.CGT.old-BBBBBB"), oldCgt);
+       },
+       {}, true, {mb::Retry}, {}, inUse, Read::New, false},
+      {"another copy holds the lock past the wait: キャンセル",
+       [&](const test::TempDir& d) {
+         d.write(QStringLiteral("P1.CGD.old-BBBBBB"), oldCgd);
+         d.write(QStringLiteral("P1.CGT.old-BBBBBB"), oldCgt);
+       },
+       {}, true, {mb::Cancel}, {}, inUse, Read::Nothing, false},
+      {"いいえ to another host's write that had already put its old files back",
+       [&](const test::TempDir& d) {
+         d.write(notes + QStringLiteral("/set-AAAAAA"), otherHostsNote());
+         d.write(QStringLiteral("P1.CGD"), oldCgd);
+         d.write(QStringLiteral("P1.CGT"), oldCgt);
+       },
+       {}, false, {mb::No}, {}, QStringLiteral("question"), Read::Old, true},
+      {"いいえ to another host's write half way",
+       [&](const test::TempDir& d) {
+         d.write(notes + QStringLiteral("/set-AAAAAA"), otherHostsNote());
+         d.write(QStringLiteral("P1.CGD.old-AAAAAA"), oldCgd);
+         d.write(QStringLiteral("P1.CGT.old-AAAAAA"), oldCgt);
+         d.write(QStringLiteral("P1.CGD"), newCgd);
+         d.write(QStringLiteral("P1.CGT.new-AAAAAA"), newCgt);
+       },
+       {}, false, {mb::No}, {}, QStringLiteral("question"), Read::Old, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir plans;
+    row.folder(plans);
+    initCgState(st, st.AppDir);
+    st.DataDir[1] = plans.stored();
+    st.NotesTold.clear();
+    std::optional<FolderLock> other;
+    if (row.lockHeld) other.emplace(plans.stored(), std::chrono::milliseconds(0));
+    ActingUi ui;
+    ui.atFirstBox = [&] {
+      // The other copy's write goes in, its old files go, and it lets go.
+      if (!other) return;
+      plans.write(QStringLiteral("P1.CGD"), newCgd);
+      plans.write(QStringLiteral("P1.CGT"), newCgt);
+      QFile::remove(plans.host(QStringLiteral("P1.CGD.old-BBBBBB")));
+      QFile::remove(plans.host(QStringLiteral("P1.CGT.old-BBBBBB")));
+      other.reset();
+    };
+    ui.answers = row.answers;
+    if (row.around) row.around(plans);
+    const bool read = readSceneSettings(st, ui);
+    setFileFaultHook({});
+    setReadHook({});
+    EXPECT_EQ(read, row.read != Read::Nothing);
+    std::vector<QString> texts;
+    for (const test::ShownBox& b : ui.boxes) texts.push_back(b.text);
+    if (!row.first.isEmpty()) {
+      ASSERT_FALSE(texts.empty());
+      if (row.first == QStringLiteral("question")) {
+        EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("ホスト pc-a"))) << texts[0].toStdString();
+      } else {
+        EXPECT_EQ(texts[0], row.first);
+        EXPECT_EQ(ui.boxes[0].style, mb::Exclamation + mb::RetryCancel);
+      }
+      texts.erase(texts.begin());
+    }
+    std::vector<QString> put;
+    for (const QString& f : row.put) {
+      RestoredSet s;
+      s.targets = {plans.host(f)};
+      s.changed = true;
+      put.push_back(restoredText(s));
+    }
+    std::sort(texts.begin(), texts.end());
+    std::sort(put.begin(), put.end());
+    EXPECT_EQ(texts, put);
+    if (row.read == Read::Nothing) continue;
+    const bool isNew = row.read == Read::New;
+    EXPECT_EQ(st.CgColor(3, 1), isNew ? 0.5f : 0.25f);
+    EXPECT_EQ(st.TexName(0), isNew ? QStringLiteral("C:\\new\\wall.bmp") : QStringLiteral("C:\\old\\wall.bmp"));
+    EXPECT_EQ(st.PlanSettingsHeld.isEmpty(), !row.held);
+    // 開始, the user having changed a colour: settings read whole are
+    // written, those read as they stood before another's write are not.
+    const QByteArray cgdBefore = plans.exists(QStringLiteral("P1.CGD")) ? plans.read(QStringLiteral("P1.CGD")) : QByteArray();
+    ui.boxes.clear();
+    {
+      Form3Ddef f(st, ui, env.frame);
+      f.load();
+      f.colour[3] = 0x123456;
+      f.start();
+    }
+    EXPECT_EQ(st.CurStage, 9);
+    if (row.held) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("３Ｄ－ＣＧ設定は保存せずに使います。"))) << ui.boxes[0].text.toStdString();
+      EXPECT_EQ(plans.read(QStringLiteral("P1.CGD")), cgdBefore);
+      EXPECT_EQ(plans.read(notes + QStringLiteral("/set-AAAAAA")), otherHostsNote());
+    } else {
+      for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+      EXPECT_NE(plans.read(QStringLiteral("P1.CGD")), cgdBefore);
+      EXPECT_EQ(plans.read(QStringLiteral("P1.CGT")), isNew ? newCgt : oldCgt);
+      EXPECT_EQ(QDir(plans.host()).entryList({QStringLiteral("P1.*")}, QDir::AllEntries | QDir::Hidden).size(), 2)
+          << QDir(plans.host()).entryList(QDir::AllEntries | QDir::Hidden).join(u' ').toStdString();
     }
   }
 }

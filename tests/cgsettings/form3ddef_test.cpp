@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "base/fileio.h"
@@ -530,4 +532,83 @@ TEST_F(Form3DdefTest, PowerLostAtAnyInstantOfTheStartLeavesBothOldOrBothNewFiles
                     << ui.boxes.size();
   }
   EXPECT_EQ(torn, 0) << "of " << states.size() << " states over " << rec.steps() << " steps";
+}
+
+// 設定保存 where the program folder takes no file (a read-only install)
+// names the file and why, with OK alone: a retry would only fail again.
+TEST_F(Form3DdefTest, SavingTheSettingsWhereTheProgramFolderTakesNoFileNamesIt) {
+  for (const int error : {EROFS, EACCES}) {
+    SCOPED_TRACE(error);
+    env.ui.boxes.clear();
+    setFileFaultHook([error](FileOp op, const QString&) { return op == FileOp::Create ? error : 0; });
+    Form3DdefDialog d(st, env.ui, env.frame);
+    env.ui.answers = {mb::Yes};
+    click(&d, "Command4");
+    setFileFaultHook({});
+    EXPECT_FALSE(env.dir.exists(QStringLiteral("Raziviv.cgs")));
+    ASSERT_EQ(env.ui.boxes.size(), 2u);
+    EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("書き込みできません｡\r\n%1\r\nフォルダ %2 には書き込みできないため、保存できません。")
+                                        .arg(env.dir.host(QStringLiteral("Raziviv.cgs")), QDir::cleanPath(env.dir.host())));
+    EXPECT_EQ(env.ui.boxes[1].style, mb::Exclamation + mb::OkOnly);
+  }
+}
+
+// 開始 over a name of the plan's settings that is no file (a folder, a FIFO,
+// a socket) says which file and what stands there, with OK alone; a failure
+// that names no file (a rename that finds its file gone) names the files
+// written. The build goes on with the settings in memory.
+TEST_F(Form3DdefTest, TheCloseNamesTheFileItCouldNotWriteAndWhatItIs) {
+  const struct {
+    const char* name;
+    const char* file;
+    std::function<void(const QString&)> make;
+    QString kind;
+  } cases[] = {
+      {"a folder at .CGD", "P1.CGD", [](const QString& h) { ASSERT_TRUE(QDir().mkdir(h)); }, QStringLiteral("フォルダ")},
+      {"a FIFO at .CGT", "P1.CGT", [](const QString& h) { test::fifo(h); }, QStringLiteral("名前付きパイプ (FIFO)")},
+      {"a socket at .CGD", "P1.CGD",
+       [](const QString& h) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_GE(fd, 0);
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         const QByteArray name = QFile::encodeName(h);
+         ASSERT_LT(size_t(name.size()), sizeof a.sun_path) << "temporary folder too deep for a socket";
+         std::memcpy(a.sun_path, name.constData(), size_t(name.size()));
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+         ::close(fd);
+       },
+       QStringLiteral("ソケット")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    st.DataDir[1] = dir.stored();
+    const QString file = dir.host(QString::fromLatin1(c.file));
+    c.make(file);
+    env.ui.boxes.clear();
+    Form3DdefDialog d(st, env.ui, env.frame);
+    click(&d, "Command1");
+    EXPECT_EQ(st.CurStage, 9);
+    ASSERT_EQ(env.ui.boxes.size(), 1u);
+    EXPECT_EQ(env.ui.boxes[0].text, QStringLiteral("書き込みできません｡\r\n%1\r\nこの名前のものは%2で、通常のファイルではないため、書き込めません。")
+                                        .arg(file, c.kind));
+    EXPECT_EQ(env.ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
+  }
+  // A file gone from under a rename: the box names the set's files.
+  test::TempDir dir;
+  st.DataDir[1] = dir.stored();
+  dir.write(QStringLiteral("P1.CGD"), "old");
+  dir.write(QStringLiteral("P1.CGT"), "old");
+  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Rename ? ENOENT : 0; });
+  env.ui.boxes.clear();
+  Form3DdefDialog d(st, env.ui, env.frame);
+  click(&d, "Command1");
+  setFileFaultHook({});
+  EXPECT_EQ(st.CurStage, 9);
+  ASSERT_EQ(env.ui.boxes.size(), 1u);
+  EXPECT_TRUE(env.ui.boxes[0].text.startsWith(QStringLiteral("ファイルまたはプログラムが見つかりません。\r\n%1\r\n%2\r\n")
+                                                   .arg(dir.host(QStringLiteral("P1.CGD")), dir.host(QStringLiteral("P1.CGT")))))
+      << env.ui.boxes[0].text.toStdString();
+  EXPECT_EQ(dir.read(QStringLiteral("P1.CGD")), QByteArray("old"));
 }
