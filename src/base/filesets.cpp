@@ -958,8 +958,9 @@ class SetWrite {
           createFresh(t, note_.entries[k]);
           writeAll(t, files_[k].second.constData(), size_t(files_[k].second.size()));
           syncAndClose(t);
-          // Whole: its own undo knows it by this.
-          note_.entries[k].made = fileIdOf(note_.entries[k].fresh);
+          // Whole: its own undo knows it by this (only where it had no old
+          // file: an undo removes no other target).
+          if (!note_.entries[k].hadOld) note_.entries[k].made = fileIdOf(note_.entries[k].fresh);
         }
         break;
       case SetStep::StepAside:
