@@ -161,11 +161,13 @@ BENCHMARK(BM_PlanLoadOversizedIndex)->Arg(256)->Unit(benchmark::kMicrosecond);
 // Every use of a folder of 6,000 plans with their files (18,000 names)
 // against the same in a folder holding the same index and only the files
 // of the plan used ("one"): the load of the first and of the last plan, the
-// plan list, a save and a deletion. A use that lists the whole folder costs
-// with its names; one that goes by the plan's own names does not.
+// plan list, a save, a deletion, the first save of a plan the folder does
+// not hold yet, and the load of a plan whose panel list (.CGK) is missing. A
+// use that lists the whole folder costs with its names; one that goes by
+// the plan's own names does not.
 namespace folderuse {
 
-enum Op { LoadFirst, LoadLast, List, Save, Delete };
+enum Op { LoadFirst, LoadLast, List, Save, Delete, FirstSave, LoadLacking };
 
 struct PlanFolder {
   QTemporaryDir tmp;
@@ -228,12 +230,17 @@ PlanFolder& folderOf(bool full, int n) {
 void BM_PlanFolderUse(benchmark::State& state) {
   const bool full = state.range(0) != 0;
   const Op op = static_cast<Op>(state.range(1));
-  const int n = op == LoadLast ? Plans - 1 : 0;
+  const int n = op == LoadLast ? Plans - 1 : op == LoadLacking ? 1 : 0;
   if (planBytes().size() != 3) {
     state.SkipWithError("no plan");
     return;
   }
   PlanFolder& f = folderOf(full, n);
+  if (op == LoadLacking) QFile::remove(f.tmp.path() + u'/' + planOf(n) + QStringLiteral(".CGK"));
+  // A first save needs room in the index: it lists one plan fewer (the
+  // files of all 6,000 stay), and the whole index comes back after.
+  const QByteArray firstIndex = indexOf(Plans - 1);
+  if (op == FirstSave) writeFile(f.tmp.path() + QStringLiteral("/MPLNDAT.IDX"), firstIndex);
   hx::bench::QuietUi ui;
   ui.boxAnswer = op == Delete ? hx::mb::Ok : hx::mb::Cancel;
   auto st = std::make_unique<hx::AppState>();
@@ -249,6 +256,7 @@ void BM_PlanFolderUse(benchmark::State& state) {
     switch (op) {
       case LoadFirst:
       case LoadLast:
+      case LoadLacking:
         st->DataDir[1] = f.folder;
         st->PlanName = planOf(n);
         if (!hx::PlanLoad(*st, ui)) state.SkipWithError("load failed");
@@ -274,12 +282,36 @@ void BM_PlanFolderUse(benchmark::State& state) {
         form.setFolder(f.folder);
         state.ResumeTiming();
         break;
+      case FirstSave: {
+        // A drawing that has never been saved, as each first save's.
+        state.PauseTiming();
+        auto fresh = std::make_unique<hx::AppState>();
+        hx::initPlanTables(*fresh);
+        hx::resetPanelTables(*fresh);
+        fresh->AppDir = f.folder;
+        fresh->DataDir[1] = f.folder;
+        fresh->PlanName = QStringLiteral("NEW");
+        fresh->ReqMode = 100;
+        state.ResumeTiming();
+        if (!hx::PlanSave(*fresh, ui)) {
+          state.SkipWithError("save failed");
+          break;
+        }
+        state.PauseTiming();
+        // The folder as it was: no plan NEW.
+        writeFile(f.tmp.path() + QStringLiteral("/MPLNDAT.IDX"), firstIndex);
+        for (const char* ext : {".M1", ".M2", ".CGK"}) QFile::remove(f.tmp.path() + QStringLiteral("/NEW") + QLatin1String(ext));
+        fresh.reset();
+        state.ResumeTiming();
+        break;
+      }
     }
   }
+  if (op == FirstSave) writeFile(f.tmp.path() + QStringLiteral("/MPLNDAT.IDX"), f.index);
 }
 BENCHMARK(BM_PlanFolderUse)
     ->ArgNames({"all", "op"})
-    ->ArgsProduct({{0, 1}, {LoadFirst, LoadLast, List, Save, Delete}})
+    ->ArgsProduct({{0, 1}, {LoadFirst, LoadLast, List, Save, Delete, FirstSave, LoadLacking}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace folderuse

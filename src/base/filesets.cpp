@@ -9,12 +9,13 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <csignal>
 #include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,14 +73,71 @@ QString namePart(const QString& host) { return host.mid(host.lastIndexOf(u'/') +
 // are the target's name and ".new-"/".old-" and the suffix, never read.
 // The writer's boot id and start time ("-" when not known) tell a restart
 // and a reused process id; a note of an older writer has neither.
+//
+// A set that steps a file aside has a record beside its note, aside-XXXXXX
+// with the same six letters: the note's own file linked a second time (a
+// copy where the file system makes no second link), made before the
+// NotesDir's sync that the note needs anyway. A claim renames the note,
+// never the record, so the record outlives a note another restore settled
+// while its writer may still step a file aside late. It is the only
+// evidence a file lies aside by a writer of ours: an old file aside is put
+// back only while its record is there and its note is gone, never for its
+// name's form alone. It goes once nothing of its set can lie aside: with
+// the note when the writer ends its set or a restore finishes or undoes one
+// whose writer is known gone, and by the writer once its note was settled
+// elsewhere; a restore drops one whose note is gone when nothing of its set
+// lies aside where it could go back and its writer is not known at work.
 constexpr char NoteHead[] = "halvex file set 2";
 constexpr qsizetype NoteMaxBytes = 64 << 10;  // far more than any set of the program
 constexpr int NotesAtOnce = 16;               // more in one folder are left alone, told once
+
+// Which file a name holds: its inode, its time and, where the file system
+// tells it, the inode's generation (a number freed and made again for a
+// later file is known by it; the time alone may not tell two files made
+// within one tick of a coarse clock).
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  qint64 mtime = 0;  // ns
+  unsigned gen = 0;
+  bool genKnown = false;
+  bool known() const { return ino != 0; }
+  bool operator==(const FileId& o) const {
+    return dev == o.dev && ino == o.ino && mtime == o.mtime && (!genKnown || !o.genKnown || gen == o.gen);
+  }
+};
+
+// The regular file at a name (never followed), or none known.
+FileId fileIdOf(const QString& host) {
+  FileId id;
+  const QByteArray name = QFile::encodeName(host);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return id;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat opened {};
+    int gen = 0;
+    if (::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
+        ::ioctl(fd, FS_IOC_GETVERSION, &gen) == 0) {
+      id.gen = unsigned(gen);
+      id.genKnown = true;
+    }
+    ::close(fd);
+  }
+  return id;
+}
 
 struct SetEntry {
   QString target, fresh, side;  // host paths
   bool hadOld = false;
   bool removed = false;  // the set removes the target: it has no new file
+  // The writer's own new file, as its writer wrote it or a restore saw it
+  // when it claimed the note: an undo removes a target that had no old file
+  // only while it is still that file.
+  FileId made;
 };
 // A note's name: written (set-), marked done (done-), or taken to be undone (undo-).
 enum class Kind { Set, Done, Undo };
@@ -100,6 +158,25 @@ struct SetNote {
 const QRegularExpression& noteName() {
   static const QRegularExpression name(QStringLiteral(R"(^(set|done|undo)-[A-Za-z0-9]{6}$)"));
   return name;
+}
+
+const QRegularExpression& recordName() {
+  static const QRegularExpression name(QStringLiteral(R"(^aside-[A-Za-z0-9]{6}$)"));
+  return name;
+}
+
+constexpr char RecordMark[] = "aside-";
+
+// The record of the set whose note or record is `path` (a host path in a NotesDir).
+QString recordOf(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  return path.left(slash + 1) + QLatin1String(RecordMark) + path.right(6);
+}
+
+// Removes the record of the note `path`: the host's error, or 0 (none there
+// too). No host step of its own: it goes in the same turn as its note.
+int dropRecordOf(const QString& path) {
+  return ::unlink(QFile::encodeName(recordOf(path)).constData()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 HostNameHook& hostNameHook() {
@@ -184,7 +261,12 @@ QString sideOf(const QString& target, const QString& suffix) { return target + Q
 
 SetEntry entryOf(const QString& folder, const QByteArray& name, const QByteArray& suffix, bool hadOld) {
   const QString target = folder + u'/' + QFile::decodeName(name);
-  return {target, target + QStringLiteral(".new-") + QLatin1String(suffix), sideOf(target, QString::fromLatin1(suffix)), hadOld};
+  SetEntry e;
+  e.target = target;
+  e.fresh = target + QStringLiteral(".new-") + QLatin1String(suffix);
+  e.side = sideOf(target, QString::fromLatin1(suffix));
+  e.hadOld = hadOld;
+  return e;
 }
 
 // A note read whole, one whose last line was not all written, damaged, or
@@ -365,11 +447,23 @@ Act decide(Kind kind, Read read, bool gone, Host host) {
   return Act::LeaveDamaged;  // a whole note always names its host
 }
 
+// Notes, for each target that had no old file, which file is the writer's
+// new one when the note is claimed: its new file, or, moved in, the target.
+// A move in still on its way keeps the file's identity.
+void rememberNewFiles(SetNote& note) {
+  for (SetEntry& e : note.entries) {
+    if (e.hadOld) continue;
+    e.made = fileIdOf(e.fresh);
+    if (!e.made.known()) e.made = fileIdOf(e.target);
+  }
+}
+
 // Puts back the old files of a set that is not done, the last first, from
 // whatever state its files are in: an old file aside goes back over its
-// target, a target that had none loses the new file placed there, and new
-// files not placed are removed. The folder is synced after the moves, so
-// that they are on the disk before the note can go.
+// target, a target that had none loses the new file placed there (only
+// while it is that file), and new files not placed are removed. The folder
+// is synced after the moves, so that they are on the disk before the note
+// can go.
 struct Undone {
   std::vector<QString> kept;  // old files not put back (or new ones not removed)
   bool changed = false;       // a target was put back or removed
@@ -399,14 +493,22 @@ Undone undoSet(const SetNote& note, const QString& folder) {
       } else if (err == 0) {
         u.changed = true;
       }
-    } else if (!e.hadOld && reached && present(e.target)) {
-      if (const int err = unlinkName(e.target, e.target); err != 0 && err != ENOENT) {
-        u.kept.push_back(e.target);
-        u.why += "; the new file " + e.target.toStdString() + " stays: " + std::strerror(err);
+    } else if (!e.hadOld && reached && e.made.known() && present(e.target)) {
+      // Taken back to its new name first and judged by what was taken, so
+      // that no file placed at the target meanwhile is removed: one that is
+      // not the writer's goes back where it was.
+      const int err = renameNoReplace(e.target, e.fresh, e.target);
+      if (err == ENOENT) continue;
+      if (err == 0 && !(fileIdOf(e.fresh) == e.made)) {
+        (void)renameNoReplace(e.fresh, e.target, e.target);
         continue;
-      } else if (err == 0) {
-        u.changed = true;
       }
+      if (const int error = err ? err : unlinkName(e.fresh, e.target); error != 0 && error != ENOENT) {
+        u.kept.push_back(e.target);
+        u.why += "; the new file " + e.target.toStdString() + " stays: " + std::strerror(error);
+        continue;
+      }
+      u.changed = true;
     }
   }
   // Not on the disk: the note stays, for the next opener to undo again.
@@ -449,8 +551,10 @@ int removeOldFiles(const SetNote& note, bool& removed) {
 // keeps the note, for the next opener to finish again.
 bool finishSet(const SetNote& note, const QString& folder, bool& removed) {
   removed = false;
+  // No file of a set marked done is stepped aside any more: its record goes
+  // with it.
   return syncFolder(notesDir(folder)) == 0 && removeOldFiles(note, removed) == 0 && syncFolder(folder) == 0 &&
-         unlinkFile(note.path, note.path) == 0;
+         dropRecordOf(note.path) == 0 && unlinkFile(note.path, note.path) == 0;
 }
 
 // The name a note of the set takes as `kind` ("done" or "undo").
@@ -459,16 +563,43 @@ QString noteAs(const SetNote& note, const char* kind) {
   return note.path.left(slash + 1) + QLatin1String(kind) + u'-' + note.path.right(6);
 }
 
-// The names in the folder's NotesDir that may be notes; none when it is not
-// a real folder.
-QStringList noteNames(const QString& folder) {
+// The names in the folder's NotesDir that may be notes, and those that may
+// be records of a set's files aside; none when it is not a real folder.
+struct NotesListing {
+  QStringList notes, records;
+};
+NotesListing listNotes(const QString& folder) {
   const QString dir = notesDir(folder);
   if (!isDir(dir)) return {};
-  QStringList out;
-  for (const QString& n :
-       QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
-    if (noteName().match(n).hasMatch()) out << n;
+  NotesListing out;
+  // The names alone: a NotesDir this user may read but not search is listed
+  // all the same, and what cannot be looked at in it is judged as such.
+  if (DIR* d = ::opendir(QFile::encodeName(dir).constData())) {
+    while (const dirent* e = ::readdir(d)) {
+      const QString n = QFile::decodeName(e->d_name);
+      if (noteName().match(n).hasMatch()) out.notes << n;
+      else if (recordName().match(n).hasMatch()) out.records << n;
+    }
+    ::closedir(d);
+  }
+  out.notes.sort();
+  out.records.sort();
   return out;
+}
+QStringList noteNames(const QString& folder) { return listNotes(folder).notes; }
+
+
+// Whether any note of the set of the six letters `suffix` is in the
+// NotesDir `notes` (set-, done- or undo-). One that cannot be looked at
+// (a NotesDir this user may not search) may be a writer's at work: only
+// one surely gone (ENOENT) counts as none.
+bool anyNoteOf(const QString& notes, const QString& suffix) {
+  static const char* const kinds[] = {"set-", "done-", "undo-"};
+  return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(notes + u'/' + QLatin1String(k) + suffix).constData(), &st) == 0 ||
+           errno != ENOENT;
+  });
 }
 
 // The NotesDir goes with its last note; one left with anything in it stays.
@@ -476,11 +607,13 @@ void dropNotesDir(const QString& folder) { (void)::rmdir(QFile::encodeName(notes
 
 // The folder's NotesDir, made when there is none. Its own name is a change
 // of the plan folder: writeNote syncs that folder before any file of the set
-// is made there.
+// is made there. One it makes takes the folder's own permissions, whatever
+// this process's umask: every user who may use the folder reads its notes
+// (and, where the folder lets them, claims them), as the folder's files.
 QString makeNotesDir(const QString& folder, const QString& first) {
   const QString dir = notesDir(folder);
   if (const int injected = fault(FileOp::Create, dir)) raiseHost(injected, first);
-  if (::mkdir(QFile::encodeName(dir).constData(), 0777) != 0 && errno != EEXIST) raiseHost(errno, first);
+  if (makeNotesFolder(QFile::encodeName(dir), QFile::encodeName(folder)) != 0 && errno != EEXIST) raiseHost(errno, first);
   if (!isDir(dir)) raise(err::PermissionDenied, dir.toStdString() + ": not a folder");
   return dir;
 }
@@ -495,9 +628,35 @@ int unnamedNote(const QString& dir) {
   return fd;
 }
 
-// Links a whole unnamed note in under a name no other note has: its name,
-// or an error (the NotesDir taken away meanwhile: ENOENT).
-int linkNote(int fd, const QString& dir, QByteArray& name) {
+// Makes the record of a note whose bytes are `text` at `record`: a second
+// link of the note's file (`from`, a name linkat follows), else, where the
+// file system makes none, a copy (not synced: its name alone is what a put
+// back needs, and the NotesDir's sync after the note covers it). The
+// host's error, or 0; EEXIST when a record of those letters is there.
+int makeRecord(const QByteArray& from, const QByteArray& record, const QByteArray& text) {
+  if (const int injected = fault(FileOp::Create, QFile::decodeName(record))) return injected;
+  if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, record.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno == EEXIST || errno == ENOENT) return errno;
+  const int fd = ::open(record.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  (void)::fchmod(fd, 0644);
+  qsizetype at = 0;
+  int error = 0;
+  while (at < text.size() && error == 0) {
+    const ssize_t n = ::write(fd, text.constData() + at, size_t(text.size() - at));
+    if (n > 0) at += n;
+    else if (n < 0 && errno != EINTR) error = errno;
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(record.constData());
+  return error;
+}
+
+// Links a whole unnamed note in under a name no other note has, and its
+// record beside it when the set steps a file aside (`text`, its bytes, for
+// a record copied): its name, or an error (the NotesDir taken away
+// meanwhile: ENOENT).
+int linkNote(int fd, const QString& dir, QByteArray& name, const QByteArray* record) {
   const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -505,8 +664,16 @@ int linkNote(int fd, const QString& dir, QByteArray& name) {
     for (int k = 0; k < 6; ++k) suffix += letters[QRandomGenerator::system()->bounded(62)];
     name = QFile::encodeName(dir) + "/set-" + suffix;
     if (const int injected = fault(FileOp::Create, QFile::decodeName(name))) return injected;
-    if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != EEXIST) return errno;
+    if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno != EEXIST) return errno;
+      continue;
+    }
+    if (!record) return 0;
+    const int error = makeRecord(proc, QFile::encodeName(dir) + '/' + RecordMark + suffix, *record);
+    if (error == 0) return 0;
+    ::unlink(name.constData());
+    // A record of those letters left by an earlier set: other letters.
+    if (error != EEXIST) return error;
   }
   return EEXIST;
 }
@@ -530,6 +697,8 @@ void writeNote(SetNote& note, const QString& folder, const QString& first, const
   }
   for (const QString& h : removed) text += "2 " + QFile::encodeName(QFileInfo(h).fileName()).toPercentEncoding() + '\n';
   text += "end " + digest(text) + '\n';
+  // A set that steps no file aside (a first save) needs no record.
+  const bool steps = !removed.empty() || std::find(hadOld.begin(), hadOld.end(), true) != hadOld.end();
 
   TempFile t;  // removed unless complete
   QByteArray name;
@@ -546,7 +715,7 @@ void writeNote(SetNote& note, const QString& folder, const QString& first, const
       t.host = unnamed;
       writeAll(t, text.constData(), size_t(text.size()));
       if (::fsync(fd) != 0) raiseHost(errno, first);
-      if (const int error = linkNote(fd, dir, name)) {
+      if (const int error = linkNote(fd, dir, name, steps ? &text : nullptr)) {
         t.fd = -1;
         ::close(fd);
         if (error != ENOENT || attempt == attempts - 1) raiseHost(error, first);
@@ -573,6 +742,9 @@ void writeNote(SetNote& note, const QString& folder, const QString& first, const
     (void)::fchmod(t.fd, 0644);
     writeAll(t, text.constData(), size_t(text.size()));
     syncAndClose(t);
+    if (steps)
+      if (const int error = makeRecord(name, QFile::encodeName(dir) + '/' + RecordMark + name.right(6), text))
+        raiseHost(error, first);
   }
   t.done = true;
   if (struct stat st {}; ::lstat(name.constData(), &st) == 0) {
@@ -741,6 +913,19 @@ class SetWrite {
       : folder_(folder), files_(files), hosts_(hosts), removed_(removed) {}
 
   void run() {
+    try {
+      steps();
+    } catch (const FileSetSettledError&) {
+      // Settled elsewhere, with nothing of this writer's left aside (an old
+      // file it could not put back is a FileSetError): its record is no
+      // longer needed.
+      dropRecord();
+      throw;
+    }
+  }
+
+ private:
+  void steps() {
     for (const auto& [step, onFailure] : SetSteps) {
       try {
         take(step);
@@ -758,7 +943,6 @@ class SetWrite {
     }
   }
 
- private:
   void take(SetStep step) {
     switch (step) {
       case SetStep::WriteNote:
@@ -774,6 +958,9 @@ class SetWrite {
           createFresh(t, note_.entries[k]);
           writeAll(t, files_[k].second.constData(), size_t(files_[k].second.size()));
           syncAndClose(t);
+          // Whole: its own undo knows it by this (only where it had no old
+          // file: an undo removes no other target).
+          if (!note_.entries[k].hadOld) note_.entries[k].made = fileIdOf(note_.entries[k].fresh);
         }
         break;
       case SetStep::StepAside:
@@ -812,6 +999,8 @@ class SetWrite {
         break;
       }
       case SetStep::DropNote:
+        // The record first: a note left alone still tells the next opener.
+        (void)dropRecordOf(note_.path);
         if (const int error = unlinkFile(note_.path, note_.path)) raiseHost(error, note_.path);
         dropNotesDir(folder_);
         break;
@@ -862,7 +1051,16 @@ class SetWrite {
   }
 
   void dropNote() {
+    (void)dropRecordOf(note_.path);
     (void)unlinkFile(note_.path, note_.path);
+    dropNotesDir(folder_);
+  }
+
+  // The record of a set whose note another settled, once nothing of this
+  // writer's lies aside uncovered.
+  void dropRecord() const {
+    if (note_.path.isEmpty()) return;
+    (void)dropRecordOf(note_.path);
     dropNotesDir(folder_);
   }
 
@@ -1020,8 +1218,11 @@ Claim claim(SetNote& note, Act act, RestoredSet& r) {
 
 // One note of the folder, judged, claimed and acted on; nothing to tell
 // when it was gone, or dropped as a note cut short.
+// `settled` gets the six letters of a set this restore undid while its
+// writer may still be at work (another host's, on the user's word): its
+// record stays, as that writer may yet step a file aside.
 std::optional<RestoredSet> restoreNote(const QString& folder, const QString& path, const FolderLock& held,
-                                       const std::vector<NoteOver>& over) {
+                                       const std::vector<NoteOver>& over, QStringList& settled) {
   RestoredSet r;
   r.note = path;
   SetNote note;
@@ -1036,6 +1237,8 @@ std::optional<RestoredSet> restoreNote(const QString& folder, const QString& pat
       case Claim::Gone: return std::nullopt;
       case Claim::Failed: return r;
     }
+    // From the claim on its writer moves nothing more but a move in on its way.
+    rememberNewFiles(note);
   }
   if (act == Act::DropCutShort) {
     // Its writer may have written the rest of it before it was claimed.
@@ -1044,6 +1247,7 @@ std::optional<RestoredSet> restoreNote(const QString& folder, const QString& pat
       case Read::Gone: return std::nullopt;
       case Read::Whole:
         note.entries = now.entries;
+        rememberNewFiles(note);
         describe(r, now, Read::Whole, held.realLock());
         act = filesAsWritten(note) ? Act::Restore : Act::LeaveDamaged;
         break;
@@ -1072,74 +1276,80 @@ std::optional<RestoredSet> restoreNote(const QString& folder, const QString& pat
     const Undone u = undoSet(note, folder);
     r.kept = u.kept;
     r.changed = u.changed;
-    if (u.clean) (void)unlinkFile(note.path, note.path);
+    if (u.clean) {
+      // A writer known gone steps nothing aside late.
+      if (writerGone(note, held.realLock())) (void)dropRecordOf(note.path);
+      else settled << note.path.right(6);
+      (void)unlinkFile(note.path, note.path);
+    }
   }
   if (r.changed || !r.whole()) return r;
   return std::nullopt;
 }
 
-// The old files aside in a folder whose note is gone (a writer stepped
-// one aside just after another restore settled its note, and stalled or was
-// killed before it put it back), with their targets (host paths): only those
-// of `names` (plain names, the opener's) whose target is missing, so that no
-// file of the user's that merely has such a name is ever moved. A writer at
-// work removes its old files only once its note is done, and puts them back
-// before its note goes: its note's names are looked at after the listing.
-std::vector<std::pair<QString, QString>> strayAsides(const QString& folder, const std::vector<QString>& names) {
-  static const char* const kinds[] = {"set-", "done-", "undo-"};
-  std::vector<std::pair<QString, QString>> out;
-  // Asked only once a name an opener uses is missing; the names are only
-  // read, and a name is looked at further only when it has a side name's form.
-  std::vector<QByteArray> asides;
-  if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
-    while (const dirent* e = ::readdir(d)) {
-      const QByteArrayView n(e->d_name);
-      if (n.size() < 12 || !n.sliced(n.size() - 11).startsWith(".old-")) continue;
-      const QByteArrayView suffix = n.sliced(n.size() - 6);
-      if (std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-        asides.emplace_back(n.toByteArray());
+// The old files a writer stepped aside and did not put back, of the
+// folder's `names` (plain names, the opener's): each with a record in the
+// NotesDir whose note is gone (a writer stepped it aside just after another
+// restore settled its note, and stalled or was killed before it put it
+// back), its target missing. Only the NotesDir is listed, never the folder;
+// a file of the user's that merely has a side name's form has no record and
+// is never taken. A writer at work removes its old files only once its note
+// is done, and puts them back before its note goes: the notes are looked at
+// after the listing.
+std::vector<StrayFile> straysOf(const QString& folder, const std::vector<QString>& names,
+                                const QStringList* listed = nullptr) {
+  std::vector<StrayFile> out;
+  const QStringList records = listed ? *listed : listNotes(folder).records;
+  const QString notes = notesDir(folder);
+  for (qsizetype k = 0; k < records.size() && k < NotesAtOnce; ++k) {
+    const QString suffix = records[k].right(6);
+    if (anyNoteOf(notes, suffix)) continue;
+    for (const QString& n : names) {
+      const QString target = folder + u'/' + n, aside = sideOf(target, suffix);
+      const mode_t t = typeOf(aside);
+      if ((t != S_IFREG && t != S_IFLNK) || present(target)) continue;
+      out.push_back({aside, target, mayMove(aside)});
     }
-    ::closedir(d);
-  }
-  const QString notes = notesDir(folder) + u'/';
-  for (const QByteArray& n : asides) {
-    const QByteArray target = n.chopped(11), suffix = n.right(6);
-    if (!plainName(target, {})) continue;
-    const QString targetName = QFile::decodeName(target);
-    if (std::none_of(names.begin(), names.end(),
-                     [&](const QString& m) { return targetName.compare(m, Qt::CaseInsensitive) == 0; }) ||
-        present(folder + u'/' + targetName))
-      continue;
-    const QString aside = folder + u'/' + QFile::decodeName(n);
-    const mode_t t = typeOf(aside);
-    if (t != S_IFREG && t != S_IFLNK) continue;
-    // A note that cannot be looked at (a NotesDir this user may not search)
-    // may be a writer's at work: only one surely gone makes a stray.
-    if (std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) {
-          struct stat st {};
-          return ::lstat(QFile::encodeName(notes + QLatin1String(k) + QLatin1String(suffix)).constData(), &st) == 0 ||
-                 errno != ENOENT;
-        }))
-      continue;
-    out.emplace_back(aside, folder + u'/' + targetName);
   }
   return out;
 }
 
 // Each of them goes back where nothing took its target's place since (a
 // newer file stays, and so does the old one aside), told as a set undone.
-std::vector<RestoredSet> putBackStrays(const QString& folder, const std::vector<QString>& names) {
+std::vector<RestoredSet> putBackStrays(const QString& folder, const std::vector<QString>& names,
+                                       const QStringList& records) {
   std::vector<RestoredSet> out;
-  for (const auto& [aside, target] : strayAsides(folder, names)) {
-    if (renameNoReplace(aside, target, target) != 0) continue;
+  for (const StrayFile& s : straysOf(folder, names, &records)) {
+    if (renameNoReplace(s.aside, s.target, s.target) != 0) continue;
     RestoredSet r;
-    r.targets = {target};
+    r.targets = {s.target};
     r.changed = true;
     r.allNamed = true;
     out.push_back(std::move(r));
   }
   if (!out.empty()) (void)syncFolder(folder);
   return out;
+}
+
+// Drops each record whose note is gone once nothing of its set lies aside
+// where it could go back (an old file beside a newer one at its target stays
+// aside for good, and is no stray), unless its writer may still step a file
+// aside: one of this host not known gone, or one whose note this restore
+// settled just now. A record that cannot be read whole stays.
+void dropSpentRecords(const QString& folder, const QStringList& records, const QStringList& settled, bool realLock) {
+  const QString notes = notesDir(folder);
+  for (qsizetype k = 0; k < records.size() && k < NotesAtOnce; ++k) {
+    const QString suffix = records[k].right(6), path = notes + u'/' + records[k];
+    if (settled.contains(suffix) || anyNoteOf(notes, suffix)) continue;
+    SetNote record;
+    if (readNote(folder, path, record) != Read::Whole) continue;
+    if (record.host == thisHost() && !writerGone(record, realLock)) continue;
+    const bool aside = std::any_of(record.entries.begin(), record.entries.end(), [](const SetEntry& e) {
+      const mode_t t = typeOf(e.side);
+      return e.hadOld && (t == S_IFREG || t == S_IFLNK) && !present(e.target);
+    });
+    if (!aside) (void)dropRecordOf(path);
+  }
 }
 
 }  // namespace
@@ -1154,10 +1364,23 @@ bool anyMissing(const QString& folder, const std::vector<QString>& names) {
 
 }  // namespace
 
-bool strayAside(const QString& folder, const std::vector<QString>& names) {
-  // One whose target a newer file took stays aside for good: no gap.
-  return anyMissing(folder, names) && !strayAsides(folder, names).empty();
+bool mayMove(const QString& host) {
+  const QString folder = folderPart(host);
+  const QByteArray f = QFile::encodeName(folder);
+  struct stat dir {}, file {};
+  if (::lstat(f.constData(), &dir) != 0 || ::lstat(QFile::encodeName(host).constData(), &file) != 0) return false;
+  if (::faccessat(AT_FDCWD, f.constData(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  // In a sticky folder only the file's owner, the folder's, or root moves it.
+  const uid_t me = ::geteuid();
+  return !(dir.st_mode & S_ISVTX) || me == 0 || file.st_uid == me || dir.st_uid == me;
 }
+
+std::vector<StrayFile> straysAside(const QString& folder, const std::vector<QString>& names) {
+  if (!anyMissing(folder, names)) return {};
+  return straysOf(folder, names);
+}
+
+bool strayAside(const QString& folder, const std::vector<QString>& names) { return !straysAside(folder, names).empty(); }
 
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over,
                                          const std::vector<QString>& needed) {
@@ -1175,7 +1398,9 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
     out.push_back(std::move(r));
     return out;
   }
-  const QStringList names = noteNames(folder);
+  const NotesListing listed = listNotes(folder);
+  const QStringList& names = listed.notes;
+  QStringList settled;
   for (qsizetype k = 0; k < names.size(); ++k) {
     if (k == NotesAtOnce) {
       // Notes by the thousand are nobody's sets.
@@ -1185,12 +1410,15 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
       out.push_back(std::move(r));
       break;
     }
-    if (std::optional<RestoredSet> r = restoreNote(folder, notesDir(folder) + u'/' + names[k], held, over))
+    if (std::optional<RestoredSet> r = restoreNote(folder, notesDir(folder) + u'/' + names[k], held, over, settled))
       out.push_back(std::move(*r));
   }
-  if (!names.isEmpty() || isDir(notesDir(folder))) dropNotesDir(folder);
-  if (anyMissing(folder, needed))
-    for (RestoredSet& r : putBackStrays(folder, needed)) out.push_back(std::move(r));
+  if (!listed.records.isEmpty()) {
+    if (anyMissing(folder, needed))
+      for (RestoredSet& r : putBackStrays(folder, needed, listed.records)) out.push_back(std::move(r));
+    dropSpentRecords(folder, listed.records, settled, held.realLock());
+  }
+  if (!names.isEmpty() || !listed.records.isEmpty() || isDir(notesDir(folder))) dropNotesDir(folder);
   return out;
 }
 
@@ -1198,11 +1426,9 @@ std::vector<RestoredSet> restoreFileSets(const QString& folder, std::chrono::mil
                                          const std::vector<NoteOver>& over, const std::vector<QString>& needed) {
   const QString host = resolvedFolder(hostPath(folder));
   const bool notes = !noteNames(host).isEmpty();
-  // A killed single write leaves its temporary file in the NotesDir too;
-  // a writer whose note was settled may leave an old file aside.
-  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host)) &&
-      !strayAside(host, needed))
-    return {};
+  // A killed single write leaves its temporary file in the NotesDir too,
+  // and a writer whose note was settled its record of a file aside.
+  if (!notes && !present(host + u'/' + QLatin1String(FolderLockName)) && !present(notesDir(host))) return {};
   std::optional<FolderLock> lock;
   try {
     lock.emplace(folder, wait);

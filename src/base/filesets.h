@@ -20,10 +20,13 @@ namespace hx {
 // across the process being killed at any instant. No file is replaced until
 // every new file is complete and on the disk. Before the first one, a note of
 // the set (its writer and the name of each target) is written and synced in
-// the folder's NotesDir; then every old file steps aside to its side name,
+// the folder's NotesDir, with the set's record beside it when the set steps
+// a file aside (the note's file under a second name, aside-XXXXXX, in the
+// same sync: the only evidence a file lies aside by a writer of ours, which
+// outlives the note's claim); then every old file steps aside to its side name,
 // and every new file takes its target's place, in the given order; once all
-// are in, the note is marked done, the old files are removed, and the note
-// last. A failure on
+// are in, the note is marked done, the old files are removed, and the
+// record and the note last. A failure on
 // the way puts every old file back and removes the new files that had none,
 // so the folder holds the whole old set or the whole new one; whatever was
 // left half moved by a process that was killed is finished or undone by
@@ -53,8 +56,9 @@ namespace hx {
 //   not at all, and so may a file's bytes since its sync. The syncs, each
 //   before what depends on it:
 //   1. each new file's bytes, and the note's, before its name is used;
-//   2. the NotesDir after the note is made in it, then the plan folder (the
-//      NotesDir's own name), before any file of the set is made there;
+//   2. the NotesDir after the note (and its record) is made in it, then
+//      the plan folder (the NotesDir's own name), before any file of the
+//      set is made there;
 //   3. the plan folder after every old file stepped aside, before the first
 //      new one moves in;
 //   4. the plan folder after the last move in, before the note says done;
@@ -81,15 +85,20 @@ namespace hx {
 //   holding the whole old set or the whole new one, and nothing of the set
 //   besides, and each side is told what was decided, never what it sees
 //   while the other is half way.
+//   An undo removes a target that had no old file only while it is still the
+//   writer's own new file (the one its writer made, or that the restore saw
+//   when it claimed the note): an undo stalled between its claim and its
+//   last removal never removes a file a later set placed there since.
 //   What does not hold: a power loss while the two hosts race; a host whose
 //   writer or restore does not follow these steps (an older program); a
 //   file system whose rename is not atomic, or that shows one host's names
-//   to the other late (a cached lookup); two restores of one taken note at
-//   once, one of them stalled so long that the other finishes and a new set
-//   of the folder has moved in a file the stalled one then removes; and
-//   the user saying a save is over while that host's restore of the same
-//   note is still at work. A writer killed while its note was being taken
-//   may leave a new file of its own (".new-") beside the set.
+//   to the other late (a cached lookup); the user saying a save is over
+//   while that host's restore of the same note is still at work; and a
+//   writer of another host stalled between its look at its note and a step
+//   aside through two restores after the user said its save was over (the
+//   second drops the set's record, and the file then stepped aside stays
+//   aside, never taken nor removed). A writer killed while its note was
+//   being taken may leave a new file of its own (".new-") beside the set.
 //
 // A note's states, by its name in the NotesDir, and what each side may do
 // in each. Both the writer and the restore follow this one list: judge the
@@ -118,9 +127,13 @@ namespace hx {
 // set comes back; gone before the writer could see its name, the other's
 // restore is over and the folder itself tells. It moves nothing more, but
 // for putting back an old file it stepped aside just as the note was
-// claimed (never over a file that took that place since). An old file aside
-// whose note is gone and whose target is missing (one stepped aside late)
-// is put back by the next restore of the folder.
+// claimed (never over a file that took that place since), and drops the
+// set's record once nothing of its own lies aside. The record stays where a
+// restore settled the note while its writer may be at work (another host's,
+// on the user's word): an old file whose record is there, whose note is gone
+// and whose target is missing (one stepped aside late, by a writer killed
+// before it put it back) is put back by the next restore that needs its
+// name. A file is never put back, nor removed, on its name's form alone.
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files);
 void writeFilesAtomic(const std::vector<std::pair<QString, QByteArray>>& files, const FolderLock& held);
 // The same, and each of `removed` (stored paths in the set's folder) that is
@@ -246,12 +259,22 @@ struct RestoredSet {
 bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files);
 // Whether anything (a link too) has the name (a host path).
 bool namePresent(const QString& host);
-// Whether an old file of one of `names` (plain file names) lies aside in
-// the folder (a host path) with no note of its set left and nothing at its
-// own name: stepped aside by a writer whose note another restore settled,
-// until that writer or the next restore puts it back. What is at those
-// names meanwhile is no whole set.
+// An old file of one of `names` (plain file names) that a writer stepped
+// aside in the folder (a host path) and did not put back: its record is in
+// the NotesDir, the note of its set is gone, and nothing is at its own name
+// (stepped aside by a writer whose note another restore settled, until that
+// writer or the next restore puts it back). What is at those names
+// meanwhile is no whole set. Only the NotesDir is read, and only when one of
+// the names is missing; a file that merely has a side name's form is none.
+struct StrayFile {
+  QString aside, target;  // host paths
+  bool movable = false;   // this user may move it back (mayMove)
+};
+std::vector<StrayFile> straysAside(const QString& folder, const std::vector<QString>& names);
 bool strayAside(const QString& folder, const std::vector<QString>& names);
+// Whether this user may rename the file (a host path) in its folder: the
+// folder is writable to it, and, sticky, the file or the folder is its own.
+bool mayMove(const QString& host);
 // Where the set of the note `note` (a host path) steps its target `target`
 // aside while it writes; empty for a note's name no writer gives.
 QString asideName(const QString& target, const QString& note);
@@ -265,13 +288,14 @@ QString asideName(const QString& target, const QString& note);
 // write is over (`over`); any other is left alone with all its files
 // (`left`: NoteLeft::Elsewhere for the user to be asked). A note cut short
 // while it was written is removed when nothing of its set was begun. Then
-// an old file aside whose note is gone is put back where its target is
-// missing. Returns each set that changed a file (a finished one too),
-// could not be made whole, or was left alone, once each.
+// an old file a writer stepped aside and did not put back (strayAside) is
+// put back where its target is missing, and a record of a set nothing can
+// lie aside of any more is dropped. Returns each set that changed a file (a
+// finished one too), could not be made whole, or was left alone, once each.
 // `needed`: the plain names the opener uses; old files aside are looked for
-// only when one of them is missing (a look that reads every name of the
-// folder), and then each of those names whose file is missing goes back;
-// nothing else of the folder is moved.
+// only when one of them is missing (by the NotesDir's records, never a
+// listing of the folder), and then each of those names whose file is
+// missing goes back; nothing else of the folder is moved.
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over = {},
                                          const std::vector<QString>& needed = {});
 // The same for the folder (a stored path) when a note or a lock file is

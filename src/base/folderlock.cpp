@@ -46,15 +46,30 @@ FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
   for (;;) {
     if (notRegular(file_)) raiseNotRegular(host);
     const int injected = fault(FileOp::Create, host);
-    int fd = injected ? -1 : ::open(file_.constData(), O_RDWR | O_CREAT | flags, 0666);
+    // Made here, it is readable by every user whatever this process's umask:
+    // another user's copy takes the lock on it opened for reading.
+    int fd = injected ? -1 : ::open(file_.constData(), O_RDWR | O_CREAT | O_EXCL | flags, 0644);
     const int first = injected ? injected : errno;
+    if (fd >= 0) (void)::fchmod(fd, 0644);
     // Another user's lock file may be read-only to us; a lock needs no more.
-    // When there is none, the folder is one we may not write: that first
-    // failure is the one told.
-    if (fd < 0 && first == EACCES) fd = ::open(file_.constData(), O_RDONLY | flags);
+    int second = 0;
+    if (fd < 0 && (first == EEXIST || first == EACCES)) {
+      fd = ::open(file_.constData(), O_RDWR | flags);
+      if (fd < 0 && errno == EACCES) fd = ::open(file_.constData(), O_RDONLY | flags);
+      second = fd < 0 ? errno : 0;
+      // Its holder let go and removed it meanwhile.
+      if (fd < 0 && second == ENOENT && first == EEXIST) continue;
+    }
     if (fd < 0) {
       if (notRegular(file_)) raiseNotRegular(host);
-      raiseHost(first, host);
+      // One that is there but that this user may not even read is told as
+      // what it is, not as a folder it may not write.
+      if (second == EACCES)
+        throw LockFileError(host, host.toStdString() + ": the folder's lock file cannot be opened by this user",
+                            LockFileError::Why::Refused);
+      // When there is none, the folder is one we may not write: that first
+      // failure is the one told.
+      raiseHost(first == EEXIST ? second : first, host);
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {

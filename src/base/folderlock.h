@@ -25,7 +25,8 @@ class FolderLock {
   // Waits up to `wait` for the lock of `folder` (a stored path). Raises the
   // mapped failure when the lock file cannot be made (70 a folder we may not
   // write, 76 no folder), and LockFileError when it is there but is not a
-  // regular file.
+  // regular file, or cannot be opened by this user. One it makes is
+  // readable by every user (0644) whatever the umask: a lock needs no more.
   FolderLock(const QString& folder, std::chrono::milliseconds wait);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
@@ -50,12 +51,18 @@ class FolderLock {
 // The lock file of a folder is a link, a folder, a FIFO or a device (a
 // copied or unpacked folder may hold one): it is neither followed, opened
 // nor replaced, nothing is made anywhere, and the folder's sets cannot be
-// written until it is removed. Its code is 70, as for a folder we may not
-// write; callers that can tell the user why catch this type.
+// written until it is removed. Or it is a regular file this user may not
+// even open for reading (made by another user's older copy under a strict
+// umask): its lock cannot be taken here until its owner lets others read
+// it or removes it. Its code is 70, as for a folder we may not write;
+// callers that can tell the user why catch this type.
 class LockFileError : public VbError {
  public:
-  LockFileError(QString file, const std::string& what) : VbError(err::PermissionDenied, what), file(std::move(file)) {}
+  enum class Why { NotRegular, Refused };
+  LockFileError(QString file, const std::string& what, Why why = Why::NotRegular)
+      : VbError(err::PermissionDenied, what), file(std::move(file)), why(why) {}
   QString file;  // the lock file, a host path
+  Why why;
 };
 
 // How long a writer waits for a folder's lock before it gives up.

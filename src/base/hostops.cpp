@@ -77,6 +77,19 @@ void writeAll(TempFile& t, const char* p, size_t left) {
   }
 }
 
+int makeNotesFolder(const QByteArray& notes, const QByteArray& folder) {
+  if (::mkdir(notes.constData(), 0700) != 0) return -1;
+  // The folder's own permissions, whatever the umask: every user who may
+  // use the folder reads the notes made in it.
+  const int fd = ::open(notes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::stat(folder.isEmpty() ? "." : folder.constData(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+    ::close(fd);
+  }
+  return 0;
+}
+
 void createTemp(TempFile& t, const QString& host) {
   t.host = host;
   // Named apart from its target, so that a target of the longest name the
@@ -90,7 +103,7 @@ void createTemp(TempFile& t, const QString& host) {
   const QByteArray notes = QFile::encodeName(slash < 0 ? QString::fromLatin1(NotesDir) : notesDirOf(t.host.left(slash)));
   // A restore, or another write, may take away an empty NotesDir just made.
   for (int attempt = 0; t.fd < 0 && attempt < 3; ++attempt) {
-    if (::mkdir(notes.constData(), 0777) != 0 && errno != EEXIST) break;
+    if (makeNotesFolder(notes, folder) != 0 && errno != EEXIST) break;
     struct stat st {};
     if (::lstat(notes.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) break;
     QByteArray name = notes + '/' + TempMark + "XXXXXX";

@@ -46,6 +46,11 @@ struct TempFile {
   ~TempFile();
 };
 
+// Makes a folder's NotesDir (`notes`, in `folder`; host names, encoded)
+// with the folder's own permissions, whatever the umask; -1 and errno as
+// mkdir's when it was not made (EEXIST: it is there).
+int makeNotesFolder(const QByteArray& notes, const QByteArray& folder);
+
 void writeAll(TempFile& t, const char* p, size_t left);
 // The temporary file of a write to `host`, with the old file's permissions (a new
 // one is readable by all).

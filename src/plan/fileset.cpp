@@ -547,7 +547,9 @@ FolderAccess openFolder(const PlanFolderUse& use, const std::vector<NoteOver>& o
       try {
         std::rethrow_exception(failure);
       } catch (const LockFileError& e) {
-        FolderAccess a = refused(FolderAccess::Refusal::OddLockFile);
+        // The failure goes with it: it says whether the file is no regular
+        // file or one this user may not open.
+        FolderAccess a = refused(FolderAccess::Refusal::OddLockFile, failure);
         a.lockFile = e.file;
         return a;
       } catch (...) {
@@ -607,6 +609,33 @@ const RestoredSet* askOver(UiPort& ui, ToldNotes& notesTold, const std::vector<R
     over.push_back({s.note, s.noteId});
   }
   return nullptr;
+}
+
+// Whether the lock file the failure names is one this user may not open
+// (else it is no regular file).
+bool lockFileRefused(const std::exception_ptr& failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const LockFileError& e) {
+    return e.why == LockFileError::Why::Refused;
+  } catch (...) {
+  }
+  return false;
+}
+
+// The box of an old file of the plan a writer stepped aside and did not put
+// back, which this user may not move back (another user's, in a folder where
+// only a file's owner may rename it): no retry mends it, so it is named with
+// what can be done.
+QString keptAsideText(const std::vector<StrayFile>& kept, const QString& plan, const QString& failed,
+                      const QString& again) {
+  QString text;
+  for (const StrayFile& s : kept)
+    text += QStringLiteral("平面図 %1 のファイル %2 は、前回の保存の途中で %3 に移されたまま戻されていません。"
+                           "このファイルは別のユーザーのもので、このユーザーには元の名前に戻せません。\r\n")
+                .arg(plan, QFileInfo(s.target).fileName(), s.aside);
+  return text + QStringLiteral("平面図 %1 は%2\r\nそのファイルの持ち主に元の名前へ戻すよう頼んでから、もう一度%3下さい。")
+                    .arg(plan, failed, again);
 }
 
 // The file the failure refused for what it is, to be named in its box.
@@ -975,6 +1004,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
   for (;;) {
     std::vector<RestoredSet> sets;
     FolderAccess access;
+    std::vector<StrayFile> kept;  // old files of the plan aside that this user may not move back
     {
       // Only the file operations run under the lock; every box waits for it
       // to be let go, so that no box left open keeps another copy out.
@@ -986,11 +1016,20 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
       if (use.kind == PlanUse::Load && !lock && access.allows != FolderAccess::Allows::Nothing &&
           strayAside(host, namesNeeded(use)))
         access = refused(Refusal::UnlockableNotes);
+      // One the restore could not put back because it is another user's
+      // where only its owner may move it: waiting mends nothing either.
+      if (use.kind == PlanUse::Load && lock && access.allows != FolderAccess::Allows::Nothing) {
+        for (const StrayFile& s : straysAside(host, namesNeeded(use)))
+          if (!s.movable) kept.push_back(s);
+        if (!kept.empty()) access.allows = FolderAccess::Allows::Nothing;
+      }
       if (access.allows != FolderAccess::Allows::Nothing) {
         try {
           work(lock ? &*lock : nullptr, sets);
           // A file of the plan another host's writer stepped aside just
-          // now (its note already settled): what was read is no whole plan.
+          // now (its note already settled), which that writer or the next
+          // restore puts back: what was read is no whole plan, and the
+          // writer was at work just now.
           if (use.kind == PlanUse::Load && strayAside(host, namesNeeded(use))) access = refused(Refusal::InUse);
         } catch (...) {
           access = refused(Refusal::Failed, std::current_exception());
@@ -1001,6 +1040,10 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
     for (const RestoredSet& s : sets)
       if (!((access.refusal == Refusal::NotesLeft && stops(s, use)) || asks(s, use))) toTell.push_back(s);
     (void)tellRestored(toTell, ui, use.notesTold, words.title);
+    if (!kept.empty()) {
+      box(keptAsideText(kept, use.plan, words.failed, words.again), mb::OkOnly);
+      return Used::Quit;
+    }
     switch (access.refusal) {
       case Refusal::None: break;
       case Refusal::InUse:
@@ -1016,6 +1059,13 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
             mb::OkOnly);
         return Used::Quit;
       case Refusal::OddLockFile:
+        if (lockFileRefused(access.failure)) {
+          box(QStringLiteral("保存先フォルダのロックファイル %1 は別のユーザーのもので、このユーザーには開けないため、平面図 %2 は%3\r\n"
+                             "%1 の持ち主に、読み取りを許すか取り除くよう頼んでから、もう一度%4下さい。")
+                  .arg(access.lockFile, use.plan, words.failed, words.again),
+              mb::OkOnly);
+          return Used::Quit;
+        }
         box(QStringLiteral("保存先フォルダのロックファイル %1 が通常のファイルではないため、平面図 %2 は%3\r\n"
                            "%1 を取り除いてから、もう一度%4下さい。")
                 .arg(access.lockFile, use.plan, words.failed, words.again),

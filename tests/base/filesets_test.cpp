@@ -18,6 +18,8 @@
 #include <optional>
 #include <set>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -316,8 +318,11 @@ struct TwoOld {
 
 bool isNote(const QString& host) { return host.contains(QLatin1String(NotesDir) + QStringLiteral("/")); }
 
+// The notes of a folder's sets (set-, done-, undo-), their records aside.
 QStringList notesIn(const test::TempDir& dir) {
-  return QDir(dir.host(QLatin1String(NotesDir))).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  return QDir(dir.host(QLatin1String(NotesDir)))
+      .entryList({QStringLiteral("set-*"), QStringLiteral("done-*"), QStringLiteral("undo-*")},
+                 QDir::Files | QDir::Hidden | QDir::System);
 }
 
 using Files = std::map<QString, QByteArray>;
@@ -712,7 +717,7 @@ TEST(FileSets, AKilledWritersNoteNamesItInFull) {
     ASSERT_EQ(test::runKilledBeforeStep(n, [&] { writeFilesAtomic(f.newSet()); }), test::ChildEnd::Killed);
     if (f.dir.read(QStringLiteral("a.dat")) != "new a") continue;
     const QString notes = QLatin1String(NotesDir) + u'/';
-    const QString note = QDir(f.dir.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+    const QString note = QDir(f.dir.host(notes)).entryList({QStringLiteral("set-*")}, QDir::Files | QDir::Hidden).value(0);
     ASSERT_TRUE(note.startsWith(QStringLiteral("set-"))) << note.toStdString();
     const QList<QByteArray> writer = f.dir.read(notes + note).split('\n').value(1).split(' ');
     ASSERT_EQ(writer.size(), 5);
@@ -877,23 +882,28 @@ TEST(FileSets, AFolderSyncIsTakenAndOneThatFailsIsReported) {
 // Faults of the write path that only a case of their own shows.
 TEST(FileSets, TheWritePathHoldsAtItsEdges) {
   {
-    SCOPED_TRACE("a note is readable by every user's restore, whatever the writer's umask");
+    SCOPED_TRACE("a note, its record and their folder are readable by every user the folder lets in, whatever the writer's umask");
     TwoOld f;
+    ASSERT_EQ(::chmod(QFile::encodeName(f.dir.host()).constData(), 0755), 0);
     const mode_t was = ::umask(077);
     std::vector<mode_t> modes;
+    mode_t notesDirMode = 0;
     setFileFaultHook([&](FileOp op, const QString& h) {
-      if (op == FileOp::Rename && !isNote(h) && modes.empty())
-        for (const QString& n : notesIn(f.dir)) {
-          struct stat st {};
+      if (op == FileOp::Rename && !isNote(h) && modes.empty()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(f.dir.host(QLatin1String(NotesDir))).constData(), &st) == 0)
+          notesDirMode = st.st_mode & 07777;
+        for (const QString& n : QDir(f.dir.host(QLatin1String(NotesDir))).entryList(QDir::Files | QDir::Hidden))
           if (::lstat(QFile::encodeName(f.dir.host(QLatin1String(NotesDir) + u'/' + n)).constData(), &st) == 0)
             modes.push_back(st.st_mode & 07777);
-        }
+      }
       return 0;
     });
     writeFilesAtomic(f.newSet());
     setFileFaultHook({});
     ::umask(was);
-    EXPECT_EQ(modes, std::vector<mode_t>{0644});
+    EXPECT_EQ(modes, (std::vector<mode_t>{0644, 0644}));  // the note and its record
+    EXPECT_EQ(notesDirMode, 0755u);
   }
   {
     SCOPED_TRACE("a new file over a link is readable by all, not the link's 0777");
@@ -1157,13 +1167,38 @@ TEST(FileSets, AWriterWhoseNoteAnotherRestoreSettledChangesNothingMore) {
   }
 }
 
-// An old file the writer steps aside just after another restore undid the
-// set and removed its note goes back, by the writer or, should it be killed
-// first, by the next opener; never over a file a save put there meanwhile
-// (that one stays, and the old file is kept aside). The writer is told
-// what the other decided.
+namespace {
+
+// Another host (pc-b) opening the folder, run whole in a child: its user
+// says the save here is over (はい), and its restore settles the note. True
+// when it undid the set with nothing moved and left no note.
+bool settledByAnotherHost(const test::TempDir& dir) {
+  const test::ChildRun other = test::runInChild(20, 1, [&](std::vector<int>& out) {
+    setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+    setHostNameHook([] { return QByteArray("pc-b"); });
+    std::vector<NoteOver> over;
+    for (const RestoredSet& r : restoreFileSets(dir.stored(), 0ms))
+      if (r.left == NoteLeft::Elsewhere) over.push_back({r.note, r.noteId});
+    const std::vector<RestoredSet> r = restoreFileSets(dir.stored(), 0ms, over);
+    out[0] = over.size() == 1 && r.empty() && notesIn(dir).isEmpty();
+  });
+  return !other.hung && !other.crashed && other.out[0] == 1;
+}
+
+}  // namespace
+
+// An old file the writer steps aside just after another host's restore
+// undid the set and removed its note (that host's user said the save was
+// over) goes back: by the writer, or by another opener while the writer
+// stalls, or, the writer killed right after its step aside or its put back
+// failing, by the next opener that needs its name (the set's record tells
+// it; one that needs other names moves nothing). Never over a file a save
+// put there meanwhile (that one stays, and the old file is kept aside, no
+// longer taken for a stray). The writer is told what the other decided,
+// and once the file is back nothing is left of the set, its record and its
+// NotesDir neither.
 TEST(FileSets, AnOldFileSteppedAsideLateGoesBackButNeverOverANewerFile) {
-  enum class AtPutBack { Nothing, ASaveLands, ItFails };
+  enum class AtPutBack { Nothing, ASaveLands, ItFails, Killed, AnotherPutsBack };
   const struct {
     const char* name;
     AtPutBack at;
@@ -1172,49 +1207,77 @@ TEST(FileSets, AnOldFileSteppedAsideLateGoesBackButNeverOverANewerFile) {
   } cases[] = {
       {"the writer puts it back", AtPutBack::Nothing, "old a", false},
       {"a save lands at a.dat first", AtPutBack::ASaveLands, "saved meanwhile", true},
-      {"the writer's put back fails (as if killed)", AtPutBack::ItFails, "old a", false},
+      {"the writer's put back fails", AtPutBack::ItFails, "old a", false},
+      {"the writer is killed right after its step aside", AtPutBack::Killed, "old a", false},
+      {"another opener puts it back while the writer stalls", AtPutBack::AnotherPutsBack, "old a", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TwoOld f;
     int aRenames = 0;
-    bool otherUndid = false;
+    bool otherUndid = false, thirdPutBack = false;
     setFileFaultHook([&](FileOp op, const QString& host) {
       if (op == FileOp::Lock) return ENOLCK;
       if (op != FileOp::Rename || !host.endsWith(QStringLiteral("/a.dat"))) return 0;
       if (++aRenames == 1) {
-        // Just before a.dat steps aside, the other restore runs whole.
-        const test::ChildRun other = test::runInChild(20, 1, [&](std::vector<int>& out) {
-          setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
-          setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
-          const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms);
-          out[0] = r.empty() && notesIn(f.dir).isEmpty();  // undone, nothing had moved
-        });
-        otherUndid = !other.hung && !other.crashed && other.out[0] == 1;
+        // Just before a.dat steps aside, the other host's restore runs whole.
+        otherUndid = settledByAnotherHost(f.dir);
         return 0;
       }
-      if (aRenames == 2 && c.at == AtPutBack::ASaveLands) f.dir.write(QStringLiteral("a.dat"), "saved meanwhile");
-      return aRenames == 2 && c.at == AtPutBack::ItFails ? EIO : 0;
+      if (aRenames != 2) return 0;
+      // Just before the writer puts it back.
+      switch (c.at) {
+        case AtPutBack::Nothing: break;
+        case AtPutBack::ASaveLands: f.dir.write(QStringLiteral("a.dat"), "saved meanwhile"); break;
+        case AtPutBack::ItFails: return EIO;
+        case AtPutBack::Killed: ::raise(SIGKILL); break;
+        case AtPutBack::AnotherPutsBack: {
+          const test::ChildRun third = test::runInChild(20, 1, [&](std::vector<int>& out) {
+            setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+            setHostNameHook([] { return QByteArray("pc-c"); });
+            const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("a.dat")});
+            out[0] = r.size() == 1 && r[0].changed && f.dir.read(QStringLiteral("a.dat")) == "old a";
+          });
+          thirdPutBack = !third.hung && !third.crashed && third.out[0] == 1;
+          break;
+        }
+      }
+      return 0;
     });
     std::optional<SetTaken> taken;
     std::vector<QString> kept;
-    try {
-      writeFilesAtomic(f.newSet());
-      ADD_FAILURE() << "the write went on as if its note were its own";
-    } catch (const FileSetSettledError& e) {
-      taken = e.taken;
-    } catch (const FileSetError& e) {
-      kept = e.kept;
+    if (c.at == AtPutBack::Killed) {
+      const test::ChildRun writer = test::runInChild(40, 1, [&](std::vector<int>& out) {
+        out[0] = codeOf([&] { writeFilesAtomic(f.newSet()); });
+      });
+      EXPECT_TRUE(writer.crashed) << "the writer was not killed";
+      // What the writer saw is not handed back: whether the other undid the
+      // set is told by the folder.
+      otherUndid = notesIn(f.dir).isEmpty();
+    } else {
+      try {
+        writeFilesAtomic(f.newSet());
+        ADD_FAILURE() << "the write went on as if its note were its own";
+      } catch (const FileSetSettledError& e) {
+        taken = e.taken;
+      } catch (const FileSetError& e) {
+        kept = e.kept;
+      }
     }
     setFileFaultHook({});
     ASSERT_TRUE(otherUndid);
-    if (c.at == AtPutBack::ItFails) {
-      ASSERT_EQ(kept.size(), 1u);
+    if (c.at == AtPutBack::AnotherPutsBack) {
+      EXPECT_TRUE(thirdPutBack);
+    }
+    if (c.at == AtPutBack::ItFails || c.at == AtPutBack::Killed) {
+      EXPECT_EQ(kept.size(), c.at == AtPutBack::ItFails ? 1u : 0u);
       EXPECT_FALSE(f.dir.exists(QStringLiteral("a.dat")));
-      // The next opener that needs it puts it back, and says so; a file of
-      // the user's that merely has such a name is no set's and stays.
+      // The next opener that needs it puts it back, and says so; one that
+      // needs other names moves nothing; a file of the user's that merely
+      // has such a name is no set's and stays.
       f.dir.write(QStringLiteral("budget.txt.old-2024Q1"), "mine");
-      EXPECT_TRUE(restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("b.dat")}).empty());
+      EXPECT_TRUE(restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("b.dat"), QStringLiteral("budget.txt")}).empty());
+      EXPECT_FALSE(f.dir.exists(QStringLiteral("a.dat")));
       const std::vector<RestoredSet> r =
           restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("a.dat"), QStringLiteral("c.dat")});
       EXPECT_EQ(f.dir.read(QStringLiteral("budget.txt.old-2024Q1")), "mine");
@@ -1222,9 +1285,10 @@ TEST(FileSets, AnOldFileSteppedAsideLateGoesBackButNeverOverANewerFile) {
       ASSERT_EQ(r.size(), 1u);
       EXPECT_TRUE(r[0].changed && r[0].whole() && !r[0].finished);
       EXPECT_EQ(QFileInfo(r[0].targets.at(0)).fileName(), QStringLiteral("a.dat"));
+      QFile::remove(f.dir.host(QStringLiteral("budget.txt.old-2024Q1")));
     } else {
       EXPECT_EQ(taken, SetTaken::Gone);
-      EXPECT_TRUE(restoreFileSets(f.dir.stored(), 0ms).empty());
+      EXPECT_TRUE(restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("a.dat"), QStringLiteral("b.dat")}).empty());
     }
     EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), c.a);
     EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), "old b");
@@ -1232,8 +1296,187 @@ TEST(FileSets, AnOldFileSteppedAsideLateGoesBackButNeverOverANewerFile) {
     EXPECT_EQ(aside.size(), c.keptAside ? 1 : 0);
     if (c.keptAside && !aside.isEmpty()) {
       EXPECT_EQ(f.dir.read(aside[0]), "old a");
+      // Kept for good beside a newer file: no opener takes it any more.
+      QFile::remove(f.dir.host(QStringLiteral("a.dat")));
+      EXPECT_FALSE(strayAside(f.dir.host(), {QStringLiteral("a.dat")}));
+      EXPECT_TRUE(restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("a.dat")}).empty());
+      EXPECT_FALSE(f.dir.exists(QStringLiteral("a.dat")));
+      f.dir.write(QStringLiteral("a.dat"), c.a);
     }
+    EXPECT_FALSE(f.dir.exists(QLatin1String(NotesDir)))
+        << QDir(f.dir.host(QLatin1String(NotesDir))).entryList(QDir::Files).join(u' ').toStdString();
   }
+}
+
+// Files of the user's named as old files aside are (AB.M1.old-backup, a
+// date for the six letters), with no record of a set: no opener takes one
+// for a stray where its name is missing (after a deletion, before a new
+// plan's first save), not even beside another set's record and its stray,
+// and no set steps one aside or removes it, whatever it saves or deletes.
+TEST(FileSets, AFileOfTheUsersNamedLikeAnOldFileAsideIsNeverTakenNorRemoved) {
+  const Files mine{{"AB.M1.old-backup", "my backup"}, {"AB.M1.old-201231", "year end"}, {"GH.M1.old-200101", "new year"}};
+  const std::vector<QString> needed{QStringLiteral("AB.M1"), QStringLiteral("AB.M2"), QStringLiteral("GH.M1")};
+  using Open = std::function<void(const test::TempDir&)>;
+  auto save = [](const test::TempDir& d, const char* plan) {
+    const QString p = d.stored() + QLatin1String(plan);
+    writeFilesAtomic({{p + QStringLiteral(".M1"), "new m1"}, {p + QStringLiteral(".M2"), "new m2"}});
+  };
+  const struct {
+    const char* name;
+    Open open;
+    Files saved;  // the plan files the folder holds afterwards
+  } cases[] = {
+      {"a restore that needs their names", [&](const test::TempDir& d) { (void)restoreFileSets(d.stored(), 0ms, {}, needed); }, {}},
+      {"a restore under the held lock",
+       [&](const test::TempDir& d) {
+         const FolderLock lock(d.stored(), 0ms);
+         (void)restoreFileSets(lock, {}, needed);
+       },
+       {}},
+      {"the look for a file aside", [&](const test::TempDir& d) { EXPECT_FALSE(strayAside(d.host(), needed)); }, {}},
+      {"a first save of AB", [&](const test::TempDir& d) { save(d, "AB"); }, {{"AB.M1", "new m1"}, {"AB.M2", "new m2"}}},
+      {"a first save of GH, then its deletion",
+       [&](const test::TempDir& d) {
+         save(d, "GH");
+         const FolderLock lock(d.stored(), 0ms);
+         writeFilesAtomic({{d.stored() + QStringLiteral("index.dat"), "index"}},
+                          {d.stored() + QStringLiteral("GH.M1"), d.stored() + QStringLiteral("GH.M2")}, lock);
+       },
+       {{"index.dat", "index"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    for (const auto& [n, b] : mine) dir.write(n, b);
+    // Another set's file left aside by a writer killed after its late step
+    // aside, with its record: not one of these names, it stays too.
+    dir.write(QStringLiteral("CD.M1.old-QQQQQQ"), "cd");
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/aside-QQQQQQ"), noteText(4242, "pc-a", {{true, "CD.M1"}}));
+    Files expected = mine;
+    expected[QStringLiteral("CD.M1.old-QQQQQQ")] = "cd";
+    expected[QLatin1String(NotesDir)] = "<folder>";
+    for (const auto& [n, b] : c.saved) expected[n] = b;
+    c.open(dir);
+    EXPECT_EQ(folderNow(dir), expected) << shown(folderNow(dir)).toStdString();
+  }
+}
+
+namespace {
+
+// Another user, where the tests run as root: nobody, which a forked child
+// becomes.
+struct OtherUser {
+  uid_t uid;
+  gid_t gid;
+};
+std::optional<OtherUser> otherUser() {
+  if (::geteuid() != 0) return std::nullopt;
+  const passwd* pw = ::getpwnam("nobody");
+  if (!pw || pw->pw_uid == 0) return std::nullopt;
+  return OtherUser{pw->pw_uid, pw->pw_gid};
+}
+// In a child only.
+void becomeOther(const OtherUser& u) {
+  if (::setgroups(0, nullptr) != 0 || ::setgid(u.gid) != 0 || ::setuid(u.uid) != 0) ::_exit(5);
+}
+// Whether the other user reaches the folder (a host path) and may write in it.
+bool otherReaches(const OtherUser& u, const QString& folder) {
+  const QByteArray name = QFile::encodeName(folder);
+  const test::ChildRun reach = test::runInChild(20, 1, [&](std::vector<int>& out) {
+    becomeOther(u);
+    out[0] = ::access(name.constData(), W_OK | X_OK) == 0 ? 1 : 0;
+  });
+  return !reach.crashed && !reach.hung && reach.out[0] == 1;
+}
+
+}  // namespace
+
+// A note another user cannot look at (a NotesDir it may list but not
+// search: EACCES) may be that of a write at work: the old file its record
+// names stays aside for that user's openers, however its name is missing,
+// and is not told as one to put back.
+TEST(FileSets, AnOldFileAsideWhoseNoteAnotherUserCannotLookAtStaysAside) {
+  const std::optional<OtherUser> other = otherUser();
+  if (!other) GTEST_SKIP() << "another user needs root (to become nobody)";
+  test::TempDir dir;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.host()).constData(), 0777), 0);
+  if (!otherReaches(*other, dir.host())) GTEST_SKIP() << "nobody cannot reach the test's temporary folder";
+  const QByteArray note = noteText(::getpid(), hostName(), {{true, "a.dat"}, {true, "b.dat"}});
+  dir.write(QLatin1String(NotesDir) + QStringLiteral("/set-WWWWWW"), note);
+  dir.write(QLatin1String(NotesDir) + QStringLiteral("/aside-WWWWWW"), note);
+  dir.write(QStringLiteral("a.dat.old-WWWWWW"), "old a");
+  dir.write(QStringLiteral("a.dat.new-WWWWWW"), "new a");
+  dir.write(QStringLiteral("b.dat"), "old b");
+  // Listed by all, searched by its owner alone.
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.host(QLatin1String(NotesDir))).constData(), 0744), 0);
+  const Files before = folderNow(dir);
+  const test::ChildRun run = test::runInChild(20, 2, [&](std::vector<int>& out) {
+    becomeOther(*other);
+    out[0] = strayAside(dir.host(), {QStringLiteral("a.dat")});
+    out[1] = 0;
+    for (const RestoredSet& r : restoreFileSets(dir.stored(), 0ms, {}, {QStringLiteral("a.dat")}))
+      out[1] += r.changed ? 1 : 0;
+  });
+  ASSERT_FALSE(run.hung || run.crashed);
+  EXPECT_EQ(run.out[0], 0) << "told as a file aside to put back";
+  EXPECT_EQ(run.out[1], 0) << "told as put back";
+  ::chmod(QFile::encodeName(dir.host(QLatin1String(NotesDir))).constData(), 0755);
+  EXPECT_EQ(folderNow(dir), before) << shown(folderNow(dir)).toStdString();
+}
+
+// Under a umask of 077 another user of a shared folder still sees a set's
+// note (it finishes the set left by a writer here) and takes the folder's
+// lock or waits for it, never told the folder is not writable; a lock file
+// it may not even open is told as such.
+TEST(FileSets, UnderAStrictUmaskAnotherUserSeesTheNotesAndTakesTheLock) {
+  const std::optional<OtherUser> other = otherUser();
+  if (!other) GTEST_SKIP() << "another user needs root (to become nobody)";
+  TwoOld f;
+  ASSERT_EQ(::chmod(QFile::encodeName(f.dir.host()).constData(), 0777), 0);
+  if (!otherReaches(*other, f.dir.host())) GTEST_SKIP() << "nobody cannot reach the test's temporary folder";
+  const mode_t was = ::umask(077);
+  // The done mark and then the undo's claim fail: every new file is in,
+  // and the note stays for the next opener to finish.
+  setFileFaultHook([&](FileOp op, const QString& host) { return op == FileOp::Rename && isNote(host) ? EIO : 0; });
+  EXPECT_NE(codeOf([&] { writeFilesAtomic(f.newSet()); }), 0);
+  setFileFaultHook({});
+  ASSERT_EQ(notesIn(f.dir).size(), 1);
+  const test::ChildRun finish = test::runInChild(20, 1, [&](std::vector<int>& out) {
+    becomeOther(*other);
+    const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms);
+    out[0] = r.size() == 1 && r[0].finished && r[0].whole();
+  });
+  EXPECT_FALSE(finish.hung || finish.crashed);
+  EXPECT_EQ(finish.out[0], 1) << "the other user saw no note";
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "new a");
+  EXPECT_EQ(notesIn(f.dir).size(), 0);
+  // This copy holds the lock: the other waits, as for a copy of its own.
+  enum Took { Held = 1, Busy = 2, Refused = 3, OtherFailure = 4 };
+  auto otherTakes = [&] {
+    const test::ChildRun take = test::runInChild(20, 1, [&](std::vector<int>& out) {
+      becomeOther(*other);
+      try {
+        const FolderLock lock(f.dir.stored(), 0ms);
+        out[0] = lock.held() ? Held : Busy;
+      } catch (const LockFileError& e) {
+        out[0] = e.why == LockFileError::Why::Refused ? Refused : OtherFailure;
+      } catch (const VbError&) {
+        out[0] = OtherFailure;
+      }
+    });
+    return take.hung || take.crashed ? -1 : take.out[0];
+  };
+  {
+    const FolderLock mine(f.dir.stored(), 0ms);
+    ASSERT_TRUE(mine.realLock());
+    EXPECT_EQ(otherTakes(), Busy);
+  }
+  EXPECT_EQ(otherTakes(), Held);
+  ::umask(was);
+  // A lock file left by an older copy under that umask.
+  f.dir.write(QLatin1String(FolderLockName), {});
+  ASSERT_EQ(::chmod(QFile::encodeName(f.dir.host(QLatin1String(FolderLockName))).constData(), 0600), 0);
+  EXPECT_EQ(otherTakes(), Refused);
 }
 
 // A writer that cannot claim its note to undo its set (the rename fails for
@@ -1798,4 +2041,62 @@ TEST(FileSets, AnotherHostsNoteStopsASetThatMayTouchItsFiles) {
       EXPECT_EQ(dir.read(QStringLiteral("y.dat.old-LLLLLL")), "y");
     }
   }
+}
+
+// An undo stalled between its claim and its last removal (another host's
+// restore, held at each of its steps in turn) while this host saves the
+// same new plan again: the save finishes that undo itself and is in; the
+// stalled undo then goes on and removes nothing the save placed, as a
+// target that had no old file goes only while it is the first writer's own.
+TEST(FileSets, AStalledUndoNeverRemovesALaterSavesFile) {
+  auto files = [](const test::TempDir& d, const char* what) {
+    std::vector<std::pair<QString, QByteArray>> out;
+    for (const char* n : {"a.dat", "b.dat", "c.dat"})
+      out.emplace_back(d.stored() + QLatin1String(n), QByteArray(what) + ' ' + n);
+    return out;
+  };
+  int rows = 0, heldAfterClaim = 0;
+  for (int m = 1;; ++m) {
+    SCOPED_TRACE(testing::Message() << "the other held before its step " << m);
+    test::TempDir dir;
+    dir.write(QStringLiteral("other.dat"), "other");
+    hookTwoHosts();
+    std::optional<OtherHost> other;
+    // At the first writer's last move in, the other host's user says its
+    // save is over; the other claims the note to undo it, and is held.
+    twoHosts().writer = [&](FileOp op, const QString& host) {
+      if (!other && op == FileOp::Rename && host.endsWith(QStringLiteral("/c.dat"))) other.emplace(dir.host(), "pc-b", true, m, false);
+      return 0;
+    };
+    std::optional<SetTaken> taken;
+    try {
+      writeFilesAtomic(files(dir, "first"));
+    } catch (const FileSetSettledError& e) {
+      taken = e.taken;
+    }
+    twoHosts().writer = {};
+    ASSERT_TRUE(other);
+    const bool held = other->held();
+    heldAfterClaim += held && taken == SetTaken::Undo;
+    // Saved again at once, the other still held.
+    int16_t again = -1;
+    try {
+      writeFilesAtomic(files(dir, "second"));
+      again = 0;
+    } catch (const VbError& e) {
+      again = e.code();
+      ADD_FAILURE() << e.what();
+    }
+    other->letGo();
+    setFileFaultHook({});
+    ++rows;
+    EXPECT_EQ(again, 0);
+    EXPECT_FALSE(other->failed);
+    Files expected{{"other.dat", "other"}};
+    for (const auto& [p, b] : files(dir, "second")) expected[QFileInfo(hostPath(p)).fileName()] = b;
+    EXPECT_EQ(folderNow(dir), expected) << shown(folderNow(dir)).toStdString();
+    if (!held) break;
+    ASSERT_LT(m, 100);
+  }
+  EXPECT_GT(heldAfterClaim, 0) << "of " << rows << " rows, none held the other between its claim and its undo";
 }

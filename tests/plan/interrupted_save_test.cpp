@@ -808,8 +808,8 @@ TEST_F(InterruptedSave, EverySetOfAFolderIsAnsweredFor) {
   ASSERT_TRUE(halfMoved(dir, QStringLiteral("A1"), QStringLiteral("A2")));
   ASSERT_TRUE(halfMoved(other, QStringLiteral("B1"), QStringLiteral("B2")));
   const QString notes = QString::fromLatin1(NotesDir);
-  const QString noteA = QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
-  const QString noteB = QDir(other.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+  const QString noteA = QDir(dir.host(notes)).entryList({QStringLiteral("set-*")}, QDir::Files | QDir::Hidden).value(0);
+  const QString noteB = QDir(other.host(notes)).entryList({QStringLiteral("set-*")}, QDir::Files | QDir::Hidden).value(0);
   ASSERT_FALSE(noteA.isEmpty() || noteB.isEmpty() || noteA == noteB);
   for (const QString& name : QDir(other.host()).entryList(QDir::Files | QDir::Hidden))
     if (name != QLatin1String(FolderLockName)) {
@@ -1013,7 +1013,7 @@ TEST_F(InterruptedSave, ASaveCutShortOnAnotherHostIsRestoredOnceTheUserSaysItIsO
       break;
   }
   // The note as pc-a's writer would have left it.
-  const QString noteName = QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden).value(0);
+  const QString noteName = QDir(dir.host(notes)).entryList({QStringLiteral("set-*")}, QDir::Files | QDir::Hidden).value(0);
   ASSERT_TRUE(noteName.startsWith(QStringLiteral("set-")));
   const QString note = notes + u'/' + noteName;
   QList<QByteArray> lines = dir.read(note).split('\n');
@@ -1121,15 +1121,27 @@ TEST_F(InterruptedSave, ASaveCutShortOnAnotherHostIsRestoredOnceTheUserSaysItIsO
     checkQuestion(ui);
     EXPECT_EQ(ui.boxes[1].text, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。"));
     noRemovalAdvice(ui);
-    const Files now = filesOf();
+    // The set's record stays while pc-a's writer may yet step a file aside
+    // late; nothing lies aside, and the next opener drops it.
+    Files now = filesOf();
+    EXPECT_EQ(QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("aside-") + noteName.right(6)});
+    now.erase(notes);
     EXPECT_EQ(names(now), names(before));
     EXPECT_TRUE(now == before);
-    test::AppEnv env;
-    for (const auto& [name, bytes] : now) env.dir.write(name, bytes);
-    env.st.CurStage = 99;
-    PlanFileForm form(env.st, env.frame, env.ui);
-    form.load();
-    EXPECT_EQ(form.rows[0].name.trimmed() + u' ' + form.rows[1].name.trimmed(), QStringLiteral("AB CD"));
+    {
+      AppState st;
+      st.AppDir = appDir();
+      initPlanTables(st);
+      st.DataDir[1] = dir.stored();
+      st.CurStage = 99;
+      MainFrame frame;
+      test::ScriptedUi next;
+      PlanFileForm form(st, frame, next);
+      form.load();
+      EXPECT_TRUE(next.boxes.empty());
+      EXPECT_EQ(form.rows[0].name.trimmed() + u' ' + form.rows[1].name.trimmed(), QStringLiteral("AB CD"));
+    }
+    EXPECT_TRUE(filesOf() == before) << names(filesOf()).toStdString();
   }
 }
 
@@ -1710,6 +1722,14 @@ TEST_F(InterruptedSave, AWriterIsToldWhatTheRestoreThatClaimedItsNoteDecided) {
   }
 }
 
+// The record another host's writer keeps of a set that steps files aside
+// (its note's bytes): "<kind> <name>" lines, as in its note.
+QByteArray elsewhereRecord(const QList<QByteArray>& entries) {
+  QByteArray t = "halvex file set 2\nwriter 4242 pc-a\n";
+  for (const QByteArray& e : entries) t += e + '\n';
+  return t + "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+}
+
 // An old file of AB that another host's writer stepped aside just after
 // its note was settled and gone: the next load puts it back (and says so)
 // when its writer was killed before it could; one stepped aside while the
@@ -1725,10 +1745,13 @@ TEST_F(InterruptedSave, AFileSteppedAsideLateIsPutBackOrToldNeverReadAsAPlan) {
     test::TempDir dir;
     put(dir, oldSet);
     const QString m2 = dir.host(QStringLiteral("AB.M2")), aside = m2 + QStringLiteral(".old-ZZZZZZ");
+    // The writers' records of what they stepped aside; their notes are gone.
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/aside-ZZZZZZ"), elsewhereRecord({"1 AB.M2"}));
     if (when == Aside::WhileTheLoadReads) {
       // AB's panel list left aside too, put back by the load's restore: the
       // folder's sync after that is the last step before the reads.
       const QString cgk = dir.host(QStringLiteral("AB.CGK"));
+      dir.write(QLatin1String(NotesDir) + QStringLiteral("/aside-QQQQQQ"), elsewhereRecord({"1 AB.CGK"}));
       ASSERT_TRUE(QFile::rename(cgk, cgk + QStringLiteral(".old-QQQQQQ")));
       setFileFaultHook([cgk, m2, aside, stepped = false](FileOp op, const QString&) mutable {
         if (op == FileOp::SyncFolder && !stepped && QFile::exists(cgk)) stepped = QFile::rename(m2, aside);
@@ -1769,6 +1792,110 @@ TEST_F(InterruptedSave, AFileSteppedAsideLateIsPutBackOrToldNeverReadAsAPlan) {
       EXPECT_EQ(texts, QStringList{putBack});
     }
   }
+}
+
+// A load refused as in use is one a retry may mend, where a writer may be
+// at work: an old file a writer of this program stepped aside and did not
+// put back, which only its owner may move back (another user's, in a shared
+// folder where only a file's owner renames it), is named with what can be
+// done, once, with no 再試行; an old file kept aside for good beside a plan
+// with no panel list, or a file of the user's with a side name's form,
+// has no record of a set and is nobody's to put back: the plan loads with
+// no word, and a first save of a plan of that name takes none of them.
+TEST_F(InterruptedSave, AFileAsideIsToldAsWhatItIsAndNoUsersFileIsTakenForOne) {
+  {
+    SCOPED_TRACE("another user's file aside in a shared sticky folder");
+    if (::geteuid() != 0) GTEST_SKIP() << "another user needs root (to become nobody)";
+    test::TempDir dir;
+    put(dir, oldSet);
+    const QString m2 = dir.host(QStringLiteral("AB.M2")), aside = m2 + QStringLiteral(".old-ZZZZZZ");
+    dir.write(QLatin1String(NotesDir) + QStringLiteral("/aside-ZZZZZZ"), elsewhereRecord({"1 AB.M2"}));
+    ASSERT_TRUE(QFile::rename(m2, aside));
+    for (const QString& f : {dir.host(), dir.host(QLatin1String(NotesDir))})
+      ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 01777), 0);
+    const Files before = folderFiles(dir);
+    const QString told =
+        QStringLiteral("平面図 AB のファイル AB.M2 は、前回の保存の途中で %1 に移されたまま戻されていません。"
+                       "このファイルは別のユーザーのもので、このユーザーには元の名前に戻せません。\r\n"
+                       "平面図 AB は読み込めませんでした。\r\nそのファイルの持ち主に元の名前へ戻すよう頼んでから、"
+                       "もう一度読み込んで下さい。")
+            .arg(QFileInfo(dir.host()).canonicalFilePath() + QStringLiteral("/AB.M2.old-ZZZZZZ"));
+    const test::ChildRun run = test::runInChild(60, 4, [&](std::vector<int>& out) {
+      if (!test::dropRootRights().isEmpty() || ::access(QFile::encodeName(dir.host()).constData(), W_OK | X_OK) != 0) {
+        out[0] = 2;  // nobody cannot reach the test's temporary folder
+        return;
+      }
+      test::ScriptedUi ui;
+      out[0] = load(dir, ui);
+      out[1] = int(ui.boxes.size());
+      out[2] = !ui.boxes.empty() && ui.boxes[0].text == told;
+      out[3] = !ui.boxes.empty() && ui.boxes[0].style == mb::Exclamation + mb::OkOnly;
+    });
+    ASSERT_FALSE(run.hung || run.crashed);
+    if (run.out[0] == 2) GTEST_SKIP() << "nobody cannot reach the test's temporary folder";
+    EXPECT_EQ(run.out[0], 0);
+    EXPECT_EQ(run.out[1], 1);
+    EXPECT_EQ(run.out[2], 1) << "not told as what it is";
+    EXPECT_EQ(run.out[3], 1);
+    EXPECT_TRUE(folderFiles(dir) == before);
+  }
+  {
+    SCOPED_TRACE("an old panel list kept aside for good beside a plan with none");
+    test::TempDir dir;
+    Files noPanels = oldSet;
+    noPanels.erase(QStringLiteral("AB.CGK"));
+    put(dir, noPanels);
+    dir.write(QStringLiteral("AB.CGK.old-ZZZZZZ"), oldSet.at(QStringLiteral("AB.CGK")));
+    const Files before = folderFiles(dir);
+    test::ScriptedUi ui;
+    EXPECT_TRUE(load(dir, ui));
+    for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+    EXPECT_TRUE(folderFiles(dir) == before) << names(folderFiles(dir)).toStdString();
+  }
+  {
+    SCOPED_TRACE("files of the user's named as old files aside, before a first save");
+    test::TempDir dir;
+    const Files mine{{"AB.M1.old-backup", "my backup"}, {"AB.M1.old-201231", "year end"}, {"AB.CGK.old-200101", "new year"}};
+    put(dir, mine);
+    test::ScriptedUi ui;
+    EXPECT_TRUE(save(newPlan, dir, ui));
+    for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+    Files expected = newSet;
+    expected.insert(mine.begin(), mine.end());
+    EXPECT_TRUE(folderFiles(dir) == expected) << names(folderFiles(dir)).toStdString();
+  }
+}
+
+// A lock file another user's older copy left that this user may not even
+// open (made under a umask of 077) is told as what it is, named, with what
+// can be done; never as a folder this user may not write.
+TEST_F(InterruptedSave, ALockFileThisUserMayNotOpenIsToldAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user needs root (to become nobody)";
+  test::TempDir dir;
+  dir.write(QLatin1String(FolderLockName), {});
+  const QString lockFile = dir.host(QLatin1String(FolderLockName));
+  ASSERT_EQ(::chmod(QFile::encodeName(lockFile).constData(), 0600), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.host()).constData(), 0777), 0);
+  const QString told = QStringLiteral("保存先フォルダのロックファイル %1 は別のユーザーのもので、このユーザーには開けないため、"
+                                      "平面図 AB は保存できませんでした。作図は続けられます。\r\n"
+                                      "%1 の持ち主に、読み取りを許すか取り除くよう頼んでから、もう一度保存して下さい。")
+                           .arg(QFileInfo(dir.host()).canonicalFilePath() + u'/' + QLatin1String(FolderLockName));
+  const test::ChildRun run = test::runInChild(60, 3, [&](std::vector<int>& out) {
+    if (!test::dropRootRights().isEmpty() || ::access(QFile::encodeName(dir.host()).constData(), W_OK | X_OK) != 0) {
+      out[0] = 2;
+      return;
+    }
+    test::ScriptedUi ui;
+    out[0] = save(newPlan, dir, ui);
+    out[1] = int(ui.boxes.size());
+    out[2] = !ui.boxes.empty() && ui.boxes[0].text == told;
+  });
+  ASSERT_FALSE(run.hung || run.crashed);
+  if (run.out[0] == 2) GTEST_SKIP() << "nobody cannot reach the test's temporary folder";
+  EXPECT_EQ(run.out[0], 0);
+  EXPECT_EQ(run.out[1], 1);
+  EXPECT_EQ(run.out[2], 1) << "not told as a lock file this user may not open";
+  EXPECT_EQ(folderFiles(dir).size(), 1u);
 }
 
 // A save of AB cut short on this computer while the index lay aside: the
