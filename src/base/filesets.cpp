@@ -743,8 +743,15 @@ void writeNote(SetNote& note, const QString& folder, const QString& first, const
     writeAll(t, text.constData(), size_t(text.size()));
     syncAndClose(t);
     if (steps)
-      if (const int error = makeRecord(name, QFile::encodeName(dir) + '/' + RecordMark + name.right(6), text))
-        raiseHost(error, first);
+      if (const int error = makeRecord(name, QFile::encodeName(dir) + '/' + RecordMark + name.right(6), text)) {
+        // The note and its NotesDir taken away meanwhile (another restore
+        // settled a note of which nothing was begun): a new note, as where
+        // the note is linked in.
+        if (error != ENOENT || attempt == attempts - 1) raiseHost(error, first);
+        t.name.clear();
+        name.clear();
+        continue;
+      }
   }
   t.done = true;
   if (struct stat st {}; ::lstat(name.constData(), &st) == 0) {

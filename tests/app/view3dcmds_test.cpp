@@ -514,6 +514,8 @@ TEST_F(Commands, TheCommandLineOpensThePlanAsTheEditorDoes) {
       plans.write(notes + QStringLiteral("/set-AAAAAA"), note);
     } else {
       ASSERT_TRUE(QFile::rename(plans.host(plan + QStringLiteral(".M1")), plans.host(plan + QStringLiteral(".M1.old-ZZZZZZ"))));
+      // The record of the set whose writer stepped it aside, its note settled.
+      plans.write(notes + QStringLiteral("/aside-ZZZZZZ"), test::noteText(4242, "pc-a", {{true, plan.toLatin1() + ".M1"}}));
     }
     initCgState(st, st.AppDir);
     st.NotesTold.clear();

@@ -501,7 +501,15 @@ TEST(FileSetsHost, ANoteUnderItsNameIsReadByEveryUserAndAKilledWritersIsAskedAbo
       }
       ASSERT_NE(end, test::ChildEnd::Failed);
       if (end == test::ChildEnd::Finished) break;
-      const QStringList notes = QDir(p.notes).entryList(QDir::Files | QDir::Hidden | QDir::System);
+      QStringList notes = QDir(p.notes).entryList(QDir::Files | QDir::Hidden | QDir::System);
+      // A set that steps a file aside keeps its record beside the note,
+      // readable by every user's restore too.
+      for (const QString& r : notes.filter(QStringLiteral("aside-"))) {
+        struct stat record {};
+        ASSERT_EQ(::lstat(QFile::encodeName(p.notes + u'/' + r).constData(), &record), 0);
+        EXPECT_EQ(QString::number(record.st_mode & 07777, 8), QStringLiteral("644")) << r.toStdString();
+      }
+      notes.removeIf([](const QString& n) { return n.startsWith(QStringLiteral("aside-")); });
       ASSERT_LE(notes.size(), 1);
       struct stat note {};
       const bool made = !notes.isEmpty() && ::lstat(QFile::encodeName(p.notes + u'/' + notes[0]).constData(), &note) == 0;

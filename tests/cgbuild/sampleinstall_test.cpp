@@ -374,7 +374,8 @@ TEST(SampleInstall, PowerLostAtAnyInstantLeavesTheWholeOldOrTheWholeNewSample) {
   // is taken for each form of the staging folder (each other file stands as
   // "f"): the thousands of states of the plan folder's own set of six files
   // are those of every set, which the plan save's power-loss test walks.
-  const std::vector<CrashRecorder::State> all = rec.states();
+  // The set's record beside its note is one change more at its end.
+  const std::vector<CrashRecorder::State> all = rec.states(15);
   ASSERT_FALSE(all.empty()) << "too many changes left unsynced at once";
   std::map<CrashRecorder::State, const CrashRecorder::State*> forms;
   for (const CrashRecorder::State& s : all) {

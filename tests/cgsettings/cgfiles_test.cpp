@@ -23,6 +23,7 @@
 #include "cgsettings/form3ddef.h"
 #include "cgsettings/texdefault.h"
 #include "plan/fileset.h"
+#include "support/hostile_folder.h"
 #include "support/app_env.h"
 
 using namespace hx;
@@ -386,6 +387,7 @@ TEST_F(CgFilesTest, ThePlanSettingsAreReadWholeFromOneSettledFolder) {
       {"an old file left aside by a writer killed just after its late step aside",
        [&](const test::TempDir& d) {
          d.write(QStringLiteral("P1.CGD.old-ZZZZZZ"), oldCgd);
+         d.write(notes + QStringLiteral("/aside-ZZZZZZ"), test::noteText(4242, "pc-a", {{true, "P1.CGD"}, {true, "P1.CGT"}}));
          d.write(QStringLiteral("P1.CGT"), oldCgt);
        },
        {}, false, {}, {QStringLiteral("P1.CGD")}, {}, Read::Old, false},
@@ -393,6 +395,9 @@ TEST_F(CgFilesTest, ThePlanSettingsAreReadWholeFromOneSettledFolder) {
        [&](const test::TempDir& d) {
          d.write(QStringLiteral("P1.CGD"), oldCgd);
          d.write(QStringLiteral("P1.CGT.old-QQQQQQ"), oldCgt);
+         // The records of both writers' sets, as each left it.
+         d.write(notes + QStringLiteral("/aside-QQQQQQ"), test::noteText(4242, "pc-a", {{true, "P1.CGD"}, {true, "P1.CGT"}}));
+         d.write(notes + QStringLiteral("/aside-ZZZZZZ"), test::noteText(4343, "pc-a", {{true, "P1.CGD"}, {true, "P1.CGT"}}));
        },
        [&](const test::TempDir& d) {
          // The restore's last step, once P1.CGT is back: the other host's
