@@ -862,14 +862,9 @@ std::optional<FilesToRead> restoreForRead(const QString& folder, const std::vect
       // writer steps aside or replaces from now on is seen after the read.
       std::vector<Seen> first;
       for (const QString& f : files) first.push_back(seen(hostPath(f)));
-      // A writer steps aside one file after its note was settled, no more:
-      // where none of them is there, none lies aside for good either, and
-      // the folder's names (thousands of plans' files) are not listed.
-      std::vector<QString> lookFor;
-      if (std::any_of(first.begin(), first.end(), [](const Seen& f) { return f.there; })) lookFor = names;
       std::optional<FolderLock> lock;
       try {
-        if (!unrestored && guardNeeded(host, lookFor)) {
+        if (!unrestored && guardNeeded(host, names)) {
           try {
             lock.emplace(folder, ReadLockWait);
           } catch (const VbError&) {
@@ -880,12 +875,12 @@ std::optional<FilesToRead> restoreForRead(const QString& folder, const std::vect
           if (lock && !lock->held()) got = Got::Busy;
           else if (lock) {
             host = lock->folder();
-            sets = restoreFileSets(*lock, over, lookFor);
+            sets = restoreFileSets(*lock, over, names);
           }
-          else sets = restoreFileSets(folder, std::chrono::milliseconds(0), over, lookFor);
+          else sets = restoreFileSets(folder, std::chrono::milliseconds(0), over, names);
           // Where no lock is taken, nobody here puts back a file of theirs
           // left aside: waiting mends nothing.
-          if (!lock && strayAside(host, lookFor)) got = Got::Unlockable;
+          if (!lock && strayAside(host, names)) got = Got::Unlockable;
         }
       } catch (...) {
         failure = std::current_exception();

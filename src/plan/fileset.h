@@ -81,8 +81,8 @@ bool withholdsPlan(const QString& folder, const RestoredSet& set, const QString&
 // up to its bound in `maxBytes`) read whole from one settled state of the
 // folder, as the load reads the drawing, under its lock where there is one:
 // what a write cut short left is made whole first, an old file of theirs
-// left aside going back (looked for while one of them is there: a writer
-// whose note was settled steps aside one file, no more), and another
+// left aside going back (found by its set's record in the NotesDir, so
+// that no look reads the folder's names), and another
 // host's unfinished write that names one of them is asked about (はい
 // restores it). A folder whose lock another copy holds past the wait is
 // not read: it is told in use, with 再試行. A file stepped aside or
