@@ -46,4 +46,11 @@ void setProcessCheckHook(ProcessCheckHook hook);
 using HostNameHook = std::function<QByteArray()>;
 void setHostNameHook(HostNameHook hook);
 
+// The clock a writer of a set keeps its bound by (nanoseconds of the boot,
+// a suspend counted): asked in place of the host's, so that a test can let
+// a writer's time run out; empty: the host is asked (the program never sets
+// one).
+using WriterClockHook = std::function<long long()>;
+void setWriterClockHook(WriterClockHook hook);
+
 }  // namespace hx

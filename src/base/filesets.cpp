@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <linux/fs.h>
+#include <ctime>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,6 +185,37 @@ HostNameHook& hostNameHook() {
   return hook;
 }
 
+WriterClockHook& writerClockHook() {
+  static WriterClockHook hook;
+  return hook;
+}
+
+// A writer's own clock: the boot's, which counts a suspend too (a laptop
+// closed half way through a save wakes past its bound).
+qint64 writerClock() {
+  if (const WriterClockHook& h = writerClockHook()) return h();
+  timespec ts{};
+  ::clock_gettime(CLOCK_BOOTTIME, &ts);
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// How long a writer of a set may go on stepping files aside under its
+// record, and an undo taking files back under its own, by its own clock
+// from before the record was made: past it, it moves nothing more aside. A
+// restore drops the record of a writer it cannot judge (another host's)
+// only once the record's time is RecordStaleSecs past by its own clock: by
+// then that writer steps nothing aside under it, whatever the hosts' clocks
+// differ within the margin.
+constexpr qint64 WriterBoundNs = qint64(10) * 60 * 1000000000;
+constexpr qint64 RecordStaleSecs = 60 * 60;
+
+// Whether the record at `path` is past RecordStaleSecs by its file's time.
+bool recordStale(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+  return QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtime) > RecordStaleSecs;
+}
+
 QByteArray thisHost() {
   if (const HostNameHook& h = hostNameHook()) return h();
   static const QByteArray host = [] {
@@ -273,13 +305,11 @@ SetEntry entryOf(const QString& folder, const QByteArray& name, const QByteArray
 // gone since the folder was listed (renamed by its writer or a restore).
 enum class Read { Whole, NotAllWritten, Damaged, Gone };
 
-// Reads the note at `path` (in `folder`'s NotesDir, its name already
-// matched) without following a link and without waiting on a FIFO or device.
-Read readNote(const QString& folder, const QString& path, SetNote& note) {
+// Reads a note or a record of the NotesDir whole, without following a link
+// and without waiting on a FIFO or device: Whole, Gone or Damaged.
+Read readNoteBytes(const QString& path, QByteArray& bytes, struct stat& st) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? Read::Gone : Read::Damaged;
-  struct stat st {};
-  QByteArray bytes;
   bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= NoteMaxBytes;
   if (regular) {
     bytes.resize(qsizetype(st.st_size) + 1);
@@ -298,7 +328,38 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
     bytes.truncate(got);
   }
   ::close(fd);
-  if (!regular) return Read::Damaged;
+  return regular ? Read::Whole : Read::Damaged;
+}
+
+// Parses the writer line of a note or a record into `note`; false when it
+// is none.
+bool writerLine(const QByteArray& l, SetNote& note) {
+  // An older writer named its process and host only.
+  const QList<QByteArray> f = l.split(' ');
+  bool ok = false;
+  const bool fields = (f.size() == 3 || f.size() == 5) && f[0] == "writer";
+  note.pid = fields ? f[1].toLongLong(&ok) : 0;
+  note.host = fields ? QByteArray::fromPercentEncoding(f[2]) : QByteArray();
+  if (!ok || note.pid <= 0 || note.host.isEmpty()) return false;
+  if (f.size() == 5) {
+    note.boot = unDash(f[3]);
+    note.started = unDash(f[4]);
+  }
+  return true;
+}
+
+// The writer line of this process.
+QByteArray writerLineOfThis() {
+  return "writer " + QByteArray::number(qint64(::getpid())) + ' ' + thisHost().toPercentEncoding() + ' ' +
+         orDash(bootId()) + ' ' + orDash(startOf(::getpid())) + '\n';
+}
+
+// Reads the note at `path` (in `folder`'s NotesDir, its name already
+// matched).
+Read readNote(const QString& folder, const QString& path, SetNote& note) {
+  struct stat st {};
+  QByteArray bytes;
+  if (const Read r = readNoteBytes(path, bytes, st); r != Read::Whole) return r;
 
   note.path = path;
   note.id = digest(bytes);
@@ -319,16 +380,7 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
     if (line == 0) {
       if (l != NoteHead) return Read::Damaged;
     } else if (line == 1) {
-      // An older writer named its process and host only.
-      bool ok = false;
-      const bool fields = (f.size() == 3 || f.size() == 5) && f[0] == "writer";
-      note.pid = fields ? f[1].toLongLong(&ok) : 0;
-      note.host = fields ? QByteArray::fromPercentEncoding(f[2]) : QByteArray();
-      if (!ok || note.pid <= 0 || note.host.isEmpty()) return Read::Damaged;
-      if (f.size() == 5) {
-        note.boot = unDash(f[3]);
-        note.started = unDash(f[4]);
-      }
+      if (!writerLine(l, note)) return Read::Damaged;
     } else if (f.size() == 2 && f[0] == "end") {
       const bool whole = nl + 1 == bytes.size() && f[1] == digest(QByteArrayView(bytes).first(at)) &&
                          !note.entries.empty();
@@ -458,6 +510,152 @@ void rememberNewFiles(SetNote& note) {
   }
 }
 
+// The record of an undo's take-back, take-XXXXXX in the NotesDir (its own
+// six letters): the writer's own new file of each target that had no old
+// one, by its identity, made before the undo takes the first of them back
+// to its new name. An undo killed between its take and its give-back (a
+// file another save placed at the target meanwhile, taken by mistake) is
+// finished by the next opener from it (resolveTakes), whoever removed the
+// set's note meanwhile. It reads
+//   halvex take 1
+//   set <the six letters of the set's note>
+//   writer <pid> <host, percent-encoded> <boot id> <process start time>
+//   <dev> <inode> <mtime ns> <generation | -> <target's name, percent-encoded>   (one line each)
+//   end <digest of every byte before this line>
+// Its undo removes it once nothing it took lies off its name; a restore
+// drops one whose undo is known gone or, of another host, past
+// RecordStaleSecs, once nothing of it is pending. Its undo takes nothing
+// back past WriterBoundNs from its making.
+constexpr char TakeHead[] = "halvex take 1";
+constexpr char TakeMark[] = "take-";
+
+const QRegularExpression& takeName() {
+  static const QRegularExpression name(QStringLiteral(R"(^take-[A-Za-z0-9]{6}$)"));
+  return name;
+}
+
+struct TakeRecord {
+  QString path;
+  QString set;      // the six letters of the set's note
+  SetNote who;      // its undo's process and host
+  std::vector<SetEntry> entries;  // target, fresh and made of each
+};
+
+// Reads a take record whole; false when it is not (cut short, damaged, gone).
+bool readTake(const QString& folder, const QString& path, TakeRecord& take) {
+  struct stat st {};
+  QByteArray bytes;
+  if (readNoteBytes(path, bytes, st) != Read::Whole) return false;
+  take.path = path;
+  qsizetype at = 0;
+  for (int line = 0;; ++line) {
+    const qsizetype nl = bytes.indexOf('\n', at);
+    if (nl < 0) return false;
+    const QByteArray l = bytes.mid(at, nl - at);
+    const QList<QByteArray> f = l.split(' ');
+    if (line == 0) {
+      if (l != TakeHead) return false;
+    } else if (line == 1) {
+      if (f.size() != 2 || f[0] != "set" || !QRegularExpression(QStringLiteral("^[A-Za-z0-9]{6}$"))
+                                                   .match(QString::fromLatin1(f[1]))
+                                                   .hasMatch())
+        return false;
+      take.set = QString::fromLatin1(f[1]);
+    } else if (line == 2) {
+      if (!writerLine(l, take.who)) return false;
+    } else if (f.size() == 2 && f[0] == "end") {
+      return nl + 1 == bytes.size() && f[1] == digest(QByteArrayView(bytes).first(at)) && !take.entries.empty();
+    } else {
+      if (f.size() != 5) return false;
+      const QByteArray name = QByteArray::fromPercentEncoding(f[4]);
+      const QByteArray suffix = take.set.toLatin1();
+      if (!plainName(name, suffix)) return false;
+      SetEntry e = entryOf(folder, name, suffix, false);
+      bool ok[3] = {};
+      e.made.dev = dev_t(f[0].toULongLong(&ok[0]));
+      e.made.ino = ino_t(f[1].toULongLong(&ok[1]));
+      e.made.mtime = f[2].toLongLong(&ok[2]);
+      e.made.genKnown = f[3] != "-";
+      if (e.made.genKnown) e.made.gen = f[3].toUInt(&e.made.genKnown);
+      if (!ok[0] || !ok[1] || !ok[2] || !e.made.known() || (f[3] != "-" && !e.made.genKnown)) return false;
+      take.entries.push_back(std::move(e));
+    }
+    at = nl + 1;
+  }
+}
+
+// Makes the take record of an undo of `note` in `folder`'s NotesDir (made
+// anew when another restore took it away): its path, or empty where it
+// cannot be made.
+QString makeTake(const SetNote& note, const QString& folder) {
+  const QString suffix = note.path.right(6);
+  QByteArray text = QByteArray(TakeHead) + '\n' + "set " + suffix.toLatin1() + '\n' + writerLineOfThis();
+  for (const SetEntry& e : note.entries) {
+    if (e.hadOld || !e.made.known()) continue;
+    text += QByteArray::number(qulonglong(e.made.dev)) + ' ' + QByteArray::number(qulonglong(e.made.ino)) + ' ' +
+            QByteArray::number(e.made.mtime) + ' ' + (e.made.genKnown ? QByteArray::number(e.made.gen) : "-") + ' ' +
+            QFile::encodeName(namePart(e.target)).toPercentEncoding() + '\n';
+  }
+  text += "end " + digest(text) + '\n';
+  const QString dir = notesDir(folder);
+  if (const int injected = fault(FileOp::Create, dir + u'/' + QLatin1String(TakeMark))) return {};
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (makeNotesFolder(QFile::encodeName(dir), QFile::encodeName(folder)) != 0 && errno != EEXIST) return {};
+    QByteArray name = QFile::encodeName(dir) + '/' + TakeMark;
+    for (int k = 0; k < 6; ++k) name += letters[QRandomGenerator::system()->bounded(62)];
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == ENOENT) continue;  // other letters, or the NotesDir taken away
+      return {};
+    }
+    (void)::fchmod(fd, 0644);
+    qsizetype at = 0;
+    int error = 0;
+    while (at < text.size() && error == 0) {
+      const ssize_t n = ::write(fd, text.constData() + at, size_t(text.size() - at));
+      if (n > 0) at += n;
+      else if (n < 0 && errno != EINTR) error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return QFile::decodeName(name);
+    ::unlink(name.constData());
+    return {};
+  }
+  return {};
+}
+
+// Takes the writer's own new file `e` off its target: moved back to its new
+// name and judged by what was moved, so that no file placed at the target
+// meanwhile is removed (one that is not the writer's goes back at once).
+// Where the host moves it by no rename that leaves a file in place, it is
+// judged where it is and removed (a file placed between the look and the
+// removal is the stated limit of such a host). 0, or the host's error of a
+// new file that stays at its target; `pending` when a file taken stays
+// off its name (for the take record to tell the next opener).
+int takeBack(const SetEntry& e, bool& changed, bool& pending) {
+  const int err = renameNoReplace(e.target, e.fresh, e.target);
+  if (err == ENOENT) return 0;
+  if (err == 0) {
+    if (!(fileIdOf(e.fresh) == e.made)) {
+      const int back = renameNoReplace(e.fresh, e.target, e.target);
+      pending = pending || (back != 0 && back != ENOENT);
+      return 0;
+    }
+    const int error = unlinkName(e.fresh, e.target);
+    if (error == 0) changed = true;
+    pending = pending || (error != 0 && error != ENOENT);
+    return error == ENOENT ? 0 : error;
+  }
+  // A file at the new name: another undo of the set took it first, and its
+  // own record answers for it.
+  if (err == EEXIST) return 0;
+  if (!(fileIdOf(e.target) == e.made)) return 0;
+  const int error = unlinkName(e.target, e.target);
+  if (error == 0) changed = true;
+  return error == ENOENT ? 0 : error;
+}
+
 // Puts back the old files of a set that is not done, the last first, from
 // whatever state its files are in: an old file aside goes back over its
 // target, a target that had none loses the new file placed there (only
@@ -465,13 +663,18 @@ void rememberNewFiles(SetNote& note) {
 // is synced after the moves, so that they are on the disk before the note
 // can go.
 struct Undone {
-  std::vector<QString> kept;  // old files not put back (or new ones not removed)
-  bool changed = false;       // a target was put back or removed
-  bool clean = true;          // nothing of the set is left but its targets
+  std::vector<QString> kept;   // old files not put back
+  std::vector<QString> stuck;  // new files that stay at their target (had no old file)
+  bool changed = false;        // a target was put back or removed
+  bool clean = true;           // nothing of the set is left but its targets
   std::string why;
 };
 Undone undoSet(const SetNote& note, const QString& folder) {
   Undone u;
+  QString take;           // the take record, once made
+  bool takeTried = false;
+  bool pending = false;   // a file taken stays off its name
+  const qint64 start = writerClock();
   for (size_t k = note.entries.size(); k-- > 0;) {
     const SetEntry& e = note.entries[k];
     // The new file goes first: a move in its writer began either landed
@@ -494,29 +697,43 @@ Undone undoSet(const SetNote& note, const QString& folder) {
         u.changed = true;
       }
     } else if (!e.hadOld && reached && e.made.known() && present(e.target)) {
-      // Taken back to its new name first and judged by what was taken, so
-      // that no file placed at the target meanwhile is removed: one that is
-      // not the writer's goes back where it was.
-      const int err = renameNoReplace(e.target, e.fresh, e.target);
-      if (err == ENOENT) continue;
-      if (err == 0 && !(fileIdOf(e.fresh) == e.made)) {
-        (void)renameNoReplace(e.fresh, e.target, e.target);
-        continue;
+      // Recorded before the first take, so that a kill between a take and
+      // its give-back is finished by the next opener.
+      if (!takeTried) {
+        takeTried = true;
+        take = makeTake(note, folder);
       }
-      if (const int error = err ? err : unlinkName(e.fresh, e.target); error != 0 && error != ENOENT) {
-        u.kept.push_back(e.target);
+      int error = 0;
+      if (take.isEmpty()) {
+        // No record can be made: judged where it is, as a host without a
+        // rename that leaves a file in place does.
+        if (fileIdOf(e.target) == e.made) error = unlinkFile(e.target, e.target);
+        if (error == 0 && !present(e.target)) u.changed = true;
+      } else if (writerClock() - start > WriterBoundNs) {
+        // Past its bound: a restore of another host may drop the record.
+        u.clean = false;
+        u.why += "; the undo took too long to take " + e.target.toStdString() + " back";
+        continue;
+      } else {
+        error = takeBack(e, u.changed, pending);
+      }
+      if (error != 0) {
+        u.stuck.push_back(e.target);
         u.why += "; the new file " + e.target.toStdString() + " stays: " + std::strerror(error);
         continue;
       }
-      u.changed = true;
     }
   }
+  // Nothing it took lies off its name: the record goes (else the next
+  // opener finishes from it).
+  if (!take.isEmpty() && !pending) (void)::unlink(QFile::encodeName(take).constData());
+  if (pending) u.clean = false;
   // Not on the disk: the note stays, for the next opener to undo again.
   if (const int error = syncFolder(folder)) {
     u.clean = false;
     u.why += "; the folder could not be synced: " + std::string(std::strerror(error));
   }
-  u.clean = u.clean && u.kept.empty();
+  u.clean = u.clean && u.kept.empty() && u.stuck.empty();
   return u;
 }
 
@@ -566,7 +783,7 @@ QString noteAs(const SetNote& note, const char* kind) {
 // The names in the folder's NotesDir that may be notes, and those that may
 // be records of a set's files aside; none when it is not a real folder.
 struct NotesListing {
-  QStringList notes, records;
+  QStringList notes, records, takes;
 };
 NotesListing listNotes(const QString& folder) {
   const QString dir = notesDir(folder);
@@ -579,11 +796,13 @@ NotesListing listNotes(const QString& folder) {
       const QString n = QFile::decodeName(e->d_name);
       if (noteName().match(n).hasMatch()) out.notes << n;
       else if (recordName().match(n).hasMatch()) out.records << n;
+      else if (takeName().match(n).hasMatch()) out.takes << n;
     }
     ::closedir(d);
   }
   out.notes.sort();
   out.records.sort();
+  out.takes.sort();
   return out;
 }
 QStringList noteNames(const QString& folder) { return listNotes(folder).notes; }
@@ -687,9 +906,7 @@ int linkNote(int fd, const QString& dir, QByteArray& name, const QByteArray* rec
 // its name always names its writer. Elsewhere it is written under its name.
 void writeNote(SetNote& note, const QString& folder, const QString& first, const std::vector<QString>& hosts,
                const std::vector<QString>& removed) {
-  QByteArray text = QByteArray(NoteHead) + '\n';
-  text += "writer " + QByteArray::number(qint64(::getpid())) + ' ' + thisHost().toPercentEncoding() + ' ' +
-          orDash(bootId()) + ' ' + orDash(startOf(::getpid())) + '\n';
+  QByteArray text = QByteArray(NoteHead) + '\n' + writerLineOfThis();
   std::vector<bool> hadOld;  // as the note says, once
   for (const QString& h : hosts) {
     hadOld.push_back(present(h));
@@ -953,6 +1170,8 @@ class SetWrite {
   void take(SetStep step) {
     switch (step) {
       case SetStep::WriteNote:
+        // The bound runs from before the record's time (the note's).
+        start_ = writerClock();
         // At least two targets: a set of one has no note (writeFilesAtomic).
         writeNote(note_, folder_, hosts_.empty() ? removed_.at(0) : hosts_.at(0), hosts_, removed_);
         done_ = noteAs(note_, "done");
@@ -974,6 +1193,7 @@ class SetWrite {
         for (const SetEntry& e : note_.entries) {
           if (!e.hadOld) continue;
           ours();
+          inBound();
           // A file that may not go (immutable, read-only media) is named.
           if (const int error = renameFile(e.target, e.side, e.target)) raiseNamed(error, e.target);
           if (!mine()) putBack(e);
@@ -1035,6 +1255,13 @@ class SetWrite {
   // Another restore took the note: nothing more is changed.
   void ours() const {
     if (!mine()) settled();
+  }
+
+  // A writer past its bound steps nothing more aside: a restore of another
+  // host may drop its record by then. What it stepped aside goes back.
+  void inBound() const {
+    if (writerClock() - start_ > WriterBoundNs)
+      raise(err::DeviceIO, folder_.toStdString() + ": the save took too long to step its old files aside");
   }
 
   // The old file `e` was stepped aside just as another restore took the
@@ -1139,6 +1366,7 @@ class SetWrite {
   const std::vector<QString>& removed_;
   SetNote note_;
   QString done_, undo_;  // the note's names once done, or taken to be undone
+  qint64 start_ = 0;     // writerClock() as the note was begun
   std::vector<TempFile> temps_;
 };
 
@@ -1146,6 +1374,7 @@ class SetWrite {
 
 void setProcessCheckHook(ProcessCheckHook hook) { processCheckHook() = std::move(hook); }
 void setHostNameHook(HostNameHook hook) { hostNameHook() = std::move(hook); }
+void setWriterClockHook(WriterClockHook hook) { writerClockHook() = std::move(hook); }
 bool namePresent(const QString& host) { return present(host); }
 int askFileFault(FileOp op, const QString& host) { return fault(op, host); }
 
@@ -1282,6 +1511,7 @@ std::optional<RestoredSet> restoreNote(const QString& folder, const QString& pat
   } else {
     const Undone u = undoSet(note, folder);
     r.kept = u.kept;
+    r.stuck = u.stuck;
     r.changed = u.changed;
     if (u.clean) {
       // A writer known gone steps nothing aside late.
@@ -1350,7 +1580,10 @@ void dropSpentRecords(const QString& folder, const QStringList& records, const Q
     if (settled.contains(suffix) || anyNoteOf(notes, suffix)) continue;
     SetNote record;
     if (readNote(folder, path, record) != Read::Whole) continue;
-    if (record.host == thisHost() && !writerGone(record, realLock)) continue;
+    // Its writer may still step a file aside: one of this host until it is
+    // known gone, one of another host until the record is past the bound
+    // that writer keeps.
+    if (record.host == thisHost() ? !writerGone(record, realLock) : !recordStale(path)) continue;
     const bool aside = std::any_of(record.entries.begin(), record.entries.end(), [](const SetEntry& e) {
       const mode_t t = typeOf(e.side);
       return e.hadOld && (t == S_IFREG || t == S_IFLNK) && !present(e.target);
@@ -1362,6 +1595,39 @@ void dropSpentRecords(const QString& folder, const QStringList& records, const Q
 }  // namespace
 
 namespace {
+
+// Finishes each undo's take-back whose set's note is gone (removed by
+// another restore that finished the undo first) from its take record: a
+// file still under a new name goes back to its free target when it is not
+// the writer's own (a later save's, taken by mistake), and is removed when
+// it is. A record whose undo is known gone (or, of another host, is past
+// the bound it keeps) goes once nothing of it lies off its name. Nothing of
+// a set whose note is still there is touched: its own restore undoes it.
+void resolveTakes(const QString& folder, const QStringList& takes, bool realLock) {
+  const QString notes = notesDir(folder);
+  bool moved = false;
+  for (qsizetype k = 0; k < takes.size() && k < NotesAtOnce; ++k) {
+    TakeRecord take;
+    const QString path = notes + u'/' + takes[k];
+    if (!readTake(folder, path, take) || anyNoteOf(notes, take.set)) continue;
+    bool pending = false;
+    for (const SetEntry& e : take.entries) {
+      if (typeOf(e.fresh) != S_IFREG) continue;
+      if (fileIdOf(e.fresh) == e.made) {
+        const int error = unlinkName(e.fresh, e.target);
+        pending = pending || (error != 0 && error != ENOENT);
+        moved = moved || error == 0;
+        continue;
+      }
+      const int error = renameNoReplace(e.fresh, e.target, e.target);
+      pending = pending || (error != 0 && error != ENOENT);
+      moved = moved || error == 0;
+    }
+    const bool gone = take.who.host == thisHost() ? writerGone(take.who, realLock) : recordStale(path);
+    if (!pending && gone) (void)::unlink(QFile::encodeName(path).constData());
+  }
+  if (moved) (void)syncFolder(folder);
+}
 
 // Whether one of `names` (plain names) is missing from the folder: only then
 // can an old file of it lie aside for good.
@@ -1420,12 +1686,14 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
     if (std::optional<RestoredSet> r = restoreNote(folder, notesDir(folder) + u'/' + names[k], held, over, settled))
       out.push_back(std::move(*r));
   }
+  if (!listed.takes.isEmpty()) resolveTakes(folder, listed.takes, held.realLock());
   if (!listed.records.isEmpty()) {
     if (anyMissing(folder, needed))
       for (RestoredSet& r : putBackStrays(folder, needed, listed.records)) out.push_back(std::move(r));
     dropSpentRecords(folder, listed.records, settled, held.realLock());
   }
-  if (!names.isEmpty() || !listed.records.isEmpty() || isDir(notesDir(folder))) dropNotesDir(folder);
+  if (!names.isEmpty() || !listed.records.isEmpty() || !listed.takes.isEmpty() || isDir(notesDir(folder)))
+    dropNotesDir(folder);
   return out;
 }
 

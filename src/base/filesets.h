@@ -228,6 +228,7 @@ struct RestoredSet {
   bool changed = false;          // a target was put back or removed, or an old file of a finished set
   bool removes = false;          // the set removes files (a deletion)
   std::vector<QString> kept;     // old files it could not put back (side names)
+  std::vector<QString> stuck;    // new files it could not take from their targets (which had none)
   // A note not acted on: why, and the note (a host path in the plan
   // folder's NotesDir; the NotesDir itself when it is no real folder or
   // held more notes than a restore takes at once). It and every file it
@@ -250,7 +251,7 @@ struct RestoredSet {
   bool lockFree = false;
   // Every file the note names is in `targets` (the note was read whole).
   bool allNamed = false;
-  bool whole() const { return kept.empty() && left == NoteLeft::No; }
+  bool whole() const { return kept.empty() && stuck.empty() && left == NoteLeft::No; }
 };
 
 // Whether a set's note may name any of `files` (paths of its folder, in any

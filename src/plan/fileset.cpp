@@ -64,6 +64,15 @@ QString keptText(const std::vector<QString>& kept) {
 
 namespace {
 
+// The lines a box adds of new files an undo could not take from their
+// targets (which had no old file): never told as old files kept.
+QString stuckText(const std::vector<QString>& stuck) {
+  if (stuck.empty()) return {};
+  QString t = QStringLiteral("\r\n次の新しいファイルは取り除けなかったため、そのまま残っています。");
+  for (const QString& k : stuck) t += QStringLiteral("\r\n") + k;
+  return t;
+}
+
 // The key in the run's told notes of a set that is in though a sync after
 // failed: its writer told the user so, and the restore that finishes it is
 // not told again. By its folder and first file (host paths).
@@ -137,8 +146,13 @@ SetEnd writeSetTelling(const std::function<void()>& write, const std::function<S
     switch (e.taken) {
       case SetTaken::Done: end.holds = SetHolds::New; break;
       case SetTaken::Undo: end.holds = SetHolds::Old; break;
-      // Another save's files are neither this one's old nor its new.
-      case SetTaken::Gone: end.holds = e.replaced ? SetHolds::Torn : holds(); break;
+      // Another save's files are neither this one's old nor its new: the
+      // restore that settled the note leaves the whole old set or the whole
+      // new one, so a folder that holds neither holds a save made since.
+      case SetTaken::Gone:
+        end.holds = e.replaced ? SetHolds::Torn : holds();
+        end.replaced = end.holds == SetHolds::Torn;
+        break;
     }
   } catch (const FileSetError& e) {
     if (e.inFolder.isEmpty()) throw;
@@ -354,14 +368,17 @@ QString restoredText(const RestoredSet& set) {
     return leftText(set) + QStringLiteral("\r\n平面図 %1 は、この記録が確かめられるまで読み込めません。").arg(held.join(QStringLiteral("、")));
   }
   if (pickerSet(set)) {
-    if (!set.whole()) return QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。") + keptText(set.kept);
+    if (!set.whole())
+      return QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。") + keptText(set.kept) +
+             stuckText(set.stuck);
     if (set.finished) return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、その選択を仕上げました。");
     return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、選択前の状態に戻しました。");
   }
   // A set of the 3D settings alone is no save of the plan's drawing.
   const QString what = beforeParticle(settingsSet(set) ? whatOf(set) + QStringLiteral(" の３Ｄ－ＣＧ設定") : whatOf(set));
   if (!set.whole())
-    return QStringLiteral("前回の保存が途中で止まった%1を元に戻せませんでした。").arg(what) + keptText(set.kept);
+    return QStringLiteral("前回の保存が途中で止まった%1を元に戻せませんでした。").arg(what) + keptText(set.kept) +
+           stuckText(set.stuck);
   if (set.removes) {
     if (set.finished) return QStringLiteral("前回の削除が途中で止まっていたため、%1の削除を仕上げました。").arg(what);
     return QStringLiteral("前回の削除が途中で止まっていたため、%1を削除前の状態に戻しました。").arg(what);
@@ -514,7 +531,7 @@ bool asks(const RestoredSet& s, const PlanFolderUse& use) { return s.left == Not
 // half moved or a note left alone stops the use.
 FolderAccess afterRestore(const std::vector<RestoredSet>& sets, const PlanFolderUse& use, FolderAccess::Allows allows) {
   for (const RestoredSet& s : sets)
-    if (!s.kept.empty()) return refused(FolderAccess::Refusal::HalfMoved);
+    if (!s.kept.empty() || !s.stuck.empty()) return refused(FolderAccess::Refusal::HalfMoved);
   for (const RestoredSet& s : sets)
     if (stops(s, use) && !asks(s, use)) return refused(FolderAccess::Refusal::NotesLeft);
   for (const RestoredSet& s : sets)
@@ -738,7 +755,7 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
   const bool whole =
       restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200), names, &acted, settled);
   bool halfMoved = false;
-  for (const RestoredSet& s : acted) halfMoved = halfMoved || !s.kept.empty();
+  for (const RestoredSet& s : acted) halfMoved = halfMoved || !s.kept.empty() || !s.stuck.empty();
   // A note the set's write would refuse: any but another host's that names
   // none of its files.
   for (const RestoredSet& s : alone)

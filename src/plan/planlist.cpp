@@ -309,7 +309,8 @@ void PlanFileForm::remove() {
   };
   auto tell = [&] {
     (void)tellSetEnd(ui_, end, QStringLiteral("平面図 %1 を削除しました").arg(st_.PlanName),
-                     QStringLiteral("平面図 %1 の削除").arg(st_.PlanName), QStringLiteral("ファイル一括削除"));
+                     QStringLiteral("平面図 %1 の削除").arg(st_.PlanName), QStringLiteral("ファイル一括削除"),
+                     QStringLiteral("平面図 %1").arg(st_.PlanName));
     return Told::Done;
   };
   if (usePlanFolder(ui_, use, work, tell) != Used::Done) return;

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -1308,6 +1309,137 @@ TEST(FileSets, AnOldFileSteppedAsideLateGoesBackButNeverOverANewerFile) {
   }
 }
 
+namespace {
+
+// Another host's writer (pc-b) of TwoOld's new set, in a child: held just
+// before it steps a.dat aside until let go, then killed just before it puts
+// a.dat back (its note settled meanwhile).
+class StalledWriter {
+ public:
+  explicit StalledWriter(const TwoOld& f) {
+    if (::pipe(up_) != 0 || ::pipe(down_) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up_[0]);
+      ::close(down_[1]);
+      ::alarm(20);
+      setHostNameHook([] { return QByteArray("pc-b"); });
+      int renames = 0;
+      setFileFaultHook([&](FileOp op, const QString& host) {
+        if (op == FileOp::Lock) return ENOLCK;
+        if (op != FileOp::Rename || !host.endsWith(QStringLiteral("/a.dat"))) return 0;
+        if (++renames == 2) ::raise(SIGKILL);
+        char c = 'h';
+        [[maybe_unused]] ssize_t w = ::write(up_[1], &c, 1);
+        [[maybe_unused]] ssize_t r = ::read(down_[0], &c, 1);
+        return 0;
+      });
+      try {
+        writeFilesAtomic(f.newSet());
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    ::close(up_[1]);
+    ::close(down_[0]);
+    char c = 0;
+    held_ = pid_ > 0 && ::read(up_[0], &c, 1) == 1 && c == 'h';
+  }
+  ~StalledWriter() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    for (const int fd : {up_[0], down_[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  StalledWriter(const StalledWriter&) = delete;
+  StalledWriter& operator=(const StalledWriter&) = delete;
+  bool held() const { return held_; }
+  // Lets it step a.dat aside; whether it was killed then.
+  bool letGo() {
+    char c = 'g';
+    [[maybe_unused]] ssize_t w = ::write(down_[1], &c, 1);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  int up_[2] = {-1, -1}, down_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+void ageFile(const QString& host, qint64 seconds) {
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(host).constData(), &st), 0);
+  const timespec times[2] = {{st.st_mtime - seconds, 0}, {st.st_mtime - seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(host).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+}  // namespace
+
+// Another host's writer stalled between its look at its note and its step
+// aside of a.dat, while the user here says its save is over and the folder
+// is opened here once more (the load's restore, then its 3D read's, say);
+// the step aside then lands and the writer dies before it puts a.dat back.
+// The set's record outlives both restores, so the next opener that needs
+// a.dat puts it back. Only once the record is past the bound its writer
+// keeps does a restore drop it, nothing of the set lying aside.
+TEST(FileSets, AFileSteppedAsideAfterTwoRestoresHereStillGoesBack) {
+  TwoOld f;
+  setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+  StalledWriter writer(f);
+  ASSERT_TRUE(writer.held());
+  std::vector<NoteOver> over;
+  for (const RestoredSet& r : restoreFileSets(f.dir.stored(), 0ms))
+    if (r.left == NoteLeft::Elsewhere) over.push_back({r.note, r.noteId});
+  ASSERT_EQ(over.size(), 1u);
+  (void)restoreFileSets(f.dir.stored(), 0ms, over, {QStringLiteral("a.dat"), QStringLiteral("b.dat")});
+  EXPECT_TRUE(notesIn(f.dir).isEmpty());
+  EXPECT_TRUE(restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("a.dat"), QStringLiteral("b.dat")}).empty());
+  ASSERT_TRUE(writer.letGo()) << "the writer was not killed before its put back";
+  ASSERT_FALSE(f.dir.exists(QStringLiteral("a.dat")));
+
+  const std::vector<RestoredSet> r = restoreFileSets(f.dir.stored(), 0ms, {}, {QStringLiteral("a.dat")});
+  EXPECT_EQ(r.size(), 1u);
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "old a");
+  EXPECT_EQ(f.plain().filter(QStringLiteral(".old-")), QStringList());
+  // Nothing lies aside, but the writer's record is young: it stays.
+  const QStringList records = QDir(f.dir.host(QLatin1String(NotesDir))).entryList({QStringLiteral("aside-*")}, QDir::Files);
+  ASSERT_EQ(records.size(), 1);
+  (void)restoreFileSets(f.dir.stored(), 0ms);
+  EXPECT_TRUE(f.dir.exists(QLatin1String(NotesDir) + u'/' + records[0]));
+  ageFile(f.dir.host(QLatin1String(NotesDir) + u'/' + records[0]), 2 * 3600);
+  (void)restoreFileSets(f.dir.stored(), 0ms);
+  setFileFaultHook({});
+  EXPECT_FALSE(f.dir.exists(QLatin1String(NotesDir)));
+}
+
+// A writer keeps that bound: one whose time ran out before a step aside
+// (stopped, or its host asleep, half way through its save) steps nothing
+// more aside, puts back what it had, and fails; the old set stays whole.
+TEST(FileSets, AWriterPastItsBoundStepsNothingAside) {
+  TwoOldOneNew f;
+  long long now = 0;
+  setWriterClockHook([&] { return now; });
+  int renames = 0;
+  setFileFaultHook([&](FileOp op, const QString&) {
+    // An hour passes as it steps its first old file aside.
+    if (op == FileOp::Rename && ++renames == 1) now += 3600LL * 1000000000;
+    return 0;
+  });
+  EXPECT_EQ(codeOf([&] { writeFilesAtomic(f.newSet()); }), err::DeviceIO);
+  setFileFaultHook({});
+  setWriterClockHook({});
+  EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "old a");
+  EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), "old b");
+  EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
+}
+
 // Files of the user's named as old files aside are (AB.M1.old-backup, a
 // date for the six letters), with no record of a set: no opener takes one
 // for a stray where its name is missing (after a deletion, before a new
@@ -1682,13 +1814,16 @@ class OtherHost {
       ::close(down_[1]);
       ::alarm(20);
       setHostNameHook([name] { return name; });
-      int steps = 0;
+      int steps = 0, dieAt = 0;
       twoHosts().other = [&](FileOp, const QString&) {
-        if (++steps == holdAt) {
+        if (++steps == dieAt) ::raise(SIGKILL);
+        if (steps == holdAt) {
           if (dies) ::raise(SIGKILL);
           char c = 'h';
           [[maybe_unused]] ssize_t w = ::write(up_[1], &c, 1);
           [[maybe_unused]] ssize_t r = ::read(down_[0], &c, 1);
+          // Let go to be killed before a later step of its own.
+          if (c != 'g') dieAt = steps + static_cast<unsigned char>(c);
         }
         return 0;
       };
@@ -1725,12 +1860,9 @@ class OtherHost {
 
   bool held() const { return held_; }
   // Lets a held restore go on, and waits for its end.
-  void letGo() {
-    if (!held_) return;
-    char c = 'g';
-    [[maybe_unused]] ssize_t w = ::write(down_[1], &c, 1);
-    answer();
-  }
+  void letGo() { letGo('g'); }
+  // The same, killed before its `later`-th host step from here (1 the next).
+  void letGoToDieAt(int later) { letGo(char(later)); }
   bool killed = false, failed = false;
   std::optional<OtherSaw> saw;  // once it ended
 
@@ -1749,6 +1881,11 @@ class OtherHost {
     failed = !killed && (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0);
     ::close(up_[0]);
     ::close(down_[1]);
+  }
+  void letGo(char c) {
+    if (!held_) return;
+    [[maybe_unused]] ssize_t w = ::write(down_[1], &c, 1);
+    answer();
   }
   int up_[2] = {-1, -1}, down_[2] = {-1, -1};
   pid_t pid_ = -1;
@@ -2099,4 +2236,86 @@ TEST(FileSets, AStalledUndoNeverRemovesALaterSavesFile) {
     ASSERT_LT(m, 100);
   }
   EXPECT_GT(heldAfterClaim, 0) << "of " << rows << " rows, none held the other between its claim and its undo";
+}
+
+// The same stalled undo, killed at each of its later steps once the save
+// here has landed: whatever step it dies at, a file of that save it took
+// back to check is put back by the next opener, and nothing of the first
+// set is left; the save here is never undone by it.
+TEST(FileSets, AnUndoKilledAtItsTakeBackLeavesNoLaterSavesFileOffItsName) {
+  auto files = [](const test::TempDir& d, const char* what) {
+    std::vector<std::pair<QString, QByteArray>> out;
+    for (const char* n : {"a.dat", "b.dat", "c.dat"})
+      out.emplace_back(d.stored() + QLatin1String(n), QByteArray(what) + ' ' + n);
+    return out;
+  };
+  int rows = 0, killed = 0, strandedBeforeOpener = 0;
+  for (int m = 1;; ++m) {
+    bool heldAtAll = false;
+    for (int later = 1;; ++later) {
+      SCOPED_TRACE(testing::Message() << "the other held before its step " << m << ", killed " << later
+                                      << " steps on");
+      test::TempDir dir;
+      dir.write(QStringLiteral("other.dat"), "other");
+      hookTwoHosts();
+      std::optional<OtherHost> other;
+      twoHosts().writer = [&](FileOp op, const QString& host) {
+        if (!other && op == FileOp::Rename && host.endsWith(QStringLiteral("/c.dat")))
+          other.emplace(dir.host(), "pc-b", true, m, false);
+        return 0;
+      };
+      try {
+        writeFilesAtomic(files(dir, "first"));
+      } catch (const FileSetSettledError&) {
+      }
+      twoHosts().writer = {};
+      ASSERT_TRUE(other);
+      heldAtAll = other->held();
+      if (!heldAtAll) {
+        setFileFaultHook({});
+        break;
+      }
+      try {
+        writeFilesAtomic(files(dir, "second"));
+      } catch (const VbError& e) {
+        ADD_FAILURE() << e.what();
+      }
+      other->letGoToDieAt(later);
+      setFileFaultHook({});
+      ++rows;
+      EXPECT_FALSE(other->failed);
+      Files expected{{"other.dat", "other"}};
+      for (const auto& [p, b] : files(dir, "second")) expected[QFileInfo(hostPath(p)).fileName()] = b;
+      if (!other->killed) {
+        EXPECT_EQ(folderNow(dir), expected) << shown(folderNow(dir)).toStdString();
+        break;
+      }
+      ++killed;
+      strandedBeforeOpener += !(folderNow(dir) == expected);
+      // The next opener here, another process of this host.
+      const test::ChildRun next = test::runInChild(20, 1, [&](std::vector<int>& out) {
+        setFileFaultHook([](FileOp o, const QString&) { return o == FileOp::Lock ? ENOLCK : 0; });
+        (void)restoreFileSets(dir.stored(), 0ms, {}, {QStringLiteral("a.dat"), QStringLiteral("b.dat"),
+                                                      QStringLiteral("c.dat")});
+        out[0] = 1;
+      });
+      EXPECT_EQ(next.out[0], 1);
+      // The killed undo's record of its take-back may stay (another host's,
+      // until past its bound); nothing else of the set does.
+      Files now = folderNow(dir);
+      if (now.erase(QLatin1String(NotesDir))) {
+        const QStringList inNotes = QDir(dir.host(QLatin1String(NotesDir)))
+                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(inNotes.filter(QRegularExpression(QStringLiteral("^take-"))) == inNotes)
+            << inNotes.join(u' ').toStdString();
+      }
+      EXPECT_EQ(now, expected) << shown(now).toStdString();
+      ASSERT_LT(later, 100);
+    }
+    if (!heldAtAll) break;
+    ASSERT_LT(m, 100);
+  }
+  EXPECT_GT(killed, 0) << "of " << rows << " rows";
+  // Some kill fell between a take and its give-back.
+  EXPECT_GT(strandedBeforeOpener, 0) << "of " << killed << " kills, none left a file off its name";
 }

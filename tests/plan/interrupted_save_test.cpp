@@ -837,6 +837,46 @@ TEST_F(InterruptedSave, EverySetOfAFolderIsAnsweredFor) {
   EXPECT_EQ(dir.read(fine + u'1'), "old 1");
 }
 
+// A first save of CD cut short once its drawing was in: the next opener
+// takes the new CD.M1 away. Where the host lets it neither be moved nor
+// removed, the box names it as the new file it is, never as an old one
+// kept; on a host that moves it by no rename that keeps a file in place
+// (the undo then judges it where it lies), it goes and the note with it.
+TEST_F(InterruptedSave, ANewFileAnUndoCannotTakeIsToldAsNew) {
+  for (const bool removable : {false, true}) {
+    SCOPED_TRACE(removable ? "removable where it lies" : "neither moved nor removed");
+    test::TempDir dir;
+    const QString notes = QString::fromLatin1(NotesDir);
+    dir.write(QStringLiteral("CD.M1"), "new 1");
+    dir.write(QStringLiteral("CD.M2.new-LLLLLL"), "new 2");
+    QDir().mkpath(dir.host(notes));
+    dir.write(notes + QStringLiteral("/set-LLLLLL"), test::noteText(4242, test::hostName(), {{false, "CD.M1"}, {false, "CD.M2"}}));
+    setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+    setFileFaultHook([&](FileOp op, const QString& host) {
+      if (!host.endsWith(QStringLiteral("/CD.M1"))) return 0;
+      return op == FileOp::Rename || (op == FileOp::Remove && !removable) ? EPERM : 0;
+    });
+    test::ScriptedUi ui;
+    ToldNotes told;
+    const bool whole = restorePlanFolder(dir.stored(), ui, told, QStringLiteral("ファイル選択"));
+    setFileFaultHook({});
+    setProcessCheckHook({});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(whole, removable);
+    if (removable) {
+      EXPECT_EQ(ui.boxes[0].text, QStringLiteral("前回の保存が途中で止まっていたため、平面図 CD を保存前の状態に戻しました。"));
+      EXPECT_FALSE(dir.exists(QStringLiteral("CD.M1")));
+      EXPECT_FALSE(dir.exists(notes));
+    } else {
+      EXPECT_EQ(ui.boxes[0].text, QStringLiteral("前回の保存が途中で止まった平面図 CD を元に戻せませんでした。\r\n"
+                                                 "次の新しいファイルは取り除けなかったため、そのまま残っています。\r\n%1")
+                                      .arg(QFileInfo(dir.host()).canonicalFilePath() + QStringLiteral("/CD.M1")));
+      EXPECT_EQ(dir.read(QStringLiteral("CD.M1")), "new 1");
+    }
+    EXPECT_FALSE(dir.exists(QStringLiteral("CD.M2.new-LLLLLL")));
+  }
+}
+
 // A note the restore leaves alone is told once, naming it and its folder,
 // and the plan beside it still opens.
 TEST_F(InterruptedSave, ANoteLeftAloneIsToldAndThePlanOpens) {
@@ -1122,12 +1162,21 @@ TEST_F(InterruptedSave, ASaveCutShortOnAnotherHostIsRestoredOnceTheUserSaysItIsO
     EXPECT_EQ(ui.boxes[1].text, QStringLiteral("前回の保存が途中で止まっていたため、平面図 AB を保存前の状態に戻しました。"));
     noRemovalAdvice(ui);
     // The set's record stays while pc-a's writer may yet step a file aside
-    // late; nothing lies aside, and the next opener drops it.
+    // late (until past the bound that writer keeps); nothing lies aside.
+    // Past it, the next opener drops it.
     Files now = filesOf();
-    EXPECT_EQ(QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("aside-") + noteName.right(6)});
+    const QString record = QStringLiteral("aside-") + noteName.right(6);
+    EXPECT_EQ(QDir(dir.host(notes)).entryList(QDir::Files | QDir::Hidden), QStringList{record});
     now.erase(notes);
     EXPECT_EQ(names(now), names(before));
     EXPECT_TRUE(now == before);
+    {
+      const QByteArray path = QFile::encodeName(dir.host(notes + u'/' + record));
+      struct stat st {};
+      ASSERT_EQ(::lstat(path.constData(), &st), 0);
+      const timespec past[2] = {{st.st_mtime - 2 * 3600, 0}, {st.st_mtime - 2 * 3600, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), past, AT_SYMLINK_NOFOLLOW), 0);
+    }
     {
       AppState st;
       st.AppDir = appDir();
@@ -1416,8 +1465,9 @@ TEST_F(InterruptedSave, ASaveWhoseDoneMarkAndUndoBothFailIsToldAsInAndFinishedNe
 }
 
 // A save whose note another restore undid and removed just before it
-// stepped an old file aside, and at whose put back another copy's save had
-// landed meanwhile: the folder holds that save whole. The writer is told so,
+// stepped an old file aside, and another copy's save landed meanwhile
+// (before that step aside, or at its put back): the folder holds that save
+// whole. The writer is told so,
 // and that its own save was not made, never that the files are neither.
 TEST_F(InterruptedSave, ASaveOvertakenByAnotherSaveAtItsLatePutBackSaysSo) {
   AppState third = oldPlan;
@@ -1429,6 +1479,11 @@ TEST_F(InterruptedSave, ASaveOvertakenByAnotherSaveAtItsLatePutBackSaysSo) {
     thirdSet = folderFiles(ref);
   }
   ASSERT_TRUE(thirdSet.at(QStringLiteral("AB.M1")) != oldSet.at(QStringLiteral("AB.M1")));
+  // Whether the other copy's save lands before this one steps AB.M1 aside
+  // (its put back then succeeds, over a folder holding that save) or at its
+  // put back (which meets that save's file).
+  for (const bool beforeStepAside : {false, true}) {
+  SCOPED_TRACE(beforeStepAside ? "the other's save lands before the step aside" : "it lands at the put back");
   test::TempDir dir;
   put(dir, oldSet);
   // This copy loaded what the folder holds, and saves the new plan over it.
@@ -1454,7 +1509,11 @@ TEST_F(InterruptedSave, ASaveOvertakenByAnotherSaveAtItsLatePutBackSaysSo) {
         out[0] = int(restoreFileSets(dir.stored(), std::chrono::milliseconds(0)).size());
       });
       otherUndid = !other.hung && !other.crashed;
-    } else if (m1Renames == 2) {
+      if (beforeStepAside) {
+        put(dir, thirdSet);
+        landed = true;
+      }
+    } else if (m1Renames == 2 && !beforeStepAside) {
       // At its put back, another copy's save has landed.
       put(dir, thirdSet);
       landed = true;
@@ -1473,6 +1532,7 @@ TEST_F(InterruptedSave, ASaveOvertakenByAnotherSaveAtItsLatePutBackSaysSo) {
                                              "作図は続けられます。")
                                   .arg(QFileInfo(dir.host()).canonicalFilePath()));
   EXPECT_TRUE(planSetOf(folderFiles(dir)) == thirdSet) << names(folderFiles(dir)).toStdString();
+  }
 }
 
 // Another restore settles this save's note while the save is held up (it
@@ -1622,16 +1682,19 @@ TEST_F(InterruptedSave, ADeletionWhoseNoteAnotherRestoreSettledIsToldWhatTheFold
     if (QLatin1String(c.holds) == QLatin1String("as it was")) {
       EXPECT_TRUE(asItWas) << names(now).toStdString();
     }
-    const QString head = QStringLiteral("平面図 AB の削除は、その途中でほかのコピーがフォルダ %1 の記録から")
-                             .arg(QFileInfo(env.dir.host()).canonicalFilePath());
+    const QString folder = QFileInfo(env.dir.host()).canonicalFilePath();
+    const QString head = QStringLiteral("平面図 AB の削除は、その途中でほかのコピーが");
     std::vector<QString> told;
     for (const test::ShownBox& b : env.ui.boxes)
       if (b.text.startsWith(head)) told.push_back(b.text.mid(head.size()));
     ASSERT_EQ(told.size(), 1u) << names(now).toStdString();
-    EXPECT_EQ(told[0], deleted  ? QStringLiteral("仕上げました。")
-                       : asItWas ? QStringLiteral("元に戻したため、できませんでした。")
-                                 : QStringLiteral("仕上げるか元に戻しましたが、そのファイルは前のものとも新しいものとも"
-                                                  "揃っていません。フォルダのファイルを確かめて下さい。"))
+    // A folder that holds neither: the other's restore left one whole set,
+    // so a copy changed the plan since, and the deletion was not made.
+    EXPECT_EQ(told[0], deleted  ? QStringLiteral("フォルダ %1 の記録から仕上げました。").arg(folder)
+                       : asItWas ? QStringLiteral("フォルダ %1 の記録から元に戻したため、できませんでした。").arg(folder)
+                                 : QStringLiteral("平面図 AB を保存したため、できませんでした。フォルダ %1 のファイルは、"
+                                                  "そのコピーが保存したものです。")
+                                       .arg(folder))
         << names(now).toStdString();
   }
 }
