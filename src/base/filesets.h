@@ -88,17 +88,25 @@ namespace hx {
 //   An undo removes a target that had no old file only while it is still the
 //   writer's own new file (the one its writer made, or that the restore saw
 //   when it claimed the note): an undo stalled between its claim and its
-//   last removal never removes a file a later set placed there since.
+//   last removal never removes a file a later set placed there since. It
+//   takes such a file back to its new name to judge it, after a record of
+//   the writer's own files (take-XXXXXX in the NotesDir): one killed
+//   between a take and its give-back is finished by the next opener from
+//   it, whoever removed the set's note meanwhile.
+//   A writer steps no file aside, and an undo takes none back, past a bound
+//   on its own clock (the boot's, a suspend counted) from its record: a
+//   restore drops another host's record only once nothing of its set lies
+//   aside and the record is past that bound with a margin for the hosts'
+//   clocks, so that a record outlives every writer that may still step a
+//   file aside under it.
 //   What does not hold: a power loss while the two hosts race; a host whose
 //   writer or restore does not follow these steps (an older program); a
 //   file system whose rename is not atomic, or that shows one host's names
 //   to the other late (a cached lookup); the user saying a save is over
-//   while that host's restore of the same note is still at work; and a
-//   writer of another host stalled between its look at its note and a step
-//   aside through two restores after the user said its save was over (the
-//   second drops the set's record, and the file then stepped aside stays
-//   aside, never taken nor removed). A writer killed while its note was
-//   being taken may leave a new file of its own (".new-") beside the set.
+//   while that host's restore of the same note is still at work; a writer
+//   stopped between its look at its clock and its step aside for longer
+//   than the margin. A writer killed while its note was being taken may
+//   leave a new file of its own (".new-") beside the set.
 //
 // A note's states, by its name in the NotesDir, and what each side may do
 // in each. Both the writer and the restore follow this one list: judge the
@@ -130,7 +138,8 @@ namespace hx {
 // claimed (never over a file that took that place since), and drops the
 // set's record once nothing of its own lies aside. The record stays where a
 // restore settled the note while its writer may be at work (another host's,
-// on the user's word): an old file whose record is there, whose note is gone
+// on the user's word), until that writer is known gone or, of another host,
+// past its bound: an old file whose record is there, whose note is gone
 // and whose target is missing (one stepped aside late, by a writer killed
 // before it put it back) is put back by the next restore that needs its
 // name. A file is never put back, nor removed, on its name's form alone.
@@ -296,7 +305,9 @@ QString asideName(const QString& target, const QString& note);
 // `needed`: the plain names the opener uses; old files aside are looked for
 // only when one of them is missing (by the NotesDir's records, never a
 // listing of the folder), and then each of those names whose file is
-// missing goes back; nothing else of the folder is moved.
+// missing goes back; nothing else of the folder is moved. An undo's
+// take-back killed half way is finished from its record: a later save's
+// file taken to be judged goes back to its name.
 std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vector<NoteOver>& over = {},
                                          const std::vector<QString>& needed = {});
 // The same for the folder (a stored path) when a note or a lock file is
