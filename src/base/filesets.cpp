@@ -99,7 +99,7 @@ struct FileId {
   dev_t dev = 0;
   ino_t ino = 0;
   qint64 mtime = 0;  // ns
-  unsigned gen = 0;
+  unsigned long gen = 0;
   bool genKnown = false;
   bool known() const { return ino != 0; }
   bool operator==(const FileId& o) const {
@@ -119,10 +119,13 @@ FileId fileIdOf(const QString& host) {
   const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     struct stat opened {};
-    int gen = 0;
+    // The request's own type: a host may write all of a long, failing or
+    // not (a libfuse 2 mount writes 8 bytes and answers ENOTTY). A failure
+    // gives no generation, whatever it wrote.
+    long gen = 0;
     if (::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
         ::ioctl(fd, FS_IOC_GETVERSION, &gen) == 0) {
-      id.gen = unsigned(gen);
+      id.gen = static_cast<unsigned long>(gen);
       id.genKnown = true;
     }
     ::close(fd);
