@@ -111,22 +111,22 @@ namespace hx {
 //   writer's own new file (the one its writer made, or that the restore saw
 //   when it claimed the note): an undo stalled between its claim and its
 //   last removal never removes a file a later set placed there since.
-//   What does not hold: a power loss while the two hosts race; on a host
-//   that has neither hard links nor a rename that refuses to replace, a
-//   file the other host places at a name between this one's look that it
-//   is free and its rename of a file put back there (that file is
-//   replaced: the look and the rename are two steps); without a
-//   generation, a later file of the other host's at a freed inode with the
-//   same time (a coarse clock's tick) taken by a stalled undo for its
-//   writer's own; a host whose writer or restore does not follow these
-//   steps (an older program); a file system whose rename is not atomic, or that shows one host's names
-//   to the other late (a cached lookup); the user saying a save is over
-//   while that host's restore of the same note is still at work; and a
-//   writer of another host stalled between its look at its note and a step
-//   aside through two restores after the user said its save was over (the
-//   second drops the set's record, and the file then stepped aside stays
-//   aside, never taken nor removed). A writer killed while its note was
-//   being taken may leave a new file of its own (".new-") beside the set.
+//   What does not hold: a power loss while the two hosts race; on a host that
+//   has neither hard links nor a rename that refuses to replace, a file the
+//   other host places at a name between this one's look that it is free and its
+//   rename of a file put back there (that file is replaced: the look and the
+//   rename are two steps); without a generation, a later file of the other
+//   host's at a freed inode with the same time (a coarse clock's tick) taken by
+//   a stalled undo for its writer's own; a host whose writer or restore does
+//   not follow these steps (an older program); a file system whose rename is
+//   not atomic, or that shows one host's names to the other late (a cached
+//   lookup); the user saying a save is over while that host's restore of the
+//   same note is still at work; and a writer of another host stalled between
+//   its look at its note and a step aside through two restores after the user
+//   said its save was over (the second drops the set's record, and the file
+//   then stepped aside stays aside, never taken nor removed). A writer killed
+//   while its note was being taken may leave a new file of its own (".new-")
+//   beside the set.
 //
 // A note's states, by its name in the NotesDir, and what each side may do
 // in each. Both the writer and the restore follow this one list: judge the
