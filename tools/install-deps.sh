@@ -17,6 +17,7 @@ pkgs=(
   fonts-noto-cjk
   poppler-utils python3 locales
   xdg-utils
+  bindfs fuse
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -100,7 +100,7 @@ struct FileId {
   dev_t dev = 0;
   ino_t ino = 0;
   qint64 mtime = 0;  // ns
-  unsigned gen = 0;
+  unsigned long gen = 0;
   bool genKnown = false;
   bool known() const { return ino != 0; }
   bool operator==(const FileId& o) const {
@@ -120,10 +120,13 @@ FileId fileIdOf(const QString& host) {
   const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     struct stat opened {};
-    int gen = 0;
+    // The request's own type: a host may write all of a long, failing or
+    // not (a libfuse 2 mount writes 8 bytes and answers ENOTTY). A failure
+    // gives no generation, whatever it wrote.
+    long gen = 0;
     if (::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
         ::ioctl(fd, FS_IOC_GETVERSION, &gen) == 0) {
-      id.gen = unsigned(gen);
+      id.gen = static_cast<unsigned long>(gen);
       id.genKnown = true;
     }
     ::close(fd);
@@ -510,6 +513,13 @@ void rememberNewFiles(SetNote& note) {
   }
 }
 
+// Whether two names (host paths) are one regular file.
+bool sameFile(const QString& a, const QString& b) {
+  struct stat x {}, y {};
+  return ::lstat(QFile::encodeName(a).constData(), &x) == 0 && ::lstat(QFile::encodeName(b).constData(), &y) == 0 &&
+         S_ISREG(x.st_mode) && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 // The record of an undo's take-back, take-XXXXXX in the NotesDir (its own
 // six letters): the writer's own new file of each target that had no old
 // one, by its identity, made before the undo takes the first of them back
@@ -576,7 +586,7 @@ bool readTake(const QString& folder, const QString& path, TakeRecord& take) {
       e.made.ino = ino_t(f[1].toULongLong(&ok[1]));
       e.made.mtime = f[2].toLongLong(&ok[2]);
       e.made.genKnown = f[3] != "-";
-      if (e.made.genKnown) e.made.gen = f[3].toUInt(&e.made.genKnown);
+      if (e.made.genKnown) e.made.gen = f[3].toULong(&e.made.genKnown);
       if (!ok[0] || !ok[1] || !ok[2] || !e.made.known() || (f[3] != "-" && !e.made.genKnown)) return false;
       take.entries.push_back(std::move(e));
     }
@@ -683,8 +693,11 @@ Undone undoSet(const SetNote& note, const QString& folder) {
     // target, nor did one that stays.
     bool reached = true;
     if (present(e.fresh)) {
+      // A take-back by a link killed before the target's name went: the
+      // file has both names, and it is judged at its target below.
+      const bool twoNames = !e.hadOld && sameFile(e.fresh, e.target);
       const int err = unlinkName(e.fresh, e.target);
-      reached = err == ENOENT;
+      reached = err == ENOENT || (err == 0 && twoNames);
       if (err != 0 && err != ENOENT) u.clean = false;
     }
     // ENOENT: another restore of the set, or its writer, did the step first.
@@ -1613,6 +1626,16 @@ void resolveTakes(const QString& folder, const QStringList& takes, bool realLock
     bool pending = false;
     for (const SetEntry& e : take.entries) {
       if (typeOf(e.fresh) != S_IFREG) continue;
+      if (sameFile(e.fresh, e.target)) {
+        // Taken by a link and killed before the target's name went: the
+        // new name goes, and the writer's own file its target's too.
+        const bool own = fileIdOf(e.target) == e.made;
+        int error = unlinkName(e.fresh, e.target);
+        if ((error == 0 || error == ENOENT) && own) error = unlinkName(e.target, e.target);
+        pending = pending || (error != 0 && error != ENOENT);
+        moved = moved || error == 0;
+        continue;
+      }
       if (fileIdOf(e.fresh) == e.made) {
         const int error = unlinkName(e.fresh, e.target);
         pending = pending || (error != 0 && error != ENOENT);

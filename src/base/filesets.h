@@ -49,6 +49,27 @@ namespace hx {
 // What holds:
 // - Killed at any instant: the next opener finds the whole old set or, once
 //   the note says done, the whole new one, and nothing of the set besides.
+//   This holds on every host below; what a host lacks changes only how:
+//
+//   the host lacks     then
+//   unnamed files      the note is written under its name: one cut short
+//   (O_TMPFILE)        is removed when nothing of its set was begun, one
+//                      left empty is asked about as a write that may be at
+//                      work elsewhere
+//   a rename that      a file goes back (an old file put back, an undo's
+//   refuses to         new file taken back) by a link to its name and the
+//   replace            other name's removal: the link fails where a file
+//   (RENAME_NOREPLACE) is there; killed between the two, the file keeps
+//                      both names, and the next opener judges it at its
+//                      target
+//   hard links         a set's record is a copy of its note (0644);
+//                      lacking the rename above too (FUSE mounts, FAT, many
+//                      shares), a file goes back by a plain rename into a
+//                      name seen free just before (EEXIST when it is not):
+//                      whole across a kill, but not against another host
+//   a generation       a file is known by its device, inode and time alone
+//   (FS_IOC_GETVERSION) (a failed ask, whatever it wrote, tells none)
+//
 // - Power lost at any instant, on any file system whose sync of a file or a
 //   folder is a barrier: what was made, written, renamed or removed before
 //   it is on the disk once it returns. Nothing else is assumed: a folder's
@@ -99,14 +120,20 @@ namespace hx {
 //   aside and the record is past that bound with a margin for the hosts'
 //   clocks, so that a record outlives every writer that may still step a
 //   file aside under it.
-//   What does not hold: a power loss while the two hosts race; a host whose
-//   writer or restore does not follow these steps (an older program); a
-//   file system whose rename is not atomic, or that shows one host's names
-//   to the other late (a cached lookup); the user saying a save is over
-//   while that host's restore of the same note is still at work; a writer
-//   stopped between its look at its clock and its step aside for longer
-//   than the margin. A writer killed while its note was being taken may
-//   leave a new file of its own (".new-") beside the set.
+//   What does not hold: a power loss while the two hosts race; on a host that
+//   has neither hard links nor a rename that refuses to replace, a file the
+//   other host places at a name between this one's look that it is free and its
+//   rename of a file put back there (that file is replaced: the look and the
+//   rename are two steps); without a generation, a later file of the other
+//   host's at a freed inode with the same time (a coarse clock's tick) taken by
+//   a stalled undo for its writer's own; a host whose writer or restore does
+//   not follow these steps (an older program); a file system whose rename is
+//   not atomic, or that shows one host's names to the other late (a cached
+//   lookup); the user saying a save is over while that host's restore of the
+//   same note is still at work; a writer stopped between its look at its
+//   clock and its step aside for longer than the margin. A writer killed
+//   while its note was being taken may leave a new file of its own (".new-")
+//   beside the set.
 //
 // A note's states, by its name in the NotesDir, and what each side may do
 // in each. Both the writer and the restore follow this one list: judge the

@@ -283,8 +283,19 @@ int renameNoReplace(const QString& from, const QString& to, const QString& host)
   if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
   // No such rename here: the link fails where a file is there.
-  if (::link(f.constData(), t.constData()) != 0) return errno;
-  return ::unlink(f.constData()) == 0 ? 0 : errno;
+  if (::link(f.constData(), t.constData()) == 0) return ::unlink(f.constData()) == 0 ? 0 : errno;
+  const int linkError = errno;
+  // EPERM: no hard links on this file system (a FUSE mount, FAT, a share),
+  // or none of another user's file where the host protects them.
+  if (linkError != EPERM && linkError != ENOSYS && linkError != EOPNOTSUPP && linkError != EXDEV && linkError != EMLINK)
+    return linkError;
+  // Neither: a plain rename into a name seen free just before. Another host
+  // may take the name between the look and the rename (filesets.h, "What
+  // holds"); a file seen there is never renamed over.
+  struct stat st {};
+  if (::lstat(t.constData(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return std::rename(f.constData(), t.constData()) == 0 ? 0 : errno;
 }
 
 int unlinkFile(const QString& path, const QString& host) {

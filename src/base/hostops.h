@@ -99,7 +99,10 @@ bool present(const QString& host);
 int renameFile(const QString& from, const QString& to, const QString& host);
 // The same, never over a file that is there (EEXIST): a file put back goes
 // only where nothing took its place since. A file system without such a
-// rename is served by a link and an unlink.
+// rename is served by a link and an unlink; one without links either by a
+// plain rename into a name seen free just before (EEXIST when it is not),
+// which only a writer outside the folder's lock (another host's) can race
+// (base/filesets.h, "What holds").
 int renameNoReplace(const QString& from, const QString& to, const QString& host);
 // Removes one file (none there is no error); the host's error or 0.
 int unlinkFile(const QString& path, const QString& host);

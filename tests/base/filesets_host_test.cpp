@@ -3,9 +3,10 @@
 // a folder's own sync can fail at the host while the writer asks the hook
 // nothing. And a restore that finishes a set puts the done mark on the disk
 // before an old file goes, and the removals before the note goes.
-// It stands in too for a file system without a rename that refuses to
-// replace nor unnamed files (many network shares, older kernels'): the
-// sets' rows run once more on such a host.
+// The sets' rows run once more on a host without a rename that refuses to
+// replace, unnamed files nor a file's generation (many network shares,
+// FUSE mounts, older kernels'), and again on one without hard links either
+// (tests/support/old_host.h).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -34,9 +34,11 @@
 #include "base/vb.h"
 #include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
+#include "support/old_host.h"
 #include "support/temp_dir.h"
 
 using namespace hx;
+using hx::test::OldHostFolder;
 using namespace std::chrono_literals;
 
 namespace {
@@ -104,130 +106,6 @@ extern "C" int fsync(int fd) {
     }
   }
   return real(fd);
-}
-
-namespace {
-
-// A file system that has neither a rename that refuses to replace (the
-// host answers EINVAL to renameat2's RENAME_NOREPLACE) nor unnamed files
-// (it refuses O_TMPFILE): for the paths under one folder, or for every path
-// in a run of this program whose environment names OldHostVar.
-constexpr char OldHostVar[] = "HALVEX_TEST_OLD_HOST";
-
-struct OldHostState {
-  std::mutex m;
-  bool everywhere = false;
-  QByteArray folder;  // with its closing '/'; empty: no folder
-  int renames = 0;    // refused, counted
-  int unnamed = 0;
-  bool covers(const char* path) const {
-    return everywhere || (!folder.isEmpty() && path && QByteArrayView(path).startsWith(folder));
-  }
-};
-
-OldHostState& oldHost() {
-  static OldHostState h;
-  return h;
-}
-
-// While it lives, the folder (a host path, its real one) is on such a file
-// system.
-class OldHostFolder {
- public:
-  explicit OldHostFolder(const QString& folder) {
-    OldHostState& h = oldHost();
-    const std::lock_guard lock(h.m);
-    h.folder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/';
-  }
-  ~OldHostFolder() {
-    OldHostState& h = oldHost();
-    const std::lock_guard lock(h.m);
-    h.folder.clear();
-  }
-  OldHostFolder(const OldHostFolder&) = delete;
-  OldHostFolder& operator=(const OldHostFolder&) = delete;
-};
-
-// A run of this program for the rows under such a host says at its end how
-// often the stand-ins answered (its forked children, which end with _exit,
-// say nothing).
-const pid_t oldHostRun = [] {
-  if (qEnvironmentVariableIsEmpty(OldHostVar)) return pid_t(-1);
-  oldHost().everywhere = true;
-  std::atexit([] {
-    OldHostState& h = oldHost();
-    if (::getpid() == oldHostRun)
-      std::printf("\nold host: %d renames refused, %d unnamed files refused\n", h.renames, h.unnamed);
-  });
-  return ::getpid();
-}();
-
-template <typename Fn>
-Fn realCall(const char* name) {
-  const auto real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
-  if (!real) {
-    std::fprintf(stderr, "filesets_host_test: the C library's %s is not found\n", name);
-    std::abort();
-  }
-  return real;
-}
-
-bool refusesUnnamed(const char* path, int flags) {
-  if ((flags & O_TMPFILE) != O_TMPFILE) return false;
-  OldHostState& h = oldHost();
-  const std::lock_guard lock(h.m);
-  if (!h.covers(path)) return false;
-  ++h.unnamed;
-  return true;
-}
-
-using Open = int (*)(const char*, int, ...);
-
-int openAs(Open real, const char* path, int flags, va_list args) {
-  // The mode is there only when the call makes a file.
-  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(args, unsigned)) : 0;
-  if (refusesUnnamed(path, flags)) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  return real(path, flags, mode);
-}
-
-}  // namespace
-
-// The C library's renameat2, open and open64 for this program: the host's
-// own, but as the old host answers for the paths it covers.
-extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept {
-  using Renameat2 = int (*)(int, const char*, int, const char*, unsigned);
-  static const auto real = realCall<Renameat2>("renameat2");
-  if (flags & RENAME_NOREPLACE) {
-    OldHostState& h = oldHost();
-    const std::lock_guard lock(h.m);
-    if (h.covers(to)) {
-      ++h.renames;
-      errno = EINVAL;
-      return -1;
-    }
-  }
-  return real(fromDir, from, toDir, to, flags);
-}
-
-extern "C" int open(const char* path, int flags, ...) {
-  static const auto real = realCall<Open>("open");
-  va_list args;
-  va_start(args, flags);
-  const int fd = openAs(real, path, flags, args);
-  va_end(args);
-  return fd;
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-  static const auto real = realCall<Open>("open64");
-  va_list args;
-  va_start(args, flags);
-  const int fd = openAs(real, path, flags, args);
-  va_end(args);
-  return fd;
 }
 
 namespace {
@@ -440,42 +318,39 @@ TEST(FileSetsHost, ARestoreFinishingASetSyncsTheDoneMarkBeforeAnOldFileGoes) {
   }
 }
 
-// The sets' rows once more, in a run of this program on a host that has
-// neither a rename that refuses to replace nor unnamed files: every
-// put-back takes the fallback (a link, then the old name's removal), which
-// must never go over a file placed since nor fail where the rename would
-// not; and every note is made under its name, readable by every user.
+// The sets' rows once more, in runs of this program on a host that has
+// neither a rename that refuses to replace, nor unnamed files, nor a
+// file's generation (its ioctl writes a whole long and fails, as libfuse 2
+// does): every put-back takes the fallback (a link, then the old name's
+// removal), which must never go over a file placed since nor fail where the
+// rename would not; every note is made under its name, readable by every
+// user; and a file is known by its inode and time alone. Then on one that
+// has no hard links either: a put-back is a rename into a name seen free,
+// and a set's record is a copy of its note.
 TEST(FileSetsHost, TheSetsRowsHoldOnAHostWithoutNoReplaceRenameOrUnnamedFiles) {
-  const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-  const QString me = QString::fromLatin1(self->test_suite_name()) + u'.' + QString::fromLatin1(self->name());
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  // The rows, output and shard are this run's own.
-  for (const QString& k : env.keys())
-    if (k.startsWith(QLatin1String("GTEST_"))) env.remove(k);
-  env.insert(QLatin1String(OldHostVar), QStringLiteral("1"));
-  QProcess run;
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=FileSets.*:FileSetsHost.*-") + me, QStringLiteral("--gtest_brief=1")});
-  ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
-  // A limit that only guards against a hang.
-  if (!run.waitForFinished(30 * 60 * 1000)) {
-    run.kill();
-    run.waitForFinished();
-    FAIL() << "the run did not end:\n" << run.readAll().toStdString();
+  if (test::onOldHost()) GTEST_SKIP() << "a run on such a host already";
+  const QString rows = QStringLiteral("FileSets.*:FileSetsHost.*");
+  const struct {
+    const char* name;
+    test::OldHostRows rows;
+  } hosts[] = {
+      {"a host with hard links", {rows, test::OldHostLacks}},
+      {"a host without hard links", {rows, test::NoLinksHostLacks}},
+  };
+  std::vector<test::OldHostRows> each;
+  for (const auto& h : hosts) each.push_back(h.rows);
+  const std::vector<test::OldHostRun> runs = test::rerunOnOldHosts(each);
+  for (size_t k = 0; k < runs.size(); ++k) {
+    SCOPED_TRACE(hosts[k].name);
+    const test::OldHostRun& r = runs[k];
+    if (!test::ranWhole(r, 20)) continue;
+    EXPECT_GT(r.met->renames, 0) << "no put-back met the host's refusal";
+    EXPECT_GT(r.met->unnamed, 0) << "no note met the host's refusal";
+    EXPECT_GT(r.met->generations, 0) << "no file's generation was asked for";
+    if (hosts[k].rows.lacks & test::HardLinks) {
+      EXPECT_GT(r.met->links, 0) << "no record nor put-back met the refusal";
+    }
   }
-  const std::string out = run.readAll().toStdString();
-  ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << out;
-  EXPECT_EQ(run.exitCode(), 0) << out;
-  const QString text = QString::fromStdString(out);
-  const QRegularExpressionMatch ran = QRegularExpression(QStringLiteral("\\[==========\\] (\\d+) tests? from")).match(text);
-  EXPECT_GE(ran.captured(1).toInt(), 20) << out;
-  const QRegularExpressionMatch met =
-      QRegularExpression(QStringLiteral("old host: (\\d+) renames refused, (\\d+) unnamed files refused")).match(text);
-  ASSERT_TRUE(met.hasMatch()) << out;
-  EXPECT_GT(met.captured(1).toInt(), 0) << "no put-back met the host's refusal";
-  EXPECT_GT(met.captured(2).toInt(), 0) << "no note met the host's refusal";
 }
 
 // Where the host makes no unnamed file a note is written under its name:
@@ -550,4 +425,72 @@ TEST(FileSetsHost, ANoteUnderItsNameIsReadByEveryUserAndAKilledWritersIsAskedAbo
     // With unnamed files no kill leaves a note before its bytes.
     EXPECT_GT(asked, 0) << "umask 0" << std::oct << mask;
   }
+}
+
+// The NotesDir a set makes keeps its folder's own rights, the sticky and
+// setgid bits too, whatever the umask: in a folder every user writes (1777)
+// another user's restore must not remove a note it does not own, and in a
+// group's folder (2775) the notes stay the group's.
+TEST(FileSetsHost, TheNotesFolderKeepsItsFoldersStickyAndSetgidBits) {
+  for (const mode_t mode : {mode_t(01777), mode_t(02775), mode_t(0755)}) {
+    SCOPED_TRACE(testing::Message() << "a folder of mode 0" << std::oct << mode);
+    const Plan p;
+    ASSERT_EQ(::chmod(QFile::encodeName(p.host).constData(), mode), 0);
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(p.host).constData(), &folder), 0);
+    ASSERT_EQ(folder.st_mode & 07777, mode) << "the folder cannot take these bits here";
+    std::optional<mode_t> notes;  // as first seen while the set is written
+    setFileFaultHook([&](FileOp, const QString&) {
+      struct stat st {};
+      if (!notes && ::lstat(QFile::encodeName(p.notes).constData(), &st) == 0) notes = st.st_mode & 07777;
+      return 0;
+    });
+    const mode_t was = ::umask(077);
+    writeFilesAtomic(p.newSet());
+    ::umask(was);
+    setFileFaultHook({});
+    ASSERT_TRUE(notes) << "no NotesDir was seen";
+    EXPECT_EQ(QString::number(*notes, 8), QString::number(mode, 8));
+    EXPECT_TRUE(p.holdsNew());
+  }
+}
+
+// Where the host makes no hard link, a set's record is a copy of its note:
+// its bytes, and readable by every user's restore (0644) whatever the
+// writer's umask, as the note is.
+TEST(FileSetsHost, ARecordCopiedWhereNoLinkCanBeMadeIsTheNoteReadableByAll) {
+  const Plan p;
+  struct Seen {
+    QString name;
+    struct stat st {};
+    QByteArray bytes, note;
+  };
+  std::optional<Seen> record;
+  const test::OldHostFolder old(p.host, test::NoLinksHostLacks);
+  const int refused = test::oldHostCounts().links;
+  setFileFaultHook([&](FileOp, const QString&) {
+    const QStringList names = QDir(p.notes).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList records = names.filter(QRegularExpression(QStringLiteral("^aside-")));
+    const QStringList notes = names.filter(QRegularExpression(QStringLiteral("^set-")));
+    if (record || records.size() != 1 || notes.size() != 1) return 0;
+    Seen s;
+    s.name = records[0];
+    if (::lstat(QFile::encodeName(p.notes + u'/' + s.name).constData(), &s.st) != 0) return 0;
+    QFile r(p.notes + u'/' + s.name), n(p.notes + u'/' + notes[0]);
+    if (r.open(QIODevice::ReadOnly)) s.bytes = r.readAll();
+    if (n.open(QIODevice::ReadOnly)) s.note = n.readAll();
+    if (notes[0].right(6) == s.name.right(6)) record = s;
+    return 0;
+  });
+  const mode_t was = ::umask(077);
+  writeFilesAtomic(p.newSet());
+  ::umask(was);
+  setFileFaultHook({});
+  EXPECT_TRUE(p.holdsNew());
+  EXPECT_GT(test::oldHostCounts().links, refused) << "the host made its link";
+  ASSERT_TRUE(record) << "no record was seen beside its note";
+  EXPECT_EQ(QString::number(record->st.st_mode & 07777, 8), QStringLiteral("644"));
+  EXPECT_EQ(record->st.st_nlink, 1u) << "a link, not a copy";
+  EXPECT_FALSE(record->bytes.isEmpty());
+  EXPECT_EQ(record->bytes, record->note);
 }

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -2236,6 +2237,53 @@ TEST(FileSets, AStalledUndoNeverRemovesALaterSavesFile) {
     ASSERT_LT(m, 100);
   }
   EXPECT_GT(heldAfterClaim, 0) << "of " << rows << " rows, none held the other between its claim and its undo";
+}
+
+// Where a file is taken back by a link and the removal of its old name, an
+// undo killed between the two leaves the file under both its target's name
+// and its new one. The next opener judges it at its target: the writer's
+// own goes from both, a later save's keeps its target (whether the set's
+// note is still there or another restore removed it, leaving the undo's
+// take record).
+TEST(FileSets, ATakeBackKilledBetweenItsLinkAndItsRemovalIsJudgedAtItsTarget) {
+  const struct {
+    const char* name;
+    bool note;  // the set's undo- note is still there, else its take record alone
+    bool own;   // the file is the writer's own
+  } cases[] = {
+      {"the note there, the writer's own file", true, true},
+      {"the note gone, the writer's own file", false, true},
+      {"the note gone, a later save's file", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const QString notes = QLatin1String(NotesDir);
+    dir.write(QStringLiteral("c.dat"), "new c");
+    if (::link(QFile::encodeName(dir.host(QStringLiteral("c.dat"))).constData(),
+               QFile::encodeName(dir.host(QStringLiteral("c.dat.new-LLLLLL"))).constData()) != 0)
+      GTEST_SKIP() << "this host makes no second name of a file: " << std::strerror(errno);
+    QDir().mkpath(dir.host(notes));
+    if (c.note) {
+      dir.write(notes + QStringLiteral("/undo-LLLLLL"), noteText(4242, hostName(), {{false, "c.dat"}}));
+    } else {
+      struct stat st {};
+      ASSERT_EQ(::lstat(QFile::encodeName(dir.host(QStringLiteral("c.dat"))).constData(), &st), 0);
+      const qint64 mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+      QByteArray t = "halvex take 1\nset LLLLLL\nwriter 4242 " + hostName().toPercentEncoding() + " - -\n" +
+                     QByteArray::number(qulonglong(st.st_dev)) + ' ' +
+                     QByteArray::number(qulonglong(st.st_ino) + (c.own ? 0 : 1)) + ' ' + QByteArray::number(mtime) +
+                     " - c.dat\n";
+      t += "end " + QCryptographicHash::hash(t, QCryptographicHash::Sha256).toHex().left(32) + '\n';
+      dir.write(notes + QStringLiteral("/take-TTTTTT"), t);
+    }
+    setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+    (void)restoreFileSets(dir.stored(), 0ms, {}, {QStringLiteral("c.dat")});
+    setProcessCheckHook({});
+    EXPECT_FALSE(dir.exists(QStringLiteral("c.dat.new-LLLLLL")));
+    EXPECT_EQ(dir.exists(QStringLiteral("c.dat")), !c.own);
+    EXPECT_FALSE(dir.exists(notes)) << QDir(dir.host(notes)).entryList(QDir::Files).join(u' ').toStdString();
+  }
 }
 
 // The same stalled undo, killed at each of its later steps once the save

@@ -14,6 +14,8 @@ namespace hx::test {
 
 TempDir::TempDir() { dir_.setAutoRemove(true); }
 
+TempDir::TempDir(const QString& under) : dir_(under + QStringLiteral("/hx-XXXXXX")) { dir_.setAutoRemove(true); }
+
 QString TempDir::stored() const { return storedPath(dir_.path()) + u'\\'; }
 
 QString TempDir::host(const QString& name) const { return name.isEmpty() ? dir_.path() : dir_.path() + u'/' + name; }

@@ -10,6 +10,8 @@ namespace hx::test {
 class TempDir {
  public:
   TempDir();
+  // One made inside the folder `under` (a host path), not the system's.
+  explicit TempDir(const QString& under);
   // The folder in stored form, ending in "\".
   QString stored() const;
   // The host path of a file in it.
