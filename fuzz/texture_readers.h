@@ -10,16 +10,17 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/picturebytes.h"
 #include "cgsettings/formtsaku.h"
 
 namespace hx::fuzz {
 
-// The picture loaded as "画像取込" loads it, then converted to two of the
-// window's sizes and written as the BMP "BMP保存" saves: an 8-bit picture of
-// exactly that size, which reads back.
+// The picture decoded as "画像取込" decodes the bytes it read, then
+// converted to two of the window's sizes and written as the BMP "BMP保存"
+// saves: an 8-bit picture of exactly that size, which reads back.
 inline void textureConversion(const uint8_t* data, size_t size) {
-  QImage picture;
-  if (!picture.loadFromData(QByteArrayView(data, qsizetype(size))) || picture.isNull()) return;
+  const QImage picture = decodePicture(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  if (picture.isNull()) return;
   for (const QSize s : {QSize(32, 32), QSize(64, 128)}) {
     const QImage t = toTexture(picture, s.width(), s.height());
     if (t.size() != s || t.format() != QImage::Format_Indexed8) std::abort();

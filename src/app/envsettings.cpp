@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/seqfile.h"
+#include "base/settingswrite.h"
 
 namespace hx {
 
@@ -54,7 +55,9 @@ bool commitEnvSettings(AppState& st, UiPort& ui, const EnvSettingsForm& form) {
   const QString keep1 = st.DataDir[1], keep2 = st.DataDir[2];
   st.DataDir[1] = form.Text1;
   st.DataDir[2] = form.Text2;
-  if (runStep(ui, [&] { writeZaduzerFile(st); }) == Step::Leave) {
+  // A failed write names the file; the folders stay as they were.
+  if (runSettingsWrite(ui, st.AppDir, {hostPath(st.AppDir + QStringLiteral("Zaduzer.isu"))},
+                       [&] { writeZaduzerFile(st); }) == Step::Leave) {
     st.DataDir[1] = keep1;
     st.DataDir[2] = keep2;
     return false;

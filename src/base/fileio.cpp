@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "base/paths.h"
+#include "base/picturebytes.h"
 #include "base/vb.h"
 
 namespace hx {
@@ -217,7 +218,7 @@ QImage readPictureFile(const QString& path) {
   } catch (const VbError&) {
     return {};
   }
-  return QImage::fromData(bytes);
+  return decodePicture(bytes);
 }
 
 FileSource::FileSource(const QString& path, int64_t maxBytes) : host_(hostPath(path)), bound_(maxBytes) {

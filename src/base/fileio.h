@@ -69,9 +69,9 @@ QString byteSizeText(int64_t bytes);
 // program shows.
 constexpr int64_t PictureMaxBytes = int64_t{64} << 20;
 // The picture in a file, read by the bounded read and decoded from those
-// bytes; a null image when the file is missing, no regular file, longer
-// than PictureMaxBytes or no picture. Nothing is told: a caller takes it as
-// a missing picture.
+// bytes (decodePicture); a null image when the file is missing, no regular
+// file, longer than PictureMaxBytes or no whole picture. Nothing is told: a
+// caller takes it as a missing picture.
 QImage readPictureFile(const QString& path);
 
 // Asked, in tests only, each time the readers above have opened a file and

@@ -1,14 +1,10 @@
 #include "cgsettings/form3ddef.h"
 
-#include <QDir>
-#include <QFile>
-#include <new>
-#include <sys/stat.h>
-
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
 #include "base/seqfile.h"
+#include "base/settingswrite.h"
 #include "base/uiport.h"
 #include "base/unwritable.h"
 #include "base/vb.h"
@@ -22,68 +18,6 @@ namespace hx {
 namespace {
 
 const QString kTitle = QStringLiteral("３Ｄ－ＣＧ設定");
-
-// What stands at a name (a host path) that is no regular file, as a box
-// says it; empty for a file, a link, or nothing.
-QString notAFileKind(const QString& host) {
-  struct stat st {};
-  if (::lstat(QFile::encodeName(host).constData(), &st) != 0) return {};
-  switch (st.st_mode & S_IFMT) {
-    case S_IFDIR: return QStringLiteral("フォルダ");
-    case S_IFIFO: return QStringLiteral("名前付きパイプ (FIFO)");
-    case S_IFSOCK: return QStringLiteral("ソケット");
-    case S_IFCHR:
-    case S_IFBLK: return QStringLiteral("デバイス");
-    case S_IFREG:
-    case S_IFLNK: return {};
-    default: return QStringLiteral("通常のファイルではないもの");
-  }
-}
-
-// The box of a write no retry can help: the error's words, the file, and why.
-void tellUnhelped(UiPort& ui, int16_t code, const QString& file, const QString& why) {
-  ui.beep();
-  ui.msgBox(errMessage(code) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") + why, mb::Exclamation + mb::OkOnly,
-            QStringLiteral("エラー確認"));
-}
-
-// Runs the write of settings files (`files`, host paths) under the error
-// box, which names what failed: the file the failure names, else the files
-// written. A file that is no regular file (a folder, a FIFO, a socket) is
-// told as what it is, and a folder that takes no new file as such, with OK
-// alone: trying again cannot help (Leave). `folder` is where they are written.
-template <class F>
-Step runSettingsWrite(UiPort& ui, const QString& folder, const QStringList& files, F&& write) {
-  for (;;) {
-    int answer = errans::Leave;
-    try {
-      write();
-      return Step::Done;
-    } catch (const FileRefused& e) {
-      if (const QString kind = notAFileKind(e.file); !kind.isEmpty()) {
-        tellUnhelped(ui, e.code(), e.file, QStringLiteral("この名前のものは%1で、通常のファイルではないため、書き込めません。").arg(kind));
-        return Step::Leave;
-      }
-      if (takesNoNewFile(e.code(), folder)) {
-        tellUnhelped(ui, e.code(), files.join(QStringLiteral("\r\n")),
-                     QStringLiteral("フォルダ %1 には書き込みできないため、保存できません。").arg(QDir::cleanPath(hostPath(folder))));
-        return Step::Leave;
-      }
-      answer = ErrBox(ui, e);
-    } catch (const VbError& e) {
-      if (takesNoNewFile(e.code(), folder)) {
-        tellUnhelped(ui, e.code(), files.join(QStringLiteral("\r\n")),
-                     QStringLiteral("フォルダ %1 には書き込みできないため、保存できません。").arg(QDir::cleanPath(hostPath(folder))));
-        return Step::Leave;
-      }
-      answer = ErrBox(ui, e.code(), files.join(QStringLiteral("\r\n")));
-    } catch (const std::bad_alloc&) {
-      answer = ErrBox(ui, err::OutOfMemory);
-    }
-    if (answer == errans::Retry) continue;
-    return answer == errans::Continue ? Step::Skipped : Step::Leave;
-  }
-}
 
 }  // namespace
 

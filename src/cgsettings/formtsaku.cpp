@@ -5,6 +5,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/picturebytes.h"
 #include "base/safewrite.h"
 #include "base/uiport.h"
 #include "base/vb.h"
@@ -117,11 +118,13 @@ void FormTsaku::loadPicture() {
   st_.TexConvSrc = d.FileName;
   st_.TexConvSrcDir = PathDir(st_.TexConvSrc);
   // Opened once and decoded from those bytes: a FIFO put under the name is
-  // refused, not waited on; a file past the bound is told as such.
+  // refused, not waited on; a file past the bound is told as such, and a
+  // picture whose pixels lie past its bytes as one that is no picture, before
+  // anything scales what was never read.
   QImage picture;
   int16_t code = 0;
   try {
-    picture = QImage::fromData(readFileBytes(st_.TexConvSrc, PictureMaxBytes));
+    picture = decodePicture(readFileBytes(st_.TexConvSrc, PictureMaxBytes));
     if (picture.isNull()) code = ImgFileFormat;
   } catch (const FileTooLong& e) {
     ui_.msgBox(fileTooLongText(e), mb::Exclamation + mb::OkOnly, title);
@@ -130,7 +133,7 @@ void FormTsaku::loadPicture() {
     code = ImgFileMissing;
   }
   if (code) {
-    ui_.msgBox(QStringLiteral("ｴﾗｰ: '%1' - %2.").arg(code).arg(decode_ ? decode_(code) : QString()), mb::OkOnly, title);
+    ui_.msgBox(pictureLoadErrorText(hostPath(st_.TexConvSrc), code, decode_ ? decode_(code) : QString()), mb::OkOnly, title);
     return;
   }
   source = picture;

@@ -4,6 +4,7 @@
 #include "base/fileio.h"
 #include "base/paths.h"
 #include "base/seqfile.h"
+#include "base/settingswrite.h"
 #include "base/uiport.h"
 #include "base/vb.h"
 #include "cgsettings/cgfiles.h"
@@ -177,12 +178,13 @@ void FormTXset::browse(int box) {
 void FormTXset::commit() {
   for (int k = 0; k < Groups; ++k) st_.TexOn(k) = use[k] ? 1 : 0;
   for (int k = 0; k <= 12; ++k) st_.TexName(k) = text[k];
-  // A failed write is reported; the settings stay in memory and the old
-  // file as it was.
-  runStep(ui_, [&] {
+  // A failed write is reported, naming the file; the settings stay in
+  // memory and the old file as it was.
+  const QString file = st_.AppDir + QStringLiteral("Rorevaza.isu");
+  runSettingsWrite(ui_, st_.AppDir, {hostPath(file)}, [&] {
     SeqWriter w;
     writeTexSettings(w, st_);
-    w.save(FollowedPath::programSettings(st_.AppDir + QStringLiteral("Rorevaza.isu")));
+    w.save(FollowedPath::programSettings(file));
   });
   closed = true;
 }

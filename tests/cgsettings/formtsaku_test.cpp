@@ -169,11 +169,52 @@ TEST_F(FormTsakuTest, APictureThatDoesNotLoadIsReported) {
   click(d.get(), "Command1");
   click(d.get(), "Command1");  // cancelled: no box
   ASSERT_EQ(env.ui.boxes.size(), 2u);
-  EXPECT_EQ(env.ui.boxes[0].text, QStringLiteral("ｴﾗｰ: '20009' - ﾌｧｲﾙﾌｫｰﾏｯﾄが無効です。."));
+  EXPECT_EQ(env.ui.boxes[0].text, QStringLiteral("ﾌｧｲﾙ '") + env.dir.host(QStringLiteral("notes.jpg")) +
+                                      QStringLiteral("' でｴﾗｰが発生しました。 '20009', ﾌｧｲﾙﾌｫｰﾏｯﾄが無効です。"));
   EXPECT_EQ(env.ui.boxes[0].title, QStringLiteral("ｴﾗｰ: ﾌｧｲﾙの読み込み"));
-  EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("ｴﾗｰ: '20010' - ﾌｧｲﾙが見つかりません。."));
+  EXPECT_EQ(env.ui.boxes[0].style, mb::OkOnly);
+  EXPECT_EQ(env.ui.boxes[1].text, QStringLiteral("ﾌｧｲﾙ '") + env.dir.host(QStringLiteral("gone.jpg")) +
+                                      QStringLiteral("' でｴﾗｰが発生しました。 '20010', ﾌｧｲﾙが見つかりません。"));
   EXPECT_TRUE(d->form().source.isNull());
   EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("背景画像選択"));
+}
+
+// A BMP of 2 x 140 pixels of 8 bits in one colour, 81 bytes long, whose
+// pixels are declared at byte 1074: Qt reads it without a failure and leaves
+// its pixels as the memory held. It is refused as a picture that does not
+// load, naming it, before anything is scaled; the same picture written whole
+// converts.
+TEST_F(FormTsakuTest, APictureWhosePixelsLiePastItsBytesIsRefused) {
+  const QByteArray past = QByteArray::fromBase64(
+      "Qk0+BAAAAAAAADIEAAAoAAAAAgAAAIwAAAABAAgAAAAAAAgAAAATCwAAEwsAAAEAAAAAAAAAAAAAAAEBAQACAqWlpaWlpaWl/v4A////AAD/");
+  ASSERT_EQ(past.size(), 81);
+  // The same header with its one colour (blue 10, green 20, red 200) and
+  // its 140 rows of four bytes (two pixels, padded) right after it.
+  QByteArray whole = past.left(54);
+  whole[10] = char(58);  // the rows at byte 58
+  whole[11] = char(0);
+  whole += QByteArray("\x0A\x14\xC8\x00", 4);
+  whole += QByteArray(140 * 4, '\0');
+  env.dir.write(QStringLiteral("past.bmp"), past);
+  env.dir.write(QStringLiteral("whole.bmp"), whole);
+  auto d = open(0);
+  dialogs.files = {env.dir.host(QStringLiteral("past.bmp")), env.dir.host(QStringLiteral("whole.bmp"))};
+  click(d.get(), "Command1");
+  ASSERT_EQ(env.ui.boxes.size(), 1u);
+  EXPECT_EQ(env.ui.boxes[0].text, QStringLiteral("ﾌｧｲﾙ '") + env.dir.host(QStringLiteral("past.bmp")) +
+                                      QStringLiteral("' でｴﾗｰが発生しました。 '20009', ﾌｧｲﾙﾌｫｰﾏｯﾄが無効です。"));
+  EXPECT_EQ(env.ui.boxes[0].title, QStringLiteral("ｴﾗｰ: ﾌｧｲﾙの読み込み"));
+  EXPECT_EQ(env.ui.boxes[0].style, mb::OkOnly);
+  EXPECT_TRUE(d->form().source.isNull());
+  EXPECT_EQ(d->form().texture.size(), QSize(256, 256));
+  EXPECT_EQ(d->form().texture.pixel(0, 0), qRgb(255, 255, 255));
+
+  click(d.get(), "Command1");
+  EXPECT_EQ(env.ui.boxes.size(), 1u);
+  EXPECT_EQ(d->form().source.size(), QSize(2, 140));
+  const QImage& t = d->form().texture;
+  EXPECT_EQ(t.size(), QSize(256, 256));
+  for (const QPoint p : {QPoint(0, 0), QPoint(255, 255), QPoint(128, 40)}) EXPECT_EQ(t.pixel(p), qRgb(200, 20, 10));
 }
 
 // "クリヤ" leaves a white texture of the same size, and a later size shows a

@@ -181,7 +181,7 @@ TEST_F(FormTXsetTest, ANameShiftJisCannotHoldIsRefused) {
 }
 
 // A name that reached the settings another way is never written as "?": the
-// write fails with its box and the old file stays.
+// write fails with its box, naming the file, and the old file stays.
 TEST_F(FormTXsetTest, TheWriterNeverStoresALossyName) {
   {
     FormTXsetDialog d(st, env.ui, env.frame);
@@ -193,7 +193,7 @@ TEST_F(FormTXsetTest, TheWriterNeverStoresALossyName) {
   env.ui.answers = {mb::Cancel};
   click(&d, QStringLiteral("Command2"));
   ASSERT_EQ(env.ui.boxes.size(), 1u);
-  EXPECT_EQ(env.ui.boxes[0].text, errBoxText(52));
+  EXPECT_EQ(env.ui.boxes[0].text, errBoxText(52, env.dir.host(QStringLiteral("Rorevaza.isu"))));
   EXPECT_EQ(env.dir.read(QStringLiteral("Rorevaza.isu")), before);
   SeqWriter w;
   EXPECT_THROW(writeTexSettings(w, st, st.AppDir), VbError);

@@ -1,5 +1,6 @@
 // Replays every kept fuzz input (seeds and findings) of one reader from
-// tests/fixtures/fuzz/<reader>/.
+// tests/fixtures/fuzz/<reader>/, or one of them many times: a fault that
+// depends on what the memory held shows only now and then.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,17 +12,25 @@
 
 namespace hx::test {
 
-inline void replayFuzzInputs(const char* reader, const std::function<void(const uint8_t*, size_t)>& run) {
-  const QDir dir(QStringLiteral(HALVEX_FIXTURES "/fuzz/") + QString::fromLatin1(reader));
-  const QStringList names = dir.entryList(QDir::Files, QDir::Name);
-  EXPECT_FALSE(names.isEmpty()) << reader;
-  for (const QString& name : names) {
-    QFile f(dir.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    const QByteArray bytes = f.readAll();
-    SCOPED_TRACE(name.toStdString());
+using FuzzRun = std::function<void(const uint8_t*, size_t)>;
+
+inline QDir fuzzInputs(const char* reader) {
+  return QDir(QStringLiteral(HALVEX_FIXTURES "/fuzz/") + QString::fromLatin1(reader));
+}
+
+inline void replayFuzzInput(const char* reader, const QString& name, const FuzzRun& run, int repeats = 1) {
+  QFile f(fuzzInputs(reader).filePath(name));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+  const QByteArray bytes = f.readAll();
+  SCOPED_TRACE(name.toStdString());
+  for (int i = 0; i < repeats; ++i)
     run(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
-  }
+}
+
+inline void replayFuzzInputs(const char* reader, const FuzzRun& run) {
+  const QStringList names = fuzzInputs(reader).entryList(QDir::Files, QDir::Name);
+  EXPECT_FALSE(names.isEmpty()) << reader;
+  for (const QString& name : names) replayFuzzInput(reader, name, run);
 }
 
 }  // namespace hx::test

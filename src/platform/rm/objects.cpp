@@ -5,6 +5,7 @@
 
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/picturebytes.h"
 #include "base/vb.h"
 
 namespace hx::rm {
@@ -61,7 +62,7 @@ TextureRef TextureLoader::LoadTexture(const QString& name) const {
       if (e.code() == err::FileNotFound || e.code() == err::PathNotFound) continue;
       throw;
     }
-    QImage img = QImage::fromData(bytes);
+    QImage img = decodePicture(bytes);
     if (img.isNull()) raise(481, "not a picture: " + name.toStdString());
     return std::make_shared<Texture>(std::move(img), name);
   }

@@ -8,6 +8,7 @@
 #include "base/errbox.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/picturebytes.h"
 #include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/uiport.h"
@@ -176,7 +177,7 @@ void KigoPanel::KigoPicLoad(const QString& file) {
   // Opened once and decoded from those bytes; a file past the bound is told
   // as too long, not as a picture of the wrong format.
   try {
-    if ((img = QImage::fromData(readFileBytes(host, PictureMaxBytes))).isNull()) code = 20009;
+    if ((img = decodePicture(readFileBytes(host, PictureMaxBytes))).isNull()) code = 20009;
   } catch (const FileTooLong& e) {
     LEAD1 = QImage();
     ui_.msgBox(fileTooLongText(e), mb::Exclamation + mb::OkOnly, kigoLoadTitle());
@@ -186,12 +187,8 @@ void KigoPanel::KigoPicLoad(const QString& file) {
   }
   if (code != 0) {
     LEAD1 = QImage();
-    const QString text = hooks_.decodeError ? hooks_.decodeError(code) : QString();
-    // A text that ends its sentence takes no second full stop.
-    const bool ended = text.endsWith(u'。') || text.endsWith(u'｡') || text.endsWith(u'.');
-    ui_.msgBox(QStringLiteral("ﾌｧｲﾙ '") + file + QStringLiteral("' でｴﾗｰが発生しました。 '") + QString::number(code) +
-                   QStringLiteral("', ") + text + (ended ? QString() : QStringLiteral(".")),
-               mb::OkOnly, kigoLoadTitle());
+    ui_.msgBox(pictureLoadErrorText(file, code, hooks_.decodeError ? hooks_.decodeError(code) : QString()), mb::OkOnly,
+               kigoLoadTitle());
   } else {
     LEAD1 = img.convertToFormat(QImage::Format_Indexed8);
   }
