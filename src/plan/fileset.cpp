@@ -302,8 +302,10 @@ QString toldKey(const RestoredSet& set) {
 }
 
 // The key in the run's told notes of a note of another host's write the user
-// answered いいえ: the readers of the run (the list, the command line, the
-// load, the 3D read) ask it no more, and go on as the question said.
+// answered いいえ: the opening of a plan asks once (the list or the command
+// line as it chooses the folder, or else the load), and the reads that
+// follow (the load, the 3D read, 開始) ask it no more and go on as the
+// question said. A folder chosen again is asked about again.
 QString answeredNoKey(const RestoredSet& set) { return QStringLiteral("no\n") + toldKey(set); }
 bool answeredNo(const RestoredSet& set, const ToldNotes& notesTold) {
   return set.left == NoteLeft::Elsewhere && notesTold.count(answeredNoKey(set)) != 0;
@@ -601,15 +603,25 @@ bool guardNeeded(const QString& folder, const std::vector<QString>& names) {
          strayAside(folder, names);
 }
 
+// The use's folder as a host path, as the kernel will resolve it (no
+// lexical ".." folding: the folder may be reached through a link).
+QString folderHost(const PlanFolderUse& use) {
+  QString host = hostPath(use.folder);
+  while (host.size() > 1 && host.endsWith(u'/')) host.chop(1);
+  return host;
+}
+
 // Takes the folder's lock and makes the folder whole; what is restored goes
 // to `sets`. No box: the lock may be held.
 FolderAccess openFolder(const PlanFolderUse& use, const std::vector<NoteOver>& over, std::optional<FolderLock>& lock,
                         std::vector<RestoredSet>& sets) {
   try {
-    // A read makes no lock file in a folder where nothing of a write lies:
-    // no copy of this program has written there, and the look after the
-    // read tells a write that begins meanwhile.
-    if (readKind(use.kind) && !guardNeeded(QDir::cleanPath(hostPath(use.folder)), namesNeeded(use))) {
+    // The 3D read makes no lock file in a folder where nothing of a write
+    // lies: no copy of this program has written there, and the look after
+    // the read tells a write that begins meanwhile. (The load takes the
+    // lock all the same: the folder it resolves is the one the plan's
+    // later save writes.)
+    if (use.kind == PlanUse::Scene3D && !guardNeeded(folderHost(use), namesNeeded(use))) {
       FolderAccess a;
       a.allows = FolderAccess::Allows::ReadAsItLies;
       return a;
@@ -800,7 +812,7 @@ bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& notesTold, cons
                    std::vector<RestoredSet>& alone, std::chrono::milliseconds wait,
                    const std::function<bool(const RestoredSet&)>& asked, std::vector<RestoredSet>* acted = nullptr,
                    bool* yes = nullptr, const std::vector<QString>& needed = {IdxFileName},
-                   const std::function<bool(const RestoredSet&)>& untold = {}, bool reader = true) {
+                   const std::function<bool(const RestoredSet&)>& untold = {}) {
   alone.clear();
   std::vector<NoteOver> over;
   std::vector<RestoredSet> toTell;  // of every round, told at the end
@@ -813,8 +825,6 @@ bool restoreAsking(const QString& folder, UiPort& ui, ToldNotes& notesTold, cons
     for (const RestoredSet& s : sets) {
       if (acted && s.left == NoteLeft::No) acted->push_back(s);
       if (s.left == NoteLeft::Elsewhere && untold && untold(s)) continue;
-      // A reader goes on as the user answered in this run: one question per note.
-      if (reader && answeredNo(s, notesTold)) continue;
       if (s.left == NoteLeft::Elsewhere && asked(s)) ask.push_back(s);
       else toTell.push_back(s);
     }
@@ -849,8 +859,7 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
   auto names = [&](const RestoredSet& s) { return noteNamesAny(s, files); };
   std::vector<RestoredSet> acted;
   const bool whole =
-      restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200), names, &acted, settled,
-                    {IdxFileName}, {}, false);
+      restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200), names, &acted, settled);
   bool halfMoved = false;
   for (const RestoredSet& s : acted) halfMoved = halfMoved || !s.kept.empty();
   // A note the set's write would refuse: any but another host's that names
@@ -936,12 +945,12 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
       // on is seen after the read, and never taken for no file.
       std::vector<Seen> first;
       if (reads)
-        for (const QString& n : needed) first.push_back(seen(QDir::cleanPath(hostPath(use.folder)) + u'/' + n));
+        for (const QString& n : needed) first.push_back(seen(folderHost(use) + u'/' + n));
       // Only the file operations run under the lock; every box waits for it
       // to be let go, so that no box left open keeps another copy out.
       std::optional<FolderLock> lock;
       access = openFolder(use, over, lock, sets);
-      const QString host = lock ? lock->folder() : QDir::cleanPath(hostPath(use.folder));
+      const QString host = lock ? lock->folder() : folderHost(use);
       if (reads && access.allows != FolderAccess::Allows::Nothing) {
         const std::vector<StrayFile> strays = straysAside(host, needed);
         // A folder this copy cannot lock is restored by nobody here: a file
