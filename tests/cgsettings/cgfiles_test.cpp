@@ -14,7 +14,9 @@
 #include <unistd.h>
 #include <utility>
 
+#include "base/filefault.h"
 #include "base/fileio.h"
+#include "base/folderlock.h"
 #include "base/notesdir.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -585,7 +587,14 @@ TEST_F(CgFilesTest, TheSettingsReadKeepsEveryRuleOfTheLoad) {
     st.NotesTold.clear();
     test::ScriptedUi ui;
     ui.answers = row.answers;
+    // A lock file is let go and removed: its making is seen as it is asked.
+    bool locked = false;
+    setFileFaultHook([&locked](FileOp op, const QString& host) {
+      locked = locked || (op == FileOp::Create && host.endsWith(QLatin1String(FolderLockName)));
+      return 0;
+    });
     const bool read = readSceneSettings(st, ui);
+    setFileFaultHook({});
     setReadHook({});
     EXPECT_TRUE(read);
     ASSERT_EQ(ui.boxes.size(), row.boxes.size());
@@ -605,6 +614,7 @@ TEST_F(CgFilesTest, TheSettingsReadKeepsEveryRuleOfTheLoad) {
     if (row.boxes.empty()) {
       EXPECT_EQ(QDir(plans.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
           << "the read made something in the folder";
+      EXPECT_FALSE(locked) << "a lock file made in a folder where nothing of a write lies";
     }
   }
 }
