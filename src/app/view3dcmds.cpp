@@ -1,5 +1,6 @@
 #include "app/view3dcmds.h"
 
+#include <QDir>
 #include <optional>
 
 #include "app/shell.h"
@@ -163,6 +164,18 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
     if (!withholdsPlan(dir, s, name) && from.lostBy != &s) continue;
     ui.msgBox(withheldText(s, name, QStringLiteral("読み込めませんでした。")), mb::OkOnly | mb::Exclamation, title);
     return false;
+  }
+  // The index or the drawing lying aside where it cannot go back (or with
+  // no record of a set) is named, and that box alone says why.
+  if (folderExists(dir)) {
+    const std::vector<FileAside> aside =
+        filesAside(QDir::cleanPath(hostPath(dir)), {IdxFileName, name + QStringLiteral(".M1")});
+    if (!aside.empty()) {
+      ui.msgBox(filesAsideText(aside, name, QStringLiteral("平面図 %1 は読み込めませんでした。").arg(name),
+                               QStringLiteral("読み込んで")),
+                mb::OkOnly | mb::Exclamation, title);
+      return false;
+    }
   }
   // A file that is missing makes the plan one that is not there; one the
   // file layer refuses (no regular file, too long) or cannot read is told

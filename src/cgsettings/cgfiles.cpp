@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <exception>
 #include <new>
 
@@ -214,25 +215,31 @@ Unread tellUnread(UiPort& ui, const std::exception_ptr& failure) {
 bool readSceneSettings(CgSettingsScope& st, UiPort& ui) {
   const QString plan = st.DataDir[1] + st.PlanName;
   const std::vector<QString> files{plan + QStringLiteral(".CGD"), plan + QStringLiteral(".CGT")};
-  // The plan's two files are read as the load reads the drawing: whole, from
-  // one settled state of the folder, never half moved by a write cut short,
-  // still at work on another host or of another copy that holds the folder.
+  // The plan's two files are read by the load's own path, under every rule
+  // of the load: whole, from one settled state of the folder, never half
+  // moved by a write cut short, still at work on another host or of another
+  // copy that holds the folder. 再試行 at a file that could not be read reads
+  // them again.
   std::optional<FilesToRead> from;
   if (folderExists(st.DataDir[1])) {
-    for (bool again = true; again;) {
-      again = false;
-      from = restoreForRead(st.DataDir[1], files, {CgFileMaxBytes, TexFileMaxBytes}, QStringLiteral("３Ｄ－ＣＧ設定"), ui,
-                            st.NotesTold, QStringLiteral("3D-CG作成"));
-      if (!from) return false;
-      for (size_t k = 0; k < files.size() && !again; ++k) {
-        if (!from->failures[k]) continue;
-        switch (tellUnread(ui, from->failures[k])) {
-          case Unread::Again: again = true; break;
-          case Unread::Skip: from->bytes[k].reset(); break;
-          case Unread::Leave: return false;
+    const PlanFolderUse use{PlanUse::Scene3D, st.DataDir[1], st.PlanName, std::chrono::milliseconds(200), st.NotesTold};
+    FilesToRead got;
+    auto work = [&](const FolderLock* lock, const std::vector<RestoredSet>& sets) {
+      got = readFilesOfUse(use, lock, sets, {CgFileMaxBytes, TexFileMaxBytes});
+    };
+    auto tell = [&] {
+      for (size_t k = 0; k < got.failures.size(); ++k) {
+        if (!got.failures[k]) continue;
+        switch (tellUnread(ui, got.failures[k])) {
+          case Unread::Again: return Told::Again;
+          case Unread::Skip: got.bytes[k].reset(); break;
+          case Unread::Leave: return Told::Leave;
         }
       }
-    }
+      return Told::Done;
+    };
+    if (usePlanFolder(ui, use, work, tell) != Used::Done) return false;
+    from = std::move(got);
     st.PlanSettingsHeld = from->held;
   } else {
     st.PlanSettingsHeld.clear();

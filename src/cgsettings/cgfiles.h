@@ -66,7 +66,8 @@ bool openSettingsFile(UiPort& ui, const QString& path, int64_t maxBytes, std::op
 // "Raziviv.cgs" and then the plan's ".CGD"; "Rorevaza.isu" (empty: every
 // group on) and then the plan's ".CGT". Each file is read through settingsItemGuard. False
 // when the user chose to leave (or the folder stayed in use). The plan's
-// files are read as restoreForRead reads them: whole from one settled state
+// files are read by the load's own path (usePlanFolder, PlanUse::Scene3D):
+// whole from one settled state
 // (another host's unfinished write of them asked about first, a folder
 // another copy holds told in use); read as they stood before such a write,
 // `PlanSettingsHeld` says why, and they are never written.

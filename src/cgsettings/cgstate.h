@@ -23,7 +23,7 @@ struct CgState {
   int16_t ViewRestore = 0;
   int16_t CgBaseHeight = 0;
   // Why the plan's settings in the tables were read as they stood before
-  // another's write of them left unfinished (fileset.h restoreForRead):
+  // another's write of them left unfinished (fileset.h readFilesOfUse):
   // such settings are used, never written over that write. Empty: read whole.
   QString PlanSettingsHeld;
 };

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <utility>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -314,6 +315,16 @@ QString toldKey(const RestoredSet& set) {
   return set.note + u'\n' + QString::fromLatin1(set.noteId) + u'\n' + QString::number(int(set.left));
 }
 
+// The key in the run's told notes of a note of another host's write the user
+// answered いいえ: the opening of a plan asks once (the list or the command
+// line as it chooses the folder, or else the load), and the reads that
+// follow (the load, the 3D read, 開始) ask it no more and go on as the
+// question said. A folder chosen again is asked about again.
+QString answeredNoKey(const RestoredSet& set) { return QStringLiteral("no\n") + toldKey(set); }
+bool answeredNo(const RestoredSet& set, const ToldNotes& notesTold) {
+  return set.left == NoteLeft::Elsewhere && notesTold.count(answeredNoKey(set)) != 0;
+}
+
 }  // namespace
 
 IndexWhileLeft indexWhileLeft(const QString& folder, const std::vector<RestoredSet>& sets) {
@@ -470,6 +481,8 @@ UseWords wordsOf(PlanUse kind) {
     case PlanUse::Save:
       return {QStringLiteral("平面図保存確認"), QStringLiteral("保存できませんでした。作図は続けられます。"),
               QStringLiteral("保存して")};
+    case PlanUse::Scene3D:
+      return {QStringLiteral("3D-CG作成"), QStringLiteral("３Ｄ－ＣＧ設定を読み込めませんでした。"), QStringLiteral("読み込んで")};
     case PlanUse::Delete: break;
   }
   return {QStringLiteral("ファイル一括削除"), QStringLiteral("削除できませんでした。"), QStringLiteral("削除して")};
@@ -487,6 +500,10 @@ FolderAccess refused(FolderAccess::Refusal why, std::exception_ptr failure = nul
 // plan, and the index.
 std::vector<QString> filesOfUse(const PlanFolderUse& use) {
   std::vector<QString> files;
+  if (use.kind == PlanUse::Scene3D) {
+    for (const char* ext : {".CGD", ".CGT"}) files.push_back(use.plan + QLatin1String(ext));
+    return files;
+  }
   if (use.kind == PlanUse::Load) {
     for (const char* ext : {".M1", ".M2", ".CGK"}) files.push_back(use.plan + QLatin1String(ext));
     return files;
@@ -500,10 +517,24 @@ std::vector<QString> filesOfUse(const PlanFolderUse& use) {
 // aside: the plan's drawing, roof and panels, and the index a save or a
 // deletion rewrites.
 std::vector<QString> namesNeeded(const PlanFolderUse& use) {
+  if (use.kind == PlanUse::Scene3D) return filesOfUse(use);
   std::vector<QString> names;
   if (use.kind != PlanUse::Load) names.push_back(IdxFileName);
   for (const char* ext : {".M1", ".M2", ".CGK"}) names.push_back(use.plan + QLatin1String(ext));
   return names;
+}
+
+// Whether the user answered いいえ to the note in this run, for a read.
+bool answeredNo(const RestoredSet& s, const PlanFolderUse& use) {
+  return readKind(use.kind) && answeredNo(s, use.notesTold);
+}
+
+// Whether a note of another host's write answered いいえ still stops the
+// read, as its question said: the load of a plan whose drawing, roof or
+// panels it names. Any other read goes on, from the files as they stood
+// before that write.
+bool refusedAfterNo(const RestoredSet& s, const PlanFolderUse& use) {
+  return use.kind == PlanUse::Load && namesPlan(s, use.plan) && noteNamesAny(s, filesOfUse(use));
 }
 
 // Whether a note the restore left alone stops this use: every one stops a
@@ -518,14 +549,20 @@ bool stops(const RestoredSet& s, const PlanFolderUse& use) {
     case NoteLeft::WriterAlive: return true;
     // One that names no files yet (no writer either) may be of this plan.
     case NoteLeft::Elsewhere:
-      return (use.kind != PlanUse::Load || !s.allNamed || namesPlan(s, use.plan)) && noteNamesAny(s, filesOfUse(use));
+      if (!((use.kind != PlanUse::Load || !s.allNamed || namesPlan(s, use.plan)) && noteNamesAny(s, filesOfUse(use))))
+        return false;
+      // Answered いいえ in this run: a read goes on as the question said.
+      return !answeredNo(s, use) || refusedAfterNo(s, use);
     case NoteLeft::Damaged: break;
   }
-  return use.kind != PlanUse::Load || heldPlans(s).contains(use.plan, Qt::CaseInsensitive);
+  return !readKind(use.kind) || heldPlans(s).contains(use.plan, Qt::CaseInsensitive);
 }
 
-// A note the user is asked about before this use can go on.
-bool asks(const RestoredSet& s, const PlanFolderUse& use) { return s.left == NoteLeft::Elsewhere && stops(s, use); }
+// A note the user is asked about before this use can go on: once per run
+// for a read (the opening of a plan asks once, whoever reads it).
+bool asks(const RestoredSet& s, const PlanFolderUse& use) {
+  return s.left == NoteLeft::Elsewhere && stops(s, use) && !answeredNo(s, use);
+}
 
 // What the folder allows once its restore has run: nothing while a set is
 // half moved or a note left alone stops the use.
@@ -541,16 +578,76 @@ FolderAccess afterRestore(const std::vector<RestoredSet>& sets, const PlanFolder
   return a;
 }
 
+// What a name (a host path) is as the read finds it: its file, or none.
+struct Seen {
+  bool there = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  bool operator==(const Seen& o) const {
+    return there == o.there && (!there || (dev == o.dev && ino == o.ino && size == o.size &&
+                                           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec));
+  }
+};
+Seen seen(const QString& host) {
+  Seen s;
+  struct stat st {};
+  if (::stat(QFile::encodeName(host).constData(), &st) != 0) return s;
+  s.there = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtime = st.st_mtim;
+  return s;
+}
+
+// Whether a set the restore acted on put back or replaced the file `name`
+// (a plain name).
+bool touched(const std::vector<RestoredSet>& sets, const QString& name) {
+  for (const RestoredSet& s : sets)
+    if (s.left == NoteLeft::No && s.changed)
+      for (const QString& t : s.targets)
+        if (QFileInfo(t).fileName().compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// Whether anything of a write may lie in the folder (a host path): a note,
+// the lock another copy may hold, or an old file of `names` aside. Else a
+// read makes no lock file there.
+bool guardNeeded(const QString& folder, const std::vector<QString>& names) {
+  return namePresent(folder + u'/' + QLatin1String(FolderLockName)) || namePresent(notesDirOf(folder)) ||
+         strayAside(folder, names);
+}
+
+// The use's folder as a host path, as the kernel will resolve it (no
+// lexical ".." folding: the folder may be reached through a link).
+QString folderHost(const PlanFolderUse& use) {
+  QString host = hostPath(use.folder);
+  while (host.size() > 1 && host.endsWith(u'/')) host.chop(1);
+  return host;
+}
+
 // Takes the folder's lock and makes the folder whole; what is restored goes
 // to `sets`. No box: the lock may be held.
 FolderAccess openFolder(const PlanFolderUse& use, const std::vector<NoteOver>& over, std::optional<FolderLock>& lock,
                         std::vector<RestoredSet>& sets) {
   try {
+    // The 3D read makes no lock file in a folder where nothing of a write
+    // lies: no copy of this program has written there, and the look after
+    // the read tells a write that begins meanwhile. (The load takes the
+    // lock all the same: the folder it resolves is the one the plan's
+    // later save writes.)
+    if (use.kind == PlanUse::Scene3D && !guardNeeded(folderHost(use), namesNeeded(use))) {
+      FolderAccess a;
+      a.allows = FolderAccess::Allows::ReadAsItLies;
+      return a;
+    }
     try {
       lock.emplace(use.folder, use.wait);
     } catch (...) {
       const std::exception_ptr failure = std::current_exception();
-      if (use.kind == PlanUse::Load) {
+      if (readKind(use.kind)) {
         // A folder that cannot be locked cannot be made whole either: it is
         // read as it lies only when no note of a save is there (the restore
         // then refuses it).
@@ -601,6 +698,13 @@ void tellNotesLeft(UiPort& ui, const PlanFolderUse& use, const std::vector<Resto
     }
     text += QStringLiteral("\r\nこのフォルダには、保存記録とそのファイルを確かめて取り除くまで保存できません。");
   } else {
+    // A note the user answered いいえ says why in the words it was answered in.
+    for (const RestoredSet& s : sets)
+      if (stops(s, use) && answeredNo(s, use)) {
+        ui.beep();
+        ui.msgBox(withheldText(s, use.plan, wordsOf(use.kind).failed), mb::Exclamation + mb::OkOnly, wordsOf(use.kind).title);
+        return;
+      }
     for (const RestoredSet& s : sets)
       if (stops(s, use) && !asks(s, use)) text += leftText(s) + QStringLiteral("\r\n");
     text += QStringLiteral("平面図 %1 は%2").arg(use.plan, wordsOf(use.kind).failed);
@@ -621,6 +725,7 @@ const RestoredSet* askOver(UiPort& ui, ToldNotes& notesTold, const std::vector<R
     ui.beep();
     if (ui.msgBox(elsewhereQuestion(s), mb::Question + mb::YesNo + mb::DefaultButton2, title) != mb::Yes) {
       notesTold.insert(toldKey(s));
+      notesTold.insert(answeredNoKey(s));
       return &s;
     }
     over.push_back({s.note, s.noteId});
@@ -640,19 +745,37 @@ bool lockFileRefused(const std::exception_ptr& failure) {
   return false;
 }
 
-// The box of an old file of the plan a writer stepped aside and did not put
-// back, which this user may not move back (another user's, in a folder where
-// only a file's owner may rename it): no retry mends it, so it is named with
-// what can be done.
-QString keptAsideText(const std::vector<StrayFile>& kept, const QString& plan, const QString& failed,
-                      const QString& again) {
-  QString text;
-  for (const StrayFile& s : kept)
-    text += QStringLiteral("平面図 %1 のファイル %2 は、前回の保存の途中で %3 に移されたまま戻されていません。"
-                           "このファイルは別のユーザーのもので、このユーザーには元の名前に戻せません。\r\n")
-                .arg(plan, QFileInfo(s.target).fileName(), s.aside);
-  return text + QStringLiteral("平面図 %1 は%2\r\nそのファイルの持ち主に元の名前へ戻すよう頼んでから、もう一度%3下さい。")
-                    .arg(plan, failed, again);
+// A file of a side name's form (name.old-XXXXXX) of each of `names` (plain
+// names) missing from the folder (a host path), that no note nor record of
+// a set names (no NotesDir entry ends in its six letters): nobody knows it
+// is the file, and it is only told. The folder is listed only for a name
+// that is missing.
+std::vector<FileAside> unrecordedAside(const QString& folder, const std::vector<QString>& names) {
+  std::vector<FileAside> out;
+  static const QRegularExpression side(QStringLiteral(R"(^\.old-[A-Za-z0-9]{6}$)"));
+  for (const QString& n : names) {
+    const QString target = folder + u'/' + n;
+    if (namePresent(target)) continue;
+    const QStringList found = QDir(folder).entryList({n + QStringLiteral(".old-*")},
+                                                     QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    for (const QString& f : found) {
+      if (!f.startsWith(n) || !side.match(f.mid(n.size())).hasMatch()) continue;
+      const QString suffix = f.right(6), notes = notesDirOf(folder);
+      bool recorded = false;
+      for (const char* kind : {"set-", "done-", "undo-", "aside-"})
+        recorded = recorded || namePresent(notes + u'/' + QLatin1String(kind) + suffix);
+      if (!recorded) out.push_back({folder + u'/' + f, target, FileAside::Why::NoRecord});
+    }
+  }
+  return out;
+}
+
+// The names whose copy aside with no record the read tells: the load's
+// drawing and roof (a plan without its panel list beside an old one kept
+// aside for good loads), the 3D read's two files.
+std::vector<QString> unrecordedNames(const PlanFolderUse& use) {
+  if (use.kind == PlanUse::Scene3D) return filesOfUse(use);
+  return {use.plan + QStringLiteral(".M1"), use.plan + QStringLiteral(".M2")};
 }
 
 // The file the failure refused for what it is, to be named in its box.
@@ -805,199 +928,6 @@ QString readWhileLeft(const QString& path, const std::vector<RestoredSet>& sets)
   return path;
 }
 
-namespace {
-
-// How long the 3D read waits for another copy's quick use of the folder.
-constexpr std::chrono::milliseconds ReadLockWait{200};
-
-// What a name (a host path) is as the read finds it: its file, or none.
-struct Seen {
-  bool there = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  timespec mtime{};
-  bool operator==(const Seen& o) const {
-    return there == o.there && (!there || (dev == o.dev && ino == o.ino && size == o.size &&
-                                           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec));
-  }
-};
-Seen seen(const QString& host) {
-  Seen s;
-  struct stat st {};
-  if (::stat(QFile::encodeName(host).constData(), &st) != 0) return s;
-  s.there = true;
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.size = st.st_size;
-  s.mtime = st.st_mtim;
-  return s;
-}
-
-// Whether a set the restore acted on put back or replaced the file `name`
-// (a plain name).
-bool touched(const std::vector<RestoredSet>& sets, const QString& name) {
-  for (const RestoredSet& s : sets)
-    if (s.left == NoteLeft::No && s.changed)
-      for (const QString& t : s.targets)
-        if (QFileInfo(t).fileName().compare(name, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
-// Whether anything of a write may lie in the folder (a host path): a note,
-// the lock another copy may hold, or an old file of `names` aside. Else no
-// lock file is made for a read.
-bool guardNeeded(const QString& folder, const std::vector<QString>& names) {
-  return namePresent(folder + u'/' + QLatin1String(FolderLockName)) || namePresent(notesDirOf(folder)) ||
-         strayAside(folder, names);
-}
-
-}  // namespace
-
-std::optional<FilesToRead> restoreForRead(const QString& folder, const std::vector<QString>& files,
-                                          const std::vector<int64_t>& maxBytes, const QString& what, UiPort& ui,
-                                          ToldNotes& notesTold, const QString& title) {
-  std::vector<QString> names;
-  for (const QString& f : files) names.push_back(QFileInfo(hostPath(f)).fileName());
-  const QString plan = names.empty() ? QString() : QFileInfo(names.front()).completeBaseName();
-  auto namesOurs = [&](const RestoredSet& s) { return noteNamesAny(s, files); };
-  std::vector<NoteOver> over;    // notes the user said are over
-  std::set<QString> declined;    // notes the user said may not be (いいえ): read as before them
-  bool unrestored = false;       // the restore failed and the user went on: read as it lies
-  bool movedOnce = false;        // the files moved under one read already
-  for (;;) {
-    enum class Got { Read, Busy, Ask, Moved, Unlockable, Failed } got = Got::Read;
-    std::exception_ptr failure;
-    std::vector<RestoredSet> sets;
-    FilesToRead r;
-    {
-      // The read runs under the lock where there is one to take: no copy
-      // whose lock reaches this one moves the files meanwhile. Boxes wait
-      // until it is let go.
-      QString host = QDir::cleanPath(hostPath(folder));
-      // Each file as it stood before anything here touched it: one another's
-      // writer steps aside or replaces from now on is seen after the read.
-      std::vector<Seen> first;
-      for (const QString& f : files) first.push_back(seen(hostPath(f)));
-      std::optional<FolderLock> lock;
-      try {
-        if (!unrestored && guardNeeded(host, names)) {
-          try {
-            lock.emplace(folder, ReadLockWait);
-          } catch (const VbError&) {
-            // No lock file can be made or opened (read-only media): what
-            // lies there is made whole by nobody here; a note stops the read.
-            lock.reset();
-          }
-          if (lock && !lock->held()) got = Got::Busy;
-          else if (lock) {
-            host = lock->folder();
-            sets = restoreFileSets(*lock, over, names);
-          }
-          else sets = restoreFileSets(folder, std::chrono::milliseconds(0), over, names);
-          // Where no lock is taken, nobody here puts back a file of theirs
-          // left aside: waiting mends nothing.
-          if (!lock && strayAside(host, names)) got = Got::Unlockable;
-        }
-      } catch (...) {
-        failure = std::current_exception();
-        got = Got::Failed;
-      }
-      for (const RestoredSet& s : sets)
-        if (got == Got::Read && s.left == NoteLeft::Elsewhere && namesOurs(s) && !declined.count(s.note + QString::fromLatin1(s.noteId)))
-          got = Got::Ask;
-      if (got == Got::Read) {
-        // Where a write is left unfinished (or could not be undone), what it
-        // replaces is read as it stood before: its copy aside where it has one.
-        std::vector<RestoredSet> open;
-        for (const RestoredSet& s : sets) {
-          if (!namesOurs(s) || (s.left == NoteLeft::No && s.kept.empty())) continue;
-          open.push_back(s);
-          if (r.held.isEmpty()) r.held = s.left != NoteLeft::No ? leftWhy(s) : halfMovedWhy();
-        }
-        if (unrestored && r.held.isEmpty()) r.held = halfMovedWhy();
-        // What the restore put back, and a copy aside, are looked at as they
-        // are now; every other file as it was before the restore.
-        std::vector<Seen> before;
-        for (size_t k = 0; k < files.size(); ++k) {
-          r.paths.push_back(readWhileLeft(files[k], open));
-          before.push_back(r.paths[k] != files[k] || touched(sets, names[k]) ? seen(hostPath(r.paths[k])) : first[k]);
-        }
-        for (size_t k = 0; k < files.size(); ++k) {
-          std::optional<QByteArray> bytes;
-          std::exception_ptr failed;
-          try {
-            bytes = readFileBytes(r.paths[k], maxBytes[k]);
-          } catch (const VbError& e) {
-            if (e.code() != err::FileNotFound) failed = std::current_exception();
-          } catch (...) {
-            failed = std::current_exception();
-          }
-          r.bytes.push_back(std::move(bytes));
-          r.failures.push_back(failed);
-        }
-        // A file another's writer stepped aside or replaced while it was
-        // read is no file that is not there: what was read is no settled set.
-        for (size_t k = 0; k < files.size(); ++k)
-          if (!(seen(hostPath(r.paths[k])) == before[k])) got = Got::Moved;
-      }
-    }
-    // Each set put back or left half moved is told once the lock is let go;
-    // a note of the files is asked about, never told besides.
-    std::vector<RestoredSet> toTell, ask;
-    for (const RestoredSet& s : sets) {
-      if (s.left == NoteLeft::Elsewhere && namesOurs(s)) {
-        if (!declined.count(s.note + QString::fromLatin1(s.noteId))) ask.push_back(s);
-        continue;
-      }
-      toTell.push_back(s);
-    }
-    (void)tellRestored(toTell, ui, notesTold, title);
-    auto inUse = [&] {
-      ui.beep();
-      return ui.msgBox(QStringLiteral("平面図 %1 の保存先フォルダは他で使用中のため、%2を読み込めませんでした。\r\n"
-                                      "しばらくしてから、もう一度読み込んで下さい。")
-                           .arg(plan, what),
-                       mb::Exclamation + mb::RetryCancel, title) == mb::Retry;
-    };
-    switch (got) {
-      case Got::Read: return r;
-      case Got::Busy:
-        if (!inUse()) return std::nullopt;
-        continue;
-      case Got::Ask:
-        if (const RestoredSet* no = askOver(ui, notesTold, ask, nullptr, over, title))
-          declined.insert(no->note + QString::fromLatin1(no->noteId));
-        continue;
-      case Got::Moved:
-        // Read again once the restore has put back what lies aside; told
-        // when they move under that read too.
-        if (!movedOnce) {
-          movedOnce = true;
-          continue;
-        }
-        movedOnce = false;
-        if (!inUse()) return std::nullopt;
-        continue;
-      case Got::Unlockable:
-        ui.beep();
-        ui.msgBox(QStringLiteral("保存先フォルダ %1 では前回の保存が途中で止まっていますが、フォルダに書き込みできないため"
-                                 "元に戻せません。\r\n平面図 %2 の%3は読み込めませんでした。")
-                      .arg(hostPath(folder), plan, what),
-                  mb::Exclamation + mb::OkOnly, title);
-        return std::nullopt;
-      case Got::Failed: {
-        const int16_t code = failureCode(failure);
-        const QString file = refusedFile(failure);
-        const int answer = file.isEmpty() ? ErrBox(ui, code) : ErrBox(ui, code, file);
-        if (answer == errans::Leave) return std::nullopt;
-        unrestored = answer == errans::Continue;
-        continue;
-      }
-    }
-  }
-}
-
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<void(const FolderLock*)>& work,
                    const std::function<Told()>& tell) {
   return usePlanFolder(ui, use, [&](const FolderLock* lock, const std::vector<RestoredSet>&) { work(lock); }, tell);
@@ -1012,37 +942,81 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
     ui.beep();
     return ui.msgBox(text, mb::Exclamation + buttons, words.title);
   };
+  const bool reads = readKind(use.kind);
+  const std::vector<QString> needed = namesNeeded(use);
+  auto inUse = [&] {
+    return box(QStringLiteral("平面図 %1 の保存先フォルダは他で使用中のため、%2\r\nしばらくしてから、もう一度%3下さい。")
+                   .arg(use.plan, words.failed, words.again),
+               mb::RetryCancel) == mb::Retry;
+  };
   std::vector<NoteOver> over;  // notes of other hosts' saves the user said are over
+  bool movedOnce = false;      // a read's files moved under the last pass: the next move is told
   for (;;) {
     std::vector<RestoredSet> sets;
     FolderAccess access;
-    std::vector<StrayFile> kept;  // old files of the plan aside that this user may not move back
+    std::vector<FileAside> aside;  // files of the read that lie aside and cannot go back
+    bool moved = false;            // a file of the read moved under it
     {
+      // Each file of a read as its name held it before anything here
+      // touched it: one another's writer steps aside or replaces from now
+      // on is seen after the read, and never taken for no file.
+      std::vector<Seen> first;
+      if (reads)
+        for (const QString& n : needed) first.push_back(seen(folderHost(use) + u'/' + n));
       // Only the file operations run under the lock; every box waits for it
       // to be let go, so that no box left open keeps another copy out.
       std::optional<FolderLock> lock;
       access = openFolder(use, over, lock, sets);
-      const QString host = lock ? lock->folder() : QDir::cleanPath(hostPath(use.folder));
-      // A folder this copy cannot lock is restored by nobody here: a file of
-      // the plan left aside there stays so, and waiting mends nothing.
-      if (use.kind == PlanUse::Load && !lock && access.allows != FolderAccess::Allows::Nothing &&
-          strayAside(host, namesNeeded(use)))
-        access = refused(Refusal::UnlockableNotes);
-      // One the restore could not put back because it is another user's
-      // where only its owner may move it: waiting mends nothing either.
-      if (use.kind == PlanUse::Load && lock && access.allows != FolderAccess::Allows::Nothing) {
-        for (const StrayFile& s : straysAside(host, namesNeeded(use)))
-          if (!s.movable) kept.push_back(s);
-        if (!kept.empty()) access.allows = FolderAccess::Allows::Nothing;
+      const QString host = lock ? lock->folder() : folderHost(use);
+      if (reads && access.allows != FolderAccess::Allows::Nothing) {
+        const std::vector<StrayFile> strays = straysAside(host, needed);
+        // A folder this copy cannot lock is restored by nobody here: a file
+        // of the plan left aside there stays so, and waiting mends nothing.
+        if (!lock && !strays.empty()) access = refused(Refusal::UnlockableNotes);
+        else {
+          std::vector<QString> missing;
+          for (size_t k = 0; k < needed.size(); ++k) {
+            const QString target = host + u'/' + needed[k];
+            const auto stray = std::find_if(strays.begin(), strays.end(), [&](const StrayFile& f) { return f.target == target; });
+            if (stray == strays.end()) {
+              missing.push_back(needed[k]);
+              continue;
+            }
+            // Stepped aside after the restore began (there then, or put
+            // back by it): a writer at work just now, and a retry may mend
+            // it. Else the restore could not put it back, and no retry will:
+            // named, with what can be done.
+            if (first[k].there || touched(sets, needed[k])) moved = true;
+            else aside.push_back({stray->aside, stray->target, stray->movable ? FileAside::Why::Stuck : FileAside::Why::Owner});
+          }
+          if (!moved) {
+            std::vector<QString> unrecorded;
+            for (const QString& n : unrecordedNames(use))
+              if (std::find(missing.begin(), missing.end(), n) != missing.end()) unrecorded.push_back(n);
+            for (FileAside& f : unrecordedAside(host, unrecorded)) aside.push_back(std::move(f));
+          }
+          if (moved || !aside.empty()) access.allows = FolderAccess::Allows::Nothing;
+        }
       }
       if (access.allows != FolderAccess::Allows::Nothing) {
         try {
+          // What the restore put back, and a copy aside, are looked at as
+          // they are now; every other file as it was before the restore.
+          std::vector<QString> from;
+          std::vector<Seen> before;
+          if (reads) {
+            const QString stored = lock ? storedPath(host + u'/') : use.folder;
+            for (size_t k = 0; k < needed.size(); ++k) {
+              const QString at = stored + needed[k], read = readWhileLeft(at, sets);
+              from.push_back(hostPath(read));
+              before.push_back(read != at || touched(sets, needed[k]) ? seen(from.back()) : first[k]);
+            }
+          }
           work(lock ? &*lock : nullptr, sets);
-          // A file of the plan another host's writer stepped aside just
-          // now (its note already settled), which that writer or the next
-          // restore puts back: what was read is no whole plan, and the
-          // writer was at work just now.
-          if (use.kind == PlanUse::Load && strayAside(host, namesNeeded(use))) access = refused(Refusal::InUse);
+          // A file stepped aside, gone or replaced while it was read: what
+          // was read is no settled set.
+          for (size_t k = 0; k < from.size(); ++k)
+            if (!(seen(from[k]) == before[k])) moved = true;
         } catch (...) {
           access = refused(Refusal::Failed, std::current_exception());
         }
@@ -1052,17 +1026,23 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
     for (const RestoredSet& s : sets)
       if (!((access.refusal == Refusal::NotesLeft && stops(s, use)) || asks(s, use))) toTell.push_back(s);
     (void)tellRestored(toTell, ui, use.notesTold, words.title);
-    if (!kept.empty()) {
-      box(keptAsideText(kept, use.plan, words.failed, words.again), mb::OkOnly);
+    if (moved && access.refusal == Refusal::None) {
+      // Read again once the restore has put back what lies aside; told in
+      // use when they move under that read too.
+      if (!std::exchange(movedOnce, true)) continue;
+      movedOnce = false;
+      if (inUse()) continue;
+      return Used::Quit;
+    }
+    movedOnce = false;
+    if (!aside.empty()) {
+      box(filesAsideText(aside, use.plan, QStringLiteral("平面図 %1 は%2").arg(use.plan, words.failed), words.again), mb::OkOnly);
       return Used::Quit;
     }
     switch (access.refusal) {
       case Refusal::None: break;
       case Refusal::InUse:
-        if (box(QStringLiteral("平面図 %1 の保存先フォルダは他で使用中のため、%2\r\nしばらくしてから、もう一度%3下さい。")
-                    .arg(use.plan, words.failed, words.again),
-                mb::RetryCancel) == mb::Retry)
-          continue;
+        if (inUse()) continue;
         return Used::Quit;
       case Refusal::UnlockableNotes:
         box(QStringLiteral("保存先フォルダ %1 では前回の保存が途中で止まっていますが、フォルダに書き込みできないため"
@@ -1101,10 +1081,13 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
         return Used::Quit;
       case Refusal::HalfMoved: return Used::Failed;
       case Refusal::AskElsewhere:
-        // いいえ: the plan stays as it is, and one box says why.
+        // いいえ: what the question said stops stays as it is, and one box
+        // says why; anything else goes on.
         if (const RestoredSet* no = askOver(ui, use.notesTold, sets, &use, over, words.title)) {
-          box(withheldText(*no, use.plan, words.failed), mb::OkOnly);
-          return Used::Quit;
+          if (!readKind(use.kind) || refusedAfterNo(*no, use)) {
+            box(withheldText(*no, use.plan, words.failed), mb::OkOnly);
+            return Used::Quit;
+          }
         }
         continue;
       case Refusal::Failed: {
@@ -1122,6 +1105,99 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
       case Told::Leave: return Used::Quit;
     }
   }
+}
+
+
+FilesToRead readFilesOfUse(const PlanFolderUse& use, const FolderLock* lock, const std::vector<RestoredSet>& sets,
+                           const std::vector<int64_t>& maxBytes) {
+  FilesToRead r;
+  const QString folder = lock ? storedPath(lock->folder() + u'/') : use.folder;
+  const std::vector<QString> names = filesOfUse(use);
+  // Where a write is left unfinished (or could not be undone), what it
+  // replaces is read as it stood before: its copy aside where it has one.
+  for (const RestoredSet& s : sets)
+    if (!s.whole() && noteNamesAny(s, names) && r.held.isEmpty())
+      r.held = s.left != NoteLeft::No ? leftWhy(s) : halfMovedWhy();
+  for (size_t k = 0; k < names.size(); ++k) {
+    r.paths.push_back(readWhileLeft(folder + names[k], sets));
+    std::optional<QByteArray> bytes;
+    std::exception_ptr failed;
+    try {
+      bytes = readFileBytes(r.paths[k], k < maxBytes.size() ? maxBytes[k] : 0);
+    } catch (const VbError& e) {
+      if (e.code() != err::FileNotFound) failed = std::current_exception();
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    r.bytes.push_back(std::move(bytes));
+    r.failures.push_back(failed);
+  }
+  return r;
+}
+
+std::vector<FileAside> filesAside(const QString& folder, const std::vector<QString>& names) {
+  std::vector<FileAside> out;
+  std::vector<QString> missing;
+  for (const QString& n : names)
+    if (!namePresent(folder + u'/' + n)) missing.push_back(n);
+  if (missing.empty()) return out;
+  std::vector<QString> unrecorded;
+  const std::vector<StrayFile> strays = straysAside(folder, missing);
+  for (const QString& n : missing) {
+    const QString target = folder + u'/' + n;
+    bool stray = false;
+    for (const StrayFile& s : strays)
+      if (s.target == target) {
+        out.push_back({s.aside, s.target, s.movable ? FileAside::Why::Stuck : FileAside::Why::Owner});
+        stray = true;
+      }
+    if (!stray) unrecorded.push_back(n);
+  }
+  for (FileAside& f : unrecordedAside(folder, unrecorded)) out.push_back(std::move(f));
+  return out;
+}
+
+QString filesAsideText(const std::vector<FileAside>& files, const QString& plan, const QString& stopped,
+                       const QString& again) {
+  // The index is the plan list's; any other file is the plan's.
+  auto kind = [&](const QString& target) {
+    if (QFileInfo(target).fileName().compare(IdxFileName, Qt::CaseInsensitive) == 0) return QStringLiteral("平面図索引ファイル");
+    return QStringLiteral("平面図 %1 のファイル").arg(plan);
+  };
+  auto whose = [&](const QString& target) { return kind(target) + u' ' + QFileInfo(target).fileName(); };
+  QString text;
+  bool owner = false;
+  for (const FileAside& f : files) {
+    switch (f.why) {
+      case FileAside::Why::Owner:
+        owner = true;
+        text += QStringLiteral("%1 は、前回の保存の途中で %2 に移されたまま戻されていません。"
+                               "このファイルは別のユーザーのもので、このユーザーには元の名前に戻せません。\r\n")
+                    .arg(whose(f.target), f.aside);
+        break;
+      case FileAside::Why::Stuck:
+        text += QStringLiteral("%1 は、前回の保存の途中で %2 に移されたまま戻されていません。"
+                               "元の名前に戻そうとしましたが、戻せませんでした。\r\n")
+                    .arg(whose(f.target), f.aside);
+        break;
+      case FileAside::Why::NoRecord:
+        text += QStringLiteral("%1 がなく、その名前を移した形のファイル %2 がありますが、それを移した保存の記録がないため、"
+                               "元の名前に戻してよいか分かりません。\r\n")
+                    .arg(whose(f.target), f.aside);
+        break;
+    }
+  }
+  text += stopped;
+  if (owner) text += QStringLiteral("\r\nそのファイルの持ち主に元の名前へ戻すよう頼んでから、もう一度%1下さい。").arg(again);
+  for (const FileAside& f : files) {
+    const QString name = QFileInfo(f.target).fileName();
+    if (f.why == FileAside::Why::Stuck)
+      text += QStringLiteral("\r\n%1 の名前を %2 に戻してから、もう一度%3下さい。").arg(f.aside, name, again);
+    else if (f.why == FileAside::Why::NoRecord)
+      text += QStringLiteral("\r\n%1 が%2であれば、名前を %3 に戻してから、もう一度%4下さい。")
+                  .arg(f.aside, kind(f.target), name, again);
+  }
+  return text;
 }
 
 }  // namespace hx

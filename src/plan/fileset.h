@@ -77,22 +77,13 @@ bool restorePlanFolderToOpen(const QString& folder, const QString& plan, UiPort&
 // write when it names the plan's drawing, roof or panels; another when
 // indexWhileLeft withholds the plan.
 bool withholdsPlan(const QString& folder, const RestoredSet& set, const QString& plan);
-// The files `files` (stored paths in the plan folder `folder`, each read
-// up to its bound in `maxBytes`) read whole from one settled state of the
-// folder, as the load reads the drawing, under its lock where there is one:
-// what a write cut short left is made whole first, an old file of theirs
-// left aside going back (found by its set's record in the NotesDir, so
-// that no look reads the folder's names), and another
-// host's unfinished write that names one of them is asked about (はい
-// restores it). A folder whose lock another copy holds past the wait is
-// not read: it is told in use, with 再試行. A file stepped aside or
-// replaced from the restore's start to the read's end (what its name holds
-// before and after tells) is never taken for no file: all are read again
-// once the folder is settled, and told in use (再試行) when they move
-// again. While a note that names them is left alone (いいえ too), or their
-// set could not be made whole, each is read as it stood before that write:
-// its copy aside where the write stepped it aside (as indexWhileLeft takes
-// the index).
+// The files of a read use (the 3D settings' read, PlanUse::Scene3D) as
+// usePlanFolder gives them to its work: read whole from one settled state
+// of the folder, what a write cut short left made whole first, under its
+// lock where anything of a write lies there. While a note that names them
+// is left alone (いいえ too), or their set could not be made whole, each is
+// read as it stood before that write: its copy aside where the write
+// stepped it aside (as indexWhileLeft takes the index).
 struct FilesToRead {
   std::vector<QString> paths;  // where each of `files` was read from, in order
   // What each held (none: no file there), or why it could not be read (a
@@ -104,11 +95,6 @@ struct FilesToRead {
   // them is never written back over that write. Empty: read whole.
   QString held;
 };
-// Nothing when the user left: キャンセル in the in-use box, or the restore's
-// error box left. `what` names them in the in-use box (「３Ｄ－ＣＧ設定」).
-std::optional<FilesToRead> restoreForRead(const QString& folder, const std::vector<QString>& files,
-                                          const std::vector<int64_t>& maxBytes, const QString& what, UiPort& ui,
-                                          ToldNotes& notesTold, const QString& title);
 // Where `path` (a stored path) is read from while `sets` (notes left alone,
 // sets not made whole) may have stepped it aside: that copy, else itself.
 QString readWhileLeft(const QString& path, const std::vector<RestoredSet>& sets);
@@ -143,11 +129,15 @@ QString indexLostText(const RestoredSet& set);
 // short enough that the window is never seen frozen.
 inline constexpr std::chrono::milliseconds PlanFolderWait{300};
 
-// The three uses of a plan folder's files; each names its boxes (their
-// title, what could not be done, what to do again).
-enum class PlanUse { Load, Save, Delete };
+// The uses of a plan folder's files; each names its boxes (their title,
+// what could not be done, what to do again). Load and Scene3D only read:
+// they share every rule of a read (readKind).
+// Scene3D is the read of the plan's 3D settings (.CGD, .CGT): a read as the
+// load is, under every rule of the load, with words of its own.
+enum class PlanUse { Load, Save, Delete, Scene3D };
 
-// One use of a plan folder: the load, the save or the deletion of the plan
+// One use of a plan folder: the load, the save, the deletion or the 3D
+// settings' read of the plan
 // `plan` in `folder` (a stored path).
 struct PlanFolderUse {
   PlanUse kind;
@@ -213,6 +203,41 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
                    const std::function<void(const FolderLock*, const std::vector<RestoredSet>&)>& work,
                    const std::function<Told()>& tell);
+
+// Whether the use only reads (the load, the 3D settings' read).
+inline bool readKind(PlanUse kind) { return kind == PlanUse::Load || kind == PlanUse::Scene3D; }
+
+// The files of a read use (the 3D settings: .CGD, .CGT) in the folder its
+// work was given (the lock's, else the stored one), each read up to its
+// bound in `maxBytes`: where a note left alone or a set not made whole may
+// have stepped one aside, its copy aside (readWhileLeft), and `held` says
+// why. A file that is not there reads as none; one that cannot be read
+// gives its failure.
+FilesToRead readFilesOfUse(const PlanFolderUse& use, const FolderLock* lock, const std::vector<RestoredSet>& sets,
+                           const std::vector<int64_t>& maxBytes);
+
+// A file an opener needs that is missing from its name while a copy of it
+// lies aside: left there by a writer whose set's record is there, and the
+// restore could not put it back (another user's that this user may not
+// move, or a put-back that failed), or with no record of any set (nobody
+// knows it is the file). The opener tells it, naming the copy and what to
+// do, and opens nothing; the file is never moved nor removed.
+struct FileAside {
+  enum class Why { Owner, Stuck, NoRecord };
+  QString aside, target;  // host paths
+  Why why = Why::NoRecord;
+};
+// Those of `names` (plain names) in the folder (a host path), looked for
+// only when one of them is missing: old files aside by their set's records
+// that are still aside (the restore has run), then, of a name still
+// missing, a file of it with a side name's form (name.old-XXXXXX) that no
+// record names.
+std::vector<FileAside> filesAside(const QString& folder, const std::vector<QString>& names);
+// Their box: each file, then `stopped` (「平面図 AB は読み込めませんでした。」)
+// and what to do before the user tries `again` (「読み込んで」). `plan`
+// names the plan whose files they are (the index is told as itself).
+QString filesAsideText(const std::vector<FileAside>& files, const QString& plan, const QString& stopped,
+                       const QString& again);
 
 // The title of the boxes about the part picker's set in the program folder.
 inline const QString PartPickerTitle = QStringLiteral("3DDXF選択");

@@ -227,14 +227,17 @@ void clearPlanTables(PlanScope& st) {
 // A part that cannot be read is not an empty part: the load fails. One
 // longer than its tables can take (the panel list: than any list) is not
 // read at all, and is named: false, the pass ends there.
-bool readParts(LoadRun& run, PartBytes& read) {
+// While a note of an unfinished write is left alone (いいえ), each part as
+// it stood before that write (readWhileLeft), as the 3D read takes its files.
+bool readParts(LoadRun& run, PartBytes& read, const std::vector<RestoredSet>& sets) {
   PlanScope& st = run.st;
+  auto part = [&](const char* ext) { return readWhileLeft(partIn(run.folder, st, QLatin1String(ext)), sets); };
   try {
-    read[0] = loadRecordFile(partIn(run.folder, st, QStringLiteral(".M1")), M1MaxBytes, run.got.leftOut,
+    read[0] = loadRecordFile(part(".M1"), M1MaxBytes, run.got.leftOut,
                              [&](const QByteArray& b, LoadReport& r) { return loadDrawingBytes(st, b, r); });
-    read[1] = loadRecordFile(partIn(run.folder, st, QStringLiteral(".M2")), M2MaxBytes, run.got.leftOut,
+    read[1] = loadRecordFile(part(".M2"), M2MaxBytes, run.got.leftOut,
                              [&](const QByteArray& b, LoadReport& r) { return loadRoofBytes(st, b, r); });
-    read[2] = readIfPresent(partIn(run.folder, st, QStringLiteral(".CGK")), CgkMaxBytes);
+    read[2] = readIfPresent(part(".CGK"), CgkMaxBytes);
   } catch (const FileTooLong& e) {
     run.got.partTooLong = e;
     return false;
@@ -264,7 +267,7 @@ void loadUnderLock(LoadRun& run, const FolderLock* lock, const std::vector<Resto
   run.st.PlanName = run.name;
   clearPlanTables(run.st);
   PartBytes read;
-  if (!readParts(run, read)) return;
+  if (!readParts(run, read, sets)) return;
   takePanels(run, read[2]);
   notePlanFiles(run.folder, run.st, read);
 }

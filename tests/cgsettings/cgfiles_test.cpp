@@ -14,7 +14,9 @@
 #include <unistd.h>
 #include <utility>
 
+#include "base/filefault.h"
 #include "base/fileio.h"
+#include "base/folderlock.h"
 #include "base/notesdir.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -529,6 +531,90 @@ TEST_F(CgFilesTest, ThePlanSettingsAreReadWholeFromOneSettledFolder) {
       EXPECT_EQ(plans.read(QStringLiteral("P1.CGT")), isNew ? newCgt : oldCgt);
       EXPECT_EQ(QDir(plans.host()).entryList({QStringLiteral("P1.*")}, QDir::AllEntries | QDir::Hidden).size(), 2)
           << QDir(plans.host()).entryList(QDir::AllEntries | QDir::Hidden).join(u' ').toStdString();
+    }
+  }
+}
+
+// The plan's 3D settings are read by the load's own path: a file of theirs
+// left aside with its set's record goes back even where neither file is
+// there; a folder where nothing of a write lies is read without a lock
+// file made there; and 再試行 at a file that could not be read reads them
+// again, never ends the 3D view's opening.
+TEST_F(CgFilesTest, TheSettingsReadKeepsEveryRuleOfTheLoad) {
+  const std::pair<QByteArray, QByteArray> olds = planSettings(st.AppDir, 0.25f, "C:\\old\\wall.bmp");
+  const QString notes = QString::fromLatin1(NotesDir);
+  const struct Row {
+    const char* name;
+    std::function<void(const test::TempDir&)> folder;
+    std::deque<int> answers;
+    std::vector<QString> boxes;  // the texts of the boxes, in order ("error": the error box)
+    bool cgt;                    // the .CGT is read (else none was there)
+  } rows[] = {
+      {"both missing, the .CGD aside with its set's record",
+       [&](const test::TempDir& d) {
+         d.write(QStringLiteral("P1.CGD.old-ZZZZZZ"), olds.first);
+         d.write(notes + QStringLiteral("/aside-ZZZZZZ"), test::noteText(4242, "pc-a", {{true, "P1.CGD"}, {false, "P1.CGT"}}));
+       },
+       {}, {QStringLiteral("put back")}, false},
+      {"a clean folder",
+       [&](const test::TempDir& d) {
+         d.write(QStringLiteral("P1.CGD"), olds.first);
+         d.write(QStringLiteral("P1.CGT"), olds.second);
+       },
+       {}, {}, true},
+      {"a read that fails once, 再試行",
+       [&](const test::TempDir& d) {
+         d.write(QStringLiteral("P1.CGD"), olds.first);
+         d.write(QStringLiteral("P1.CGT"), olds.second);
+         setReadHook([h = d.host(QStringLiteral("P1.CGD")), failed = false](const QString& host, int fd, char* to,
+                                                                            size_t want) mutable -> int64_t {
+           if (host == h && !std::exchange(failed, true)) {
+             errno = EIO;
+             return -1;
+           }
+           return ::read(fd, to, want);
+         });
+       },
+       {mb::Retry}, {QStringLiteral("error")}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir plans;
+    row.folder(plans);
+    const QStringList before = QDir(plans.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    initCgState(st, st.AppDir);
+    st.DataDir[1] = plans.stored();
+    st.NotesTold.clear();
+    test::ScriptedUi ui;
+    ui.answers = row.answers;
+    // A lock file is let go and removed: its making is seen as it is asked.
+    bool locked = false;
+    setFileFaultHook([&locked](FileOp op, const QString& host) {
+      locked = locked || (op == FileOp::Create && host.endsWith(QLatin1String(FolderLockName)));
+      return 0;
+    });
+    const bool read = readSceneSettings(st, ui);
+    setFileFaultHook({});
+    setReadHook({});
+    EXPECT_TRUE(read);
+    ASSERT_EQ(ui.boxes.size(), row.boxes.size());
+    for (size_t k = 0; k < row.boxes.size(); ++k) {
+      if (row.boxes[k] == QStringLiteral("error")) {
+        EXPECT_EQ(ui.boxes[k].style & 0xF, mb::AbortRetryIgnore) << ui.boxes[k].text.toStdString();
+      } else {
+        RestoredSet s;
+        s.targets = {plans.host(QStringLiteral("P1.CGD"))};
+        s.changed = true;
+        EXPECT_EQ(ui.boxes[k].text, restoredText(s));
+      }
+    }
+    EXPECT_EQ(st.CgColor(3, 1), 0.25f) << "not the plan's settings";
+    EXPECT_EQ(st.TexName(0), row.cgt ? QStringLiteral("C:\\old\\wall.bmp") : QString());
+    EXPECT_TRUE(plans.exists(QStringLiteral("P1.CGD")));
+    if (row.boxes.empty()) {
+      EXPECT_EQ(QDir(plans.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+          << "the read made something in the folder";
+      EXPECT_FALSE(locked) << "a lock file made in a folder where nothing of a write lies";
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -26,7 +27,9 @@
 #include "app/state.h"
 #include "app/view3dcmds.h"
 #include "base/paths.h"
+#include "base/filefault.h"
 #include "base/safewrite.h"
+#include "cgsettings/cgfiles.h"
 #include "plan/fileset.h"
 #include "plan/planindex.h"
 #include "plan/planlist.h"
@@ -1816,8 +1819,10 @@ TEST_F(InterruptedSave, AFileSteppedAsideLateIsPutBackOrToldNeverReadAsAPlan) {
       const QString cgk = dir.host(QStringLiteral("AB.CGK"));
       dir.write(QLatin1String(NotesDir) + QStringLiteral("/aside-QQQQQQ"), elsewhereRecord({"1 AB.CGK"}));
       ASSERT_TRUE(QFile::rename(cgk, cgk + QStringLiteral(".old-QQQQQQ")));
-      setFileFaultHook([cgk, m2, aside, stepped = false](FileOp op, const QString&) mutable {
-        if (op == FileOp::SyncFolder && !stepped && QFile::exists(cgk)) stepped = QFile::rename(m2, aside);
+      // Stepped aside under the read and, once put back, under the read
+      // again: read once more, then told.
+      setFileFaultHook([cgk, m2, aside, steps = 0](FileOp op, const QString&) mutable {
+        if (op == FileOp::SyncFolder && steps < 2 && QFile::exists(cgk) && QFile::exists(m2)) steps += QFile::rename(m2, aside);
         return 0;
       });
     } else {
@@ -1830,7 +1835,7 @@ TEST_F(InterruptedSave, AFileSteppedAsideLateIsPutBackOrToldNeverReadAsAPlan) {
       });
     }
     test::ScriptedUi ui;
-    if (when == Aside::WhileTheLoadReads) ui.answers = {mb::Ok, mb::Retry};
+    if (when == Aside::WhileTheLoadReads) ui.answers = {mb::Ok, mb::Ok, mb::Retry};
     const bool loaded = load(dir, ui);
     setFileFaultHook({});
     QStringList texts;
@@ -2187,8 +2192,9 @@ TEST_F(InterruptedSave, AnotherHostsWriteIsAskedAboutInPlainWordsNamingThePlanFo
     dir.write(notes + QStringLiteral("/set-FFFFFF"), "");
     test::ScriptedUi ui;
     ui.answers = {mb::No};
-    EXPECT_FALSE(load(dir, ui));
-    ASSERT_EQ(ui.boxes.size(), 2u);
+    // いいえ stops only the saves and deletions of the folder, as it says.
+    EXPECT_TRUE(load(dir, ui));
+    ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
     EXPECT_EQ(ui.boxes[0].text,
               QStringLiteral("フォルダ %1 に、%2 に書き始められたまま、どのホストの何の保存かがまだ書かれていない記録 set-FFFFFF "
@@ -2197,13 +2203,240 @@ TEST_F(InterruptedSave, AnotherHostsWriteIsAskedAboutInPlainWordsNamingThePlanFo
                              "「はい」を選ぶと、その記録を取り除き、保存の途中のファイルがあれば保存前の状態に戻します。\r\n"
                              "「いいえ」を選ぶと、確かめられるまで、このフォルダへの保存・削除はできません。")
                   .arg(QDir::cleanPath(dir.host()), timeOf(dir.host(notes + QStringLiteral("/set-FFFFFF")))));
-    EXPECT_TRUE(ui.boxes[1].text.endsWith(QStringLiteral("平面図 AB は読み込めませんでした。"))) << ui.boxes[1].text.toStdString();
     // はい: the note goes, and AB is read.
     test::ScriptedUi yes;
     yes.answers = {mb::Yes};
     EXPECT_TRUE(load(dir, yes));
     EXPECT_FALSE(dir.exists(notes + QStringLiteral("/set-FFFFFF")));
   }
+}
+
+// The openers of a plan, each in a run of its own: the editor's load, the
+// plan list, the command line (its folder, the load and the 3D settings, as
+// one opening) and the 3D settings' read.
+enum class Opener { Load, List, CommandLine, Scene3D };
+const char* openerName(Opener o) {
+  switch (o) {
+    case Opener::Load: return "the load";
+    case Opener::List: return "the plan list";
+    case Opener::CommandLine: return "the command line";
+    case Opener::Scene3D: return "the 3D settings' read";
+  }
+  return "";
+}
+struct Opened {
+  bool opened = false;
+  std::vector<test::ShownBox> boxes;
+  QStringList texts() const {
+    QStringList t;
+    for (const test::ShownBox& b : boxes) t << b.text;
+    return t;
+  }
+};
+Opened openAs(Opener o, const test::TempDir& dir, std::deque<int> answers = {}) {
+  AppState st;
+  st.AppDir = appDir();
+  initPlanTables(st);
+  initCgState(st, st.AppDir);
+  st.DataDir[1] = dir.stored();
+  st.PlanName = QStringLiteral("AB");
+  st.CurStage = 99;
+  MainFrame frame;
+  test::ScriptedUi ui;
+  ui.answers = std::move(answers);
+  Opened r;
+  switch (o) {
+    case Opener::Load: r.opened = PlanLoad(st, ui); break;
+    case Opener::List: {
+      st.PlanName.clear();
+      PlanFileForm form(st, frame, ui);
+      form.load();
+      r.opened = form.rows[0].name.trimmed() == QStringLiteral("AB");
+      break;
+    }
+    case Opener::CommandLine:
+      st.PlanName.clear();
+      r.opened = takeCommandLinePlan(st, frame, ui, dir.host(QStringLiteral("AB"))) && PlanLoad(st, ui) &&
+                 readSceneSettings(st, ui);
+      break;
+    case Opener::Scene3D: r.opened = readSceneSettings(st, ui); break;
+  }
+  r.boxes = ui.boxes;
+  return r;
+}
+
+// A note that names no writer yet (a share that makes no unnamed file, a
+// power loss) is asked about once per opening, and いいえ stops only what
+// its question says: the saves and deletions of the folder. Every plan of
+// the folder opens, AB and CD alike, under each opener; the list, the load
+// that follows it and the 3D read ask no more.
+TEST_F(InterruptedSave, ANoteNamingNoWriterYetIsAskedOnceAndStopsNoRead) {
+  const QString notes = QString::fromLatin1(NotesDir);
+  for (const Opener o : {Opener::Load, Opener::List, Opener::CommandLine}) {
+    SCOPED_TRACE(openerName(o));
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(notes + QStringLiteral("/set-FFFFFF"), "");
+    const Opened r = openAs(o, dir, {mb::No});
+    EXPECT_TRUE(r.opened) << r.texts().join(u'|').toStdString();
+    ASSERT_EQ(r.boxes.size(), 1u) << r.texts().join(u'|').toStdString();
+    EXPECT_EQ(r.boxes[0].style, mb::Question + mb::YesNo + mb::DefaultButton2);
+    EXPECT_TRUE(dir.exists(notes + QStringLiteral("/set-FFFFFF")));
+  }
+  {
+    SCOPED_TRACE("the list answered いいえ, then the load of CD and of AB in the same run");
+    test::TempDir dir;
+    put(dir, oldSet);
+    AppState cd = oldPlan;
+    cd.DataDir[1] = dir.stored();
+    cd.PlanName = QStringLiteral("CD");
+    cd.ReqMode = 100;
+    ASSERT_TRUE(PlanSave(cd, ui));
+    dir.write(notes + QStringLiteral("/set-FFFFFF"), "");
+    ListAnsweredNo list(dir);
+    EXPECT_EQ(list.ui.boxes.size(), 1u);
+    for (const char* plan : {"CD", "AB"}) {
+      list.ui.boxes.clear();
+      list.st.PlanName = QLatin1String(plan);
+      EXPECT_TRUE(PlanLoad(list.st, list.ui)) << plan;
+      for (const test::ShownBox& b : list.ui.boxes) ADD_FAILURE() << plan << ": " << b.text.toStdString();
+    }
+  }
+}
+
+// An old file of the plan aside with its set's record that the restore
+// could not put back (a put-back refused, EPERM) was there before the
+// opener's work: no retry mends it and nobody is using the folder. Each
+// opener names the file aside and what to do, OK only, and opens nothing.
+TEST_F(InterruptedSave, AFileAsideThatCannotGoBackIsNamedByEveryOpener) {
+  const QString notes = QString::fromLatin1(NotesDir);
+  const struct {
+    Opener opener;
+    const char* file;
+    QString stopped;
+  } rows[] = {
+      {Opener::Load, "AB.M1", QStringLiteral("平面図 AB は読み込めませんでした。")},
+      {Opener::List, "MPLNDAT.IDX", QStringLiteral("このフォルダの平面図は一覧に表示できません。")},
+      {Opener::CommandLine, "AB.M1", QStringLiteral("平面図 AB は読み込めませんでした。")},
+      {Opener::Scene3D, "AB.CGD", QStringLiteral("平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(openerName(row.opener));
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(QStringLiteral("AB.CGT"), "1\r\n");
+    const QString file = QLatin1String(row.file), target = dir.host(file), aside = target + QStringLiteral(".old-ZZZZZZ");
+    if (!dir.exists(file)) dir.write(file, "0\r\n");
+    ASSERT_TRUE(QFile::rename(target, aside));
+    dir.write(notes + QStringLiteral("/aside-ZZZZZZ"), elsewhereRecord({"1 " + QByteArray(row.file)}));
+    const Files before = folderFiles(dir);
+    setFileFaultHook([target](FileOp op, const QString& host) { return op == FileOp::Rename && host == target ? EPERM : 0; });
+    const Opened r = openAs(row.opener, dir);
+    setFileFaultHook({});
+    EXPECT_FALSE(r.opened);
+    ASSERT_EQ(r.boxes.size(), 1u) << r.texts().join(u'|').toStdString();
+    EXPECT_EQ(r.boxes[0].style, mb::Exclamation + mb::OkOnly);
+    const QString canonical = QFileInfo(aside).canonicalFilePath();
+    EXPECT_TRUE(r.boxes[0].text.contains(canonical)) << r.boxes[0].text.toStdString();
+    EXPECT_TRUE(r.boxes[0].text.contains(row.stopped)) << r.boxes[0].text.toStdString();
+    EXPECT_TRUE(r.boxes[0].text.contains(QStringLiteral("%1 の名前を %2 に戻してから").arg(canonical, file)))
+        << r.boxes[0].text.toStdString();
+    EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("使用中"))) << r.boxes[0].text.toStdString();
+    EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("見つかりません"))) << r.boxes[0].text.toStdString();
+    EXPECT_TRUE(folderFiles(dir) == before) << names(folderFiles(dir)).toStdString();
+  }
+}
+
+// A file of the plan missing while a file of its name in a side name's form
+// lies there with no record of any set (its record dropped too early): the
+// opener that needs it says so, naming it and what to do, OK only, and
+// opens no empty drawing, list or default settings; the file is never
+// moved nor removed. A file of the user's of that form beside the plan's
+// own file says nothing.
+TEST_F(InterruptedSave, AFileAsideWithNoRecordIsToldByTheOpenerThatNeedsIt) {
+  const struct {
+    Opener opener;
+    const char* file;
+    QString stopped;
+  } rows[] = {
+      {Opener::Load, "AB.M1", QStringLiteral("平面図 AB は読み込めませんでした。")},
+      {Opener::List, "MPLNDAT.IDX", QStringLiteral("このフォルダの平面図は一覧に表示できません。")},
+      {Opener::Scene3D, "AB.CGD", QStringLiteral("平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(openerName(row.opener));
+    const QString file = QLatin1String(row.file);
+    {
+      test::TempDir dir;
+      put(dir, oldSet);
+      dir.write(QStringLiteral("AB.CGT"), "1\r\n");
+      if (!dir.exists(file)) dir.write(file, "0\r\n");
+      ASSERT_TRUE(QFile::rename(dir.host(file), dir.host(file + QStringLiteral(".old-K3x9Q2"))));
+      const Files before = folderFiles(dir);
+      const Opened r = openAs(row.opener, dir);
+      EXPECT_FALSE(r.opened);
+      ASSERT_EQ(r.boxes.size(), 1u) << r.texts().join(u'|').toStdString();
+      EXPECT_EQ(r.boxes[0].style, mb::Exclamation + mb::OkOnly);
+      const QString aside = QFileInfo(dir.host(file + QStringLiteral(".old-K3x9Q2"))).absoluteFilePath();
+      EXPECT_TRUE(r.boxes[0].text.contains(aside)) << r.boxes[0].text.toStdString();
+      EXPECT_TRUE(r.boxes[0].text.contains(QStringLiteral("名前を %1 に戻してから").arg(file))) << r.boxes[0].text.toStdString();
+      EXPECT_TRUE(r.boxes[0].text.contains(row.stopped)) << r.boxes[0].text.toStdString();
+      EXPECT_TRUE(folderFiles(dir) == before) << names(folderFiles(dir)).toStdString();
+    }
+    {
+      SCOPED_TRACE("beside the file itself");
+      test::TempDir dir;
+      put(dir, oldSet);
+      dir.write(QStringLiteral("AB.CGT"), "1\r\n");
+      if (!dir.exists(file)) dir.write(file, "0\r\n");
+      dir.write(file + QStringLiteral(".old-backup"), "mine");
+      dir.write(file + QStringLiteral(".old-201231"), "mine too");
+      const Files before = folderFiles(dir);
+      const Opened r = openAs(row.opener, dir);
+      EXPECT_TRUE(r.opened);
+      for (const test::ShownBox& b : r.boxes) ADD_FAILURE() << b.text.toStdString();
+      EXPECT_TRUE(folderFiles(dir) == before) << names(folderFiles(dir)).toStdString();
+    }
+  }
+}
+
+// Another user's old 3D settings file aside with its set's record in a
+// shared sticky folder, which this user may not move back: the 3D read
+// tells it as the load tells the drawing, and takes no defaults.
+TEST_F(InterruptedSave, TheSettingsAsideOfAnotherUserAreToldAsTheLoadTellsThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user needs root (to become nobody)";
+  test::TempDir dir;
+  put(dir, oldSet);
+  dir.write(QStringLiteral("AB.CGD.old-ZZZZZZ"), "0\r\n");
+  dir.write(QStringLiteral("AB.CGT"), "1\r\n");
+  dir.write(QLatin1String(NotesDir) + QStringLiteral("/aside-ZZZZZZ"), elsewhereRecord({"1 AB.CGD"}));
+  for (const QString& f : {dir.host(), dir.host(QLatin1String(NotesDir))})
+    ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 01777), 0);
+  const Files before = folderFiles(dir);
+  const QString told =
+      QStringLiteral("平面図 AB のファイル AB.CGD は、前回の保存の途中で %1 に移されたまま戻されていません。"
+                     "このファイルは別のユーザーのもので、このユーザーには元の名前に戻せません。\r\n"
+                     "平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。\r\nそのファイルの持ち主に元の名前へ戻すよう頼んでから、"
+                     "もう一度読み込んで下さい。")
+          .arg(QFileInfo(dir.host()).canonicalFilePath() + QStringLiteral("/AB.CGD.old-ZZZZZZ"));
+  const test::ChildRun run = test::runInChild(60, 4, [&](std::vector<int>& out) {
+    if (!test::dropRootRights().isEmpty() || ::access(QFile::encodeName(dir.host()).constData(), W_OK | X_OK) != 0) {
+      out[0] = 2;
+      return;
+    }
+    const Opened r = openAs(Opener::Scene3D, dir);
+    out[0] = r.opened;
+    out[1] = int(r.boxes.size());
+    out[2] = !r.boxes.empty() && r.boxes[0].text == told;
+    out[3] = !r.boxes.empty() && r.boxes[0].style == mb::Exclamation + mb::OkOnly;
+  });
+  ASSERT_FALSE(run.hung || run.crashed);
+  if (run.out[0] == 2) GTEST_SKIP() << "nobody cannot reach the test's temporary folder";
+  EXPECT_EQ(run.out[0], 0) << "read as no file: defaults";
+  EXPECT_EQ(run.out[1], 1);
+  EXPECT_EQ(run.out[2], 1) << "not told as what it is";
+  EXPECT_EQ(run.out[3], 1);
+  EXPECT_TRUE(folderFiles(dir) == before);
 }
 
 // What a restore put back is told as what it is: a plan's set by its plan,
