@@ -1,5 +1,8 @@
 #include "cgsettings/form3ddef.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -108,6 +111,20 @@ void Form3Ddef::writePlanSettings() {
   // and settled here after the user's はい: they may have been read half
   // moved, and are not written back.
   if (settled) return unsaved(QStringLiteral("このプログラムが読み込んだ後に他で３Ｄ－ＣＧ設定の保存が始まっていたため"));
+  // A plan with neither file beside a copy of one left aside (its read took
+  // the defaults, looking at no folder's names): the copy may be its
+  // settings, and nothing is written over them before the user has looked.
+  if (!namePresent(hostPath(files[0])) && !namePresent(hostPath(files[1]))) {
+    const std::vector<FileAside> aside = filesAside(
+        QDir::cleanPath(hostPath(dir)), {QFileInfo(hostPath(files[0])).fileName(), QFileInfo(hostPath(files[1])).fileName()});
+    if (!aside.empty()) {
+      ui_.beep();
+      ui_.msgBox(filesAsideText(aside, st_.PlanName, QStringLiteral("３Ｄ－ＣＧ設定は保存せずに使います。"),
+                                QStringLiteral("開始して")),
+                 mb::Exclamation + mb::OkOnly, kTitle);
+      return;
+    }
+  }
   bool unwritable = false;
   SetEnd end;
   // A plan folder that takes no file is told once in the run (below); any

@@ -10,6 +10,8 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <cstring>
+#include <dirent.h>
 #include <utility>
 
 #include "base/errbox.h"
@@ -752,27 +754,47 @@ bool lockFileRefused(const std::exception_ptr& failure) {
 // that is missing.
 std::vector<FileAside> unrecordedAside(const QString& folder, const std::vector<QString>& names) {
   std::vector<FileAside> out;
-  static const QRegularExpression side(QStringLiteral(R"(^\.old-[A-Za-z0-9]{6}$)"));
-  for (const QString& n : names) {
-    const QString target = folder + u'/' + n;
-    if (namePresent(target)) continue;
-    const QStringList found = QDir(folder).entryList({n + QStringLiteral(".old-*")},
-                                                     QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    for (const QString& f : found) {
-      if (!f.startsWith(n) || !side.match(f.mid(n.size())).hasMatch()) continue;
-      const QString suffix = f.right(6), notes = notesDirOf(folder);
-      bool recorded = false;
-      for (const char* kind : {"set-", "done-", "undo-", "aside-"})
-        recorded = recorded || namePresent(notes + u'/' + QLatin1String(kind) + suffix);
-      if (!recorded) out.push_back({folder + u'/' + f, target, FileAside::Why::NoRecord});
+  // Each missing name with the side name's mark: "AB.M1.old-".
+  std::vector<std::pair<QString, QByteArray>> missing;
+  for (const QString& n : names)
+    if (!namePresent(folder + u'/' + n)) missing.emplace_back(n, QFile::encodeName(n) + ".old-");
+  if (missing.empty()) return out;
+  // One pass over the folder's names, compared as bytes: a folder of
+  // thousands of plans costs its listing alone.
+  std::vector<std::pair<size_t, QByteArray>> found;
+  if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+    while (const dirent* e = ::readdir(d)) {
+      const size_t len = std::strlen(e->d_name);
+      for (size_t k = 0; k < missing.size(); ++k) {
+        const QByteArray& mark = missing[k].second;
+        if (len != size_t(mark.size()) + 6 || std::memcmp(e->d_name, mark.constData(), size_t(mark.size())) != 0)
+          continue;
+        const char* six = e->d_name + mark.size();
+        if (std::all_of(six, six + 6, [](char c) {
+              return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            }))
+          found.emplace_back(k, QByteArray(e->d_name, qsizetype(len)));
+      }
     }
+    ::closedir(d);
+  }
+  const QString notes = notesDirOf(folder);
+  for (const auto& [k, name] : found) {
+    const QString file = folder + u'/' + QFile::decodeName(name), suffix = file.right(6);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    bool recorded = false;
+    for (const char* kind : {"set-", "done-", "undo-", "aside-"})
+      recorded = recorded || namePresent(notes + u'/' + QLatin1String(kind) + suffix);
+    if (!recorded) out.push_back({file, folder + u'/' + missing[k].first, FileAside::Why::NoRecord});
   }
   return out;
 }
 
 // The names whose copy aside with no record the read tells: the load's
 // drawing and roof (a plan without its panel list beside an old one kept
-// aside for good loads), the 3D read's two files.
+// aside for good loads), the 3D read's two files (where one of them is
+// there).
 std::vector<QString> unrecordedNames(const PlanFolderUse& use) {
   if (use.kind == PlanUse::Scene3D) return filesOfUse(use);
   return {use.plan + QStringLiteral(".M1"), use.plan + QStringLiteral(".M2")};
@@ -993,6 +1015,10 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
             std::vector<QString> unrecorded;
             for (const QString& n : unrecordedNames(use))
               if (std::find(missing.begin(), missing.end(), n) != missing.end()) unrecorded.push_back(n);
+            // The 3D settings are written as one set: a plan with neither
+            // has none yet, and its read looks at no folder's names (its
+            // 開始 looks for a copy aside before it writes them).
+            if (use.kind == PlanUse::Scene3D && unrecorded.size() == 2) unrecorded.clear();
             for (FileAside& f : unrecordedAside(host, unrecorded)) aside.push_back(std::move(f));
           }
           if (moved || !aside.empty()) access.allows = FolderAccess::Allows::Nothing;

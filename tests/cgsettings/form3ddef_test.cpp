@@ -210,6 +210,52 @@ TEST_F(Form3DdefTest, AFailedWriteIsReportedAndTheBuildGoesOn) {
   EXPECT_TRUE(env.ui.boxes[0].text.contains(QStringLiteral("書き込みできません")));
 }
 
+// A plan with neither settings file, beside a copy of one with a side
+// name's form that no set's record names: its read took the defaults,
+// looking at no folder's names; 開始 names the copy with what to do, uses
+// the settings as set and writes nothing over the copy. With one of the two
+// there, or with no such copy, 開始 writes both.
+TEST_F(Form3DdefTest, StartWritesNoSettingsWhileACopyOfThemLiesAsideUnrecorded) {
+  const struct {
+    const char* name;
+    bool copy;    // P1.CGD.old-K3x9Q2 lies there
+    bool cgtToo;  // P1.CGT is there
+    bool written;
+  } rows[] = {
+      {"a copy aside, neither file", true, false, false},
+      {"no copy", false, false, true},
+      {"a copy aside beside the .CGT (the read tells it)", true, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const char* f : {"P1.CGD", "P1.CGT", "P1.CGD.old-K3x9Q2"}) QFile::remove(env.dir.host(QLatin1String(f)));
+    if (row.copy) env.dir.write("P1.CGD.old-K3x9Q2", "old settings");
+    if (row.cgtToo) env.dir.write("P1.CGT", "1\r\n");
+    env.ui.boxes.clear();
+    {
+      Form3DdefDialog d(st, env.ui, env.frame);
+      click(&d, "Command1");
+    }
+    EXPECT_EQ(st.CurStage, 9);
+    EXPECT_EQ(env.dir.exists(QStringLiteral("P1.CGD")), row.written);
+    if (row.copy) {
+      EXPECT_EQ(env.dir.read("P1.CGD.old-K3x9Q2"), QByteArray("old settings"));
+    }
+    if (row.written) {
+      for (const test::ShownBox& b : env.ui.boxes) ADD_FAILURE() << b.text.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(env.dir.exists(QStringLiteral("P1.CGT")));
+    ASSERT_EQ(env.ui.boxes.size(), 1u);
+    EXPECT_EQ(env.ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
+    const QString aside = QFileInfo(env.dir.host(QStringLiteral("P1.CGD.old-K3x9Q2"))).absoluteFilePath();
+    EXPECT_TRUE(env.ui.boxes[0].text.contains(aside)) << env.ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(env.ui.boxes[0].text.contains(QStringLiteral("３Ｄ－ＣＧ設定は保存せずに使います。")));
+    EXPECT_TRUE(env.ui.boxes[0].text.contains(QStringLiteral("名前を P1.CGD に戻してから、もう一度開始して下さい。")))
+        << env.ui.boxes[0].text.toStdString();
+  }
+}
+
 // The plan's .CGD and .CGT that were there are read at the close, to tell
 // which settings another restore left: a file there that never ends (a link
 // to a procfs file) is read no further than the longest settings file of
