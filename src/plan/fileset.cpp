@@ -996,7 +996,7 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
         // of the plan left aside there stays so, and waiting mends nothing.
         if (!lock && !strays.empty()) access = refused(Refusal::UnlockableNotes);
         else {
-          std::vector<QString> missing;
+          std::vector<QString> missing;  // no stray of theirs (there or not)
           for (size_t k = 0; k < needed.size(); ++k) {
             const QString target = host + u'/' + needed[k];
             const auto stray = std::find_if(strays.begin(), strays.end(), [&](const StrayFile& f) { return f.target == target; });
@@ -1018,7 +1018,9 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
             // The 3D settings are written as one set: a plan with neither
             // has none yet, and its read looks at no folder's names (its
             // 開始 looks for a copy aside before it writes them).
-            if (use.kind == PlanUse::Scene3D && unrecorded.size() == 2) unrecorded.clear();
+            if (use.kind == PlanUse::Scene3D &&
+                std::none_of(needed.begin(), needed.end(), [&](const QString& n) { return namePresent(host + u'/' + n); }))
+              unrecorded.clear();
             for (FileAside& f : unrecordedAside(host, unrecorded)) aside.push_back(std::move(f));
           }
           if (moved || !aside.empty()) access.allows = FolderAccess::Allows::Nothing;
