@@ -643,6 +643,7 @@ FolderAccess openFolder(const PlanFolderUse& use, const std::vector<NoteOver>& o
     if (use.kind == PlanUse::Scene3D && !guardNeeded(folderHost(use), namesNeeded(use))) {
       FolderAccess a;
       a.allows = FolderAccess::Allows::ReadAsItLies;
+      a.clean = true;
       return a;
     }
     try {
@@ -983,15 +984,18 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
       // touched it: one another's writer steps aside or replaces from now
       // on is seen after the read, and never taken for no file.
       std::vector<Seen> first;
-      if (reads)
-        for (const QString& n : needed) first.push_back(seen(folderHost(use) + u'/' + n));
+      if (reads) {
+        const QString folder = folderHost(use) + u'/';
+        for (const QString& n : needed) first.push_back(seen(folder + n));
+      }
       // Only the file operations run under the lock; every box waits for it
       // to be let go, so that no box left open keeps another copy out.
       std::optional<FolderLock> lock;
       access = openFolder(use, over, lock, sets);
       const QString host = lock ? lock->folder() : folderHost(use);
       if (reads && access.allows != FolderAccess::Allows::Nothing) {
-        const std::vector<StrayFile> strays = straysAside(host, needed);
+        // A clean folder has no NotesDir, and so no record of a file aside.
+        const std::vector<StrayFile> strays = access.clean ? std::vector<StrayFile>() : straysAside(host, needed);
         // A folder this copy cannot lock is restored by nobody here: a file
         // of the plan left aside there stays so, and waiting mends nothing.
         if (!lock && !strays.empty()) access = refused(Refusal::UnlockableNotes);
@@ -1013,8 +1017,13 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
           }
           if (!moved) {
             std::vector<QString> unrecorded;
-            for (const QString& n : unrecordedNames(use))
-              if (std::find(missing.begin(), missing.end(), n) != missing.end()) unrecorded.push_back(n);
+            // Only a name that was missing before the restore: one that went
+            // since is told by the look after the read.
+            const std::vector<QString> told = unrecordedNames(use);
+            for (size_t k = 0; k < needed.size(); ++k)
+              if (!first[k].there && std::find(told.begin(), told.end(), needed[k]) != told.end() &&
+                  std::find(missing.begin(), missing.end(), needed[k]) != missing.end())
+                unrecorded.push_back(needed[k]);
             // The 3D settings are written as one set: a plan with neither
             // has none yet, and its read looks at no folder's names (its
             // 開始 looks for a copy aside before it writes them).

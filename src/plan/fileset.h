@@ -167,6 +167,9 @@ struct FolderAccess {
   Refusal refusal = Refusal::None;
   std::exception_ptr failure;  // Failed
   QString lockFile;            // OddLockFile, a host path
+  // Nothing of a write lay in the folder (the 3D read then takes no lock):
+  // no file of it can lie aside by a set's record.
+  bool clean = false;
 };
 
 // What the caller makes of what its work gathered, told after the lock is
