@@ -39,6 +39,7 @@
 #include "support/hostile_folder.h"
 #include "support/crash_states.h"
 #include "support/kill_at_step.h"
+#include "support/old_host.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -878,6 +879,55 @@ TEST_F(InterruptedSave, ANewFileAnUndoCannotTakeIsToldAsNew) {
     }
     EXPECT_FALSE(dir.exists(QStringLiteral("CD.M2.new-LLLLLL")));
   }
+}
+
+// A first save of a new plan CD beside AB, killed before each of its steps
+// on a host with neither hard links nor a rename that refuses to replace
+// (a FUSE mount, a share): the next load of AB finishes or undoes it (a new
+// file taken back by a plain rename into its free new name), tells no new
+// file as an old one kept, and opens AB; a save of AB then goes through, and
+// the folder holds AB and the whole of CD or none of it, and no note.
+TEST_F(InterruptedSave, AFirstSaveCutShortOnAHostWithoutLinksIsMadeWholeAndThePlansOpen) {
+  AppState cd = newPlan;
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "killed before step " << n);
+    test::TempDir dir;
+    put(dir, oldSet);
+    const test::OldHostFolder host(dir.host(), test::NoLinksHostLacks);
+    const test::ChildEnd end = test::runKilledBeforeStep(n, [&] {
+      sample::AnsweringUi ui;
+      cd.DataDir[1] = dir.stored();
+      cd.PlanName = QStringLiteral("CD");
+      cd.ReqMode = 100;
+      if (!PlanSave(cd, ui, std::chrono::seconds(20))) throw 1;
+    });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    // A note cut short before its bytes is asked about (no unnamed files
+    // here): its save is over.
+    test::ScriptedUi ui;
+    ui.answers = {mb::Yes, mb::Ok};
+    EXPECT_TRUE(load(dir, ui));
+    for (const test::ShownBox& b : ui.boxes) {
+      EXPECT_FALSE(b.text.contains(QStringLiteral("元のファイルは次の名前で残っています"))) << b.text.toStdString();
+      EXPECT_FALSE(b.text.contains(QStringLiteral("戻せませんでした"))) << b.text.toStdString();
+    }
+    AppState ab = oldPlan;
+    test::ScriptedUi saving;
+    EXPECT_TRUE(save(ab, dir, saving));
+    for (const test::ShownBox& b : saving.boxes) ADD_FAILURE() << b.text.toStdString();
+    const Files now = folderFiles(dir);
+    EXPECT_FALSE(dir.exists(QLatin1String(NotesDir))) << names(now).toStdString();
+    int cdFiles = 0;
+    for (const char* f : {"CD.M1", "CD.M2", "CD.CGK"}) cdFiles += int(now.count(QLatin1String(f)));
+    EXPECT_TRUE(cdFiles == 0 || cdFiles == 3) << names(now).toStdString();
+    EXPECT_EQ(idxListsPlan(dir.stored(), idxKey(QStringLiteral("CD"))), cdFiles == 3) << names(now).toStdString();
+    for (const char* f : {"AB.M1", "AB.M2", "AB.CGK"}) EXPECT_EQ(now.count(QLatin1String(f)), 1u) << f;
+    if (end == test::ChildEnd::Finished) break;
+    ++kills;
+    ASSERT_LT(n, 200);
+  }
+  EXPECT_GT(kills, 5);
 }
 
 // A note the restore leaves alone is told once, naming it and its folder,
