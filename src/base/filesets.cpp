@@ -520,6 +520,20 @@ bool sameFile(const QString& a, const QString& b) {
          S_ISREG(x.st_mode) && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+// Writes all of `text` to a file just made and closes it: the host's error,
+// or 0.
+int writeWholeAndClose(int fd, const QByteArray& text) {
+  qsizetype at = 0;
+  int error = 0;
+  while (at < text.size() && error == 0) {
+    const ssize_t n = ::write(fd, text.constData() + at, size_t(text.size() - at));
+    if (n > 0) at += n;
+    else if (n < 0 && errno != EINTR) error = errno;
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
 // The record of an undo's take-back, take-XXXXXX in the NotesDir (its own
 // six letters): the writer's own new file of each target that had no old
 // one, by its identity, made before the undo takes the first of them back
@@ -620,15 +634,7 @@ QString makeTake(const SetNote& note, const QString& folder) {
       return {};
     }
     (void)::fchmod(fd, 0644);
-    qsizetype at = 0;
-    int error = 0;
-    while (at < text.size() && error == 0) {
-      const ssize_t n = ::write(fd, text.constData() + at, size_t(text.size() - at));
-      if (n > 0) at += n;
-      else if (n < 0 && errno != EINTR) error = errno;
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) return QFile::decodeName(name);
+    if (writeWholeAndClose(fd, text) == 0) return QFile::decodeName(name);
     ::unlink(name.constData());
     return {};
   }
@@ -872,14 +878,7 @@ int makeRecord(const QByteArray& from, const QByteArray& record, const QByteArra
   const int fd = ::open(record.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
   (void)::fchmod(fd, 0644);
-  qsizetype at = 0;
-  int error = 0;
-  while (at < text.size() && error == 0) {
-    const ssize_t n = ::write(fd, text.constData() + at, size_t(text.size() - at));
-    if (n > 0) at += n;
-    else if (n < 0 && errno != EINTR) error = errno;
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
+  const int error = writeWholeAndClose(fd, text);
   if (error != 0) ::unlink(record.constData());
   return error;
 }

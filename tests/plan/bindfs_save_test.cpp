@@ -29,6 +29,7 @@
 #include "support/kill_at_step.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "plan/folder_files.h"
 
 namespace hx {
 namespace {
@@ -37,22 +38,11 @@ namespace {
 constexpr char MountVar[] = "HALVEX_TEST_BINDFS_MOUNT";
 constexpr long FuseMagic = 0x65735546;
 
-using Files = std::map<QString, QByteArray>;
+using test::Files;
+using test::folderFiles;
+using test::names;
 
 QString appDir() { return storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\'; }
-
-Files folderFiles(const test::TempDir& dir) {
-  Files out;
-  for (const QString& n : QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-    out[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
-  return out;
-}
-
-QString names(const Files& files) {
-  QStringList n;
-  for (const auto& [name, bytes] : files) n << name;
-  return n.join(u' ');
-}
 
 bool save(AppState& st, const test::TempDir& dir) {
   sample::AnsweringUi ui;

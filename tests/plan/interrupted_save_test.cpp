@@ -42,11 +42,14 @@
 #include "support/old_host.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "plan/folder_files.h"
 
 namespace hx {
 namespace {
 
-using Files = std::map<QString, QByteArray>;
+using test::Files;
+using test::folderFiles;
+using test::names;
 
 QString appDir() { return storedPath(QStringLiteral(HALVEX_BUILD_APPDIR)) + u'\\'; }
 
@@ -68,20 +71,6 @@ struct ListAnsweredNo : ListRun {
   explicit ListAnsweredNo(const test::TempDir& dir) : ListRun(dir), form(st, frame, ui) { form.load(); }
   PlanFileForm form;
 };
-
-// Every entry of the folder, hidden ones and folders too, with its bytes.
-Files folderFiles(const test::TempDir& dir) {
-  Files out;
-  for (const QString& n : QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-    out[n] = QFileInfo(dir.host(n)).isDir() ? QByteArray("<folder>") : dir.read(n);
-  return out;
-}
-
-QString names(const Files& files) {
-  QStringList n;
-  for (const auto& [name, bytes] : files) n << name;
-  return n.join(u' ');
-}
 
 // The plan's own files of a folder.
 Files planSetOf(const Files& files) {
