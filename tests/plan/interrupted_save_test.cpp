@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -2302,6 +2303,79 @@ Opened openAs(Opener o, const test::TempDir& dir, std::deque<int> answers = {}) 
   }
   r.boxes = ui.boxes;
   return r;
+}
+
+// Another host's writer (pc-b) stalled just before it steps a file of AB's
+// aside (its drawing, the folder's index, its 3D settings), while the user
+// here says that save is over and the folder is opened here once more; the
+// step aside then lands and the writer dies before it puts the file back.
+// The set's record outlives both openings, so the next opener that needs
+// the file puts it back and opens AB as it was: none opens it empty.
+TEST_F(InterruptedSave, AFileSteppedAsideByAWriterKilledAfterTwoOpeningsHereComesBack) {
+  const struct {
+    const char* file;
+    const char* other;  // the other file of the writer's set
+    Opener opener;
+  } rows[] = {
+      {"AB.M1", "AB.M2", Opener::Load},
+      {"MPLNDAT.IDX", "AB.M1", Opener::List},
+      {"AB.CGD", "AB.CGT", Opener::Scene3D},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    test::TempDir dir;
+    put(dir, oldSet);
+    dir.write(QStringLiteral("AB.CGD"), "0\r\n");
+    dir.write(QStringLiteral("AB.CGT"), "1\r\n");
+    const QString file = QLatin1String(row.file);
+    const QByteArray old = dir.read(file);
+    // A folder whose locks do not reach the other host.
+    setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
+    int up[2], down[2];
+    ASSERT_EQ(::pipe(up), 0);
+    ASSERT_EQ(::pipe(down), 0);
+    std::fflush(nullptr);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      ::alarm(30);
+      setHostNameHook([] { return QByteArray("pc-b"); });
+      int renames = 0;
+      setFileFaultHook([&](FileOp op, const QString& host) {
+        if (op == FileOp::Lock) return ENOLCK;
+        if (op != FileOp::Rename || !host.endsWith(u'/' + file)) return 0;
+        if (++renames == 2) ::raise(SIGKILL);  // before its put back
+        char c = 'h';
+        [[maybe_unused]] ssize_t w = ::write(up[1], &c, 1);
+        [[maybe_unused]] ssize_t r = ::read(down[0], &c, 1);
+        return 0;
+      });
+      try {
+        writeFilesAtomic({{dir.stored() + file, "new"}, {dir.stored() + QLatin1String(row.other), "new"}});
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(up[0], &c, 1), 1);
+    // The user here says that save is over; the folder is opened once more.
+    const Opened first = openAs(row.opener, dir, {mb::Yes});
+    EXPECT_TRUE(first.opened) << first.texts().join(u'|').toStdString();
+    const Opened second = openAs(row.opener, dir);
+    EXPECT_TRUE(second.opened) << second.texts().join(u'|').toStdString();
+    c = 'g';
+    ASSERT_EQ(::write(down[1], &c, 1), 1);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    for (const int fd : {up[0], up[1], down[0], down[1]}) ::close(fd);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed before its put back";
+    ASSERT_FALSE(dir.exists(file));
+    const Opened third = openAs(row.opener, dir);
+    setFileFaultHook({});
+    EXPECT_TRUE(third.opened) << third.texts().join(u'|').toStdString();
+    EXPECT_EQ(dir.read(file), old);
+    for (const test::ShownBox& b : third.boxes)
+      EXPECT_TRUE(b.text.startsWith(QStringLiteral("前回の保存が途中で止まっていたため"))) << b.text.toStdString();
+  }
 }
 
 // A note that names no writer yet (a share that makes no unnamed file, a
