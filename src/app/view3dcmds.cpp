@@ -169,7 +169,7 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
   // no record of a set) is named, and that box alone says why.
   if (folderExists(dir)) {
     const std::vector<FileAside> aside =
-        filesAside(QDir::cleanPath(hostPath(dir)), {IdxFileName, name + QStringLiteral(".M1")});
+        filesAside(dir, {IdxFileName, name + QStringLiteral(".M1")});
     if (!aside.empty()) {
       ui.msgBox(filesAsideText(aside, name, QStringLiteral("平面図 %1 は読み込めませんでした。").arg(name),
                                QStringLiteral("読み込んで")),

@@ -1621,7 +1621,14 @@ void resolveTakes(const QString& folder, const QStringList& takes, bool realLock
   for (qsizetype k = 0; k < takes.size() && k < NotesAtOnce; ++k) {
     TakeRecord take;
     const QString path = notes + u'/' + takes[k];
-    if (!readTake(folder, path, take) || anyNoteOf(notes, take.set)) continue;
+    if (!readTake(folder, path, take)) {
+      // Cut short as it was written: its undo took nothing back under it
+      // (the record is whole before the first take). Dropped once no undo
+      // can still be writing it.
+      if (recordStale(path)) (void)::unlink(QFile::encodeName(path).constData());
+      continue;
+    }
+    if (anyNoteOf(notes, take.set)) continue;
     bool pending = false;
     for (const SetEntry& e : take.entries) {
       if (typeOf(e.fresh) != S_IFREG) continue;

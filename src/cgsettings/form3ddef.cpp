@@ -1,8 +1,5 @@
 #include "cgsettings/form3ddef.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "base/errbox.h"
 #include "base/paths.h"
 #include "base/safewrite.h"
@@ -115,8 +112,7 @@ void Form3Ddef::writePlanSettings() {
   // the defaults, looking at no folder's names): the copy may be its
   // settings, and nothing is written over them before the user has looked.
   if (!namePresent(hostPath(files[0])) && !namePresent(hostPath(files[1]))) {
-    const std::vector<FileAside> aside = filesAside(
-        QDir::cleanPath(hostPath(dir)), {QFileInfo(hostPath(files[0])).fileName(), QFileInfo(hostPath(files[1])).fileName()});
+    const std::vector<FileAside> aside = filesAside(dir, {st_.PlanName + QStringLiteral(".CGD"), st_.PlanName + QStringLiteral(".CGT")});
     if (!aside.empty()) {
       ui_.beep();
       ui_.msgBox(filesAsideText(aside, st_.PlanName, QStringLiteral("３Ｄ－ＣＧ設定は保存せずに使います。"),

@@ -624,11 +624,12 @@ bool guardNeeded(const QString& folder, const std::vector<QString>& names) {
 
 // The use's folder as a host path, as the kernel will resolve it (no
 // lexical ".." folding: the folder may be reached through a link).
-QString folderHost(const PlanFolderUse& use) {
-  QString host = hostPath(use.folder);
+QString folderHost(const QString& stored) {
+  QString host = hostPath(stored);
   while (host.size() > 1 && host.endsWith(u'/')) host.chop(1);
   return host;
 }
+QString folderHost(const PlanFolderUse& use) { return folderHost(use.folder); }
 
 // Takes the folder's lock and makes the folder whole; what is restored goes
 // to `sets`. No box: the lock may be held.
@@ -1172,7 +1173,8 @@ FilesToRead readFilesOfUse(const PlanFolderUse& use, const FolderLock* lock, con
   return r;
 }
 
-std::vector<FileAside> filesAside(const QString& folder, const std::vector<QString>& names) {
+std::vector<FileAside> filesAside(const QString& stored, const std::vector<QString>& names) {
+  const QString folder = folderHost(stored);
   std::vector<FileAside> out;
   std::vector<QString> missing;
   for (const QString& n : names)

@@ -230,8 +230,9 @@ struct FileAside {
   QString aside, target;  // host paths
   Why why = Why::NoRecord;
 };
-// Those of `names` (plain names) in the folder (a host path), looked for
-// only when one of them is missing: old files aside by their set's records
+// Those of `names` (plain names) in the folder (a stored path, its name
+// left for the kernel to resolve, as every use of the folder leaves it),
+// looked for only when one of them is missing: old files aside by their set's records
 // that are still aside (the restore has run), then, of a name still
 // missing, a file of it with a side name's form (name.old-XXXXXX) that no
 // record names.

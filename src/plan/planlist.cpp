@@ -81,7 +81,7 @@ void PlanFileForm::PlanList() {
   }
   // An index that lies aside where it cannot go back (or with no record of
   // a set) is named, never taken for a folder without plans.
-  const std::vector<FileAside> aside = filesAside(QDir::cleanPath(hostPath(st_.DataDir[1])), {IdxFileName});
+  const std::vector<FileAside> aside = filesAside(st_.DataDir[1], {IdxFileName});
   if (!aside.empty()) {
     ui_.beep();
     ui_.msgBox(filesAsideText(aside, {}, QStringLiteral("このフォルダの平面図は一覧に表示できません。"), QStringLiteral("開いて")),

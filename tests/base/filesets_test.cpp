@@ -2239,6 +2239,26 @@ TEST(FileSets, AStalledUndoNeverRemovesALaterSavesFile) {
   EXPECT_GT(heldAfterClaim, 0) << "of " << rows << " rows, none held the other between its claim and its undo";
 }
 
+// An undo killed while it wrote its take record leaves it cut short: it
+// took nothing back under it. The record stays while that undo may still be
+// writing it, and goes once past the bound; the folder's files are not
+// touched either way.
+TEST(FileSets, ATakeRecordCutShortGoesOncePastTheBound) {
+  test::TempDir dir;
+  const QString notes = QLatin1String(NotesDir), take = notes + QStringLiteral("/take-TTTTTT");
+  dir.write(QStringLiteral("c.dat"), "c");
+  dir.write(QStringLiteral("c.dat.new-LLLLLL"), "mine");
+  QDir().mkpath(dir.host(notes));
+  dir.write(take, "halvex take 1\nset LLLLLL\n");
+  (void)restoreFileSets(dir.stored(), 0ms, {}, {QStringLiteral("c.dat")});
+  EXPECT_TRUE(dir.exists(take));
+  ageFile(dir.host(take), 2 * 3600);
+  (void)restoreFileSets(dir.stored(), 0ms, {}, {QStringLiteral("c.dat")});
+  EXPECT_FALSE(dir.exists(notes));
+  EXPECT_EQ(dir.read(QStringLiteral("c.dat")), "c");
+  EXPECT_EQ(dir.read(QStringLiteral("c.dat.new-LLLLLL")), "mine");
+}
+
 // Where a file is taken back by a link and the removal of its old name, an
 // undo killed between the two leaves the file under both its target's name
 // and its new one. The next opener judges it at its target: the writer's

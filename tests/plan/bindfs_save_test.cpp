@@ -77,7 +77,6 @@ bool load(const test::TempDir& dir, test::ScriptedUi& ui) {
 // Why this machine cannot make the mount, or nothing.
 QString cannotMount() {
   if (::geteuid() != 0) return QStringLiteral("not root: no mount namespace of this run's own");
-  if (::access("/dev/fuse", R_OK | W_OK) != 0) return QStringLiteral("no /dev/fuse to use");
   if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
     return QStringLiteral("no bindfs (tools/install-deps.sh installs it)");
   if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) return QStringLiteral("no unshare");
