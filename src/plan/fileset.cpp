@@ -957,6 +957,60 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use, const std::function<voi
   return usePlanFolder(ui, use, [&](const FolderLock* lock, const std::vector<RestoredSet>&) { work(lock); }, tell);
 }
 
+namespace {
+
+// What a read's files are once the restore has run (`first`: what each of
+// `needed` held before it): one of its files moved under it (a writer at
+// work just now; a retry may mend it), the folder cannot be made whole here
+// (no lock, a file of its aside by a record), or the files that lie aside
+// where they cannot go back, or with no record: told, never moved.
+struct ReadAside {
+  bool moved = false;
+  bool unlockable = false;
+  std::vector<FileAside> aside;
+};
+ReadAside readAside(const PlanFolderUse& use, const QString& host, bool locked, bool clean,
+                    const std::vector<QString>& needed, const std::vector<Seen>& first,
+                    const std::vector<RestoredSet>& sets) {
+  ReadAside r;
+  // A clean folder has no NotesDir, and so no record of a file aside.
+  const std::vector<StrayFile> strays = clean ? std::vector<StrayFile>() : straysAside(host, needed);
+  // A folder this copy cannot lock is restored by nobody here: a file of the
+  // plan left aside there stays so, and waiting mends nothing.
+  if (!locked && !strays.empty()) {
+    r.unlockable = true;
+    return r;
+  }
+  std::vector<QString> unrecorded;  // looked for aside with no record
+  const std::vector<QString> told = unrecordedNames(use);
+  for (size_t k = 0; k < needed.size(); ++k) {
+    const QString target = host + u'/' + needed[k];
+    const auto stray = std::find_if(strays.begin(), strays.end(), [&](const StrayFile& f) { return f.target == target; });
+    if (stray != strays.end()) {
+      // Stepped aside after the restore began (there then, or put back by
+      // it): a writer at work just now. Else the restore could not put it
+      // back, and no retry will: named, with what can be done.
+      if (first[k].there || touched(sets, needed[k])) r.moved = true;
+      else r.aside.push_back({stray->aside, stray->target, stray->movable ? FileAside::Why::Stuck : FileAside::Why::Owner});
+    } else if (!first[k].there && std::find(told.begin(), told.end(), needed[k]) != told.end()) {
+      // Only a name missing before the restore: one that went since is
+      // told by the look after the read.
+      unrecorded.push_back(needed[k]);
+    }
+  }
+  if (r.moved) return r;
+  // The 3D settings are written as one set: a plan with neither has none
+  // yet, and its read looks at no folder's names (its 開始 looks for a copy
+  // aside before it writes them).
+  if (use.kind == PlanUse::Scene3D &&
+      std::none_of(needed.begin(), needed.end(), [&](const QString& n) { return namePresent(host + u'/' + n); }))
+    return r;
+  for (FileAside& f : unrecordedAside(host, unrecorded)) r.aside.push_back(std::move(f));
+  return r;
+}
+
+}  // namespace
+
 Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
                    const std::function<void(const FolderLock*, const std::vector<RestoredSet>&)>& work,
                    const std::function<Told()>& tell) {
@@ -995,46 +1049,11 @@ Used usePlanFolder(UiPort& ui, const PlanFolderUse& use,
       access = openFolder(use, over, lock, sets);
       const QString host = lock ? lock->folder() : folderHost(use);
       if (reads && access.allows != FolderAccess::Allows::Nothing) {
-        // A clean folder has no NotesDir, and so no record of a file aside.
-        const std::vector<StrayFile> strays = access.clean ? std::vector<StrayFile>() : straysAside(host, needed);
-        // A folder this copy cannot lock is restored by nobody here: a file
-        // of the plan left aside there stays so, and waiting mends nothing.
-        if (!lock && !strays.empty()) access = refused(Refusal::UnlockableNotes);
-        else {
-          std::vector<QString> missing;  // no stray of theirs (there or not)
-          for (size_t k = 0; k < needed.size(); ++k) {
-            const QString target = host + u'/' + needed[k];
-            const auto stray = std::find_if(strays.begin(), strays.end(), [&](const StrayFile& f) { return f.target == target; });
-            if (stray == strays.end()) {
-              missing.push_back(needed[k]);
-              continue;
-            }
-            // Stepped aside after the restore began (there then, or put
-            // back by it): a writer at work just now, and a retry may mend
-            // it. Else the restore could not put it back, and no retry will:
-            // named, with what can be done.
-            if (first[k].there || touched(sets, needed[k])) moved = true;
-            else aside.push_back({stray->aside, stray->target, stray->movable ? FileAside::Why::Stuck : FileAside::Why::Owner});
-          }
-          if (!moved) {
-            std::vector<QString> unrecorded;
-            // Only a name that was missing before the restore: one that went
-            // since is told by the look after the read.
-            const std::vector<QString> told = unrecordedNames(use);
-            for (size_t k = 0; k < needed.size(); ++k)
-              if (!first[k].there && std::find(told.begin(), told.end(), needed[k]) != told.end() &&
-                  std::find(missing.begin(), missing.end(), needed[k]) != missing.end())
-                unrecorded.push_back(needed[k]);
-            // The 3D settings are written as one set: a plan with neither
-            // has none yet, and its read looks at no folder's names (its
-            // 開始 looks for a copy aside before it writes them).
-            if (use.kind == PlanUse::Scene3D &&
-                std::none_of(needed.begin(), needed.end(), [&](const QString& n) { return namePresent(host + u'/' + n); }))
-              unrecorded.clear();
-            for (FileAside& f : unrecordedAside(host, unrecorded)) aside.push_back(std::move(f));
-          }
-          if (moved || !aside.empty()) access.allows = FolderAccess::Allows::Nothing;
-        }
+        const ReadAside r = readAside(use, host, lock.has_value(), access.clean, needed, first, sets);
+        if (r.unlockable) access = refused(Refusal::UnlockableNotes);
+        moved = r.moved;
+        aside = r.aside;
+        if (moved || !aside.empty()) access.allows = FolderAccess::Allows::Nothing;
       }
       if (access.allows != FolderAccess::Allows::Nothing) {
         try {
