@@ -11,6 +11,7 @@
 #include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "base/settingswrite.h"
+#include "base/unwritable.h"
 
 namespace hx {
 
@@ -32,8 +33,9 @@ EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui) {
   }
   if (!st.DataDir[1].endsWith(u'\\')) st.DataDir[1] += u'\\';
   const QString path = st.AppDir + QStringLiteral("Zaduzer.isu");
-  // A missing file reads as an empty one; the read creates nothing.
-  if (fileLength(path) == 0) form.cancelVisible = false;
+  // A missing file reads as an empty one; the read creates nothing. The
+  // first setting is asked for only where it can be kept.
+  if (fileLength(path) == 0 && !toldUnwritable(st.UnwritableDirs, st.AppDir)) form.cancelVisible = false;
   QString list[14];
   if (QFileInfo::exists(hostPath(path)) && runStep(ui, [&] {
         SeqReader r(path, ZaduzerMaxBytes);
@@ -45,7 +47,7 @@ EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui) {
   return form;
 }
 
-bool commitEnvSettings(AppState& st, UiPort& ui, const EnvSettingsForm& form) {
+bool commitEnvSettings(AppState& st, UiPort& ui, EnvSettingsForm& form) {
   if (!folderExists(form.Text1)) {
     ui.beep();
     ui.msgBox(QStringLiteral("平面図データ保存場所のフォルダがありません。フォルダを選んで下さい。"), mb::Exclamation,
@@ -55,13 +57,19 @@ bool commitEnvSettings(AppState& st, UiPort& ui, const EnvSettingsForm& form) {
   const QString keep1 = st.DataDir[1], keep2 = st.DataDir[2];
   st.DataDir[1] = form.Text1;
   st.DataDir[2] = form.Text2;
-  // A failed write names the file; the folders stay as they were.
+  // A program folder that takes no file: the folders are used unkept, as
+  // the start uses them; refusing them would leave the plans in a folder
+  // where perhaps no plan can be saved. Any other failure names the file,
+  // the folders stay as they were, and 取消 is offered.
+  bool unkept = false;
   if (runSettingsWrite(ui, st.AppDir, {hostPath(st.AppDir + QStringLiteral("Zaduzer.isu"))},
-                       [&] { writeZaduzerFile(st); }) == Step::Leave) {
+                       [&] { writeZaduzerFile(st); }, &unkept) == Step::Leave) {
     st.DataDir[1] = keep1;
     st.DataDir[2] = keep2;
+    form.cancelVisible = true;
     return false;
   }
+  if (unkept) noteUnwritable(st.UnwritableDirs, st.AppDir);
   return true;
 }
 

@@ -13,7 +13,10 @@ namespace hx {
 struct EnvSettingsForm {
   QString Text1;             // plan data folder
   QString Text2;             // scene folder
-  bool cancelVisible = true; // 取消; hidden while "Zaduzer.isu" is empty
+  // 取消; hidden while "Zaduzer.isu" is empty and may still be written (not
+  // once the program folder was found in the run to take no file, nor after
+  // a write of it failed).
+  bool cancelVisible = true;
   QString listFolder;        // where the folder list starts (stored form); empty = current folder
 };
 
@@ -30,6 +33,10 @@ EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui);
 // 設定: writes both folders and takes them into DataDir. Returns true when
 // the dialog closes. A plan data folder that is empty or does not exist is
 // refused: saves would otherwise go to whatever the working folder is.
-bool commitEnvSettings(AppState& st, UiPort& ui, const EnvSettingsForm& form);
+// A program folder that takes no file (a read-only install) keeps nothing:
+// the folders are used for the run, and the box says they are not kept.
+// Any other failed write keeps the folders as they were and offers 取消
+// (`form.cancelVisible`), so the dialog can always be left.
+bool commitEnvSettings(AppState& st, UiPort& ui, EnvSettingsForm& form);
 
 }  // namespace hx

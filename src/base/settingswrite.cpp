@@ -37,14 +37,23 @@ void tellUnhelped(UiPort& ui, int16_t code, const QString& file, const QString& 
             QStringLiteral("エラー確認"));
 }
 
-void tellFolderTakesNoFile(UiPort& ui, int16_t code, const QString& folder, const QStringList& files) {
+void tellFolderTakesNoFile(UiPort& ui, int16_t code, const QString& folder, const QStringList& files, bool used) {
   tellUnhelped(ui, code, files.join(QStringLiteral("\r\n")),
-               QStringLiteral("フォルダ %1 には書き込みできないため、保存できません。").arg(QDir::cleanPath(hostPath(folder))));
+               QStringLiteral("フォルダ %1 には書き込みできないため、保存できません。").arg(QDir::cleanPath(hostPath(folder))) +
+                   (used ? QStringLiteral("\r\n設定はこのまま使いますが、次に起動したときには残りません。") : QString()));
 }
 
 }  // namespace
 
-Step runSettingsWrite(UiPort& ui, const QString& folder, const QStringList& files, const std::function<void()>& write) {
+Step runSettingsWrite(UiPort& ui, const QString& folder, const QStringList& files, const std::function<void()>& write,
+                      bool* usedUnkept) {
+  // A folder that takes no new file: told, and left, or the settings used.
+  auto noFile = [&](int16_t code) {
+    tellFolderTakesNoFile(ui, code, folder, files, usedUnkept != nullptr);
+    if (!usedUnkept) return Step::Leave;
+    *usedUnkept = true;
+    return Step::Done;
+  };
   for (;;) {
     int answer = errans::Leave;
     try {
@@ -55,16 +64,10 @@ Step runSettingsWrite(UiPort& ui, const QString& folder, const QStringList& file
         tellUnhelped(ui, e.code(), e.file, QStringLiteral("この名前のものは%1で、通常のファイルではないため、書き込めません。").arg(kind));
         return Step::Leave;
       }
-      if (takesNoNewFile(e.code(), folder)) {
-        tellFolderTakesNoFile(ui, e.code(), folder, files);
-        return Step::Leave;
-      }
+      if (takesNoNewFile(e.code(), folder)) return noFile(e.code());
       answer = ErrBox(ui, e);
     } catch (const VbError& e) {
-      if (takesNoNewFile(e.code(), folder)) {
-        tellFolderTakesNoFile(ui, e.code(), folder, files);
-        return Step::Leave;
-      }
+      if (takesNoNewFile(e.code(), folder)) return noFile(e.code());
       answer = ErrBox(ui, e.code(), files.join(QStringLiteral("\r\n")));
     } catch (const std::bad_alloc&) {
       answer = ErrBox(ui, err::OutOfMemory);

@@ -17,7 +17,10 @@ namespace hx {
 // failure names, else the files written. A file that is no regular file (a
 // folder, a FIFO, a socket) is told as what it is, and a folder that takes no
 // new file as such, naming the files and the folder, with OK alone: trying
-// again cannot help (Leave).
-Step runSettingsWrite(UiPort& ui, const QString& folder, const QStringList& files, const std::function<void()>& write);
+// again cannot help (Leave). Given `usedUnkept`, such a folder is no
+// failure: the box adds that the settings are used all the same and not
+// kept, `*usedUnkept` is set and the step is done.
+Step runSettingsWrite(UiPort& ui, const QString& folder, const QStringList& files, const std::function<void()>& write,
+                      bool* usedUnkept = nullptr);
 
 }  // namespace hx

@@ -11,11 +11,23 @@ bool takesNoNewFile(int16_t code, const QString& folder) {
   return code == err::PermissionDenied && !folderTakesNewFiles(folder);
 }
 
+namespace {
+
+QString toldForm(const QString& folder) { return QDir::cleanPath(hostPath(folder)); }
+
+}  // namespace
+
+bool toldUnwritable(const QStringList& told, const QString& folder) { return told.contains(toldForm(folder)); }
+
+void noteUnwritable(QStringList& told, const QString& folder) {
+  if (!toldUnwritable(told, folder)) told << toldForm(folder);
+}
+
 void tellUnwritableOnce(UiPort& ui, QStringList& told, const QString& folder, const QString& text,
                         const QString& title) {
-  const QString host = QDir::cleanPath(hostPath(folder));
-  if (told.contains(host)) return;
-  told << host;
+  if (toldUnwritable(told, folder)) return;
+  noteUnwritable(told, folder);
+  const QString host = toldForm(folder);
   ui.beep();
   ui.msgBox(text + QStringLiteral("\r\n") + host, mb::Information + mb::OkOnly, title);
 }

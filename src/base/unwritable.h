@@ -30,6 +30,11 @@ Step runKeepStep(UiPort& ui, const QString& folder, bool& unwritable, F&& write)
   });
 }
 
+// Whether `folder` (a stored path) is among the folders `told` holds: found
+// in the run to take no new file. noteUnwritable adds it.
+bool toldUnwritable(const QStringList& told, const QString& folder);
+void noteUnwritable(QStringList& told, const QString& folder);
+
 // Tells the user, once per folder in the run (`told` holds the folders told,
 // as clean host paths), `text` and the folder on a line of its own.
 void tellUnwritableOnce(UiPort& ui, QStringList& told, const QString& folder, const QString& text,

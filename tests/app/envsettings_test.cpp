@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "app/envsettings.h"
 #include "base/cp932.h"
+#include "base/filefault.h"
+#include "base/unwritable.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -109,4 +112,45 @@ TEST(EnvSettings, CommitRefusesAnEmptyOrMissingDataFolder) {
     EXPECT_EQ(f.st.DataDir[1], f.dir.stored() + QStringLiteral("DATA3\\"));
     EXPECT_EQ(f.dir.read(QStringLiteral("Zaduzer.isu")), QByteArray("\"keep\"\r\n"));
   }
+}
+
+// The first setting is asked for (取消 hidden) only while it can be kept:
+// not on a program folder found in the run to take no file, where 設定
+// uses the folders unkept and the next opening offers 取消, nor after a
+// write that failed otherwise, which keeps the folders as they were.
+TEST(EnvSettings, CancelIsOfferedWhereTheFirstSettingCannotBeKept) {
+  const struct {
+    const char* name;
+    int error;        // of the write's create (a folder that takes no file) or of its write
+    FileOp op;
+    bool committed;   // the folders taken
+  } rows[] = {
+      {"a program folder that takes no file", EROFS, FileOp::Create, true},
+      {"a disk full", ENOSPC, FileOp::Write, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fixture f;
+    EnvSettingsForm form = loadEnvSettings(f.st, f.ui);
+    EXPECT_FALSE(form.cancelVisible);
+    const QString keep = f.st.DataDir[1];
+    form.Text1 = f.dir.stored() + QStringLiteral("BMP\\");
+    const int error = row.error;
+    const FileOp op = row.op;
+    setFileFaultHook([error, op](FileOp o, const QString&) { return o == op ? error : 0; });
+    if (!row.committed) f.ui.answers = {mb::Abort};
+    EXPECT_EQ(commitEnvSettings(f.st, f.ui, form), row.committed);
+    setFileFaultHook({});
+    EXPECT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_FALSE(f.dir.exists(QStringLiteral("Zaduzer.isu")));
+    EXPECT_EQ(f.st.DataDir[1], row.committed ? form.Text1 : keep);
+    if (!row.committed) {
+      EXPECT_TRUE(form.cancelVisible) << "offered once the write failed";
+    }
+    EXPECT_EQ(loadEnvSettings(f.st, f.ui).cancelVisible, row.committed) << "at the next opening";
+  }
+  // Found so by the start: offered at once.
+  Fixture f;
+  noteUnwritable(f.st.UnwritableDirs, f.st.AppDir);
+  EXPECT_TRUE(loadEnvSettings(f.st, f.ui).cancelVisible);
 }

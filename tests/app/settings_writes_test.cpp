@@ -1,7 +1,9 @@
 // Every settings write into the program folder tells a folder that takes no
 // file (a read-only install) the same way: one box naming the file and the
 // folder, with OK alone, since a retry would only fail again; the old file
-// stays as it was.
+// stays as it was. The environment's folders are used all the same (the
+// box says they are not kept): the plans may have to go elsewhere than the
+// read-only program folder.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -25,25 +27,25 @@ TEST(SettingsWrites, AProgramFolderThatTakesNoFileIsToldNamingTheFileAndTheFolde
     const char* name;
     const char* file;
     int questions;  // boxes the write asks before it writes
+    bool used;      // the settings are used unkept
     std::function<void(test::AppEnv&, const QString& data)> write;
   } writes[] = {
-      {"環境設定 設定", "Zaduzer.isu", 0,
+      {"環境設定 設定", "Zaduzer.isu", 0, true,
        [](test::AppEnv& env, const QString& data) {
-         const QString keep = env.st.DataDir[1];
          EnvSettingsForm form;
          form.Text1 = data;
          form.Text2 = data;
-         EXPECT_FALSE(commitEnvSettings(env.st, env.ui, form));
-         EXPECT_EQ(env.st.DataDir[1], keep);
+         EXPECT_TRUE(commitEnvSettings(env.st, env.ui, form));
+         EXPECT_EQ(env.st.DataDir[1], data);
        }},
-      {"ﾃｸｽﾁｬ設定 設定登録", "Rorevaza.isu", 0,
+      {"ﾃｸｽﾁｬ設定 設定登録", "Rorevaza.isu", 0, false,
        [](test::AppEnv& env, const QString&) {
          FormTXset f(env.st, env.ui, env.frame);
          f.load();
          f.commit();
          EXPECT_TRUE(f.closed);
        }},
-      {"３Ｄ－ＣＧ設定 設定保存", "Raziviv.cgs", 1,
+      {"３Ｄ－ＣＧ設定 設定保存", "Raziviv.cgs", 1, false,
        [](test::AppEnv& env, const QString&) {
          Form3Ddef f(env.st, env.ui, env.frame);
          f.load();
@@ -78,7 +80,8 @@ TEST(SettingsWrites, AProgramFolderThatTakesNoFileIsToldNamingTheFileAndTheFolde
       ASSERT_EQ(env.ui.boxes.size(), size_t(w.questions + 1));
       const test::ShownBox& box = env.ui.boxes.back();
       EXPECT_EQ(box.text, QStringLiteral("書き込みできません｡\r\n%1\r\nフォルダ %2 には書き込みできないため、保存できません。")
-                              .arg(file, QDir::cleanPath(app)));
+                                  .arg(file, QDir::cleanPath(app)) +
+                              (w.used ? QStringLiteral("\r\n設定はこのまま使いますが、次に起動したときには残りません。") : QString()));
       EXPECT_EQ(box.style, mb::Exclamation + mb::OkOnly);
       EXPECT_EQ(box.title, QStringLiteral("エラー確認"));
       EXPECT_EQ(env.dir.read(QStringLiteral("app/") + QString::fromLatin1(w.file)), QByteArray("old\r\n"));

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,22 +16,28 @@
 #include <QTreeView>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+#include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "app/startup.h"
 #include "app/ui/envsettingsdialog.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/stagepanels.h"
 #include "base/cp932.h"
+#include "base/filefault.h"
 #include "base/paths.h"
 #include "canvas/plancanvas.h"
 #include "canvas/ui/formsakuz.h"
 #include "platform/imagepicturebox.h"
 #include "plan/planindex.h"
+#include "plan/planstore.h"
+#include "plan/tables.h"
 #include "plan/ui/kihondialog.h"
 #include "plan/ui/planfiledialog.h"
 #include "support/app_env.h"
 #include "support/expect_diag.h"
+#include "support/readonly_folder.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
@@ -539,6 +546,114 @@ TEST(ShellWindow, EnvironmentDialogWithoutASettingsFileCanOnlyBeLeftBySetting) {
   dlg.folderPicked(f.dir.stored() + QStringLiteral("sub"));
   EXPECT_EQ(text1->text(), hostPath(f.dir.stored() + QStringLiteral("sub\\")));
   dlg.close();
+}
+
+// Where "Zaduzer.isu" cannot be written the dialog can always be left: on a
+// program folder that takes no file (a read-only install without the file)
+// found so by the start, at once; after 設定 there, which uses the chosen
+// folders unkept and says so, at its next opening; and after a write that
+// failed otherwise (a disk full), from that failure on. Escape, the close
+// box and 取消 each leave it, nothing is written, and a drawing open under
+// it is saved afterwards into the plan folder.
+TEST(ShellWindow, EnvironmentDialogOnAProgramFolderThatCannotKeepItIsLeftByEscapeCloseOrCancel) {
+  enum class Before { StartFoundItReadOnly, SetOnceReadOnly, AWriteFailed };
+  enum class Leave { Escape, CloseBox, Cancel };
+  const struct {
+    const char* name;
+    Before before;
+  } states[] = {
+      {"read-only, found so by the start", Before::StartFoundItReadOnly},
+      {"read-only, 設定 once", Before::SetOnceReadOnly},
+      {"a write that failed (disk full)", Before::AWriteFailed},
+  };
+  const struct {
+    const char* name;
+    Leave how;
+  } ways[] = {{"Escape", Leave::Escape}, {"the close box", Leave::CloseBox}, {"取消", Leave::Cancel}};
+  for (const auto& state : states) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(state.name) + ", left by " + way.name);
+      Fixture f;
+      const QString app = f.dir.host(QStringLiteral("app"));
+      ASSERT_TRUE(QDir().mkpath(f.dir.host(QStringLiteral("plans"))));
+      const QString plans = f.dir.stored() + QStringLiteral("plans\\");
+      std::optional<test::ReadOnlyFolder> ro;
+      if (state.before == Before::AWriteFailed) ASSERT_TRUE(QDir().mkpath(app));
+      else ro.emplace(app, [] {});
+      if (ro && ro->how() == test::ReadOnlyFolder::How::Hook) {
+        // The hook alone stands in for the program folder, not the plans'.
+        setFileFaultHook([app](FileOp op, const QString& host) {
+          return host.startsWith(app) && (op == FileOp::Create || op == FileOp::Rename || op == FileOp::Remove) ? EROFS : 0;
+        });
+      }
+      f.st.AppDir = storedPath(app) + u'\\';
+      f.st.DataDir[1] = plans;
+      f.st.DataDir[2] = plans;
+      if (state.before == Before::StartFoundItReadOnly) {
+        // The start finds no file, takes the default folders and says once
+        // that nothing is kept.
+        ASSERT_TRUE(readZaduzerFile(f.st, f.ui));
+        ASSERT_EQ(f.ui.boxes.size(), 1u);
+        f.st.DataDir[1] = plans;
+      }
+      auto cancelOf = [](QDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("Command2")); };
+      if (state.before == Before::SetOnceReadOnly) {
+        EnvSettingsDialog first(f.st, f.ui, &f.window);
+        ASSERT_TRUE(cancelOf(first));
+        EXPECT_FALSE(cancelOf(first)->isVisibleTo(&first)) << "unknown yet that it cannot be kept";
+        first.open();
+        first.folderPicked(plans);
+        first.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        EXPECT_FALSE(first.isVisible());
+        EXPECT_EQ(first.result(), QDialog::Accepted);
+        EXPECT_EQ(f.st.DataDir[1], plans);
+        ASSERT_EQ(f.ui.boxes.size(), 1u);
+        EXPECT_TRUE(f.ui.boxes[0].text.contains(hostPath(f.st.AppDir + QStringLiteral("Zaduzer.isu"))));
+        EXPECT_TRUE(f.ui.boxes[0].text.contains(QStringLiteral("設定はこのまま使いますが、次に起動したときには残りません。")));
+      }
+      EnvSettingsDialog dlg(f.st, f.ui, &f.window);
+      QPushButton* cancel = cancelOf(dlg);
+      ASSERT_TRUE(cancel);
+      dlg.open();
+      if (state.before == Before::AWriteFailed) {
+        EXPECT_FALSE(cancel->isVisibleTo(&dlg));
+        setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Write ? ENOSPC : 0; });
+        f.ui.answers = {mb::Abort};
+        dlg.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        setFileFaultHook({});
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(f.st.DataDir[1], plans);
+        ASSERT_EQ(f.ui.boxes.size(), 1u);
+        EXPECT_TRUE(f.ui.boxes[0].text.contains(hostPath(f.st.AppDir + QStringLiteral("Zaduzer.isu"))));
+      }
+      const size_t boxes = f.ui.boxes.size();
+      EXPECT_TRUE(cancel->isVisibleTo(&dlg));
+      switch (way.how) {
+        case Leave::Escape: {
+          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          sendAsTheUser(&dlg, esc);
+          break;
+        }
+        case Leave::CloseBox: {
+          QCloseEvent close;
+          sendAsTheUser(&dlg, close);
+          break;
+        }
+        case Leave::Cancel: clickAsTheUser(cancel); break;
+      }
+      EXPECT_FALSE(dlg.isVisible());
+      EXPECT_EQ(dlg.result(), QDialog::Rejected);
+      EXPECT_EQ(f.ui.boxes.size(), boxes);
+      EXPECT_FALSE(QFileInfo::exists(QDir(app).filePath(QStringLiteral("Zaduzer.isu"))));
+      // The drawing under the dialog is saved as ever.
+      resetPanelTables(f.st);
+      f.st.PlanName = QStringLiteral("AB");
+      f.st.ReqMode = 100;
+      EXPECT_TRUE(PlanSave(f.st, f.ui));
+      EXPECT_TRUE(QFileInfo::exists(f.dir.host(QStringLiteral("plans/AB.M1"))));
+      EXPECT_EQ(f.ui.boxes.size(), boxes);
+    }
+  }
 }
 
 // The plan selection has a close box (it acts as 中止) and no other; its

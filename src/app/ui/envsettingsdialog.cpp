@@ -72,6 +72,8 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
     form_.Text1 = storedPath(text1_->text());
     form_.Text2 = storedPath(text2_->text());
     if (commitEnvSettings(st_, ui_, form_)) accept();
+    // A write that failed offers 取消.
+    else command2_->setVisible(form_.cancelVisible);
   });
   connect(command2_, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 }
@@ -79,7 +81,8 @@ EnvSettingsDialog::EnvSettingsDialog(AppState& st, UiPort& ui, QWidget* parent) 
 EnvSettingsDialog::~EnvSettingsDialog() { delete tree_; }
 
 void EnvSettingsDialog::reject() {
-  // Without 取消 the dialog is left only through 設定.
+  // Without 取消 the dialog is left only through 設定 (which the first
+  // setting needs while it can be kept).
   if (command2_->isVisible()) QDialog::reject();
 }
 
