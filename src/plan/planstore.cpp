@@ -330,6 +330,7 @@ struct SaveRun {
     bool changedElsewhere = false;
     bool idxFull = false;
     std::optional<FileTooLong> tooLong;
+    std::vector<FileAside> indexAside;  // the missing index's copy, aside
     std::vector<QString> kept;  // old files a failed set could not put back
     SetEnd end;
   } got;
@@ -424,6 +425,14 @@ void saveUnderLock(SaveRun& run, const FolderLock& lock) {
   const SaveFiles at(folderUnder(run.st, &lock), run.st);
   OldFiles old;
   if (!readOldFiles(run, at, old)) return;
+  // A missing index whose copy lies aside (no record, or one that could not
+  // go back) lists other plans: a fresh one written over it would drop them
+  // from the list, and the copy could no longer go back without dropping
+  // this plan. Nothing is written until the user has looked.
+  if (!old.idx) {
+    run.got.indexAside = filesAside(at.folder, {IdxFileName});
+    if (!run.got.indexAside.empty()) return;
+  }
   if (!run.replaceChanged && planFilesChangedElsewhere(at.folder, run.st, {old.m1, old.m2, std::nullopt})) {
     run.got.changedElsewhere = true;
     return;
@@ -453,6 +462,13 @@ Told tellSave(SaveRun& run, UiPort& ui) {
     ui.beep();
     ui.msgBox(QStringLiteral("保存先フォルダの平面図索引ファイル (") + IdxFileName +
                   QStringLiteral(") が記録できる件数を超えているため、保存できません。\r\n別のフォルダに保存して下さい。"),
+              mb::Exclamation + mb::OkOnly, SaveTitle);
+    return Told::Leave;
+  }
+  if (!got.indexAside.empty()) {
+    ui.beep();
+    ui.msgBox(filesAsideText(got.indexAside, plan, QStringLiteral("平面図 %1 は保存できませんでした。作図は続けられます。").arg(plan),
+                             QStringLiteral("保存して")),
               mb::Exclamation + mb::OkOnly, SaveTitle);
     return Told::Leave;
   }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -792,6 +793,66 @@ TEST_F(PlanStoreTest, IndexTooLargeRefusesTheSaveAndKeepsItsEntries) {
     EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("MPLNDAT.IDX")));
     EXPECT_EQ(d.read(QStringLiteral("MPLNDAT.IDX")), idx);
     EXPECT_FALSE(d.exists(QStringLiteral("AB.M1")));
+  }
+}
+
+// A new plan saved where the index is missing and a copy of it lies aside
+// with no record (the index of AB and CD): nothing is written over it, the
+// box names the copy and what to do, and the drawing stays to be saved
+// again; once the copy is back, the save lists every plan. With the index
+// there, or no copy, the save writes as ever.
+TEST_F(PlanStoreTest, ANewPlansSaveBesideTheIndexsCopyAsideNamesItAndDropsNoPlan) {
+  const QByteArray abcd = idxRecord({idxEntry('1', "AB    ", 2, 1, 910, 1, "250101", test::Parts12),
+                                     idxEntry('1', "CD    ", 2, 1, 910, 1, "250101", test::Parts12)});
+  const QString copy = QStringLiteral("MPLNDAT.IDX.old-K3x9Q2");
+  const struct {
+    const char* name;
+    bool copyAside;
+    bool indexThere;
+    bool saves;
+  } rows[] = {
+      {"the index's copy aside, no index", true, false, false},
+      {"the index's copy aside beside the index", true, true, true},
+      {"no copy, no index", false, false, true},
+  };
+  auto listed = [](const QByteArray& idx) {
+    QStringList names;
+    for (const IdxEntry& e : idxUsedEntries(idx)) names << e.planName();
+    names.sort();
+    return names;
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir d;
+    if (row.copyAside) d.write(copy, abcd);
+    if (row.indexThere) d.write(QStringLiteral("MPLNDAT.IDX"), abcd);
+    emptyPlan(d, QStringLiteral("GH"));
+    st.PlanElemCnt(1) = 3;
+    ui.boxes.clear();
+    EXPECT_EQ(save(), row.saves);
+    if (row.saves) {
+      for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+      EXPECT_EQ(listed(d.read(QStringLiteral("MPLNDAT.IDX"))),
+                row.indexThere ? (QStringList{"AB", "CD", "GH"}) : QStringList{"GH"});
+      continue;
+    }
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].style, mb::Exclamation + mb::OkOnly);
+    const QString text = ui.boxes[0].text;
+    EXPECT_TRUE(text.contains(QFileInfo(d.host(copy)).absoluteFilePath())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("平面図 GH は保存できませんでした。作図は続けられます。"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("名前を MPLNDAT.IDX に戻してから、もう一度保存して下さい。"))) << text.toStdString();
+    EXPECT_FALSE(d.exists(QStringLiteral("MPLNDAT.IDX")));
+    EXPECT_FALSE(d.exists(QStringLiteral("GH.M1")));
+    EXPECT_EQ(d.read(copy), abcd);
+    // The drawing is kept to be saved once the user has looked.
+    EXPECT_EQ(st.PlanName, QStringLiteral("GH"));
+    EXPECT_EQ(st.PlanElemCnt(1), 3);
+    ASSERT_TRUE(QFile::rename(d.host(copy), d.host(QStringLiteral("MPLNDAT.IDX"))));
+    ui.boxes.clear();
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(listed(d.read(QStringLiteral("MPLNDAT.IDX"))), (QStringList{"AB", "CD", "GH"}));
   }
 }
 
