@@ -23,6 +23,45 @@ namespace {
 // The file menu's items of an open view.
 const char* const kSceneItems[] = {"Fmenu7", "Fmenu6", "Fmenu8", "Fmenu4", "Fmenu5"};
 
+const QString View3dTitle = QStringLiteral("3D-CG作成");
+
+// The plan's folder opened to read plan `name` (a stored folder): the
+// index to read, or nothing after the box that says why the plan cannot be
+// read. `byIndex`: the plan is to be looked up in the index, which must not
+// lie aside either.
+std::optional<QString> openPlanToRead(AppState& st, UiPort& ui, const QString& dir, const QString& name, bool byIndex) {
+  // The folder is opened as the plan list opens it: what a write cut short
+  // left is made whole under its lock, with its usual box (another host's,
+  // once the user says it is over), and a file of the plan left aside goes
+  // back as the editor's load puts it back. While a note stays, the plan is
+  // looked up in the index as it stood before that write; a plan whose
+  // drawing it names cannot be read, and the box says why. One that names
+  // only its 3D settings is asked about by their read, which follows.
+  std::vector<RestoredSet> left;
+  if (folderExists(dir)) (void)restorePlanFolderToOpen(dir, name, ui, st.NotesTold, View3dTitle, left);
+  const IndexWhileLeft from = indexWhileLeft(dir, left);
+  for (const RestoredSet& s : left) {
+    if (!withholdsPlan(dir, s, name) && from.lostBy != &s) continue;
+    ui.msgBox(withheldText(s, name, QStringLiteral("読み込めませんでした。")), mb::OkOnly | mb::Exclamation, View3dTitle);
+    return std::nullopt;
+  }
+  // The index or the drawing or roof the load reads lying aside where it
+  // cannot go back (or with no record of a set) is named, and that box
+  // alone says why: the load would refuse the plan after the view opened.
+  if (folderExists(dir)) {
+    std::vector<QString> names{name + QStringLiteral(".M1"), name + QStringLiteral(".M2")};
+    if (byIndex) names.insert(names.begin(), IdxFileName);
+    const std::vector<FileAside> aside = filesAside(dir, names);
+    if (!aside.empty()) {
+      ui.msgBox(filesAsideText(aside, name, QStringLiteral("平面図 %1 は読み込めませんでした。").arg(name),
+                               QStringLiteral("読み込んで")),
+                mb::OkOnly | mb::Exclamation, View3dTitle);
+      return std::nullopt;
+    }
+  }
+  return from.path;
+}
+
 }  // namespace
 
 QString view3dStatusLine(const PlanScope& st, int16_t baseHeight) {
@@ -48,6 +87,9 @@ bool View3dCommands::readSettings() { return readSceneSettings(st_, ui_); }
 
 void View3dCommands::create() {
   if (st_.CurStage != 99) return;
+  // A plan whose drawing or index lies aside, or that a note left alone
+  // withholds, is not read: no view opens over it, as from the command line.
+  if (!openPlanToRead(st_, ui_, st_.DataDir[1], st_.PlanName, false)) return;
   openView();
 }
 
@@ -145,44 +187,18 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
   QString dir = PathDir(text);
   if (!dir.endsWith(u'\\')) dir += u'\\';
   const QString name = PathFile(text);
-  const QString title = QStringLiteral("3D-CG作成");
   if (const PlanNameFault f = checkPlanName(name); f != PlanNameFault::None) {
-    ui.msgBox(planNameMessage(f), mb::OkOnly | mb::Exclamation, title);
+    ui.msgBox(planNameMessage(f), mb::OkOnly | mb::Exclamation, View3dTitle);
     return false;
   }
-  // The folder is opened as the plan list opens it: what a write cut short
-  // left is made whole under its lock, with its usual box (another host's,
-  // once the user says it is over), and a file of the plan left aside goes
-  // back as the editor's load puts it back. While a note stays, the plan is
-  // looked up in the index as it stood before that write; a plan whose
-  // drawing it names cannot be read, and the box says why. One that names
-  // only its 3D settings is asked about by their read, which follows.
-  std::vector<RestoredSet> left;
-  if (folderExists(dir)) (void)restorePlanFolderToOpen(dir, name, ui, st.NotesTold, title, left);
-  const IndexWhileLeft from = indexWhileLeft(dir, left);
-  for (const RestoredSet& s : left) {
-    if (!withholdsPlan(dir, s, name) && from.lostBy != &s) continue;
-    ui.msgBox(withheldText(s, name, QStringLiteral("読み込めませんでした。")), mb::OkOnly | mb::Exclamation, title);
-    return false;
-  }
-  // The index or the drawing lying aside where it cannot go back (or with
-  // no record of a set) is named, and that box alone says why.
-  if (folderExists(dir)) {
-    const std::vector<FileAside> aside =
-        filesAside(dir, {IdxFileName, name + QStringLiteral(".M1")});
-    if (!aside.empty()) {
-      ui.msgBox(filesAsideText(aside, name, QStringLiteral("平面図 %1 は読み込めませんでした。").arg(name),
-                               QStringLiteral("読み込んで")),
-                mb::OkOnly | mb::Exclamation, title);
-      return false;
-    }
-  }
+  const std::optional<QString> idxPath = openPlanToRead(st, ui, dir, name, true);
+  if (!idxPath) return false;
   // A file that is missing makes the plan one that is not there; one the
   // file layer refuses (no regular file, too long) or cannot read is told
   // as such, naming it.
   const auto missing = [](const VbError& e) { return e.code() == err::FileNotFound || e.code() == err::PathNotFound; };
   bool listed = false;
-  const QString idx = hostPath(from.path);
+  const QString idx = hostPath(*idxPath);
   if (runStep(ui, [&] {
         listed = false;
         try {
@@ -206,7 +222,7 @@ bool takeCommandLinePlan(AppState& st, MainFrame& frame, UiPort& ui, const QStri
     return false;
   if (!listed || !drawing) {
     ui.msgBox(QStringLiteral("図面 ") + name + QStringLiteral(" が見つかりません。\n") + cmdLine, mb::OkOnly | mb::Exclamation,
-              title);
+              View3dTitle);
     return false;
   }
   st.DataDir[1] = dir;

@@ -5,9 +5,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <iostream>
+#include <map>
 
 #include "app/view3dcmds.h"
 #include "base/cp932.h"
@@ -382,6 +384,45 @@ TEST_F(Commands, AnotherHostsUnfinishedWriteOfTheSettingsIsNeverReadHalfMovedNor
       EXPECT_EQ(app.read(QStringLiteral("TEST.CGT")), oldCgt);
     }
     cmds.closeView();
+  }
+}
+
+// 3D-CG作成 from the menu over a plan whose drawing or roof lies aside with
+// no record of the set that moved it (so the load cannot read the plan):
+// the box names the copy, and no window opens over the plan not read, as
+// from the command line. The copy stays where it is.
+TEST_F(Commands, TheMenuOverAPlanWhoseFilesLieAsideOpensNoWindow) {
+  const std::map<QString, QByteArray> sample = test::samplePlan();
+  const QString plan = sample::ShippedName;
+  view.planLoad = [this] { return PlanLoad(st, ui); };
+  for (const char* ext : {".M1", ".M2"}) {
+    SCOPED_TRACE(ext);
+    test::TempDir plans;
+    for (const auto& [n, b] : sample) plans.write(n, b);
+    const QString file = plan + QLatin1String(ext), copy = file + QStringLiteral(".old-K3x9Q2");
+    ASSERT_TRUE(QFile::rename(plans.host(file), plans.host(copy)));
+    st.DataDir[1] = plans.stored();
+    st.PlanName = plan;
+    st.CurStage = 99;
+    st.CmdLine.clear();
+    ui.boxes.clear();
+    host.opened = host.dialogs = 0;
+    // As the window's load leaves them: no view's items.
+    for (const char* n : {"AA", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"})
+      frame.menus.setVisible(QString::fromLatin1(n), false);
+    cmds.create();
+    EXPECT_EQ(host.opened, 0);
+    EXPECT_EQ(host.dialogs, 0);
+    EXPECT_FALSE(view.isOpen());
+    EXPECT_EQ(st.CurStage, 99);
+    for (const char* n : {"AA", "Fmenu4", "Fmenu5", "Fmenu6", "Fmenu7", "Fmenu8"})
+      EXPECT_FALSE(frame.menus.visible(QString::fromLatin1(n))) << n;
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].style, mb::OkOnly | mb::Exclamation);
+    EXPECT_TRUE(ui.boxes[0].text.contains(QFileInfo(plans.host(copy)).absoluteFilePath())) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("平面図 %1 は読み込めませんでした。").arg(plan)));
+    EXPECT_EQ(plans.read(copy), sample.at(file));
+    EXPECT_FALSE(plans.exists(file));
   }
 }
 
