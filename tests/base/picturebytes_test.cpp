@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/fileio.h"
 #include "base/picturebytes.h"
 #include "support/perturbed_child.h"
+#include "support/temp_dir.h"
 
 namespace hx {
 namespace {
@@ -349,6 +351,7 @@ TEST(PictureBytes, PicturesImageMagickWritesLoadAsQtReadsThem) {
   const QStringList names =
       QDir(QStringLiteral(HALVEX_FIXTURES "/fuzz/texture_conversion")).entryList({QStringLiteral("seed-im-*.bmp")});
   ASSERT_EQ(names.size(), 16);
+  const test::TempDir dir;
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     const QByteArray bytes = fixture(name);
@@ -359,6 +362,9 @@ TEST(PictureBytes, PicturesImageMagickWritesLoadAsQtReadsThem) {
       EXPECT_EQ(got, colours(decodePicture(fixture(QStringLiteral("seed-im-8bit.bmp")))));
     else
       EXPECT_EQ(got, colours(QImage::fromData(bytes)));
+    // The same through the program's other readers' one read of a file.
+    dir.write(name, bytes);
+    EXPECT_EQ(colours(readPictureFile(dir.stored() + name)), got);
   }
 }
 

@@ -275,6 +275,37 @@ TEST_F(KigoPanelTest, TransparencyAndPicturesFollowTheType) {
   EXPECT_EQ(ui.boxes[0].title, kigoLoadTitle());
 }
 
+QByteArray fuzzSeed(const char* name) {
+  QFile f(QStringLiteral(HALVEX_FIXTURES "/fuzz/texture_conversion/") + QString::fromLatin1(name));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+  return f.readAll();
+}
+
+// The panel's picture is decoded only from what its file holds: one whose
+// pixels lie past its bytes is refused naming the file, and ImageMagick's
+// run-length picture shows as the copy it writes stored as they are.
+TEST_F(KigoPanelTest, ThePictureIsDecodedOnlyFromWhatItsFileHolds) {
+  dir.write(QStringLiteral("past.bmp"), fuzzSeed("pixels-past-end.bmp"));
+  dir.write(QStringLiteral("rle.bmp"), fuzzSeed("seed-im-rle8-v5.bmp"));
+  dir.write(QStringLiteral("stored.bmp"), fuzzSeed("seed-im-8bit.bmp"));
+  open(1);
+  ui.boxes.clear();
+  dialogs.file = dir.host(QStringLiteral("past.bmp"));
+  panel->panelPicPick();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("past.bmp' でｴﾗｰが発生しました。 '20009'"))) << ui.boxes[0].text.toStdString();
+  EXPECT_EQ(ui.boxes[0].title, kigoLoadTitle());
+  EXPECT_TRUE(panel->LEAD1.isNull());
+  dialogs.file = dir.host(QStringLiteral("stored.bmp"));
+  panel->panelPicPick();
+  const QImage stored = panel->LEAD1;
+  dialogs.file = dir.host(QStringLiteral("rle.bmp"));
+  panel->panelPicPick();
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  ASSERT_EQ(stored.size(), QSize(7, 24));
+  EXPECT_EQ(panel->LEAD1.convertToFormat(QImage::Format_RGB32), stored.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(KigoPanelTest, ColumnColourFromTheColourDialog) {
   open(1);
   dialogs.colour = 0x10FF20;
