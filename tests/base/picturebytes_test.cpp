@@ -16,6 +16,7 @@
 
 #include "base/fileio.h"
 #include "base/picturebytes.h"
+#include "support/fuzz_replay.h"
 #include "support/perturbed_child.h"
 #include "support/temp_dir.h"
 
@@ -337,11 +338,6 @@ TEST(PictureBytes, RowsJudgedWhereQtReadsThemLeaveNoPixelUndefined) {
   }
 }
 
-QByteArray fixture(const QString& name) {
-  QFile f(QStringLiteral(HALVEX_FIXTURES "/fuzz/texture_conversion/") + name);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-  return f.readAll();
-}
 
 // The pictures ImageMagick writes (every depth, the old header, the later
 // headers with their masks, bottom-up and top-down) load as Qt reads them;
@@ -349,17 +345,17 @@ QByteArray fixture(const QString& name) {
 // pixels of the copy it writes stored as they are.
 TEST(PictureBytes, PicturesImageMagickWritesLoadAsQtReadsThem) {
   const QStringList names =
-      QDir(QStringLiteral(HALVEX_FIXTURES "/fuzz/texture_conversion")).entryList({QStringLiteral("seed-im-*.bmp")});
+      test::fuzzInputs("texture_conversion").entryList({QStringLiteral("seed-im-*.bmp")});
   ASSERT_EQ(names.size(), 16);
   const test::TempDir dir;
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
-    const QByteArray bytes = fixture(name);
+    const QByteArray bytes = test::fuzzInput("texture_conversion", name);
     const QImage picture = decodePicture(bytes);
     ASSERT_EQ(picture.size(), QSize(7, 24));
     const std::vector<QRgb> got = colours(picture);
     if (name.contains(QStringLiteral("rle8")))
-      EXPECT_EQ(got, colours(decodePicture(fixture(QStringLiteral("seed-im-8bit.bmp")))));
+      EXPECT_EQ(got, colours(decodePicture(test::fuzzInput("texture_conversion", QStringLiteral("seed-im-8bit.bmp")))));
     else
       EXPECT_EQ(got, colours(QImage::fromData(bytes)));
     // The same through the program's other readers' one read of a file.

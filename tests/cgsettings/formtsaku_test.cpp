@@ -14,6 +14,7 @@
 #include "base/safewrite.h"
 #include "cgsettings/ui/formtsakudialog.h"
 #include "cgsettings_fixture.h"
+#include "support/fuzz_replay.h"
 #include "support/perturbed_child.h"
 
 using namespace hx;
@@ -49,11 +50,6 @@ int bitsPerPixel(const QByteArray& bmp) { return bmp.size() > 29 ? static_cast<u
 QByteArray savedTexture(const QByteArray& picture) { return textureBmp(toTexture(decodePicture(picture), 256, 256)); }
 const bool savedTextureInAChild = test::registerChildWork("savedTexture", savedTexture);
 
-QByteArray fuzzSeed(const char* name) {
-  QFile f(QStringLiteral(HALVEX_FIXTURES "/fuzz/texture_conversion/") + QString::fromLatin1(name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-  return f.readAll();
-}
 
 // An 8-bit BMP of 300 x 200 with 101 palette entries (entry i: red i, green
 // 255 - i, blue 7i) whose pixels run through indices 0 to 252.
@@ -253,8 +249,8 @@ TEST_F(FormTsakuTest, APictureWhosePixelsLiePastItsBytesIsRefused) {
 // ImageMagick's run-length 8-bit picture, what it writes for any palette
 // picture, loads and converts as the copy it writes stored as they are.
 TEST_F(FormTsakuTest, ARunLengthPictureLoadsAsItsStoredCopy) {
-  env.dir.write(QStringLiteral("rle.bmp"), fuzzSeed("seed-im-rle8-v5.bmp"));
-  env.dir.write(QStringLiteral("stored.bmp"), fuzzSeed("seed-im-8bit.bmp"));
+  env.dir.write(QStringLiteral("rle.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-rle8-v5.bmp")));
+  env.dir.write(QStringLiteral("stored.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-8bit.bmp")));
   auto d = open(0);
   dialogs.files = {env.dir.host(QStringLiteral("rle.bmp")), env.dir.host(QStringLiteral("stored.bmp"))};
   click(d.get(), "Command1");

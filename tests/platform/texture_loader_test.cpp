@@ -6,24 +6,20 @@
 
 #include "base/vb.h"
 #include "platform/rm/objects.h"
+#include "support/fuzz_replay.h"
 #include "support/temp_dir.h"
 
 namespace hx {
 namespace {
 
-QByteArray fuzzSeed(const char* name) {
-  QFile f(QStringLiteral(HALVEX_FIXTURES "/fuzz/texture_conversion/") + QString::fromLatin1(name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-  return f.readAll();
-}
 
 // A picture whose pixels lie past its bytes is no texture; ImageMagick's
 // run-length picture is the texture its stored copy is.
 TEST(TextureLoader, DecodesOnlyWhatThePictureFileHolds) {
   test::TempDir dir;
-  dir.write(QStringLiteral("past.bmp"), fuzzSeed("pixels-past-end.bmp"));
-  dir.write(QStringLiteral("rle.bmp"), fuzzSeed("seed-im-rle8-v5.bmp"));
-  dir.write(QStringLiteral("stored.bmp"), fuzzSeed("seed-im-8bit.bmp"));
+  dir.write(QStringLiteral("past.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("pixels-past-end.bmp")));
+  dir.write(QStringLiteral("rle.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-rle8-v5.bmp")));
+  dir.write(QStringLiteral("stored.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-8bit.bmp")));
   rm::TextureLoader loader;
   loader.AddSearchPath(dir.stored());
   try {

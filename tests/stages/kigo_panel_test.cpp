@@ -14,6 +14,7 @@
 #include "platform/mainframe.h"
 #include "stages/cgsymbols/kigopanel.h"
 #include "stages/cgsymbols/kigostate.h"
+#include "support/fuzz_replay.h"
 #include "support/readonly_folder.h"
 
 namespace hx::test {
@@ -275,19 +276,14 @@ TEST_F(KigoPanelTest, TransparencyAndPicturesFollowTheType) {
   EXPECT_EQ(ui.boxes[0].title, kigoLoadTitle());
 }
 
-QByteArray fuzzSeed(const char* name) {
-  QFile f(QStringLiteral(HALVEX_FIXTURES "/fuzz/texture_conversion/") + QString::fromLatin1(name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-  return f.readAll();
-}
 
 // The panel's picture is decoded only from what its file holds: one whose
 // pixels lie past its bytes is refused naming the file, and ImageMagick's
 // run-length picture shows as the copy it writes stored as they are.
 TEST_F(KigoPanelTest, ThePictureIsDecodedOnlyFromWhatItsFileHolds) {
-  dir.write(QStringLiteral("past.bmp"), fuzzSeed("pixels-past-end.bmp"));
-  dir.write(QStringLiteral("rle.bmp"), fuzzSeed("seed-im-rle8-v5.bmp"));
-  dir.write(QStringLiteral("stored.bmp"), fuzzSeed("seed-im-8bit.bmp"));
+  dir.write(QStringLiteral("past.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("pixels-past-end.bmp")));
+  dir.write(QStringLiteral("rle.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-rle8-v5.bmp")));
+  dir.write(QStringLiteral("stored.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-8bit.bmp")));
   open(1);
   ui.boxes.clear();
   dialogs.file = dir.host(QStringLiteral("past.bmp"));
