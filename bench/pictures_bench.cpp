@@ -1,5 +1,6 @@
 // Pictures decoded as every reader decodes them: the program folder's own
-// (beside this program) and a texture of 1024 × 1024, of 8 and of 24 bits.
+// (HALVEX_APPDIR, or beside this program) and a texture of 1024 × 1024, of 8
+// and of 24 bits.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -15,7 +16,8 @@ namespace {
 using namespace hx;
 
 void BM_ProgramFolderPictures(benchmark::State& state) {
-  const QString folder = QString::fromStdString(std::filesystem::canonical("/proc/self/exe").parent_path().string());
+  const QString folder = qEnvironmentVariable(
+      "HALVEX_APPDIR", QString::fromStdString(std::filesystem::canonical("/proc/self/exe").parent_path().string()));
   std::vector<QByteArray> pictures;
   for (QDirIterator it(folder, {QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}, QDir::Files,
                        QDirIterator::Subdirectories);

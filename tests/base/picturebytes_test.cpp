@@ -316,6 +316,8 @@ TEST(PictureBytes, ARunLengthBmpGivesThePixelsOfItsStoredCopyAndThePalettesFirst
     EXPECT_EQ(colours(picture), colours(copy));
     expectDefined(bytes);
   }
+  // Cut inside an absolute code, the stream is one Qt reads no picture from.
+  EXPECT_TRUE(decodePicture(runLength(8, 4, 3, codes({4, 1, 0, 0, 0, 4, 2, 2}))).isNull());
 }
 
 // The pixels Qt would leave as the memory held are refused, never shown: the
