@@ -9,16 +9,19 @@
 
 namespace hx {
 
-// Whether a BMP's palette and rows lie within its bytes. Qt's reader makes
-// the picture at the size the header declares and fills what the bytes give:
-// a palette or rows past their end, or pixels a run-length code skips, are
-// left as the memory held, and it reports success. So a run-length picture
-// is refused too, and a size no bytes could hold (none, negative, huge).
+// Whether what Qt reads of a BMP lies within its bytes: its palette, and its
+// rows (from the later of the header's offset and the palette's end) where
+// they are stored as they are. Qt's reader makes the picture at the size the
+// header declares and fills what the bytes give: a palette or rows past their
+// end are left as the memory held, and it reports success. A size no bytes
+// could hold (none, negative, huge) is refused too; a run-length stream
+// passes, decodePicture defines what it leaves uncoded.
 bool bmpWithinBytes(QByteArrayView bytes);
 
 // The picture the bytes hold; null where they hold none, or a BMP whose
-// declared palette or pixels reach past them. Every reader of a picture file
-// decodes through here.
+// declared palette or pixels reach past them. Pixels a run-length stream
+// skips take the palette's first entry, and an index past a short palette
+// black. Every reader of a picture file decodes through here.
 QImage decodePicture(const QByteArray& bytes);
 
 // The reader's box for a picture file that does not load, naming it: the

@@ -6,12 +6,19 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "base/fileio.h"
 #include "base/picturebytes.h"
+#include "support/fuzz_replay.h"
+#include "support/perturbed_child.h"
+#include "support/temp_dir.h"
 
 namespace hx {
 namespace {
@@ -36,6 +43,7 @@ struct Bmp {
   int64_t offBits = -1;      // -1: where the rows follow
   int rowsWritten = -1;      // -1: all |height| rows
   int bytesCut = 0;          // bytes left off the end
+  QByteArray pixels;         // written as they are where not empty
 
   QByteArray bytes() const {
     QByteArray info;
@@ -74,11 +82,12 @@ struct Bmp {
     const int64_t w = width > 0 ? width : 0;
     const int64_t stride = (w * bits + 31) / 32 * 4;
     const int rows = rowsWritten >= 0 ? rowsWritten : (height < 0 ? -height : height);
-    QByteArray pixels;
+    QByteArray pixels = this->pixels;
     // Stored row r holds bytes (column + r) & 1: palette indices within two
     // entries, and no two rows running alike.
-    for (int r = 0; r < rows; ++r)
-      for (int64_t c = 0; c < stride; ++c) pixels.append(char((c + r) & 1));
+    if (pixels.isEmpty())
+      for (int r = 0; r < rows; ++r)
+        for (int64_t c = 0; c < stride; ++c) pixels.append(char((c + r) & 1));
     const uint32_t rowsAt = uint32_t(14 + info.size() + palette.size());
     QByteArray out("BM");
     put32(out, uint32_t(rowsAt + pixels.size()));
@@ -133,7 +142,24 @@ TEST(PictureBytes, ABmpDecodesOnlyWhereItsBytesHoldWhatItsHeaderDeclares) {
       {"huge height", with([](Bmp& b) { b.height = 0x7FFFFFFF, b.rowsWritten = 2; }), false},
       {"huge top-down height", with([](Bmp& b) { b.height = INT32_MIN, b.rowsWritten = 2; }), false},
       {"huge width", with([](Bmp& b) { b.width = 0x7FFFFFFF, b.bits = 32, b.rowsWritten = 0; }), false},
-      {"run-length", with([](Bmp& b) { b.compression = 1; }), false},
+      {"run-length, its codes defined whatever they hold", with([](Bmp& b) { b.compression = 1; }), true},
+      {"run-length of 4 bits", with([](Bmp& b) { b.bits = 4, b.compression = 2; }), true},
+      {"run-length of 8 bits declared 4 bits deep", with([](Bmp& b) { b.bits = 4, b.compression = 1; }), false},
+      {"run-length, its stream declared past the end", with([](Bmp& b) { b.compression = 1, b.offBits = 4096; }), false},
+      // Qt starts the rows at the palette's end where the offset lies before it.
+      {"old header, 2 of 256 palette entries, rows right after them",
+       with([](Bmp& b) { b.headerBytes = 12, b.paletteEntries = 2, b.width = 64, b.height = 16; }), false},
+      {"old header, 256 entries", with([](Bmp& b) { b.headerBytes = 12, b.paletteEntries = 256; }), true},
+      {"rows declared inside the palette, the tail cut",
+       with([](Bmp& b) { b.clrUsed = 4, b.paletteEntries = 4, b.offBits = 14 + 40 + 8, b.bytesCut = 6; }), false},
+      {"rows declared inside the palette, all there",
+       with([](Bmp& b) { b.clrUsed = 4, b.paletteEntries = 4, b.offBits = 14 + 40 + 8; }), true},
+      {"rows declared before the masks' end",
+       with([](Bmp& b) {
+         b.bits = 32, b.compression = 3, b.masks = true, b.clrUsed = 0, b.paletteEntries = 0, b.offBits = 54,
+         b.bytesCut = 4;
+       }),
+       false},
       {"no bit count", with([](Bmp& b) { b.bits = 0; }), false},
       {"an unknown header size", with([](Bmp& b) { b.headerBytes = 20; }), false},
       {"header cut short", with([](Bmp& b) { b.bytesCut = 2 + 4 + 4 + 8 + 2 + 8; }), false},
@@ -184,6 +210,178 @@ TEST(PictureBytes, OtherFormatsDecodeAsQtReadsThem) {
   }
   EXPECT_TRUE(decodePicture("not a picture").isNull());
   EXPECT_TRUE(decodePicture(QByteArray()).isNull());
+}
+
+// What a decoded picture shows: its size, format, palette and each pixel (an
+// index where it has a palette, so an index past it shows too).
+QByteArray shown(const QImage& p) {
+  QByteArray out;
+  QDataStream s(&out, QIODevice::WriteOnly);
+  s << p.size() << int(p.format()) << p.colorTable();
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x) s << (p.depth() <= 8 ? uint32_t(p.pixelIndex(x, y)) : uint32_t(p.pixel(x, y)));
+  return out;
+}
+
+// The colours a picture shows, one per pixel, whatever its format.
+std::vector<QRgb> colours(const QImage& p) {
+  std::vector<QRgb> out;
+  const QImage argb = p.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y)
+    for (int x = 0; x < argb.width(); ++x) out.push_back(argb.pixel(x, y));
+  return out;
+}
+
+const bool decodeInAChild =
+    test::registerChildWork("decodePicture", [](const QByteArray& bytes) { return shown(decodePicture(bytes)); });
+
+// The picture as two children decode it, their memory filled with different
+// bytes: equal where every pixel came from the file (or none was made).
+void expectDefined(const QByteArray& bytes) {
+  const QByteArray one = test::childWorkResult("decodePicture", bytes, 0x55);
+  const QByteArray two = test::childWorkResult("decodePicture", bytes, 0xAA);
+  EXPECT_FALSE(one.isEmpty());
+  EXPECT_EQ(one, two) << "pixels the file never gave";
+}
+
+// A run-length BMP of 8 or 4 bits with four palette entries, and its pixels
+// stored as they are (rows given bottom-up, an index a byte).
+QByteArray runLength(uint16_t bits, int width, int height, const QByteArray& stream) {
+  Bmp b;
+  b.bits = bits, b.compression = bits == 8 ? 1 : 2, b.width = width, b.height = height;
+  b.clrUsed = 4, b.paletteEntries = 4, b.pixels = stream;
+  return b.bytes();
+}
+QByteArray stored(uint16_t bits, int width, const std::vector<std::vector<int>>& rows) {
+  Bmp b;
+  b.bits = bits, b.width = width, b.height = int32_t(rows.size()), b.clrUsed = 4, b.paletteEntries = 4;
+  for (const auto& row : rows) {
+    QByteArray line;
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (bits == 8)
+        line.append(char(row[c]));
+      else if (c % 2 == 0)
+        line.append(char(row[c] << 4));
+      else
+        line.back() = char(line.back() | row[c]);
+    }
+    while (line.size() % 4) line.append('\0');
+    b.pixels += line;
+  }
+  return b.bytes();
+}
+
+QByteArray codes(std::initializer_list<int> bytes) {
+  QByteArray out;
+  for (const int v : bytes) out.append(char(v));
+  return out;
+}
+
+// A run-length stream that codes every pixel gives the pixels of its copy
+// stored as they are; one that leaves pixels uncoded (a delta, a line or the
+// picture ended early, the stream cut short) gives them the palette's first
+// entry, the same on every decoding.
+TEST(PictureBytes, ARunLengthBmpGivesThePixelsOfItsStoredCopyAndThePalettesFirstWhereItCodesNone) {
+  const struct {
+    const char* name;
+    uint16_t bits;
+    int width;
+    QByteArray stream;
+    std::vector<std::vector<int>> rows;  // bottom-up; 0 where nothing is coded
+  } cases[] = {
+      {"8 bits, runs and absolute codes",
+       8, 8,
+       codes({3, 1, 0, 3, 2, 3, 2, 0, 2, 0, 0, 0, 8, 3, 0, 0, 4, 2, 4, 1, 0, 0, 0, 4, 1, 2, 3, 0, 4, 3, 0, 1}),
+       {{1, 1, 1, 2, 3, 2, 0, 0}, {3, 3, 3, 3, 3, 3, 3, 3}, {2, 2, 2, 2, 1, 1, 1, 1}, {1, 2, 3, 0, 3, 3, 3, 3}}},
+      {"8 bits, no end of picture after the last row", 8, 4, codes({4, 1, 0, 0, 4, 2}), {{1, 1, 1, 1}, {2, 2, 2, 2}}},
+      {"8 bits, a delta", 8, 8, codes({2, 1, 0, 2, 3, 1, 3, 2, 0, 0, 8, 3, 0, 1}),
+       {{1, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 2, 2, 2}, {3, 3, 3, 3, 3, 3, 3, 3}}},
+      {"8 bits, a line ended early", 8, 8, codes({3, 1, 0, 0, 8, 2, 0, 1}),
+       {{1, 1, 1, 0, 0, 0, 0, 0}, {2, 2, 2, 2, 2, 2, 2, 2}}},
+      {"8 bits, the picture ended early", 8, 4, codes({4, 1, 0, 1}), {{1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"8 bits, the stream cut short", 8, 4, codes({4, 1, 0, 0, 2, 3}), {{1, 1, 1, 1}, {3, 3, 0, 0}, {0, 0, 0, 0}}},
+      {"4 bits, runs and absolute codes", 4, 7, codes({7, 0x12, 0, 0, 0, 5, 0x31, 0x20, 0x10, 0, 2, 0x33, 0, 1}),
+       {{1, 2, 1, 2, 1, 2, 1}, {3, 1, 2, 0, 1, 3, 3}}},
+      {"4 bits, a delta", 4, 7, codes({2, 0x12, 0, 2, 2, 1, 3, 0x30, 0, 1}),
+       {{1, 2, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 3, 0, 3}}},
+      {"4 bits, the stream cut short", 4, 7, codes({7, 0x12, 0, 0}), {{1, 2, 1, 2, 1, 2, 1}, {0, 0, 0, 0, 0, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = runLength(c.bits, c.width, int(c.rows.size()), c.stream);
+    const QImage picture = decodePicture(bytes);
+    ASSERT_FALSE(picture.isNull());
+    const QImage copy = decodePicture(stored(c.bits, c.width, c.rows));
+    ASSERT_EQ(copy.size(), QSize(c.width, int(c.rows.size())));
+    EXPECT_EQ(colours(picture), colours(copy));
+    expectDefined(bytes);
+  }
+  // Cut inside an absolute code, the stream is one Qt reads no picture from.
+  EXPECT_TRUE(decodePicture(runLength(8, 4, 3, codes({4, 1, 0, 0, 0, 4, 2, 2}))).isNull());
+}
+
+// The pixels Qt would leave as the memory held are refused, never shown: the
+// old header's palette is read whole, and the rows start after it or after
+// the masks whatever the offset says.
+TEST(PictureBytes, RowsJudgedWhereQtReadsThemLeaveNoPixelUndefined) {
+  const struct {
+    const char* name;
+    Bmp bmp;
+  } cases[] = {
+      {"old header, 2 of 256 palette entries",
+       with([](Bmp& b) { b.headerBytes = 12, b.paletteEntries = 2, b.width = 64, b.height = 16; })},
+      {"rows declared inside the palette, the tail cut",
+       with([](Bmp& b) { b.clrUsed = 4, b.paletteEntries = 4, b.offBits = 14 + 40 + 8, b.bytesCut = 6; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(decodePicture(c.bmp.bytes()).isNull());
+    expectDefined(c.bmp.bytes());
+  }
+}
+
+
+// The pictures ImageMagick writes (every depth, the old header, the later
+// headers with their masks, bottom-up and top-down) load as Qt reads them;
+// its run-length 8-bit pictures, its default for a palette picture, with the
+// pixels of the copy it writes stored as they are.
+TEST(PictureBytes, PicturesImageMagickWritesLoadAsQtReadsThem) {
+  const QStringList names =
+      test::fuzzInputs("texture_conversion").entryList({QStringLiteral("seed-im-*.bmp")});
+  ASSERT_EQ(names.size(), 16);
+  const test::TempDir dir;
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray bytes = test::fuzzInput("texture_conversion", name);
+    const QImage picture = decodePicture(bytes);
+    ASSERT_EQ(picture.size(), QSize(7, 24));
+    const std::vector<QRgb> got = colours(picture);
+    if (name.contains(QStringLiteral("rle8")))
+      EXPECT_EQ(got, colours(decodePicture(test::fuzzInput("texture_conversion", QStringLiteral("seed-im-8bit.bmp")))));
+    else
+      EXPECT_EQ(got, colours(QImage::fromData(bytes)));
+    // The same through the program's other readers' one read of a file.
+    dir.write(name, bytes);
+    EXPECT_EQ(colours(readPictureFile(dir.stored() + name)), got);
+  }
+}
+
+// An 8-bit picture of 101 palette entries whose pixels run to index 252: each
+// index past the palette is black, in the picture and all made from it.
+TEST(PictureBytes, AnIndexPastThePaletteIsBlack) {
+  Bmp b;
+  b.width = 253, b.height = 2, b.clrUsed = 101, b.paletteEntries = 101;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 256; ++c) b.pixels.append(char(c < 253 ? c : 0));
+  const QImage p = decodePicture(b.bytes());
+  ASSERT_EQ(p.size(), QSize(253, 2));
+  EXPECT_EQ(p.pixel(100, 0), qRgb((255 - 100 * 40) & 0xFF, 200, (100 * 40) & 0xFF));
+  for (const int x : {101, 180, 252}) {
+    EXPECT_EQ(p.pixel(x, 0), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(p.convertToFormat(QImage::Format_ARGB32).pixel(x, 1), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(p.scaled(506, 4).pixel(2 * x, 1), qRgb(0, 0, 0)) << x;
+  }
+  expectDefined(b.bytes());
 }
 
 TEST(PictureBytes, TheLoadBoxNamesTheFile) {

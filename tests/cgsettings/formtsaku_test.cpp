@@ -10,9 +10,12 @@
 #include "app/decodeerror.h"
 #include "base/fileio.h"
 #include "base/paths.h"
+#include "base/picturebytes.h"
 #include "base/safewrite.h"
 #include "cgsettings/ui/formtsakudialog.h"
 #include "cgsettings_fixture.h"
+#include "support/fuzz_replay.h"
+#include "support/perturbed_child.h"
 
 using namespace hx;
 using hx::test::control;
@@ -41,6 +44,32 @@ struct FormTsakuTest : test::CgSettingsTest {
 };
 
 int bitsPerPixel(const QByteArray& bmp) { return bmp.size() > 29 ? static_cast<uint8_t>(bmp[28]) : -1; }
+
+// The BMP "BMP保存" writes of a picture's bytes decoded as "画像取込" decodes
+// them, at the window's first size.
+QByteArray savedTexture(const QByteArray& picture) { return textureBmp(toTexture(decodePicture(picture), 256, 256)); }
+const bool savedTextureInAChild = test::registerChildWork("savedTexture", savedTexture);
+
+
+// An 8-bit BMP of 300 x 200 with 101 palette entries (entry i: red i, green
+// 255 - i, blue 7i) whose pixels run through indices 0 to 252.
+QByteArray indicesPastThePalette() {
+  const auto put32 = [](QByteArray& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.append(char(v >> (8 * i) & 0xFF));
+  };
+  const int w = 300, h = 200, entries = 101, offset = 14 + 40 + entries * 4;
+  QByteArray b("BM");
+  put32(b, uint32_t(offset + w * h));
+  put32(b, 0);
+  put32(b, offset);
+  for (const uint32_t v : {40u, uint32_t(w), uint32_t(h), 1u | 8u << 16, 0u, uint32_t(w * h), 2835u, 2835u,
+                           uint32_t(entries), 0u})
+    put32(b, v);
+  for (int i = 0; i < entries; ++i) put32(b, qRgb(i, 255 - i, i * 7 & 0xFF) & 0xFFFFFF);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.append(char((x + y) % 253));
+  return b;
+}
 
 }  // namespace
 
@@ -215,6 +244,42 @@ TEST_F(FormTsakuTest, APictureWhosePixelsLiePastItsBytesIsRefused) {
   const QImage& t = d->form().texture;
   EXPECT_EQ(t.size(), QSize(256, 256));
   for (const QPoint p : {QPoint(0, 0), QPoint(255, 255), QPoint(128, 40)}) EXPECT_EQ(t.pixel(p), qRgb(200, 20, 10));
+}
+
+// ImageMagick's run-length 8-bit picture, what it writes for any palette
+// picture, loads and converts as the copy it writes stored as they are.
+TEST_F(FormTsakuTest, ARunLengthPictureLoadsAsItsStoredCopy) {
+  env.dir.write(QStringLiteral("rle.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-rle8-v5.bmp")));
+  env.dir.write(QStringLiteral("stored.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-8bit.bmp")));
+  auto d = open(0);
+  dialogs.files = {env.dir.host(QStringLiteral("rle.bmp")), env.dir.host(QStringLiteral("stored.bmp"))};
+  click(d.get(), "Command1");
+  EXPECT_TRUE(env.ui.boxes.empty());
+  const QImage rleSource = d->form().source.convertToFormat(QImage::Format_RGB32);
+  const QImage rleTexture = d->form().texture;
+  click(d.get(), "Command1");
+  EXPECT_TRUE(env.ui.boxes.empty());
+  ASSERT_EQ(rleSource.size(), QSize(7, 24));
+  EXPECT_EQ(rleSource, d->form().source.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(rleTexture, d->form().texture);
+}
+
+// A palette index past the palette gives one colour (black) in the texture,
+// the same on every load: loaded here, and decoded and converted in two
+// children whose memory holds different bytes.
+TEST_F(FormTsakuTest, AnIndexPastThePaletteGivesTheSameTextureOnEveryLoad) {
+  const QByteArray picture = indicesPastThePalette();
+  env.dir.write(QStringLiteral("short.bmp"), picture);
+  auto d = open(0);
+  dialogs.files = {env.dir.host(QStringLiteral("short.bmp"))};
+  click(d.get(), "Command1");
+  EXPECT_TRUE(env.ui.boxes.empty());
+  const QByteArray here = textureBmp(d->form().texture);
+  EXPECT_EQ(here, savedTexture(picture));
+  EXPECT_EQ(test::childWorkResult("savedTexture", picture, 0x55), here);
+  EXPECT_EQ(test::childWorkResult("savedTexture", picture, 0xAA), here);
+  // The top left corner holds indices 199 and up: black there.
+  EXPECT_EQ(QImage::fromData(here).pixel(0, 0), qRgb(0, 0, 0));
 }
 
 // "クリヤ" leaves a white texture of the same size, and a later size shows a

@@ -14,6 +14,7 @@
 #include "platform/mainframe.h"
 #include "stages/cgsymbols/kigopanel.h"
 #include "stages/cgsymbols/kigostate.h"
+#include "support/fuzz_replay.h"
 #include "support/readonly_folder.h"
 
 namespace hx::test {
@@ -273,6 +274,32 @@ TEST_F(KigoPanelTest, TransparencyAndPicturesFollowTheType) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("20010")));
   EXPECT_EQ(ui.boxes[0].title, kigoLoadTitle());
+}
+
+
+// The panel's picture is decoded only from what its file holds: one whose
+// pixels lie past its bytes is refused naming the file, and ImageMagick's
+// run-length picture shows as the copy it writes stored as they are.
+TEST_F(KigoPanelTest, ThePictureIsDecodedOnlyFromWhatItsFileHolds) {
+  dir.write(QStringLiteral("past.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("pixels-past-end.bmp")));
+  dir.write(QStringLiteral("rle.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-rle8-v5.bmp")));
+  dir.write(QStringLiteral("stored.bmp"), test::fuzzInput("texture_conversion", QStringLiteral("seed-im-8bit.bmp")));
+  open(1);
+  ui.boxes.clear();
+  dialogs.file = dir.host(QStringLiteral("past.bmp"));
+  panel->panelPicPick();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("past.bmp' でｴﾗｰが発生しました。 '20009'"))) << ui.boxes[0].text.toStdString();
+  EXPECT_EQ(ui.boxes[0].title, kigoLoadTitle());
+  EXPECT_TRUE(panel->LEAD1.isNull());
+  dialogs.file = dir.host(QStringLiteral("stored.bmp"));
+  panel->panelPicPick();
+  const QImage stored = panel->LEAD1;
+  dialogs.file = dir.host(QStringLiteral("rle.bmp"));
+  panel->panelPicPick();
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  ASSERT_EQ(stored.size(), QSize(7, 24));
+  EXPECT_EQ(panel->LEAD1.convertToFormat(QImage::Format_RGB32), stored.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(KigoPanelTest, ColumnColourFromTheColourDialog) {

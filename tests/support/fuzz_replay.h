@@ -18,10 +18,17 @@ inline QDir fuzzInputs(const char* reader) {
   return QDir(QStringLiteral(HALVEX_FIXTURES "/fuzz/") + QString::fromLatin1(reader));
 }
 
-inline void replayFuzzInput(const char* reader, const QString& name, const FuzzRun& run, int repeats = 1) {
+// One kept input's bytes (a test's fixture too); empty with a failure where
+// it is missing.
+inline QByteArray fuzzInput(const char* reader, const QString& name) {
   QFile f(fuzzInputs(reader).filePath(name));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+  return f.readAll();
+}
+
+inline void replayFuzzInput(const char* reader, const QString& name, const FuzzRun& run, int repeats = 1) {
+  const QByteArray bytes = fuzzInput(reader, name);
+  ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
   SCOPED_TRACE(name.toStdString());
   for (int i = 0; i < repeats; ++i)
     run(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));

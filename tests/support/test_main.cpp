@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/expect_diag.h"
+#include "support/perturbed_child.h"
 
 namespace hx::test {
 
@@ -49,5 +50,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new hx::test::DiagWatch);
   QApplication app(argc, argv);
+  if (int code = 0; hx::test::runChildWorkIfAsked(code)) return code;
   return RUN_ALL_TESTS();
 }
