@@ -18,17 +18,26 @@ inline QDir fuzzInputs(const char* reader) {
   return QDir(QStringLiteral(HALVEX_FIXTURES "/fuzz/") + QString::fromLatin1(reader));
 }
 
-// One kept input's bytes (a test's fixture too); empty with a failure where
-// it is missing.
-inline QByteArray fuzzInput(const char* reader, const QString& name) {
+// One kept input's bytes; false where it is missing (a kept input may be
+// empty).
+inline bool readFuzzInput(const char* reader, const QString& name, QByteArray& bytes) {
   QFile f(fuzzInputs(reader).filePath(name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-  return f.readAll();
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  bytes = f.readAll();
+  return true;
+}
+
+// One kept input's bytes as a test's fixture; empty with a failure where it
+// is missing.
+inline QByteArray fuzzInput(const char* reader, const QString& name) {
+  QByteArray bytes;
+  EXPECT_TRUE(readFuzzInput(reader, name, bytes)) << name.toStdString();
+  return bytes;
 }
 
 inline void replayFuzzInput(const char* reader, const QString& name, const FuzzRun& run, int repeats = 1) {
-  const QByteArray bytes = fuzzInput(reader, name);
-  ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
+  QByteArray bytes;
+  ASSERT_TRUE(readFuzzInput(reader, name, bytes)) << name.toStdString();
   SCOPED_TRACE(name.toStdString());
   for (int i = 0; i < repeats; ++i)
     run(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
