@@ -19,6 +19,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -206,17 +207,47 @@ qint64 writerClock() {
 // record, and an undo taking files back under its own, by its own clock
 // from before the record was made: past it, it moves nothing more aside. A
 // restore drops the record of a writer it cannot judge (another host's)
-// only once the record's time is RecordStaleSecs past by its own clock: by
+// only once the record's time is RecordStaleSecs past, judged on the clock
+// that stamped it (the folder's, FolderClock), never on this host's: by
 // then that writer steps nothing aside under it, whatever the hosts' clocks
-// differ within the margin.
+// say.
 constexpr qint64 WriterBoundNs = qint64(10) * 60 * 1000000000;
 constexpr qint64 RecordStaleSecs = 60 * 60;
 
-// Whether the record at `path` is past RecordStaleSecs by its file's time.
-bool recordStale(const QString& path) {
+// The time now on the clock that stamps the folder's files (a share's own,
+// whatever this host's says): the time of a file made in its NotesDir just
+// now and removed again, asked once per restore and only when a record's
+// age is to be judged. It is a single write's temporary file by its name:
+// one a kill leaves is removed by the next restore. Not synced: nothing
+// rests on it. None where no file can be made there (a record then stays).
+class FolderClock {
+ public:
+  explicit FolderClock(const QString& folder) : folder_(folder) {}
+  std::optional<qint64> now() {
+    if (std::exchange(asked_, true)) return now_;
+    QByteArray name = QFile::encodeName(notesDirOf(folder_)) + '/' + TempMark + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return now_;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) now_ = qint64(st.st_mtime);
+    ::close(fd);
+    (void)::unlink(name.constData());
+    return now_;
+  }
+
+ private:
+  const QString& folder_;
+  bool asked_ = false;
+  std::optional<qint64> now_;
+};
+
+// Whether the record at `path` is past RecordStaleSecs by its file's time,
+// on the folder's clock.
+bool recordStale(const QString& path, FolderClock& clock) {
   struct stat st {};
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-  return QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtime) > RecordStaleSecs;
+  const std::optional<qint64> now = clock.now();
+  return now && *now - qint64(st.st_mtime) > RecordStaleSecs;
 }
 
 QByteArray thisHost() {
@@ -681,6 +712,7 @@ int takeBack(const SetEntry& e, bool& changed, bool& pending) {
 struct Undone {
   std::vector<QString> kept;   // old files not put back
   std::vector<QString> stuck;  // new files that stay at their target (had no old file)
+  bool late = false;           // past its bound, it left a new file untaken
   bool changed = false;        // a target was put back or removed
   bool clean = true;           // nothing of the set is left but its targets
   std::string why;
@@ -731,6 +763,7 @@ Undone undoSet(const SetNote& note, const QString& folder) {
       } else if (writerClock() - start > WriterBoundNs) {
         // Past its bound: a restore of another host may drop the record.
         u.clean = false;
+        u.late = true;
         u.why += "; the undo took too long to take " + e.target.toStdString() + " back";
         continue;
       } else {
@@ -1273,7 +1306,7 @@ class SetWrite {
   // host may drop its record by then. What it stepped aside goes back.
   void inBound() const {
     if (writerClock() - start_ > WriterBoundNs)
-      raise(err::DeviceIO, folder_.toStdString() + ": the save took too long to step its old files aside");
+      throw FileSetTooLongError(folder_.toStdString() + ": the save took too long to step its old files aside", folder_);
   }
 
   // The old file `e` was stepped aside just as another restore took the
@@ -1524,6 +1557,7 @@ std::optional<RestoredSet> restoreNote(const QString& folder, const QString& pat
     const Undone u = undoSet(note, folder);
     r.kept = u.kept;
     r.stuck = u.stuck;
+    r.late = u.late;
     r.changed = u.changed;
     if (u.clean) {
       // A writer known gone steps nothing aside late.
@@ -1585,7 +1619,8 @@ std::vector<RestoredSet> putBackStrays(const QString& folder, const std::vector<
 // aside for good, and is no stray), unless its writer may still step a file
 // aside: one of this host not known gone, or one whose note this restore
 // settled just now. A record that cannot be read whole stays.
-void dropSpentRecords(const QString& folder, const QStringList& records, const QStringList& settled, bool realLock) {
+void dropSpentRecords(const QString& folder, const QStringList& records, const QStringList& settled, bool realLock,
+                      FolderClock& clock) {
   const QString notes = notesDir(folder);
   for (qsizetype k = 0; k < records.size() && k < NotesAtOnce; ++k) {
     const QString suffix = records[k].right(6), path = notes + u'/' + records[k];
@@ -1595,7 +1630,7 @@ void dropSpentRecords(const QString& folder, const QStringList& records, const Q
     // Its writer may still step a file aside: one of this host until it is
     // known gone, one of another host until the record is past the bound
     // that writer keeps.
-    if (record.host == thisHost() ? !writerGone(record, realLock) : !recordStale(path)) continue;
+    if (record.host == thisHost() ? !writerGone(record, realLock) : !recordStale(path, clock)) continue;
     const bool aside = std::any_of(record.entries.begin(), record.entries.end(), [](const SetEntry& e) {
       const mode_t t = typeOf(e.side);
       return e.hadOld && (t == S_IFREG || t == S_IFLNK) && !present(e.target);
@@ -1615,7 +1650,7 @@ namespace {
 // it is. A record whose undo is known gone (or, of another host, is past
 // the bound it keeps) goes once nothing of it lies off its name. Nothing of
 // a set whose note is still there is touched: its own restore undoes it.
-void resolveTakes(const QString& folder, const QStringList& takes, bool realLock) {
+void resolveTakes(const QString& folder, const QStringList& takes, bool realLock, FolderClock& clock) {
   const QString notes = notesDir(folder);
   bool moved = false;
   for (qsizetype k = 0; k < takes.size() && k < NotesAtOnce; ++k) {
@@ -1625,7 +1660,7 @@ void resolveTakes(const QString& folder, const QStringList& takes, bool realLock
       // Cut short as it was written: its undo took nothing back under it
       // (the record is whole before the first take). Dropped once no undo
       // can still be writing it.
-      if (recordStale(path)) (void)::unlink(QFile::encodeName(path).constData());
+      if (recordStale(path, clock)) (void)::unlink(QFile::encodeName(path).constData());
       continue;
     }
     if (anyNoteOf(notes, take.set)) continue;
@@ -1652,7 +1687,7 @@ void resolveTakes(const QString& folder, const QStringList& takes, bool realLock
       pending = pending || (error != 0 && error != ENOENT);
       moved = moved || error == 0;
     }
-    const bool gone = take.who.host == thisHost() ? writerGone(take.who, realLock) : recordStale(path);
+    const bool gone = take.who.host == thisHost() ? writerGone(take.who, realLock) : recordStale(path, clock);
     if (!pending && gone) (void)::unlink(QFile::encodeName(path).constData());
   }
   if (moved) (void)syncFolder(folder);
@@ -1715,11 +1750,12 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
     if (std::optional<RestoredSet> r = restoreNote(folder, notesDir(folder) + u'/' + names[k], held, over, settled))
       out.push_back(std::move(*r));
   }
-  if (!listed.takes.isEmpty()) resolveTakes(folder, listed.takes, held.realLock());
+  FolderClock clock(folder);
+  if (!listed.takes.isEmpty()) resolveTakes(folder, listed.takes, held.realLock(), clock);
   if (!listed.records.isEmpty()) {
     if (anyMissing(folder, needed))
       for (RestoredSet& r : putBackStrays(folder, needed, listed.records)) out.push_back(std::move(r));
-    dropSpentRecords(folder, listed.records, settled, held.realLock());
+    dropSpentRecords(folder, listed.records, settled, held.realLock(), clock);
   }
   if (!names.isEmpty() || !listed.records.isEmpty() || !listed.takes.isEmpty() || isDir(notesDir(folder)))
     dropNotesDir(folder);
