@@ -758,6 +758,81 @@ TEST_F(InterruptedSave, AFailedSaveNamesTheOldFilesItKeptAside) {
                                       aside[0]);
 }
 
+// A save, a first save and a deletion held past the writer's bound (ten
+// minutes on its own clock: a laptop suspended half way, a share that
+// stalls): nine minutes in, each is made; eleven, each is told in one box
+// that it took too long and was not made, the folder as it was, to be tried
+// again; never as an I/O error, and the save adds no words of a file or a
+// place to check.
+TEST_F(InterruptedSave, AWriterPastItsBoundIsToldItTookTooLongAndNothingChanged) {
+  enum class Writer { Save, FirstSave, Deletion };
+  const struct {
+    const char* name;
+    Writer writer;
+    const char* told;  // the box of one past its bound, %1 the folder
+  } cases[] = {
+      {"a save", Writer::Save, "平面図 AB の保存は、時間がかかりすぎたため、できませんでした。フォルダ %1 のファイルは元のままです。"
+                               "もう一度やり直して下さい。作図は続けられます。"},
+      {"a first save", Writer::FirstSave,
+       "平面図 AB の保存は、時間がかかりすぎたため、できませんでした。フォルダ %1 のファイルは元のままです。"
+       "もう一度やり直して下さい。作図は続けられます。"},
+      {"a deletion", Writer::Deletion, "平面図 AB の削除は、時間がかかりすぎたため、できませんでした。フォルダ %1 のファイルは元のままです。"
+                                       "もう一度やり直して下さい。"},
+  };
+  for (const auto& c : cases) {
+    for (const long long minutes : {9LL, 11LL}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << minutes << " minutes in");
+      test::AppEnv env;
+      if (c.writer == Writer::FirstSave) {
+        // Another plan's files and the index: the first save of AB steps the index aside.
+        AppState cd = oldPlan;
+        cd.DataDir[1] = env.dir.stored();
+        cd.PlanName = QStringLiteral("CD");
+        cd.ReqMode = 100;
+        sample::AnsweringUi quiet;
+        ASSERT_TRUE(PlanSave(cd, quiet, std::chrono::seconds(20)));
+      } else {
+        put(env.dir, oldSet);
+      }
+      const Files before = folderFiles(env.dir);
+      std::unique_ptr<PlanFileForm> form;
+      if (c.writer == Writer::Deletion) {
+        env.st.CurStage = 99;
+        form = std::make_unique<PlanFileForm>(env.st, env.frame, env.ui);
+        form->load();
+        ASSERT_EQ(form->rows[0].name.trimmed(), QStringLiteral("AB"));
+      }
+      env.ui.boxes.clear();
+      env.ui.answers = {mb::Ok};
+      // The writer's clock as it begins its note, then `minutes` later.
+      int asked = 0;
+      setWriterClockHook([&] { return asked++ == 0 ? 0LL : minutes * 60 * 1000000000LL; });
+      bool made = false;
+      if (c.writer == Writer::Deletion) {
+        form->remove();
+        made = !folderFiles(env.dir).count(QStringLiteral("AB.M1"));
+      } else {
+        made = save(newPlan, env.dir, env.ui);
+      }
+      setWriterClockHook({});
+      ASSERT_GT(asked, 1) << "the writer never looked at its clock";
+      QStringList texts;
+      for (const test::ShownBox& b : env.ui.boxes) texts << b.text;
+      if (minutes < 10) {
+        EXPECT_TRUE(made);
+        EXPECT_FALSE(texts.join(u'\n').contains(QStringLiteral("時間がかかりすぎた"))) << texts.join(u'\n').toStdString();
+        continue;
+      }
+      EXPECT_FALSE(made);
+      EXPECT_EQ(folderFiles(env.dir), before) << names(folderFiles(env.dir)).toStdString();
+      // The deletion's question first; then this box alone.
+      ASSERT_FALSE(texts.isEmpty());
+      EXPECT_EQ(texts.back(), QString::fromUtf8(c.told).arg(QFileInfo(env.dir.host()).canonicalFilePath()));
+      EXPECT_EQ(texts.size(), c.writer == Writer::Deletion ? 2 : 1) << texts.join(u'\n').toStdString();
+    }
+  }
+}
+
 // The restore itself, killed before each of its own host steps, leaves a
 // folder that the next load makes whole: the old plan, byte for byte.
 TEST_F(InterruptedSave, ARestoreKilledAtAnyStepIsFinishedByTheNextLoad) {
