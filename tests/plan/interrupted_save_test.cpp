@@ -833,6 +833,44 @@ TEST_F(InterruptedSave, AWriterPastItsBoundIsToldItTookTooLongAndNothingChanged)
   }
 }
 
+// The load's undo of another host's first save of AB cut short (after
+// はい), held past its bound before it takes the drawing back: it stops, and
+// the set is no whole one. The load says it could not be put back and why,
+// and opens nothing of it; its note stays, and the next opener goes on.
+TEST_F(InterruptedSave, AnUndoPastItsBoundIsToldNotWholeAndTheLoadOpensNothing) {
+  test::TempDir dir;
+  const QString notes = QLatin1String(NotesDir);
+  for (const char* n : {"AB.M1", "AB.M2"}) dir.write(QLatin1String(n), newSet.at(QLatin1String(n)));
+  dir.write(QStringLiteral("AB.CGK.new-LLLLLL"), newSet.at(QStringLiteral("AB.CGK")));
+  dir.write(IdxFileName, newSet.at(IdxFileName));
+  dir.write(IdxFileName + QStringLiteral(".old-LLLLLL"), oldSet.at(IdxFileName));
+  QDir().mkpath(dir.host(notes));
+  const QByteArray note =
+      test::noteText(4242, "pc-b", {{false, "AB.M1"}, {false, "AB.M2"}, {false, "AB.CGK"}, {true, "MPLNDAT.IDX"}});
+  dir.write(notes + QStringLiteral("/set-LLLLLL"), note);
+  dir.write(notes + QStringLiteral("/aside-LLLLLL"), note);
+  test::ScriptedUi ui;
+  ui.answers = {mb::Yes};
+  int asked = 0;
+  setWriterClockHook([&] { return asked++ == 0 ? 0LL : 11 * 60 * 1000000000LL; });
+  const bool loaded = load(dir, ui);
+  setWriterClockHook({});
+  ASSERT_GT(asked, 1) << "the undo never looked at its clock";
+  EXPECT_FALSE(loaded);
+  QStringList texts;
+  for (const test::ShownBox& b : ui.boxes) texts << b.text;
+  ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+  EXPECT_EQ(texts[1], QStringLiteral("前回の保存が途中で止まった平面図 AB を元に戻せませんでした。\r\n"
+                                     "元に戻すのに時間がかかりすぎたため、途中でやめました。次にこのフォルダを開いたときに、"
+                                     "続きを元に戻します。"));
+  EXPECT_TRUE(dir.exists(notes + QStringLiteral("/undo-LLLLLL")));
+  // The next opener finishes the undo.
+  (void)restoreFileSets(dir.stored(), std::chrono::milliseconds(0));
+  EXPECT_FALSE(dir.exists(notes + QStringLiteral("/undo-LLLLLL")));
+  EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
+  EXPECT_EQ(dir.read(IdxFileName), oldSet.at(IdxFileName));
+}
+
 // The restore itself, killed before each of its own host steps, leaves a
 // folder that the next load makes whole: the old plan, byte for byte.
 TEST_F(InterruptedSave, ARestoreKilledAtAnyStepIsFinishedByTheNextLoad) {
