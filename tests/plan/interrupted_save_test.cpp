@@ -837,8 +837,11 @@ TEST_F(InterruptedSave, AWriterPastItsBoundIsToldItTookTooLongAndNothingChanged)
 // はい), held past its bound before it takes the drawing back: it stops, and
 // the set is no whole one. The load says it could not be put back and why,
 // and opens nothing of it; its note stays, and the next opener goes on.
-TEST_F(InterruptedSave, AnUndoPastItsBoundIsToldNotWholeAndTheLoadOpensNothing) {
-  test::TempDir dir;
+namespace {
+
+// A first save of AB cut short by its writer of `host` (process 4242): its
+// drawing and roof in, its panels not yet, the index stepped aside.
+void putCutFirstSave(const test::TempDir& dir, const Files& oldSet, const Files& newSet, const QByteArray& host) {
   const QString notes = QLatin1String(NotesDir);
   for (const char* n : {"AB.M1", "AB.M2"}) dir.write(QLatin1String(n), newSet.at(QLatin1String(n)));
   dir.write(QStringLiteral("AB.CGK.new-LLLLLL"), newSet.at(QStringLiteral("AB.CGK")));
@@ -846,9 +849,17 @@ TEST_F(InterruptedSave, AnUndoPastItsBoundIsToldNotWholeAndTheLoadOpensNothing) 
   dir.write(IdxFileName + QStringLiteral(".old-LLLLLL"), oldSet.at(IdxFileName));
   QDir().mkpath(dir.host(notes));
   const QByteArray note =
-      test::noteText(4242, "pc-b", {{false, "AB.M1"}, {false, "AB.M2"}, {false, "AB.CGK"}, {true, "MPLNDAT.IDX"}});
+      test::noteText(4242, host, {{false, "AB.M1"}, {false, "AB.M2"}, {false, "AB.CGK"}, {true, "MPLNDAT.IDX"}});
   dir.write(notes + QStringLiteral("/set-LLLLLL"), note);
   dir.write(notes + QStringLiteral("/aside-LLLLLL"), note);
+}
+
+}  // namespace
+
+TEST_F(InterruptedSave, AnUndoPastItsBoundIsToldNotWholeAndTheLoadOpensNothing) {
+  test::TempDir dir;
+  const QString notes = QLatin1String(NotesDir);
+  putCutFirstSave(dir, oldSet, newSet, "pc-b");
   test::ScriptedUi ui;
   ui.answers = {mb::Yes};
   int asked = 0;
@@ -869,6 +880,27 @@ TEST_F(InterruptedSave, AnUndoPastItsBoundIsToldNotWholeAndTheLoadOpensNothing) 
   EXPECT_FALSE(dir.exists(notes + QStringLiteral("/undo-LLLLLL")));
   EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
   EXPECT_EQ(dir.read(IdxFileName), oldSet.at(IdxFileName));
+}
+
+// The same first save of this host's writer, gone, whose drawing the undo
+// cannot take (the host refuses its rename and its removal): the set is no
+// whole one, and the load says so and opens nothing of it.
+TEST_F(InterruptedSave, ASetWithANewFileTheUndoCouldNotTakeIsNeverOpened) {
+  test::TempDir dir;
+  putCutFirstSave(dir, oldSet, newSet, test::hostName());
+  setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    return host.endsWith(QStringLiteral("/AB.M1")) && (op == FileOp::Rename || op == FileOp::Remove) ? EPERM : 0;
+  });
+  test::ScriptedUi ui;
+  const bool loaded = load(dir, ui);
+  setFileFaultHook({});
+  setProcessCheckHook({});
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("前回の保存が途中で止まった平面図 AB を元に戻せませんでした。\r\n"
+                                             "次の新しいファイルは取り除けなかったため、そのまま残っています。\r\n%1")
+                                  .arg(QFileInfo(dir.host()).canonicalFilePath() + QStringLiteral("/AB.M1")));
 }
 
 // The restore itself, killed before each of its own host steps, leaves a
