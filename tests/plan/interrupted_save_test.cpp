@@ -2616,18 +2616,22 @@ TEST_F(InterruptedSave, AFileAsideWithNoRecordIsToldByTheOpenerThatNeedsIt) {
     Opener opener;
     const char* file;
     QString stopped;
+    const char* beside = "";  // another file of the plan's, there
   } rows[] = {
       {Opener::Load, "AB.M1", QStringLiteral("平面図 AB は読み込めませんでした。")},
+      {Opener::Load, "AB.M2", QStringLiteral("平面図 AB は読み込めませんでした。")},
       {Opener::List, "MPLNDAT.IDX", QStringLiteral("このフォルダの平面図は一覧に表示できません。")},
       {Opener::Scene3D, "AB.CGD", QStringLiteral("平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。")},
+      {Opener::Scene3D, "AB.CGT", QStringLiteral("平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。"), "AB.CGD"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(openerName(row.opener));
+    SCOPED_TRACE(std::string(openerName(row.opener)) + " " + row.file);
     const QString file = QLatin1String(row.file);
     {
       test::TempDir dir;
       put(dir, oldSet);
       dir.write(QStringLiteral("AB.CGT"), "1\r\n");
+      if (*row.beside) dir.write(QLatin1String(row.beside), "0\r\n");
       if (!dir.exists(file)) dir.write(file, "0\r\n");
       ASSERT_TRUE(QFile::rename(dir.host(file), dir.host(file + QStringLiteral(".old-K3x9Q2"))));
       const Files before = folderFiles(dir);
