@@ -2601,6 +2601,9 @@ TEST_F(InterruptedSave, AFileAsideThatCannotGoBackIsNamedByEveryOpener) {
         << r.boxes[0].text.toStdString();
     EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("使用中"))) << r.boxes[0].text.toStdString();
     EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("見つかりません"))) << r.boxes[0].text.toStdString();
+    // This user's own file: never told as another user's.
+    EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("別のユーザー"))) << r.boxes[0].text.toStdString();
+    EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("持ち主"))) << r.boxes[0].text.toStdString();
     EXPECT_TRUE(folderFiles(dir) == before) << names(folderFiles(dir)).toStdString();
   }
 }
