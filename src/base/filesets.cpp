@@ -160,6 +160,22 @@ struct SetNote {
   ino_t ino = 0;
 };
 
+// A note's names, by its state, then its record's: each followed by the
+// set's six letters.
+constexpr const char* NoteKinds[] = {"set-", "done-", "undo-"};
+constexpr char RecordMark[] = "aside-";
+// A set's new file and its old one aside: its target's name, the mark and
+// the six letters.
+constexpr char NewMark[] = ".new-";
+constexpr char OldMark[] = ".old-";
+
+// Six letters a set's names end in: [A-Za-z0-9].
+bool setLetters(QByteArrayView six) {
+  return six.size() == 6 && std::all_of(six.begin(), six.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
+}
+
 const QRegularExpression& noteName() {
   static const QRegularExpression name(QStringLiteral(R"(^(set|done|undo)-[A-Za-z0-9]{6}$)"));
   return name;
@@ -169,8 +185,6 @@ const QRegularExpression& recordName() {
   static const QRegularExpression name(QStringLiteral(R"(^aside-[A-Za-z0-9]{6}$)"));
   return name;
 }
-
-constexpr char RecordMark[] = "aside-";
 
 // The record of the set whose note or record is `path` (a host path in a NotesDir).
 QString recordOf(const QString& path) {
@@ -319,17 +333,17 @@ bool plainName(const QByteArray& n, const QByteArray& suffix) {
   if (n.isEmpty() || n.size() > 255 - 11 || n == "." || n == ".." || n == FolderLockName || n == NotesDir) return false;
   for (const char c : n)
     if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
-  return !n.endsWith(".new-" + suffix) && !n.endsWith(".old-" + suffix);
+  return !n.endsWith(NewMark + suffix) && !n.endsWith(OldMark + suffix);
 }
 
 // The name an old file of a set steps aside to: its target, ".old-" and the note's six letters.
-QString sideOf(const QString& target, const QString& suffix) { return target + QStringLiteral(".old-") + suffix; }
+QString sideOf(const QString& target, const QString& suffix) { return target + QLatin1String(OldMark) + suffix; }
 
 SetEntry entryOf(const QString& folder, const QByteArray& name, const QByteArray& suffix, bool hadOld) {
   const QString target = folder + u'/' + QFile::decodeName(name);
   SetEntry e;
   e.target = target;
-  e.fresh = target + QStringLiteral(".new-") + QLatin1String(suffix);
+  e.fresh = target + QLatin1String(NewMark) + QLatin1String(suffix);
   e.side = sideOf(target, QString::fromLatin1(suffix));
   e.hadOld = hadOld;
   return e;
@@ -399,9 +413,9 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
   note.id = digest(bytes);
   note.time = QDateTime::fromSecsSinceEpoch(qint64(st.st_mtime));
   const QString file = QFileInfo(path).fileName();
-  note.kind = file.startsWith(QStringLiteral("done-"))   ? Kind::Done
-              : file.startsWith(QStringLiteral("undo-")) ? Kind::Undo
-                                                         : Kind::Set;
+  note.kind = file.startsWith(QLatin1String(NoteKinds[1]))   ? Kind::Done
+              : file.startsWith(QLatin1String(NoteKinds[2])) ? Kind::Undo
+                                                             : Kind::Set;
   note.done = note.kind == Kind::Done;
   const QByteArray suffix = QFile::encodeName(file.right(6));
   qsizetype at = 0;
@@ -453,7 +467,7 @@ bool filesAsWritten(const SetNote& note) {
 // file aside bears its suffix.
 bool nothingBegun(const QString& folder, const QString& suffix) {
   return QDir(folder)
-      .entryList({QStringLiteral("*.new-") + suffix, QStringLiteral("*.old-") + suffix},
+      .entryList({u'*' + QLatin1String(NewMark) + suffix, u'*' + QLatin1String(OldMark) + suffix},
                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
       .isEmpty();
 }
@@ -611,10 +625,7 @@ bool readTake(const QString& folder, const QString& path, TakeRecord& take) {
     if (line == 0) {
       if (l != TakeHead) return false;
     } else if (line == 1) {
-      if (f.size() != 2 || f[0] != "set" || !QRegularExpression(QStringLiteral("^[A-Za-z0-9]{6}$"))
-                                                   .match(QString::fromLatin1(f[1]))
-                                                   .hasMatch())
-        return false;
+      if (f.size() != 2 || f[0] != "set" || !setLetters(f[1])) return false;
       take.set = QString::fromLatin1(f[1]);
     } else if (line == 2) {
       if (!writerLine(l, take.who)) return false;
@@ -865,8 +876,7 @@ QStringList noteNames(const QString& folder) { return listNotes(folder).notes; }
 // (a NotesDir this user may not search) may be a writer's at work: only
 // one surely gone (ENOENT) counts as none.
 bool anyNoteOf(const QString& notes, const QString& suffix) {
-  static const char* const kinds[] = {"set-", "done-", "undo-"};
-  return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) {
+  return std::any_of(std::begin(NoteKinds), std::end(NoteKinds), [&](const char* k) {
     struct stat st {};
     return ::lstat(QFile::encodeName(notes + u'/' + QLatin1String(k) + suffix).constData(), &st) == 0 ||
            errno != ENOENT;
@@ -1433,10 +1443,30 @@ bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files) {
   return false;
 }
 
+QByteArray sideMark(const QString& name) { return QFile::encodeName(name) + OldMark; }
+
+QByteArray sideLetters(QByteArrayView entry, QByteArrayView mark) {
+  if (entry.size() != mark.size() + 6 || !entry.startsWith(mark) || !setLetters(entry.sliced(mark.size()))) return {};
+  return entry.sliced(mark.size()).toByteArray();
+}
+
+bool setNamed(const QString& folder, QByteArrayView letters) {
+  const QString prefix = notesDir(folder) + u'/', six = QString::fromLatin1(letters);
+  return present(prefix + QLatin1String(RecordMark) + six) ||
+         std::any_of(std::begin(NoteKinds), std::end(NoteKinds),
+                     [&](const char* k) { return present(prefix + QLatin1String(k) + six); });
+}
+
 QString asideName(const QString& target, const QString& note) {
   const QString name = note.mid(note.lastIndexOf(u'/') + 1);
   if (!noteName().match(name).hasMatch()) return {};
   return sideOf(target, name.right(6));
+}
+
+QString newName(const QString& target, const QString& note) {
+  const QString name = note.mid(note.lastIndexOf(u'/') + 1);
+  if (!noteName().match(name).hasMatch()) return {};
+  return target + QLatin1String(NewMark) + name.right(6);
 }
 
 namespace {

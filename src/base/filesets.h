@@ -343,6 +343,17 @@ bool mayMove(const QString& host);
 // Where the set of the note `note` (a host path) steps its target `target`
 // aside while it writes; empty for a note's name no writer gives.
 QString asideName(const QString& target, const QString& note);
+// The same for its new file before it moves in.
+QString newName(const QString& target, const QString& note);
+// The side name's form a set gives an old file of `name` (a plain name): the
+// name, sideMark(name) (".old-"), and the six letters of the set's note.
+QByteArray sideMark(const QString& name);
+// The six letters of `entry` (a plain name, bytes) when it is of that form
+// for the mark, else empty.
+QByteArray sideLetters(QByteArrayView entry, QByteArrayView mark);
+// Whether a note (set-, done-, undo-) or a record (aside-) of the set of
+// those six letters is in the folder's (a host path) NotesDir.
+bool setNamed(const QString& folder, QByteArrayView letters);
 
 // Acts on every note in the held lock's folder as "A note's states" says:
 // done- is finished, undo- undone; set- only when it names nothing but its

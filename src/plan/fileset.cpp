@@ -311,7 +311,7 @@ QStringList movedPlans(const RestoredSet& set) {
   const QString aside = asideName(QStringLiteral("x"), set.note);
   if (aside.isEmpty()) return {};
   // A new file bears the same six letters as an old one aside.
-  const QStringList filters{u'*' + aside.mid(1), QStringLiteral("*.new-") + aside.right(6)};
+  const QStringList filters{u'*' + aside.mid(1), u'*' + newName(QStringLiteral("x"), set.note).mid(1)};
   QStringList plans;
   for (const QString& n : QDir(folderOfNote(set.note)).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
     const QString target = n.chopped(11);
@@ -775,36 +775,29 @@ std::vector<FileAside> unrecordedAside(const QString& folder, const std::vector<
   // Each missing name with the side name's mark: "AB.M1.old-".
   std::vector<std::pair<QString, QByteArray>> missing;
   for (const QString& n : names)
-    if (!namePresent(folder + u'/' + n)) missing.emplace_back(n, QFile::encodeName(n) + ".old-");
+    if (!namePresent(folder + u'/' + n)) missing.emplace_back(n, sideMark(n));
   if (missing.empty()) return out;
   // One pass over the folder's names, compared as bytes: a folder of
   // thousands of plans costs its listing alone.
-  std::vector<std::pair<size_t, QByteArray>> found;
+  struct Found {
+    size_t k;
+    QByteArray name, letters;
+  };
+  std::vector<Found> found;
   if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
     while (const dirent* e = ::readdir(d)) {
-      const size_t len = std::strlen(e->d_name);
-      for (size_t k = 0; k < missing.size(); ++k) {
-        const QByteArray& mark = missing[k].second;
-        if (len != size_t(mark.size()) + 6 || std::memcmp(e->d_name, mark.constData(), size_t(mark.size())) != 0)
-          continue;
-        const char* six = e->d_name + mark.size();
-        if (std::all_of(six, six + 6, [](char c) {
-              return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-            }))
-          found.emplace_back(k, QByteArray(e->d_name, qsizetype(len)));
-      }
+      const QByteArrayView entry(e->d_name, qsizetype(std::strlen(e->d_name)));
+      for (size_t k = 0; k < missing.size(); ++k)
+        if (QByteArray letters = sideLetters(entry, missing[k].second); !letters.isEmpty())
+          found.push_back({k, entry.toByteArray(), std::move(letters)});
     }
     ::closedir(d);
   }
-  const QString notes = notesDirOf(folder);
-  for (const auto& [k, name] : found) {
-    const QString file = folder + u'/' + QFile::decodeName(name), suffix = file.right(6);
+  for (const Found& f : found) {
+    const QString file = folder + u'/' + QFile::decodeName(f.name);
     struct stat st {};
     if (::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    bool recorded = false;
-    for (const char* kind : {"set-", "done-", "undo-", "aside-"})
-      recorded = recorded || namePresent(notes + u'/' + QLatin1String(kind) + suffix);
-    if (!recorded) out.push_back({file, folder + u'/' + missing[k].first, FileAside::Why::NoRecord});
+    if (!setNamed(folder, f.letters)) out.push_back({file, folder + u'/' + missing[f.k].first, FileAside::Why::NoRecord});
   }
   return out;
 }
