@@ -19,6 +19,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "base/errbox.h"
 #include "base/fileio.h"
@@ -159,6 +160,22 @@ struct SetNote {
   ino_t ino = 0;
 };
 
+// A note's names, by its state, then its record's: each followed by the
+// set's six letters.
+constexpr const char* NoteKinds[] = {"set-", "done-", "undo-"};
+constexpr char RecordMark[] = "aside-";
+// A set's new file and its old one aside: its target's name, the mark and
+// the six letters.
+constexpr char NewMark[] = ".new-";
+constexpr char OldMark[] = ".old-";
+
+// Six letters a set's names end in: [A-Za-z0-9].
+bool setLetters(QByteArrayView six) {
+  return six.size() == 6 && std::all_of(six.begin(), six.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
+}
+
 const QRegularExpression& noteName() {
   static const QRegularExpression name(QStringLiteral(R"(^(set|done|undo)-[A-Za-z0-9]{6}$)"));
   return name;
@@ -168,8 +185,6 @@ const QRegularExpression& recordName() {
   static const QRegularExpression name(QStringLiteral(R"(^aside-[A-Za-z0-9]{6}$)"));
   return name;
 }
-
-constexpr char RecordMark[] = "aside-";
 
 // The record of the set whose note or record is `path` (a host path in a NotesDir).
 QString recordOf(const QString& path) {
@@ -206,17 +221,47 @@ qint64 writerClock() {
 // record, and an undo taking files back under its own, by its own clock
 // from before the record was made: past it, it moves nothing more aside. A
 // restore drops the record of a writer it cannot judge (another host's)
-// only once the record's time is RecordStaleSecs past by its own clock: by
+// only once the record's time is RecordStaleSecs past, judged on the clock
+// that stamped it (the folder's, FolderClock), never on this host's: by
 // then that writer steps nothing aside under it, whatever the hosts' clocks
-// differ within the margin.
+// say.
 constexpr qint64 WriterBoundNs = qint64(10) * 60 * 1000000000;
 constexpr qint64 RecordStaleSecs = 60 * 60;
 
-// Whether the record at `path` is past RecordStaleSecs by its file's time.
-bool recordStale(const QString& path) {
+// The time now on the clock that stamps the folder's files (a share's own,
+// whatever this host's says): the time of a file made in its NotesDir just
+// now and removed again, asked once per restore and only when a record's
+// age is to be judged. It is a single write's temporary file by its name:
+// one a kill leaves is removed by the next restore. Not synced: nothing
+// rests on it. None where no file can be made there (a record then stays).
+class FolderClock {
+ public:
+  explicit FolderClock(const QString& folder) : folder_(folder) {}
+  std::optional<qint64> now() {
+    if (std::exchange(asked_, true)) return now_;
+    QByteArray name = QFile::encodeName(notesDirOf(folder_)) + '/' + TempMark + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return now_;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) now_ = qint64(st.st_mtime);
+    ::close(fd);
+    (void)::unlink(name.constData());
+    return now_;
+  }
+
+ private:
+  const QString& folder_;
+  bool asked_ = false;
+  std::optional<qint64> now_;
+};
+
+// Whether the record at `path` is past RecordStaleSecs by its file's time,
+// on the folder's clock.
+bool recordStale(const QString& path, FolderClock& clock) {
   struct stat st {};
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-  return QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtime) > RecordStaleSecs;
+  const std::optional<qint64> now = clock.now();
+  return now && *now - qint64(st.st_mtime) > RecordStaleSecs;
 }
 
 QByteArray thisHost() {
@@ -288,17 +333,17 @@ bool plainName(const QByteArray& n, const QByteArray& suffix) {
   if (n.isEmpty() || n.size() > 255 - 11 || n == "." || n == ".." || n == FolderLockName || n == NotesDir) return false;
   for (const char c : n)
     if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
-  return !n.endsWith(".new-" + suffix) && !n.endsWith(".old-" + suffix);
+  return !n.endsWith(NewMark + suffix) && !n.endsWith(OldMark + suffix);
 }
 
 // The name an old file of a set steps aside to: its target, ".old-" and the note's six letters.
-QString sideOf(const QString& target, const QString& suffix) { return target + QStringLiteral(".old-") + suffix; }
+QString sideOf(const QString& target, const QString& suffix) { return target + QLatin1String(OldMark) + suffix; }
 
 SetEntry entryOf(const QString& folder, const QByteArray& name, const QByteArray& suffix, bool hadOld) {
   const QString target = folder + u'/' + QFile::decodeName(name);
   SetEntry e;
   e.target = target;
-  e.fresh = target + QStringLiteral(".new-") + QLatin1String(suffix);
+  e.fresh = target + QLatin1String(NewMark) + QLatin1String(suffix);
   e.side = sideOf(target, QString::fromLatin1(suffix));
   e.hadOld = hadOld;
   return e;
@@ -368,9 +413,9 @@ Read readNote(const QString& folder, const QString& path, SetNote& note) {
   note.id = digest(bytes);
   note.time = QDateTime::fromSecsSinceEpoch(qint64(st.st_mtime));
   const QString file = QFileInfo(path).fileName();
-  note.kind = file.startsWith(QStringLiteral("done-"))   ? Kind::Done
-              : file.startsWith(QStringLiteral("undo-")) ? Kind::Undo
-                                                         : Kind::Set;
+  note.kind = file.startsWith(QLatin1String(NoteKinds[1]))   ? Kind::Done
+              : file.startsWith(QLatin1String(NoteKinds[2])) ? Kind::Undo
+                                                             : Kind::Set;
   note.done = note.kind == Kind::Done;
   const QByteArray suffix = QFile::encodeName(file.right(6));
   qsizetype at = 0;
@@ -422,7 +467,7 @@ bool filesAsWritten(const SetNote& note) {
 // file aside bears its suffix.
 bool nothingBegun(const QString& folder, const QString& suffix) {
   return QDir(folder)
-      .entryList({QStringLiteral("*.new-") + suffix, QStringLiteral("*.old-") + suffix},
+      .entryList({u'*' + QLatin1String(NewMark) + suffix, u'*' + QLatin1String(OldMark) + suffix},
                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
       .isEmpty();
 }
@@ -580,10 +625,7 @@ bool readTake(const QString& folder, const QString& path, TakeRecord& take) {
     if (line == 0) {
       if (l != TakeHead) return false;
     } else if (line == 1) {
-      if (f.size() != 2 || f[0] != "set" || !QRegularExpression(QStringLiteral("^[A-Za-z0-9]{6}$"))
-                                                   .match(QString::fromLatin1(f[1]))
-                                                   .hasMatch())
-        return false;
+      if (f.size() != 2 || f[0] != "set" || !setLetters(f[1])) return false;
       take.set = QString::fromLatin1(f[1]);
     } else if (line == 2) {
       if (!writerLine(l, take.who)) return false;
@@ -681,6 +723,7 @@ int takeBack(const SetEntry& e, bool& changed, bool& pending) {
 struct Undone {
   std::vector<QString> kept;   // old files not put back
   std::vector<QString> stuck;  // new files that stay at their target (had no old file)
+  bool late = false;           // past its bound, it left a new file untaken
   bool changed = false;        // a target was put back or removed
   bool clean = true;           // nothing of the set is left but its targets
   std::string why;
@@ -731,6 +774,7 @@ Undone undoSet(const SetNote& note, const QString& folder) {
       } else if (writerClock() - start > WriterBoundNs) {
         // Past its bound: a restore of another host may drop the record.
         u.clean = false;
+        u.late = true;
         u.why += "; the undo took too long to take " + e.target.toStdString() + " back";
         continue;
       } else {
@@ -832,8 +876,7 @@ QStringList noteNames(const QString& folder) { return listNotes(folder).notes; }
 // (a NotesDir this user may not search) may be a writer's at work: only
 // one surely gone (ENOENT) counts as none.
 bool anyNoteOf(const QString& notes, const QString& suffix) {
-  static const char* const kinds[] = {"set-", "done-", "undo-"};
-  return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) {
+  return std::any_of(std::begin(NoteKinds), std::end(NoteKinds), [&](const char* k) {
     struct stat st {};
     return ::lstat(QFile::encodeName(notes + u'/' + QLatin1String(k) + suffix).constData(), &st) == 0 ||
            errno != ENOENT;
@@ -1273,7 +1316,7 @@ class SetWrite {
   // host may drop its record by then. What it stepped aside goes back.
   void inBound() const {
     if (writerClock() - start_ > WriterBoundNs)
-      raise(err::DeviceIO, folder_.toStdString() + ": the save took too long to step its old files aside");
+      throw FileSetTooLongError(folder_.toStdString() + ": the save took too long to step its old files aside", folder_);
   }
 
   // The old file `e` was stepped aside just as another restore took the
@@ -1400,10 +1443,30 @@ bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files) {
   return false;
 }
 
+QByteArray sideMark(const QString& name) { return QFile::encodeName(name) + OldMark; }
+
+QByteArray sideLetters(QByteArrayView entry, QByteArrayView mark) {
+  if (entry.size() != mark.size() + 6 || !entry.startsWith(mark) || !setLetters(entry.sliced(mark.size()))) return {};
+  return entry.sliced(mark.size()).toByteArray();
+}
+
+bool setNamed(const QString& folder, QByteArrayView letters) {
+  const QString prefix = notesDir(folder) + u'/', six = QString::fromLatin1(letters);
+  return present(prefix + QLatin1String(RecordMark) + six) ||
+         std::any_of(std::begin(NoteKinds), std::end(NoteKinds),
+                     [&](const char* k) { return present(prefix + QLatin1String(k) + six); });
+}
+
 QString asideName(const QString& target, const QString& note) {
   const QString name = note.mid(note.lastIndexOf(u'/') + 1);
   if (!noteName().match(name).hasMatch()) return {};
   return sideOf(target, name.right(6));
+}
+
+QString newName(const QString& target, const QString& note) {
+  const QString name = note.mid(note.lastIndexOf(u'/') + 1);
+  if (!noteName().match(name).hasMatch()) return {};
+  return target + QLatin1String(NewMark) + name.right(6);
 }
 
 namespace {
@@ -1524,6 +1587,7 @@ std::optional<RestoredSet> restoreNote(const QString& folder, const QString& pat
     const Undone u = undoSet(note, folder);
     r.kept = u.kept;
     r.stuck = u.stuck;
+    r.late = u.late;
     r.changed = u.changed;
     if (u.clean) {
       // A writer known gone steps nothing aside late.
@@ -1585,7 +1649,8 @@ std::vector<RestoredSet> putBackStrays(const QString& folder, const std::vector<
 // aside for good, and is no stray), unless its writer may still step a file
 // aside: one of this host not known gone, or one whose note this restore
 // settled just now. A record that cannot be read whole stays.
-void dropSpentRecords(const QString& folder, const QStringList& records, const QStringList& settled, bool realLock) {
+void dropSpentRecords(const QString& folder, const QStringList& records, const QStringList& settled, bool realLock,
+                      FolderClock& clock) {
   const QString notes = notesDir(folder);
   for (qsizetype k = 0; k < records.size() && k < NotesAtOnce; ++k) {
     const QString suffix = records[k].right(6), path = notes + u'/' + records[k];
@@ -1595,7 +1660,7 @@ void dropSpentRecords(const QString& folder, const QStringList& records, const Q
     // Its writer may still step a file aside: one of this host until it is
     // known gone, one of another host until the record is past the bound
     // that writer keeps.
-    if (record.host == thisHost() ? !writerGone(record, realLock) : !recordStale(path)) continue;
+    if (record.host == thisHost() ? !writerGone(record, realLock) : !recordStale(path, clock)) continue;
     const bool aside = std::any_of(record.entries.begin(), record.entries.end(), [](const SetEntry& e) {
       const mode_t t = typeOf(e.side);
       return e.hadOld && (t == S_IFREG || t == S_IFLNK) && !present(e.target);
@@ -1615,7 +1680,7 @@ namespace {
 // it is. A record whose undo is known gone (or, of another host, is past
 // the bound it keeps) goes once nothing of it lies off its name. Nothing of
 // a set whose note is still there is touched: its own restore undoes it.
-void resolveTakes(const QString& folder, const QStringList& takes, bool realLock) {
+void resolveTakes(const QString& folder, const QStringList& takes, bool realLock, FolderClock& clock) {
   const QString notes = notesDir(folder);
   bool moved = false;
   for (qsizetype k = 0; k < takes.size() && k < NotesAtOnce; ++k) {
@@ -1625,7 +1690,7 @@ void resolveTakes(const QString& folder, const QStringList& takes, bool realLock
       // Cut short as it was written: its undo took nothing back under it
       // (the record is whole before the first take). Dropped once no undo
       // can still be writing it.
-      if (recordStale(path)) (void)::unlink(QFile::encodeName(path).constData());
+      if (recordStale(path, clock)) (void)::unlink(QFile::encodeName(path).constData());
       continue;
     }
     if (anyNoteOf(notes, take.set)) continue;
@@ -1652,7 +1717,7 @@ void resolveTakes(const QString& folder, const QStringList& takes, bool realLock
       pending = pending || (error != 0 && error != ENOENT);
       moved = moved || error == 0;
     }
-    const bool gone = take.who.host == thisHost() ? writerGone(take.who, realLock) : recordStale(path);
+    const bool gone = take.who.host == thisHost() ? writerGone(take.who, realLock) : recordStale(path, clock);
     if (!pending && gone) (void)::unlink(QFile::encodeName(path).constData());
   }
   if (moved) (void)syncFolder(folder);
@@ -1715,11 +1780,12 @@ std::vector<RestoredSet> restoreFileSets(const FolderLock& held, const std::vect
     if (std::optional<RestoredSet> r = restoreNote(folder, notesDir(folder) + u'/' + names[k], held, over, settled))
       out.push_back(std::move(*r));
   }
-  if (!listed.takes.isEmpty()) resolveTakes(folder, listed.takes, held.realLock());
+  FolderClock clock(folder);
+  if (!listed.takes.isEmpty()) resolveTakes(folder, listed.takes, held.realLock(), clock);
   if (!listed.records.isEmpty()) {
     if (anyMissing(folder, needed))
       for (RestoredSet& r : putBackStrays(folder, needed, listed.records)) out.push_back(std::move(r));
-    dropSpentRecords(folder, listed.records, settled, held.realLock());
+    dropSpentRecords(folder, listed.records, settled, held.realLock(), clock);
   }
   if (!names.isEmpty() || !listed.records.isEmpty() || !listed.takes.isEmpty() || isDir(notesDir(folder)))
     dropNotesDir(folder);

@@ -117,9 +117,16 @@ namespace hx {
 //   A writer steps no file aside, and an undo takes none back, past a bound
 //   on its own clock (the boot's, a suspend counted) from its record: a
 //   restore drops another host's record only once nothing of its set lies
-//   aside and the record is past that bound with a margin for the hosts'
-//   clocks, so that a record outlives every writer that may still step a
-//   file aside under it.
+//   aside and the record is past that bound with a margin (an hour), so
+//   that a record outlives every writer that may still step a file aside
+//   under it. The record's age is judged on the one clock that stamped it:
+//   the folder's (a share's own), read from a file the restore makes in the
+//   NotesDir just then; never on this host's wall clock, so no skew between
+//   the hosts' clocks, or between a host's and the share's, drops a record
+//   early. A writer's bound is on its own host's boot clock, which no skew
+//   touches. A written bound is past (a save not made, a deletion not done,
+//   an undo not finished) only ever as a failure the user is told, with the
+//   old set whole or the note left for the next opener.
 //   What does not hold: a power loss while the two hosts race; on a host that
 //   has neither hard links nor a rename that refuses to replace, a file the
 //   other host places at a name between this one's look that it is free and its
@@ -131,7 +138,11 @@ namespace hx {
 //   not atomic, or that shows one host's names to the other late (a cached
 //   lookup); the user saying a save is over while that host's restore of the
 //   same note is still at work; a writer stopped between its look at its
-//   clock and its step aside for longer than the margin. A writer killed
+//   clock and its step aside for longer than the margin; a share whose file
+//   times are set by each client from its own clock rather than stamped by
+//   the share (the record and the restore's file then differ by the two
+//   hosts' skew), or whose clock is stepped by more than the margin while a
+//   record is young. A writer killed
 //   while its note was being taken may leave a new file of its own (".new-")
 //   beside the set.
 //
@@ -233,6 +244,18 @@ class FileSetSettledError : public VbError {
   bool replaced;
 };
 
+// A writer past its bound (ten minutes on its own clock from before its
+// note, a suspend counted: a laptop closed half way, a share that stalls):
+// it stepped nothing more aside, put back what it had, and removed its new
+// files; the folder holds the whole old set. No file failed: the write took
+// too long and was not made, and may simply be made again. Its code is 57,
+// as a failed step's; `folder` is the set's folder, a host path.
+class FileSetTooLongError : public VbError {
+ public:
+  FileSetTooLongError(const std::string& what, QString folder) : VbError(err::DeviceIO, what), folder(std::move(folder)) {}
+  QString folder;
+};
+
 // NotesDir (base/notesdir.h): the sub-folder of a folder that holds the
 // notes of its sets while they are written; it goes with its last note.
 
@@ -265,6 +288,9 @@ struct RestoredSet {
   bool removes = false;          // the set removes files (a deletion)
   std::vector<QString> kept;     // old files it could not put back (side names)
   std::vector<QString> stuck;    // new files it could not take from their targets (which had none)
+  // An undo stopped past its bound before it took every new file back: what
+  // it did not take stays, and so does the note, for the next opener.
+  bool late = false;
   // A note not acted on: why, and the note (a host path in the plan
   // folder's NotesDir; the NotesDir itself when it is no real folder or
   // held more notes than a restore takes at once). It and every file it
@@ -287,7 +313,9 @@ struct RestoredSet {
   bool lockFree = false;
   // Every file the note names is in `targets` (the note was read whole).
   bool allNamed = false;
-  bool whole() const { return kept.empty() && stuck.empty() && left == NoteLeft::No; }
+  // Acted on, but the folder holds neither whole set yet.
+  bool halfMoved() const { return !kept.empty() || !stuck.empty() || late; }
+  bool whole() const { return !halfMoved() && left == NoteLeft::No; }
 };
 
 // Whether a set's note may name any of `files` (paths of its folder, in any
@@ -315,6 +343,17 @@ bool mayMove(const QString& host);
 // Where the set of the note `note` (a host path) steps its target `target`
 // aside while it writes; empty for a note's name no writer gives.
 QString asideName(const QString& target, const QString& note);
+// The same for its new file before it moves in.
+QString newName(const QString& target, const QString& note);
+// The side name's form a set gives an old file of `name` (a plain name): the
+// name, sideMark(name) (".old-"), and the six letters of the set's note.
+QByteArray sideMark(const QString& name);
+// The six letters of `entry` (a plain name, bytes) when it is of that form
+// for the mark, else empty.
+QByteArray sideLetters(QByteArrayView entry, QByteArrayView mark);
+// Whether a note (set-, done-, undo-) or a record (aside-) of the set of
+// those six letters is in the folder's (a host path) NotesDir.
+bool setNamed(const QString& folder, QByteArrayView letters);
 
 // Acts on every note in the held lock's folder as "A note's states" says:
 // done- is finished, undo- undone; set- only when it names nothing but its

@@ -76,6 +76,15 @@ QString stuckText(const std::vector<QString>& stuck) {
   return t;
 }
 
+// The lines a box adds of a set not made whole: what stays where, and of an
+// undo stopped past its bound, that the next opener goes on with it.
+QString halfMovedText(const RestoredSet& set) {
+  QString t = keptText(set.kept) + stuckText(set.stuck);
+  if (set.late)
+    t += QStringLiteral("\r\n元に戻すのに時間がかかりすぎたため、途中でやめました。次にこのフォルダを開いたときに、続きを元に戻します。");
+  return t;
+}
+
 // The key in the run's told notes of a set that is in though a sync after
 // failed: its writer told the user so, and the restore that finishes it is
 // not told again. By its folder and first file (host paths).
@@ -157,6 +166,11 @@ SetEnd writeSetTelling(const std::function<void()>& write, const std::function<S
         end.replaced = end.holds == SetHolds::Torn;
         break;
     }
+  } catch (const FileSetTooLongError& e) {
+    // Nothing failed but the time: told as a write not made, never as an
+    // I/O error.
+    end.kind = SetEnd::Kind::TooLong;
+    end.folder = e.folder;
   } catch (const FileSetError& e) {
     if (e.inFolder.isEmpty()) throw;
     // Its new files in place: the next opener finishes it, and is not told
@@ -179,6 +193,10 @@ QString setEndText(const SetEnd& end, const QString& done, const QString& what, 
       return QStringLiteral("%1が、フォルダ %2 の保存の記録を書き終えられませんでした。新しいファイルは置かれていて、"
                             "次にこのフォルダを開いたときに%3が仕上がり、元のファイルはそのとき削除されます。")
           .arg(done, end.folder, what);
+    case SetEnd::Kind::TooLong:
+      return QStringLiteral("%1は、時間がかかりすぎたため、できませんでした。フォルダ %2 のファイルは元のままです。"
+                            "もう一度やり直して下さい。")
+          .arg(what, end.folder);
     case SetEnd::Kind::Settled:
       if (end.replaced)
         return QStringLiteral("%1は、その途中でほかのコピーが%2を保存したため、できませんでした。"
@@ -293,7 +311,7 @@ QStringList movedPlans(const RestoredSet& set) {
   const QString aside = asideName(QStringLiteral("x"), set.note);
   if (aside.isEmpty()) return {};
   // A new file bears the same six letters as an old one aside.
-  const QStringList filters{u'*' + aside.mid(1), QStringLiteral("*.new-") + aside.right(6)};
+  const QStringList filters{u'*' + aside.mid(1), u'*' + newName(QStringLiteral("x"), set.note).mid(1)};
   QStringList plans;
   for (const QString& n : QDir(folderOfNote(set.note)).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
     const QString target = n.chopped(11);
@@ -382,16 +400,14 @@ QString restoredText(const RestoredSet& set) {
   }
   if (pickerSet(set)) {
     if (!set.whole())
-      return QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。") + keptText(set.kept) +
-             stuckText(set.stuck);
+      return QStringLiteral("途中で止まった前回の3DDXF部品の選択を元に戻せませんでした。") + halfMovedText(set);
     if (set.finished) return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、その選択を仕上げました。");
     return QStringLiteral("前回の3DDXF部品の選択が途中で止まっていたため、選択前の状態に戻しました。");
   }
   // A set of the 3D settings alone is no save of the plan's drawing.
   const QString what = beforeParticle(settingsSet(set) ? whatOf(set) + QStringLiteral(" の３Ｄ－ＣＧ設定") : whatOf(set));
   if (!set.whole())
-    return QStringLiteral("前回の保存が途中で止まった%1を元に戻せませんでした。").arg(what) + keptText(set.kept) +
-           stuckText(set.stuck);
+    return QStringLiteral("前回の保存が途中で止まった%1を元に戻せませんでした。").arg(what) + halfMovedText(set);
   if (set.removes) {
     if (set.finished) return QStringLiteral("前回の削除が途中で止まっていたため、%1の削除を仕上げました。").arg(what);
     return QStringLiteral("前回の削除が途中で止まっていたため、%1を削除前の状態に戻しました。").arg(what);
@@ -570,7 +586,7 @@ bool asks(const RestoredSet& s, const PlanFolderUse& use) {
 // half moved or a note left alone stops the use.
 FolderAccess afterRestore(const std::vector<RestoredSet>& sets, const PlanFolderUse& use, FolderAccess::Allows allows) {
   for (const RestoredSet& s : sets)
-    if (!s.kept.empty() || !s.stuck.empty()) return refused(FolderAccess::Refusal::HalfMoved);
+    if (s.halfMoved()) return refused(FolderAccess::Refusal::HalfMoved);
   for (const RestoredSet& s : sets)
     if (stops(s, use) && !asks(s, use)) return refused(FolderAccess::Refusal::NotesLeft);
   for (const RestoredSet& s : sets)
@@ -759,36 +775,29 @@ std::vector<FileAside> unrecordedAside(const QString& folder, const std::vector<
   // Each missing name with the side name's mark: "AB.M1.old-".
   std::vector<std::pair<QString, QByteArray>> missing;
   for (const QString& n : names)
-    if (!namePresent(folder + u'/' + n)) missing.emplace_back(n, QFile::encodeName(n) + ".old-");
+    if (!namePresent(folder + u'/' + n)) missing.emplace_back(n, sideMark(n));
   if (missing.empty()) return out;
   // One pass over the folder's names, compared as bytes: a folder of
   // thousands of plans costs its listing alone.
-  std::vector<std::pair<size_t, QByteArray>> found;
+  struct Found {
+    size_t k;
+    QByteArray name, letters;
+  };
+  std::vector<Found> found;
   if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
     while (const dirent* e = ::readdir(d)) {
-      const size_t len = std::strlen(e->d_name);
-      for (size_t k = 0; k < missing.size(); ++k) {
-        const QByteArray& mark = missing[k].second;
-        if (len != size_t(mark.size()) + 6 || std::memcmp(e->d_name, mark.constData(), size_t(mark.size())) != 0)
-          continue;
-        const char* six = e->d_name + mark.size();
-        if (std::all_of(six, six + 6, [](char c) {
-              return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-            }))
-          found.emplace_back(k, QByteArray(e->d_name, qsizetype(len)));
-      }
+      const QByteArrayView entry(e->d_name, qsizetype(std::strlen(e->d_name)));
+      for (size_t k = 0; k < missing.size(); ++k)
+        if (QByteArray letters = sideLetters(entry, missing[k].second); !letters.isEmpty())
+          found.push_back({k, entry.toByteArray(), std::move(letters)});
     }
     ::closedir(d);
   }
-  const QString notes = notesDirOf(folder);
-  for (const auto& [k, name] : found) {
-    const QString file = folder + u'/' + QFile::decodeName(name), suffix = file.right(6);
+  for (const Found& f : found) {
+    const QString file = folder + u'/' + QFile::decodeName(f.name);
     struct stat st {};
     if (::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    bool recorded = false;
-    for (const char* kind : {"set-", "done-", "undo-", "aside-"})
-      recorded = recorded || namePresent(notes + u'/' + QLatin1String(kind) + suffix);
-    if (!recorded) out.push_back({file, folder + u'/' + missing[k].first, FileAside::Why::NoRecord});
+    if (!setNamed(folder, f.letters)) out.push_back({file, folder + u'/' + missing[f.k].first, FileAside::Why::NoRecord});
   }
   return out;
 }
@@ -902,7 +911,7 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
   const bool whole =
       restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200), names, &acted, settled);
   bool halfMoved = false;
-  for (const RestoredSet& s : acted) halfMoved = halfMoved || !s.kept.empty() || !s.stuck.empty();
+  for (const RestoredSet& s : acted) halfMoved = halfMoved || s.halfMoved();
   // A note the set's write would refuse: any but another host's that names
   // none of its files.
   for (const RestoredSet& s : alone)

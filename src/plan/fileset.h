@@ -270,12 +270,17 @@ struct SetEnd {
     Settled,     // another restore settled the note while it wrote (FileSetSettledError)
     InNoteLeft,  // in, but its note could be neither marked done nor claimed back: the
                  // next opener finishes it (FileSetError with its `inFolder`)
+    TooLong,     // not made: past the writer's bound, the old set put back whole
+                 // (FileSetTooLongError)
   };
   Kind kind = Kind::Done;
   QString folder;                  // the folder whose sync failed, or the set's folder (host paths)
   SetHolds holds = SetHolds::New;  // Settled: what the folder holds now
   bool replaced = false;           // Settled: another save landed where an old file went back
-  bool in() const { return kind != Kind::Settled || (holds == SetHolds::New && !replaced); }
+  bool in() const {
+    if (kind == Kind::TooLong) return false;
+    return kind != Kind::Settled || (holds == SetHolds::New && !replaced);
+  }
 };
 
 // A file of a set as its writer knows it: the bytes written, and the

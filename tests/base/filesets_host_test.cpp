@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "base/filesets.h"
+#include "base/hostops.h"
 #include "base/safewrite.h"
 #include "base/vb.h"
 #include "support/hostile_folder.h"
@@ -493,4 +495,30 @@ TEST(FileSetsHost, ARecordCopiedWhereNoLinkCanBeMadeIsTheNoteReadableByAll) {
   EXPECT_EQ(record->st.st_nlink, 1u) << "a link, not a copy";
   EXPECT_FALSE(record->bytes.isEmpty());
   EXPECT_EQ(record->bytes, record->note);
+}
+
+// A host with neither the no-replace rename nor hard links refuses a link
+// with whichever error its file system gives: a file put back still goes by
+// a plain rename into its free name, and never over a file that is there.
+TEST(FileSetsHost, AFileGoesBackWhicheverErrorTheHostRefusesItsLinkWith) {
+  for (const int error : {EPERM, ENOSYS, EOPNOTSUPP, EXDEV, EMLINK}) {
+    SCOPED_TRACE(std::strerror(error));
+    test::TempDir dir;
+    const test::OldHostFolder old(dir.host(), test::NoLinksHostLacks, error);
+    dir.write(QStringLiteral("a.dat.old-QQQQQQ"), "old a");
+    dir.write(QStringLiteral("b.dat"), "newer b");
+    dir.write(QStringLiteral("b.dat.old-QQQQQQ"), "old b");
+    const int refused = test::oldHostCounts().links;
+    EXPECT_EQ(hostops::renameNoReplace(dir.host(QStringLiteral("a.dat.old-QQQQQQ")), dir.host(QStringLiteral("a.dat")),
+                                       dir.host(QStringLiteral("a.dat"))),
+              0);
+    EXPECT_EQ(hostops::renameNoReplace(dir.host(QStringLiteral("b.dat.old-QQQQQQ")), dir.host(QStringLiteral("b.dat")),
+                                       dir.host(QStringLiteral("b.dat"))),
+              EEXIST);
+    EXPECT_EQ(test::oldHostCounts().links, refused + 2) << "the host made a link";
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "old a");
+    EXPECT_FALSE(dir.exists(QStringLiteral("a.dat.old-QQQQQQ")));
+    EXPECT_EQ(dir.read(QStringLiteral("b.dat")), "newer b");
+    EXPECT_EQ(dir.read(QStringLiteral("b.dat.old-QQQQQQ")), "old b");
+  }
 }

@@ -32,6 +32,7 @@
 #include "base/vb.h"
 #include "support/hostile_folder.h"
 #include "support/kill_at_step.h"
+#include "support/old_host.h"
 #include "support/raised_code.h"
 #include "support/temp_dir.h"
 
@@ -1390,7 +1391,9 @@ void ageFile(const QString& host, qint64 seconds) {
 // The set's record outlives both restores, so the next opener that needs
 // a.dat puts it back. Only once the record is past the bound its writer
 // keeps does a restore drop it, nothing of the set lying aside.
-TEST(FileSets, AFileSteppedAsideAfterTwoRestoresHereStillGoesBack) {
+namespace {
+
+void fileSteppedAsideAfterTwoRestoresStillGoesBack() {
   TwoOld f;
   setFileFaultHook([](FileOp op, const QString&) { return op == FileOp::Lock ? ENOLCK : 0; });
   StalledWriter writer(f);
@@ -1409,16 +1412,24 @@ TEST(FileSets, AFileSteppedAsideAfterTwoRestoresHereStillGoesBack) {
   EXPECT_EQ(r.size(), 1u);
   EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "old a");
   EXPECT_EQ(f.plain().filter(QStringLiteral(".old-")), QStringList());
-  // Nothing lies aside, but the writer's record is young: it stays.
+  // Nothing lies aside, but the writer's record is young: it stays, aged
+  // ten minutes too (the writer's bound, not the hour's margin).
   const QStringList records = QDir(f.dir.host(QLatin1String(NotesDir))).entryList({QStringLiteral("aside-*")}, QDir::Files);
   ASSERT_EQ(records.size(), 1);
   (void)restoreFileSets(f.dir.stored(), 0ms);
   EXPECT_TRUE(f.dir.exists(QLatin1String(NotesDir) + u'/' + records[0]));
-  ageFile(f.dir.host(QLatin1String(NotesDir) + u'/' + records[0]), 2 * 3600);
+  ageFile(f.dir.host(QLatin1String(NotesDir) + u'/' + records[0]), 10 * 60);
+  (void)restoreFileSets(f.dir.stored(), 0ms);
+  EXPECT_TRUE(f.dir.exists(QLatin1String(NotesDir) + u'/' + records[0])) << "dropped aged ten minutes";
+  ageFile(f.dir.host(QLatin1String(NotesDir) + u'/' + records[0]), 2 * 3600 - 10 * 60);
   (void)restoreFileSets(f.dir.stored(), 0ms);
   setFileFaultHook({});
-  EXPECT_FALSE(f.dir.exists(QLatin1String(NotesDir)));
+  EXPECT_FALSE(f.dir.exists(QLatin1String(NotesDir))) << "kept aged two hours";
 }
+
+}  // namespace
+
+TEST(FileSets, AFileSteppedAsideAfterTwoRestoresHereStillGoesBack) { fileSteppedAsideAfterTwoRestoresStillGoesBack(); }
 
 // A writer keeps that bound: one whose time ran out before a step aside
 // (stopped, or its host asleep, half way through its save) steps nothing
@@ -2310,7 +2321,9 @@ TEST(FileSets, ATakeBackKilledBetweenItsLinkAndItsRemovalIsJudgedAtItsTarget) {
 // here has landed: whatever step it dies at, a file of that save it took
 // back to check is put back by the next opener, and nothing of the first
 // set is left; the save here is never undone by it.
-TEST(FileSets, AnUndoKilledAtItsTakeBackLeavesNoLaterSavesFileOffItsName) {
+namespace {
+
+void undoKilledAtItsTakeBackLeavesNoLaterSavesFileOffItsName() {
   auto files = [](const test::TempDir& d, const char* what) {
     std::vector<std::pair<QString, QByteArray>> out;
     for (const char* n : {"a.dat", "b.dat", "c.dat"})
@@ -2386,4 +2399,33 @@ TEST(FileSets, AnUndoKilledAtItsTakeBackLeavesNoLaterSavesFileOffItsName) {
   EXPECT_GT(killed, 0) << "of " << rows << " rows";
   // Some kill fell between a take and its give-back.
   EXPECT_GT(strandedBeforeOpener, 0) << "of " << killed << " kills, none left a file off its name";
+}
+
+}  // namespace
+
+TEST(FileSets, AnUndoKilledAtItsTakeBackLeavesNoLaterSavesFileOffItsName) {
+  undoKilledAtItsTakeBackLeavesNoLaterSavesFileOffItsName();
+}
+
+// Another host's record is aged on the clock that stamped it, the folder's
+// (a share's), never on this host's: with this host's clock an hour ahead
+// of the share's (no time sync, a clock kept in local time) a fresh record
+// is not dropped, and with it an hour behind, one two hours old still goes.
+// Under both, a file stepped aside after two restores here still goes back,
+// and a later save's file an undo took back is never left off its name.
+TEST(FileSets, AnotherHostsRecordIsAgedOnTheFoldersClockWhateverThisHostsSays) {
+  for (const long long skew : {3700LL, -3700LL}) {
+    SCOPED_TRACE(testing::Message() << "this host's clock " << skew << " s from the folder's");
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const test::WallClockSkew skewed(skew);
+    ASSERT_NEAR(double(QDateTime::currentSecsSinceEpoch() - before), double(skew), 60.0) << "the stand-in was not met";
+    {
+      SCOPED_TRACE("a file stepped aside after two restores here");
+      fileSteppedAsideAfterTwoRestoresStillGoesBack();
+    }
+    {
+      SCOPED_TRACE("an undo killed at its take-back, a later save here");
+      undoKilledAtItsTakeBackLeavesNoLaterSavesFileOffItsName();
+    }
+  }
 }

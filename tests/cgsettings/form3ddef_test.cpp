@@ -18,6 +18,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "base/filefault.h"
 #include "base/fileio.h"
 #include "base/safewrite.h"
 #include "cgsettings/form3ddef.h"
@@ -417,6 +418,44 @@ TEST_F(Form3DdefTest, ANoteTheWriterRefusesHoldsTheSettingsBackPlainly) {
 // write is over): the box says what the folder holds, the new settings, the
 // old ones, or neither, compared with what was written, and the settings
 // are used as set.
+// 開始's write of the plan's 3D settings held past the writer's bound (a
+// laptop suspended half way): nine minutes in it writes them; eleven, one
+// box says the write took too long and was not made, the folder as it was,
+// and the settings are used all the same; never an I/O error.
+TEST_F(Form3DdefTest, ASettingsWritePastItsBoundIsToldItTookTooLongAndWritesNothing) {
+  for (const long long minutes : {9LL, 11LL}) {
+    SCOPED_TRACE(testing::Message() << minutes << " minutes in");
+    test::TempDir dir;
+    dir.write(QStringLiteral("P1.CGD"), "old settings");
+    dir.write(QStringLiteral("P1.CGT"), "old textures");
+    st.DataDir[1] = dir.stored();
+    env.ui.boxes.clear();
+    int asked = 0;
+    setWriterClockHook([&] { return asked++ == 0 ? 0LL : minutes * 60 * 1000000000LL; });
+    {
+      Form3DdefDialog d(st, env.ui, env.frame);
+      click(&d, "Command1");
+    }
+    setWriterClockHook({});
+    ASSERT_GT(asked, 1) << "the writer never looked at its clock";
+    EXPECT_EQ(st.CurStage, 9);
+    const bool old = dir.read(QStringLiteral("P1.CGD")) == "old settings" && dir.read(QStringLiteral("P1.CGT")) == "old textures";
+    QStringList texts;
+    for (const test::ShownBox& b : env.ui.boxes) texts << b.text;
+    if (minutes < 10) {
+      EXPECT_FALSE(old);
+      EXPECT_EQ(texts, QStringList());
+      continue;
+    }
+    EXPECT_TRUE(old);
+    EXPECT_EQ(QDir(dir.host()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"P1.CGD", "P1.CGT"}));
+    EXPECT_EQ(texts, QStringList{QStringLiteral("３Ｄ－ＣＧ設定の保存は、時間がかかりすぎたため、できませんでした。フォルダ %1 の"
+                                                "ファイルは元のままです。もう一度やり直して下さい。設定はそのまま使います。")
+                                     .arg(QFileInfo(dir.host()).canonicalFilePath())});
+  }
+}
+
 TEST_F(Form3DdefTest, ASetAnotherRestoreSettledIsToldAsTheFolderHoldsIt) {
   // The bytes 開始 writes, from a folder of its own.
   QByteArray newCgd, newCgt;

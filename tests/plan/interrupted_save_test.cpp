@@ -758,6 +758,151 @@ TEST_F(InterruptedSave, AFailedSaveNamesTheOldFilesItKeptAside) {
                                       aside[0]);
 }
 
+// A save, a first save and a deletion held past the writer's bound (ten
+// minutes on its own clock: a laptop suspended half way, a share that
+// stalls): nine minutes in, each is made; eleven, each is told in one box
+// that it took too long and was not made, the folder as it was, to be tried
+// again; never as an I/O error, and the save adds no words of a file or a
+// place to check.
+TEST_F(InterruptedSave, AWriterPastItsBoundIsToldItTookTooLongAndNothingChanged) {
+  enum class Writer { Save, FirstSave, Deletion };
+  const struct {
+    const char* name;
+    Writer writer;
+    const char* told;  // the box of one past its bound, %1 the folder
+  } cases[] = {
+      {"a save", Writer::Save, "平面図 AB の保存は、時間がかかりすぎたため、できませんでした。フォルダ %1 のファイルは元のままです。"
+                               "もう一度やり直して下さい。作図は続けられます。"},
+      {"a first save", Writer::FirstSave,
+       "平面図 AB の保存は、時間がかかりすぎたため、できませんでした。フォルダ %1 のファイルは元のままです。"
+       "もう一度やり直して下さい。作図は続けられます。"},
+      {"a deletion", Writer::Deletion, "平面図 AB の削除は、時間がかかりすぎたため、できませんでした。フォルダ %1 のファイルは元のままです。"
+                                       "もう一度やり直して下さい。"},
+  };
+  for (const auto& c : cases) {
+    for (const long long minutes : {9LL, 11LL}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << minutes << " minutes in");
+      test::AppEnv env;
+      if (c.writer == Writer::FirstSave) {
+        // Another plan's files and the index: the first save of AB steps the index aside.
+        AppState cd = oldPlan;
+        cd.DataDir[1] = env.dir.stored();
+        cd.PlanName = QStringLiteral("CD");
+        cd.ReqMode = 100;
+        sample::AnsweringUi quiet;
+        ASSERT_TRUE(PlanSave(cd, quiet, std::chrono::seconds(20)));
+      } else {
+        put(env.dir, oldSet);
+      }
+      const Files before = folderFiles(env.dir);
+      std::unique_ptr<PlanFileForm> form;
+      if (c.writer == Writer::Deletion) {
+        env.st.CurStage = 99;
+        form = std::make_unique<PlanFileForm>(env.st, env.frame, env.ui);
+        form->load();
+        ASSERT_EQ(form->rows[0].name.trimmed(), QStringLiteral("AB"));
+      }
+      env.ui.boxes.clear();
+      env.ui.answers = {mb::Ok};
+      // The writer's clock as it begins its note, then `minutes` later.
+      int asked = 0;
+      setWriterClockHook([&] { return asked++ == 0 ? 0LL : minutes * 60 * 1000000000LL; });
+      bool made = false;
+      if (c.writer == Writer::Deletion) {
+        form->remove();
+        made = !folderFiles(env.dir).count(QStringLiteral("AB.M1"));
+      } else {
+        made = save(newPlan, env.dir, env.ui);
+      }
+      setWriterClockHook({});
+      ASSERT_GT(asked, 1) << "the writer never looked at its clock";
+      QStringList texts;
+      for (const test::ShownBox& b : env.ui.boxes) texts << b.text;
+      if (minutes < 10) {
+        EXPECT_TRUE(made);
+        EXPECT_FALSE(texts.join(u'\n').contains(QStringLiteral("時間がかかりすぎた"))) << texts.join(u'\n').toStdString();
+        continue;
+      }
+      EXPECT_FALSE(made);
+      EXPECT_EQ(folderFiles(env.dir), before) << names(folderFiles(env.dir)).toStdString();
+      // The deletion's question first; then this box alone.
+      ASSERT_FALSE(texts.isEmpty());
+      EXPECT_EQ(texts.back(), QString::fromUtf8(c.told).arg(QFileInfo(env.dir.host()).canonicalFilePath()));
+      EXPECT_EQ(texts.size(), c.writer == Writer::Deletion ? 2 : 1) << texts.join(u'\n').toStdString();
+    }
+  }
+}
+
+// The load's undo of another host's first save of AB cut short (after
+// はい), held past its bound before it takes the drawing back: it stops, and
+// the set is no whole one. The load says it could not be put back and why,
+// and opens nothing of it; its note stays, and the next opener goes on.
+namespace {
+
+// A first save of AB cut short by its writer of `host` (process 4242): its
+// drawing and roof in, its panels not yet, the index stepped aside.
+void putCutFirstSave(const test::TempDir& dir, const Files& oldSet, const Files& newSet, const QByteArray& host) {
+  const QString notes = QLatin1String(NotesDir);
+  for (const char* n : {"AB.M1", "AB.M2"}) dir.write(QLatin1String(n), newSet.at(QLatin1String(n)));
+  dir.write(QStringLiteral("AB.CGK.new-LLLLLL"), newSet.at(QStringLiteral("AB.CGK")));
+  dir.write(IdxFileName, newSet.at(IdxFileName));
+  dir.write(IdxFileName + QStringLiteral(".old-LLLLLL"), oldSet.at(IdxFileName));
+  QDir().mkpath(dir.host(notes));
+  const QByteArray note =
+      test::noteText(4242, host, {{false, "AB.M1"}, {false, "AB.M2"}, {false, "AB.CGK"}, {true, "MPLNDAT.IDX"}});
+  dir.write(notes + QStringLiteral("/set-LLLLLL"), note);
+  dir.write(notes + QStringLiteral("/aside-LLLLLL"), note);
+}
+
+}  // namespace
+
+TEST_F(InterruptedSave, AnUndoPastItsBoundIsToldNotWholeAndTheLoadOpensNothing) {
+  test::TempDir dir;
+  const QString notes = QLatin1String(NotesDir);
+  putCutFirstSave(dir, oldSet, newSet, "pc-b");
+  test::ScriptedUi ui;
+  ui.answers = {mb::Yes};
+  int asked = 0;
+  setWriterClockHook([&] { return asked++ == 0 ? 0LL : 11 * 60 * 1000000000LL; });
+  const bool loaded = load(dir, ui);
+  setWriterClockHook({});
+  ASSERT_GT(asked, 1) << "the undo never looked at its clock";
+  EXPECT_FALSE(loaded);
+  QStringList texts;
+  for (const test::ShownBox& b : ui.boxes) texts << b.text;
+  ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+  EXPECT_EQ(texts[1], QStringLiteral("前回の保存が途中で止まった平面図 AB を元に戻せませんでした。\r\n"
+                                     "元に戻すのに時間がかかりすぎたため、途中でやめました。次にこのフォルダを開いたときに、"
+                                     "続きを元に戻します。"));
+  EXPECT_TRUE(dir.exists(notes + QStringLiteral("/undo-LLLLLL")));
+  // The next opener finishes the undo.
+  (void)restoreFileSets(dir.stored(), std::chrono::milliseconds(0));
+  EXPECT_FALSE(dir.exists(notes + QStringLiteral("/undo-LLLLLL")));
+  EXPECT_FALSE(dir.exists(QStringLiteral("AB.M1")));
+  EXPECT_EQ(dir.read(IdxFileName), oldSet.at(IdxFileName));
+}
+
+// The same first save of this host's writer, gone, whose drawing the undo
+// cannot take (the host refuses its rename and its removal): the set is no
+// whole one, and the load says so and opens nothing of it.
+TEST_F(InterruptedSave, ASetWithANewFileTheUndoCouldNotTakeIsNeverOpened) {
+  test::TempDir dir;
+  putCutFirstSave(dir, oldSet, newSet, test::hostName());
+  setProcessCheckHook([](long long) { return ProcessSeen{ESRCH, {}}; });
+  setFileFaultHook([&](FileOp op, const QString& host) {
+    return host.endsWith(QStringLiteral("/AB.M1")) && (op == FileOp::Rename || op == FileOp::Remove) ? EPERM : 0;
+  });
+  test::ScriptedUi ui;
+  const bool loaded = load(dir, ui);
+  setFileFaultHook({});
+  setProcessCheckHook({});
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, QStringLiteral("前回の保存が途中で止まった平面図 AB を元に戻せませんでした。\r\n"
+                                             "次の新しいファイルは取り除けなかったため、そのまま残っています。\r\n%1")
+                                  .arg(QFileInfo(dir.host()).canonicalFilePath() + QStringLiteral("/AB.M1")));
+}
+
 // The restore itself, killed before each of its own host steps, leaves a
 // folder that the next load makes whole: the old plan, byte for byte.
 TEST_F(InterruptedSave, ARestoreKilledAtAnyStepIsFinishedByTheNextLoad) {
@@ -2456,6 +2601,9 @@ TEST_F(InterruptedSave, AFileAsideThatCannotGoBackIsNamedByEveryOpener) {
         << r.boxes[0].text.toStdString();
     EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("使用中"))) << r.boxes[0].text.toStdString();
     EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("見つかりません"))) << r.boxes[0].text.toStdString();
+    // This user's own file: never told as another user's.
+    EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("別のユーザー"))) << r.boxes[0].text.toStdString();
+    EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("持ち主"))) << r.boxes[0].text.toStdString();
     EXPECT_TRUE(folderFiles(dir) == before) << names(folderFiles(dir)).toStdString();
   }
 }
@@ -2471,18 +2619,22 @@ TEST_F(InterruptedSave, AFileAsideWithNoRecordIsToldByTheOpenerThatNeedsIt) {
     Opener opener;
     const char* file;
     QString stopped;
+    const char* beside = "";  // another file of the plan's, there
   } rows[] = {
       {Opener::Load, "AB.M1", QStringLiteral("平面図 AB は読み込めませんでした。")},
+      {Opener::Load, "AB.M2", QStringLiteral("平面図 AB は読み込めませんでした。")},
       {Opener::List, "MPLNDAT.IDX", QStringLiteral("このフォルダの平面図は一覧に表示できません。")},
       {Opener::Scene3D, "AB.CGD", QStringLiteral("平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。")},
+      {Opener::Scene3D, "AB.CGT", QStringLiteral("平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。"), "AB.CGD"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(openerName(row.opener));
+    SCOPED_TRACE(std::string(openerName(row.opener)) + " " + row.file);
     const QString file = QLatin1String(row.file);
     {
       test::TempDir dir;
       put(dir, oldSet);
       dir.write(QStringLiteral("AB.CGT"), "1\r\n");
+      if (*row.beside) dir.write(QLatin1String(row.beside), "0\r\n");
       if (!dir.exists(file)) dir.write(file, "0\r\n");
       ASSERT_TRUE(QFile::rename(dir.host(file), dir.host(file + QStringLiteral(".old-K3x9Q2"))));
       const Files before = folderFiles(dir);

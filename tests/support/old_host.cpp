@@ -18,9 +18,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <atomic>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace hx::test {
@@ -31,6 +34,7 @@ struct OldHostState {
   std::mutex m;
   unsigned everywhere = 0;  // lacks for every path
   unsigned lacks = 0;       // for the folder's
+  int linkError = EPERM;    // a link refused for the folder's paths
   QByteArray folder;        // with its closing '/'; empty: no folder
   OldHostCounts counts;
   bool covers(unsigned lack, const char* path) const {
@@ -78,6 +82,13 @@ bool hostLacks(unsigned lack, const char* path, int OldHostCounts::*count) {
   return true;
 }
 
+// The error a refused link answers.
+int linkRefusal() {
+  OldHostState& h = oldHost();
+  const std::lock_guard lock(h.m);
+  return h.linkError;
+}
+
 // The path an open file was opened by (the covered folder's test).
 QByteArray pathOf(int fd) {
   char buf[PATH_MAX];
@@ -102,11 +113,12 @@ int openAs(Open real, const char* path, int flags, va_list args) {
 
 bool onOldHost() { return oldHostRun > 0; }
 
-OldHostFolder::OldHostFolder(const QString& folder, unsigned lacks) {
+OldHostFolder::OldHostFolder(const QString& folder, unsigned lacks, int linkError) {
   OldHostState& h = oldHost();
   const std::lock_guard lock(h.m);
   h.folder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/';
   h.lacks = lacks;
+  h.linkError = linkError;
 }
 
 OldHostFolder::~OldHostFolder() {
@@ -114,7 +126,14 @@ OldHostFolder::~OldHostFolder() {
   const std::lock_guard lock(h.m);
   h.folder.clear();
   h.lacks = 0;
+  h.linkError = EPERM;
 }
+
+// The skew of this host's wall clock, in seconds.
+std::atomic<long long> wallSkew{0};
+
+WallClockSkew::WallClockSkew(long long seconds) { wallSkew = seconds; }
+WallClockSkew::~WallClockSkew() { wallSkew = 0; }
 
 OldHostCounts oldHostCounts() {
   OldHostState& h = oldHost();
@@ -225,7 +244,7 @@ extern "C" int link(const char* from, const char* to) noexcept {
   using Link = int (*)(const char*, const char*);
   static const auto real = hx::test::realCall<Link>("link");
   if (hostLacks(hx::test::HardLinks, to, &OldHostCounts::links)) {
-    errno = EPERM;
+    errno = hx::test::linkRefusal();
     return -1;
   }
   return real(from, to);
@@ -235,7 +254,7 @@ extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, 
   using Linkat = int (*)(int, const char*, int, const char*, int);
   static const auto real = hx::test::realCall<Linkat>("linkat");
   if (hostLacks(hx::test::HardLinks, to, &OldHostCounts::links)) {
-    errno = EPERM;
+    errno = hx::test::linkRefusal();
     return -1;
   }
   return real(fromDir, from, toDir, to, flags);
@@ -256,4 +275,29 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
     return -1;
   }
   return real(fd, request, arg);
+}
+
+// The wall clock, skewed as WallClockSkew says; the clocks that count from
+// the boot are the host's own.
+extern "C" int clock_gettime(clockid_t clock, struct timespec* ts) noexcept {
+  using ClockGettime = int (*)(clockid_t, struct timespec*);
+  static const auto real = hx::test::realCall<ClockGettime>("clock_gettime");
+  const int r = real(clock, ts);
+  if (r == 0 && (clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE)) ts->tv_sec += hx::test::wallSkew.load();
+  return r;
+}
+
+extern "C" int gettimeofday(struct timeval* tv, void* tz) noexcept {
+  using Gettimeofday = int (*)(struct timeval*, void*);
+  static const auto real = hx::test::realCall<Gettimeofday>("gettimeofday");
+  const int r = real(tv, tz);
+  if (r == 0) tv->tv_sec += hx::test::wallSkew.load();
+  return r;
+}
+
+extern "C" time_t time(time_t* out) noexcept {
+  struct timespec ts {};
+  (void)clock_gettime(CLOCK_REALTIME, &ts);
+  if (out) *out = ts.tv_sec;
+  return ts.tv_sec;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,13 +38,26 @@ inline constexpr unsigned long long FuseGenBytes = 0xDEADBEEFDEADBEEFull;
 // Whether this run is one for such a host (its rerun tests then skip).
 bool onOldHost();
 
-// While it lives, the folder (a host path, its real one) is on such a host.
+// While it lives, the folder (a host path, its real one) is on such a host;
+// one that lacks HardLinks refuses a link with `linkError`.
 class OldHostFolder {
  public:
-  explicit OldHostFolder(const QString& folder, unsigned lacks = NoReplaceRename | UnnamedFiles);
+  explicit OldHostFolder(const QString& folder, unsigned lacks = NoReplaceRename | UnnamedFiles, int linkError = EPERM);
   ~OldHostFolder();
   OldHostFolder(const OldHostFolder&) = delete;
   OldHostFolder& operator=(const OldHostFolder&) = delete;
+};
+
+// While it lives, this host's wall clock (clock_gettime's CLOCK_REALTIME,
+// gettimeofday, time) is `seconds` ahead of the clock that stamps its files
+// (behind, when negative), as a host is ahead of a share's clock when it
+// keeps no time sync with it.
+class WallClockSkew {
+ public:
+  explicit WallClockSkew(long long seconds);
+  ~WallClockSkew();
+  WallClockSkew(const WallClockSkew&) = delete;
+  WallClockSkew& operator=(const WallClockSkew&) = delete;
 };
 
 // How often the stand-ins answered as the host lacks.

@@ -281,6 +281,9 @@ bool installSample(const QString& appDir, const QString& dataDir, const QString&
         *told << QStringLiteral("the sample is in %1, but the sync of %2 failed: it may not be on the disk yet")
                      .arg(hostPath(dataDir), end.folder);
       break;
+    case SetEnd::Kind::TooLong:
+      errors << QStringLiteral("the sample's write took too long and was not made: %1 is as it was").arg(end.folder);
+      return false;
     case SetEnd::Kind::Settled:
       if (end.in()) {
         if (told) *told << QStringLiteral("another restore finished the sample's write in %1").arg(end.folder);
