@@ -250,7 +250,7 @@ class FolderClock {
   }
 
  private:
-  const QString& folder_;
+  const QString folder_;
   bool asked_ = false;
   std::optional<qint64> now_;
 };
