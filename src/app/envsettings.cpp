@@ -22,6 +22,16 @@ QString envRepairFolder(const QString& value, const QString& appDir) {
   return v;
 }
 
+namespace {
+
+// A folder in use as the dialog shows it: as it is, with its final "\".
+QString inUseFolder(const QString& value, const QString& appDir) {
+  if (value.isEmpty()) return envRepairFolder(value, appDir);
+  return value.endsWith(u'\\') ? value : value + u'\\';
+}
+
+}  // namespace
+
 EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui) {
   EnvSettingsForm form;
   if (!st.DataDir[1].isEmpty()) {
@@ -35,7 +45,16 @@ EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui) {
   const QString path = st.AppDir + QStringLiteral("Zaduzer.isu");
   // A missing file reads as an empty one; the read creates nothing. The
   // first setting is asked for only where it can be kept.
-  if (fileLength(path) == 0 && !toldUnwritable(st.UnwritableDirs, st.AppDir)) form.cancelVisible = false;
+  const bool unkept = toldUnwritable(st.UnwritableDirs, st.AppDir);
+  if (fileLength(path) == 0 && !unkept) form.cancelVisible = false;
+  // A program folder that takes no file keeps none of the folders: those in
+  // use may be the start's defaults or an earlier 設定's, not the file's.
+  // The boxes show them, so that 設定 keeps a folder left as shown.
+  if (unkept) {
+    form.Text1 = inUseFolder(st.DataDir[1], st.AppDir);
+    form.Text2 = inUseFolder(st.DataDir[2], st.AppDir);
+    return form;
+  }
   QString list[14];
   if (QFileInfo::exists(hostPath(path)) && runStep(ui, [&] {
         SeqReader r(path, ZaduzerMaxBytes);

@@ -24,10 +24,12 @@ struct EnvSettingsForm {
 // absolute path becomes the program folder; a missing final "\" is added.
 QString envRepairFolder(const QString& value, const QString& appDir);
 
-// Loading: appends the missing "\" to DataDir(1), reads the file (created
-// empty when missing) and repairs its first two values. A plan data folder
-// that does not exist shows the box of failure 76 and leaves loading with
-// both boxes empty.
+// Loading: appends the missing "\" to DataDir(1), reads the file (a missing
+// one reads as empty) and repairs its first two values. On a program folder
+// found in the run to take no file, the boxes show the folders in use
+// instead: the file keeps none of them. A plan data folder that does not
+// exist shows the box of failure 76 and leaves loading with both boxes
+// empty.
 EnvSettingsForm loadEnvSettings(AppState& st, UiPort& ui);
 
 // 設定: writes both folders and takes them into DataDir. Returns true when

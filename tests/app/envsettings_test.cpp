@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "app/envsettings.h"
+#include "app/startup.h"
 #include "base/cp932.h"
 #include "base/filefault.h"
 #include "base/unwritable.h"
+#include "support/readonly_folder.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -153,4 +155,60 @@ TEST(EnvSettings, CancelIsOfferedWhereTheFirstSettingCannotBeKept) {
   Fixture f;
   noteUnwritable(f.st.UnwritableDirs, f.st.AppDir);
   EXPECT_TRUE(loadEnvSettings(f.st, f.ui).cancelVisible);
+}
+
+// A program folder that takes no file (a read-only install) keeps none of
+// the folders, so the dialog shows those in use, not the file's nor the
+// program folder: at the first opening after the start, and after a 設定
+// that used other folders unkept. A 設定 that changes only the scene folder
+// then keeps the plan folder, where the open drawing is saved.
+TEST(EnvSettings, AProgramFolderThatTakesNoFileShowsAndKeepsTheFoldersInUse) {
+  const struct {
+    const char* name;
+    bool file;  // an old "Zaduzer.isu" there
+  } rows[] = {{"no settings file", false}, {"an old settings file", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const QString prog = dir.host(QStringLiteral("prog"));
+    const QString stored = dir.stored() + QStringLiteral("prog\\");
+    const QString mine = dir.stored() + QStringLiteral("mine\\"), scene = dir.stored() + QStringLiteral("scene\\");
+    QDir().mkpath(dir.host(QStringLiteral("mine")));
+    QDir().mkpath(dir.host(QStringLiteral("scene")));
+    const bool file = row.file;
+    test::ReadOnlyFolder ro(prog, [&] {
+      for (const char* sub : {"DATA3", "BMP", "OLD"}) QDir().mkpath(prog + u'/' + QLatin1String(sub));
+      if (file)
+        dir.write(QStringLiteral("prog/Zaduzer.isu"),
+                  toCp932(u'"' + stored + QStringLiteral("OLD\\\"\r\n\"") + stored + QStringLiteral("BMP\\\"\r\n")));
+    });
+    SCOPED_TRACE(ro.name());
+    auto st = std::make_unique<AppState>();
+    st->AppDir = stored;
+    ScriptedUi ui;
+    ASSERT_TRUE(readZaduzerFile(*st, ui));
+    const QString plans = stored + QLatin1String(file ? "OLD\\" : "DATA3\\");
+    ASSERT_EQ(st->DataDir[1], plans);
+
+    EnvSettingsForm form = loadEnvSettings(*st, ui);
+    EXPECT_EQ(form.Text1, plans) << "the first opening";
+    EXPECT_EQ(form.Text2, stored + QStringLiteral("BMP\\"));
+    EXPECT_TRUE(form.cancelVisible);
+    form.Text1 = mine;
+    ASSERT_TRUE(commitEnvSettings(*st, ui, form));
+    EXPECT_EQ(st->DataDir[1], mine);
+
+    form = loadEnvSettings(*st, ui);
+    EXPECT_EQ(form.Text1, mine) << "the opening after 設定";
+    EXPECT_EQ(form.Text2, stored + QStringLiteral("BMP\\"));
+    EXPECT_TRUE(form.cancelVisible);
+    form.Text2 = scene;
+    ASSERT_TRUE(commitEnvSettings(*st, ui, form));
+    EXPECT_EQ(st->DataDir[1], mine) << "a 設定 of the scene folder alone moved the plan folder";
+    EXPECT_EQ(st->DataDir[2], scene);
+    form = loadEnvSettings(*st, ui);
+    EXPECT_EQ(form.Text1, mine);
+    EXPECT_EQ(form.Text2, scene);
+    EXPECT_EQ(QDir(prog).exists(QStringLiteral("Zaduzer.isu")), file) << "nothing written there";
+  }
 }
