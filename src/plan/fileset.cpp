@@ -338,8 +338,9 @@ QString toldKey(const RestoredSet& set) {
 // The key in the run's told notes of a note of another host's write the user
 // answered いいえ: the opening of a plan asks once (the list or the command
 // line as it chooses the folder, or else the load), and the reads that
-// follow (the load, the 3D read, 開始) ask it no more and go on as the
-// question said. A folder chosen again is asked about again.
+// follow (the menu's 3D-CG作成, the load, the 3D read, 開始) ask it no
+// more and go on as the question said. A folder chosen again is asked about
+// again.
 QString answeredNoKey(const RestoredSet& set) { return QStringLiteral("no\n") + toldKey(set); }
 bool answeredNo(const RestoredSet& set, const ToldNotes& notesTold) {
   return set.left == NoteLeft::Elsewhere && notesTold.count(answeredNoKey(set)) != 0;
@@ -943,8 +944,11 @@ bool restorePlanFolderToOpen(const QString& folder, const QString& plan, UiPort&
   auto settingsOnly = [&](const RestoredSet& s) {
     return settingsSet(s) && s.allNamed && namesPlan(s, plan) && plansOf(s).size() == 1;
   };
-  return restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200),
-                       [](const RestoredSet&) { return true; }, nullptr, nullptr, needed, settingsOnly);
+  // A note answered いいえ in this run (in the plan list, say) is not asked
+  // again: the opening goes on as that answer said, as the reads after it do.
+  auto unanswered = [&](const RestoredSet& s) { return !answeredNo(s, notesTold); };
+  return restoreAsking(folder, ui, notesTold, title, alone, std::chrono::milliseconds(200), unanswered, nullptr,
+                       nullptr, needed, settingsOnly);
 }
 
 bool withholdsPlan(const QString& folder, const RestoredSet& set, const QString& plan) {

@@ -69,7 +69,8 @@ bool restorePlanFolderFor(const QString& folder, const std::vector<QString>& fil
 // and the 3D read look for them, so that one a writer left aside goes back
 // first. A note of another host's write that names none of the plan's
 // files but its 3D settings is neither asked about nor told here: the read
-// of those asks it, once.
+// of those asks it, once. Nor is one answered いいえ earlier in the run:
+// one question per note per run, whichever opener asks first.
 bool restorePlanFolderToOpen(const QString& folder, const QString& plan, UiPort& ui, ToldNotes& notesTold,
                              const QString& title, std::vector<RestoredSet>& alone);
 // Whether a note left alone keeps the plan `plan` (in `folder`, a stored

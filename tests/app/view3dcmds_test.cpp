@@ -22,6 +22,7 @@
 #include "cgsettings/form3ddef.h"
 #include "plan/cgkfile.h"
 #include "plan/planindex.h"
+#include "plan/planlist.h"
 #include "plan/planstore.h"
 #include "support/app_env.h"
 #include "support/hostile_folder.h"
@@ -424,6 +425,60 @@ TEST_F(Commands, TheMenuOverAPlanWhoseFilesLieAsideOpensNoWindow) {
     EXPECT_EQ(plans.read(copy), sample.at(file));
     EXPECT_FALSE(plans.exists(file));
   }
+}
+
+// Another host's unfinished save of plan AB, answered いいえ in the plan
+// list: the menu's 3D-CG作成 of another plan of the folder asks it no more,
+// at each click; the view opens over that plan. The list, choosing the
+// folder again, asks again.
+TEST_F(Commands, ANoteAnsweredNoInThePlanListIsNotAskedAgainByTheMenu) {
+  const std::map<QString, QByteArray> sample = test::samplePlan();
+  const QString plan = sample::ShippedName;
+  view.planLoad = [this] { return PlanLoad(st, ui); };
+  test::TempDir plans;
+  for (const auto& [n, b] : sample) plans.write(n, b);
+  plans.write(QStringLiteral("AB.M1.old-AAAAAA"), sample.at(plan + QStringLiteral(".M1")));
+  plans.write(QStringLiteral("AB.M1"), sample.at(plan + QStringLiteral(".M1")));
+  plans.write(QString::fromLatin1(NotesDir) + QStringLiteral("/set-AAAAAA"),
+              test::noteText(4242, "pc-a", {{true, "AB.M1"}, {false, "AB.M2"}}));
+  st.DataDir[1] = plans.stored();
+  st.NotesTold.clear();
+  const QString question = QStringLiteral("ホスト pc-a");
+  auto questions = [&] {
+    int n = 0;
+    for (const test::ShownBox& b : ui.boxes) n += b.style == mb::Question + mb::YesNo + mb::DefaultButton2;
+    return n;
+  };
+  {
+    PlanFileForm list(st, frame, ui);
+    ui.answers = {mb::No};
+    list.load();
+    ASSERT_EQ(questions(), 1);
+    EXPECT_TRUE(ui.boxes.back().text.contains(question)) << ui.boxes.back().text.toStdString();
+  }
+  for (int click = 1; click <= 2; ++click) {
+    SCOPED_TRACE(testing::Message() << "click " << click);
+    ui.boxes.clear();
+    ui.answers.clear();
+    host.confirm = {false};
+    host.opened = 0;
+    st.CmdLine.clear();
+    st.CurStage = 99;
+    st.PlanName = plan;
+    cmds.create();
+    for (const test::ShownBox& b : ui.boxes) ADD_FAILURE() << b.text.toStdString();
+    EXPECT_EQ(host.opened, 1);
+    EXPECT_FALSE(st.PlanLoadIncomplete);
+    cmds.closeMainWindow = {};
+    cmds.closeView();
+  }
+  EXPECT_EQ(plans.read(QStringLiteral("AB.M1.old-AAAAAA")), sample.at(plan + QStringLiteral(".M1"))) << "nothing of the note moved";
+  EXPECT_TRUE(plans.exists(QString::fromLatin1(NotesDir) + QStringLiteral("/set-AAAAAA")));
+  ui.boxes.clear();
+  PlanFileForm list(st, frame, ui);
+  ui.answers = {mb::No};
+  list.load();
+  EXPECT_EQ(questions(), 1) << "the folder chosen again";
 }
 
 TEST_F(Commands, CreateDoesNothingWhileEditing) {
