@@ -8,7 +8,8 @@
 // deletion's set, a single write) in a folder of the index and one plan's
 // files against one that also holds 6000 plans' files (18,000 names): none
 // lists the folder, so they cost the same. The 3D settings' read of a plan
-// in folders of 1 and 6000 plans.
+// in folders of 1 and 6000 plans, its first 開始, and the look for a copy
+// of a missing file aside, which lists the folder.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -25,6 +26,8 @@
 #include "base/safewrite.h"
 #include "base/seqfile.h"
 #include "cgsettings/cgfiles.h"
+#include "cgsettings/form3ddef.h"
+#include "plan/fileset.h"
 #include "plan/planlist.h"
 #include "plan/planstore.h"
 
@@ -112,6 +115,57 @@ BENCHMARK(BM_FolderSceneSettingsRead)
     ->ArgsProduct({{1, 6000}, {0, 1}})
     ->ArgNames({"plans", "files"})
     ->Unit(benchmark::kMicrosecond);
+
+// The same read of a plan with its .CGD alone: the missing .CGT is looked
+// for aside with no record of a set, a look at every name of the folder.
+void BM_FolderSceneSettingsReadOneOfTwo(benchmark::State& state) {
+  PlanFolder f(static_cast<int>(state.range(0)));
+  initCgState(f.st, f.stored);
+  SeqWriter cgd;
+  writeCgSettings(cgd, f.st);
+  cgd.save(f.stored + QStringLiteral("BENCH.CGD"));
+  bench::QuietUi ui;
+  ui.boxAnswer = mb::Cancel;
+  for (auto _ : state)
+    if (!readSceneSettings(f.st, ui)) state.SkipWithError("read failed");
+}
+BENCHMARK(BM_FolderSceneSettingsReadOneOfTwo)->Arg(1)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMicrosecond);
+
+// The first 開始 of the 3D-CG settings of a plan with neither file: the
+// look for a copy of one aside, then the write of both as one set (removed
+// again between rounds, untimed).
+void BM_FolderSettingsFirstStart(benchmark::State& state) {
+  PlanFolder f(static_cast<int>(state.range(0)));
+  initCgState(f.st, f.stored);
+  bench::QuietUi ui;
+  ui.boxAnswer = mb::Cancel;
+  MainFrame frame;
+  const QString cgd = hostPath(f.stored + QStringLiteral("BENCH.CGD")), cgt = hostPath(f.stored + QStringLiteral("BENCH.CGT"));
+  for (auto _ : state) {
+    f.st.CurStage = 7;
+    Form3Ddef form(f.st, ui, frame);
+    form.load();
+    form.start();
+    state.PauseTiming();
+    if (!QFile::exists(cgd) || !QFile::exists(cgt)) state.SkipWithError("not written");
+    QFile::remove(cgd);
+    QFile::remove(cgt);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FolderSettingsFirstStart)->Arg(1)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMicrosecond);
+
+// The look alone: a plan's missing file looked for aside, by the name of
+// each file of the folder.
+void BM_FolderLookAside(benchmark::State& state) {
+  PlanFolder f(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const std::vector<FileAside> aside = filesAside(f.stored, {QStringLiteral("BENCH.CGT")});
+    if (!aside.empty()) state.SkipWithError("a copy aside");
+    benchmark::DoNotOptimize(aside.data());
+  }
+}
+BENCHMARK(BM_FolderLookAside)->Arg(1)->Arg(6000)->ArgName("plans")->Unit(benchmark::kMicrosecond);
 
 // The files of a plan at the table limits: its two plan files, its panel
 // list and the folder's index (sizes as the save of such a plan writes them).

@@ -169,13 +169,6 @@ constexpr char RecordMark[] = "aside-";
 constexpr char NewMark[] = ".new-";
 constexpr char OldMark[] = ".old-";
 
-// Six letters a set's names end in: [A-Za-z0-9].
-bool setLetters(QByteArrayView six) {
-  return six.size() == 6 && std::all_of(six.begin(), six.end(), [](char c) {
-           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-         });
-}
-
 const QRegularExpression& noteName() {
   static const QRegularExpression name(QStringLiteral(R"(^(set|done|undo)-[A-Za-z0-9]{6}$)"));
   return name;
@@ -1444,11 +1437,6 @@ bool noteNamesAny(const RestoredSet& set, const std::vector<QString>& files) {
 }
 
 QByteArray sideMark(const QString& name) { return QFile::encodeName(name) + OldMark; }
-
-QByteArray sideLetters(QByteArrayView entry, QByteArrayView mark) {
-  if (entry.size() != mark.size() + 6 || !entry.startsWith(mark) || !setLetters(entry.sliced(mark.size()))) return {};
-  return entry.sliced(mark.size()).toByteArray();
-}
 
 bool setNamed(const QString& folder, QByteArrayView letters) {
   const QString prefix = notesDir(folder) + u'/', six = QString::fromLatin1(letters);

@@ -348,9 +348,31 @@ QString newName(const QString& target, const QString& note);
 // The side name's form a set gives an old file of `name` (a plain name): the
 // name, sideMark(name) (".old-"), and the six letters of the set's note.
 QByteArray sideMark(const QString& name);
-// The six letters of `entry` (a plain name, bytes) when it is of that form
-// for the mark, else empty.
-QByteArray sideLetters(QByteArrayView entry, QByteArrayView mark);
+// Whether `c` is a letter a set's names end in: [A-Za-z0-9].
+inline bool setLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+// Whether `six` are the six letters a set's names end in.
+inline bool setLetters(QByteArrayView six) {
+  if (six.size() != 6) return false;
+  for (const char c : six)
+    if (!setLetter(c)) return false;
+  return true;
+}
+// The six letters of `name` (a plain name as a folder's listing gives it:
+// bytes ending in a NUL) when it is of that form for the mark, else empty;
+// the view points into `name`. A look over a folder asks it of every name
+// there: inline, and reading the name only as far as it matches (most
+// differ at their first byte).
+inline QByteArrayView sideLetters(const char* name, QByteArrayView mark) {
+  const qsizetype m = mark.size();
+  qsizetype i = 0;
+  while (i < m && name[i] != '\0' && name[i] == mark[i]) ++i;
+  if (i != m) return {};
+  // The name's NUL is no letter: a shorter name ends the loop.
+  for (qsizetype j = m; j < m + 6; ++j)
+    if (!setLetter(name[j])) return {};
+  if (name[m + 6] != '\0') return {};
+  return QByteArrayView(name + m, 6);
+}
 // Whether a note (set-, done-, undo-) or a record (aside-) of the set of
 // those six letters is in the folder's (a host path) NotesDir.
 bool setNamed(const QString& folder, QByteArrayView letters);

@@ -785,13 +785,13 @@ std::vector<FileAside> unrecordedAside(const QString& folder, const std::vector<
     QByteArray name, letters;
   };
   std::vector<Found> found;
+  std::vector<QByteArrayView> marks;
+  for (const auto& m : missing) marks.emplace_back(m.second);
   if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
-    while (const dirent* e = ::readdir(d)) {
-      const QByteArrayView entry(e->d_name, qsizetype(std::strlen(e->d_name)));
-      for (size_t k = 0; k < missing.size(); ++k)
-        if (QByteArray letters = sideLetters(entry, missing[k].second); !letters.isEmpty())
-          found.push_back({k, entry.toByteArray(), std::move(letters)});
-    }
+    while (const dirent* e = ::readdir(d))
+      for (size_t k = 0; k < marks.size(); ++k)
+        if (const QByteArrayView letters = sideLetters(e->d_name, marks[k]); !letters.isEmpty())
+          found.push_back({k, QByteArray(e->d_name), letters.toByteArray()});
     ::closedir(d);
   }
   for (const Found& f : found) {
