@@ -2576,6 +2576,7 @@ TEST_F(InterruptedSave, AFileAsideThatCannotGoBackIsNamedByEveryOpener) {
       {Opener::Load, "AB.M1", QStringLiteral("平面図 AB は読み込めませんでした。")},
       {Opener::List, "MPLNDAT.IDX", QStringLiteral("このフォルダの平面図は一覧に表示できません。")},
       {Opener::CommandLine, "AB.M1", QStringLiteral("平面図 AB は読み込めませんでした。")},
+      {Opener::CommandLine, "MPLNDAT.IDX", QStringLiteral("平面図 AB は読み込めませんでした。")},
       {Opener::Scene3D, "AB.CGD", QStringLiteral("平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。")},
   };
   for (const auto& row : rows) {
@@ -2624,6 +2625,7 @@ TEST_F(InterruptedSave, AFileAsideWithNoRecordIsToldByTheOpenerThatNeedsIt) {
       {Opener::Load, "AB.M1", QStringLiteral("平面図 AB は読み込めませんでした。")},
       {Opener::Load, "AB.M2", QStringLiteral("平面図 AB は読み込めませんでした。")},
       {Opener::List, "MPLNDAT.IDX", QStringLiteral("このフォルダの平面図は一覧に表示できません。")},
+      {Opener::CommandLine, "MPLNDAT.IDX", QStringLiteral("平面図 AB は読み込めませんでした。")},
       {Opener::Scene3D, "AB.CGD", QStringLiteral("平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。")},
       {Opener::Scene3D, "AB.CGT", QStringLiteral("平面図 AB は３Ｄ－ＣＧ設定を読み込めませんでした。"), "AB.CGD"},
   };
