@@ -2445,3 +2445,42 @@ TEST(FileSets, AnotherHostsRecordIsAgedOnTheFoldersClockWhateverThisHostsSays) {
     }
   }
 }
+
+// Where no file can be made in the NotesDir (its disk or the user's quota
+// full) the folder's clock cannot be read: another host's record then
+// stays, whatever its file's time, and is never aged on this host's wall
+// clock instead. Once the clock's file is made, one past the hour goes.
+TEST(FileSets, AnotherHostsRecordStaysWhereTheFoldersClockCannotBeRead) {
+  const struct {
+    const char* name;
+    qint64 age;      // the record's, on the folder's clock
+    long long skew;  // this host's wall clock from the folder's
+    bool refused;    // the clock's file
+    bool stays;
+  } cases[] = {
+      {"young", 0, 0, true, true},
+      {"young, this host's clock two hours ahead", 0, 2 * 3600, true, true},
+      {"aged 61 minutes", 61 * 60, 0, true, true},
+      {"aged two hours", 2 * 3600, 0, true, true},
+      {"aged 61 minutes, the clock's file made", 61 * 60, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    // pc-a's set is over: a.dat is in, nothing of it lies aside.
+    const QString record = QLatin1String(NotesDir) + QStringLiteral("/aside-RRRRRR");
+    dir.write(QStringLiteral("a.dat"), "a");
+    dir.write(record, noteText(4242, "pc-a", {{true, "a.dat"}}));
+    if (c.age > 0) ageFromNow(dir.host(record), c.age);
+    const int refused = test::tempFilesRefused();
+    {
+      std::optional<test::TempFilesRefused> full;
+      if (c.refused) full.emplace(dir.host());
+      const test::WallClockSkew skewed(c.skew);
+      (void)restoreFileSets(dir.stored(), 0ms);
+    }
+    EXPECT_EQ(test::tempFilesRefused() > refused, c.refused) << "the stand-in was not met as meant";
+    EXPECT_EQ(dir.exists(record), c.stays);
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "a");
+  }
+}
