@@ -1382,6 +1382,15 @@ void ageFile(const QString& host, qint64 seconds) {
   ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(host).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
+// Gives a file the time `seconds` before now on the clock that stamps its
+// folder's files, whatever its time was: an age just short of the hour is
+// not pushed past it by the time the test took to get there.
+void ageFromNow(const QString& host, qint64 seconds) {
+  const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(host).constData(), now, AT_SYMLINK_NOFOLLOW), 0);
+  ageFile(host, seconds);
+}
+
 }  // namespace
 
 // Another host's writer stalled between its look at its note and its step
@@ -1412,17 +1421,24 @@ void fileSteppedAsideAfterTwoRestoresStillGoesBack() {
   EXPECT_EQ(r.size(), 1u);
   EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "old a");
   EXPECT_EQ(f.plain().filter(QStringLiteral(".old-")), QStringList());
-  // Nothing lies aside, but the writer's record is young: it stays, aged
-  // ten minutes too (the writer's bound, not the hour's margin).
+  // Nothing lies aside, but the writer's record stays until it is an hour
+  // old: young, aged ten minutes (the writer's bound, not the hour's
+  // margin) and 59 minutes; aged two hours it goes.
   const QStringList records = QDir(f.dir.host(QLatin1String(NotesDir))).entryList({QStringLiteral("aside-*")}, QDir::Files);
   ASSERT_EQ(records.size(), 1);
-  (void)restoreFileSets(f.dir.stored(), 0ms);
-  EXPECT_TRUE(f.dir.exists(QLatin1String(NotesDir) + u'/' + records[0]));
-  ageFile(f.dir.host(QLatin1String(NotesDir) + u'/' + records[0]), 10 * 60);
-  (void)restoreFileSets(f.dir.stored(), 0ms);
-  EXPECT_TRUE(f.dir.exists(QLatin1String(NotesDir) + u'/' + records[0])) << "dropped aged ten minutes";
-  ageFile(f.dir.host(QLatin1String(NotesDir) + u'/' + records[0]), 2 * 3600 - 10 * 60);
-  (void)restoreFileSets(f.dir.stored(), 0ms);
+  const QString record = QLatin1String(NotesDir) + u'/' + records[0];
+  const struct {
+    qint64 age;
+    bool stays;
+  } ages[] = {{0, true}, {10 * 60, true}, {59 * 60, true}, {2 * 3600, false}};
+  for (const auto& a : ages) {
+    SCOPED_TRACE(testing::Message() << "aged " << a.age / 60 << " min");
+    if (a.age > 0) ageFromNow(f.dir.host(record), a.age);
+    (void)restoreFileSets(f.dir.stored(), 0ms);
+    const bool kept = f.dir.exists(record);
+    EXPECT_EQ(kept, a.stays);
+    if (!kept) break;  // nothing left to age
+  }
   setFileFaultHook({});
   EXPECT_FALSE(f.dir.exists(QLatin1String(NotesDir))) << "kept aged two hours";
 }
@@ -2427,5 +2443,44 @@ TEST(FileSets, AnotherHostsRecordIsAgedOnTheFoldersClockWhateverThisHostsSays) {
       SCOPED_TRACE("an undo killed at its take-back, a later save here");
       undoKilledAtItsTakeBackLeavesNoLaterSavesFileOffItsName();
     }
+  }
+}
+
+// Where no file can be made in the NotesDir (its disk or the user's quota
+// full) the folder's clock cannot be read: another host's record then
+// stays, whatever its file's time, and is never aged on this host's wall
+// clock instead. Once the clock's file is made, one past the hour goes.
+TEST(FileSets, AnotherHostsRecordStaysWhereTheFoldersClockCannotBeRead) {
+  const struct {
+    const char* name;
+    qint64 age;      // the record's, on the folder's clock
+    long long skew;  // this host's wall clock from the folder's
+    bool refused;    // the clock's file
+    bool stays;
+  } cases[] = {
+      {"young", 0, 0, true, true},
+      {"young, this host's clock two hours ahead", 0, 2 * 3600, true, true},
+      {"aged 61 minutes", 61 * 60, 0, true, true},
+      {"aged two hours", 2 * 3600, 0, true, true},
+      {"aged 61 minutes, the clock's file made", 61 * 60, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    // pc-a's set is over: a.dat is in, nothing of it lies aside.
+    const QString record = QLatin1String(NotesDir) + QStringLiteral("/aside-RRRRRR");
+    dir.write(QStringLiteral("a.dat"), "a");
+    dir.write(record, noteText(4242, "pc-a", {{true, "a.dat"}}));
+    if (c.age > 0) ageFromNow(dir.host(record), c.age);
+    const int refused = test::tempFilesRefused();
+    {
+      std::optional<test::TempFilesRefused> full;
+      if (c.refused) full.emplace(dir.host());
+      const test::WallClockSkew skewed(c.skew);
+      (void)restoreFileSets(dir.stored(), 0ms);
+    }
+    EXPECT_EQ(test::tempFilesRefused() > refused, c.refused) << "the stand-in was not met as meant";
+    EXPECT_EQ(dir.exists(record), c.stays);
+    EXPECT_EQ(dir.read(QStringLiteral("a.dat")), "a");
   }
 }

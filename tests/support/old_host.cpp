@@ -37,6 +37,8 @@ struct OldHostState {
   int linkError = EPERM;    // a link refused for the folder's paths
   QByteArray folder;        // with its closing '/'; empty: no folder
   OldHostCounts counts;
+  QByteArray noTemps;       // with its closing '/': mkostemp refused under it
+  int tempsRefused = 0;
   bool covers(unsigned lack, const char* path) const {
     return (everywhere & lack) ||
            ((lacks & lack) && !folder.isEmpty() && path && QByteArrayView(path).startsWith(folder));
@@ -89,6 +91,25 @@ int linkRefusal() {
   return h.linkError;
 }
 
+// Whether mkostemp refuses `name`, counted when it does.
+bool tempRefused(const char* name) {
+  OldHostState& h = oldHost();
+  const std::lock_guard lock(h.m);
+  if (h.noTemps.isEmpty() || !name || !QByteArrayView(name).startsWith(h.noTemps)) return false;
+  ++h.tempsRefused;
+  return true;
+}
+
+using Mkostemp = int (*)(char*, int);
+
+int mkostempAs(Mkostemp real, char* name, int flags) {
+  if (tempRefused(name)) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return real(name, flags);
+}
+
 // The path an open file was opened by (the covered folder's test).
 QByteArray pathOf(int fd) {
   char buf[PATH_MAX];
@@ -127,6 +148,24 @@ OldHostFolder::~OldHostFolder() {
   h.folder.clear();
   h.lacks = 0;
   h.linkError = EPERM;
+}
+
+TempFilesRefused::TempFilesRefused(const QString& folder) {
+  OldHostState& h = oldHost();
+  const std::lock_guard lock(h.m);
+  h.noTemps = QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/';
+}
+
+TempFilesRefused::~TempFilesRefused() {
+  OldHostState& h = oldHost();
+  const std::lock_guard lock(h.m);
+  h.noTemps.clear();
+}
+
+int tempFilesRefused() {
+  OldHostState& h = oldHost();
+  const std::lock_guard lock(h.m);
+  return h.tempsRefused;
 }
 
 // The skew of this host's wall clock, in seconds.
@@ -275,6 +314,17 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
     return -1;
   }
   return real(fd, request, arg);
+}
+
+// A temporary file, refused as TempFilesRefused says.
+extern "C" int mkostemp(char* name, int flags) {
+  static const auto real = hx::test::realCall<hx::test::Mkostemp>("mkostemp");
+  return hx::test::mkostempAs(real, name, flags);
+}
+
+extern "C" int mkostemp64(char* name, int flags) {
+  static const auto real = hx::test::realCall<hx::test::Mkostemp>("mkostemp64");
+  return hx::test::mkostempAs(real, name, flags);
 }
 
 // The wall clock, skewed as WallClockSkew says; the clocks that count from

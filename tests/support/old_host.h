@@ -3,8 +3,10 @@
 // the C library's renameat2, open, link, linkat and ioctl answer as such a
 // host does, for the paths under one folder (OldHostFolder) or for every
 // path in a run of the program whose environment names OldHostVar (the
-// rows of a program once more, rerunOnOldHost). old_host.cpp is built into
-// each test program that uses it: the stand-ins must be in the executable.
+// rows of a program once more, rerunOnOldHost). Its wall clock and mkostemp
+// are stood in for too, for the tests that switch them (WallClockSkew,
+// TempFilesRefused). old_host.cpp is built into each test program that uses
+// it: the stand-ins must be in the executable.
 #pragma once
 
 #include <QString>
@@ -59,6 +61,19 @@ class WallClockSkew {
   WallClockSkew(const WallClockSkew&) = delete;
   WallClockSkew& operator=(const WallClockSkew&) = delete;
 };
+
+// While it lives, the host makes no temporary file (mkostemp) under the
+// folder (a host path, its real one) and answers ENOSPC, as where its disk
+// or the user's quota is full; nothing else changes.
+class TempFilesRefused {
+ public:
+  explicit TempFilesRefused(const QString& folder);
+  ~TempFilesRefused();
+  TempFilesRefused(const TempFilesRefused&) = delete;
+  TempFilesRefused& operator=(const TempFilesRefused&) = delete;
+};
+// How often mkostemp was refused so far in this run.
+int tempFilesRefused();
 
 // How often the stand-ins answered as the host lacks.
 struct OldHostCounts {
