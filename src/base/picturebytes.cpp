@@ -83,8 +83,10 @@ QImage readRunLength(QImageReader& reader) {
 }
 
 // A palette shorter than the indices its pixels may hold is filled out with
-// black, as Qt's own conversion takes an index past it: every use of the
-// picture (scaled, converted, saved) then sees one colour there.
+// opaque black. Qt alone has no one colour for an index past it: transparent
+// black from pixel() and a conversion with alpha, opaque black from one
+// without, white converting a 1-bit picture. Filled out, every use of the
+// picture (scaled, converted, saved) sees the same colour there.
 void fillOutPalette(QImage& picture) {
   if (picture.depth() > 8 || picture.colorCount() == 0) return;
   const int entries = 1 << picture.depth();

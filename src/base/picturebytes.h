@@ -21,7 +21,7 @@ bool bmpWithinBytes(QByteArrayView bytes);
 // The picture the bytes hold; null where they hold none, or a BMP whose
 // declared palette or pixels reach past them. Pixels a run-length stream
 // skips take the palette's first entry, and an index past a short palette
-// black. Every reader of a picture file decodes through here.
+// opaque black. Every reader of a picture file decodes through here.
 QImage decodePicture(const QByteArray& bytes);
 
 // The reader's box for a picture file that does not load, naming it: the

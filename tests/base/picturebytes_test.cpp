@@ -12,6 +12,7 @@
 #include <QImage>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 #include "base/fileio.h"
@@ -252,22 +253,20 @@ QByteArray runLength(uint16_t bits, int width, int height, const QByteArray& str
   b.clrUsed = 4, b.paletteEntries = 4, b.pixels = stream;
   return b.bytes();
 }
+// One stored row of indices of 1, 4 or 8 bits, the first in the high bits,
+// padded to whole four bytes.
+QByteArray packedRow(uint16_t bits, const std::vector<int>& indices) {
+  QByteArray row(qsizetype((indices.size() * bits + 31) / 32 * 4), '\0');
+  for (size_t c = 0; c < indices.size(); ++c) {
+    const size_t at = c * bits;
+    row[qsizetype(at / 8)] = char(uint8_t(row[qsizetype(at / 8)]) | indices[c] << (8 - bits - at % 8));
+  }
+  return row;
+}
 QByteArray stored(uint16_t bits, int width, const std::vector<std::vector<int>>& rows) {
   Bmp b;
   b.bits = bits, b.width = width, b.height = int32_t(rows.size()), b.clrUsed = 4, b.paletteEntries = 4;
-  for (const auto& row : rows) {
-    QByteArray line;
-    for (size_t c = 0; c < row.size(); ++c) {
-      if (bits == 8)
-        line.append(char(row[c]));
-      else if (c % 2 == 0)
-        line.append(char(row[c] << 4));
-      else
-        line.back() = char(line.back() | row[c]);
-    }
-    while (line.size() % 4) line.append('\0');
-    b.pixels += line;
-  }
+  for (const auto& row : rows) b.pixels += packedRow(bits, row);
   return b.bytes();
 }
 
@@ -366,22 +365,45 @@ TEST(PictureBytes, PicturesImageMagickWritesLoadAsQtReadsThem) {
   }
 }
 
-// An 8-bit picture of 101 palette entries whose pixels run to index 252: each
-// index past the palette is black, in the picture and all made from it.
-TEST(PictureBytes, AnIndexPastThePaletteIsBlack) {
-  Bmp b;
-  b.width = 253, b.height = 2, b.clrUsed = 101, b.paletteEntries = 101;
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 256; ++c) b.pixels.append(char(c < 253 ? c : 0));
-  const QImage p = decodePicture(b.bytes());
-  ASSERT_EQ(p.size(), QSize(253, 2));
-  EXPECT_EQ(p.pixel(100, 0), qRgb((255 - 100 * 40) & 0xFF, 200, (100 * 40) & 0xFF));
-  for (const int x : {101, 180, 252}) {
-    EXPECT_EQ(p.pixel(x, 0), qRgb(0, 0, 0)) << x;
-    EXPECT_EQ(p.convertToFormat(QImage::Format_ARGB32).pixel(x, 1), qRgb(0, 0, 0)) << x;
-    EXPECT_EQ(p.scaled(506, 4).pixel(2 * x, 1), qRgb(0, 0, 0)) << x;
+// A palette shorter than its indices need, at each depth a palette has: each
+// index past it is opaque black (Qt alone gives transparent black, or white
+// converting a 1-bit picture), in the picture and all made from it; each
+// index inside it is its own colour.
+TEST(PictureBytes, AnIndexPastAShortPaletteIsOpaqueBlack) {
+  constexpr QRgb opaqueBlack = 0xFF000000;
+  std::vector<int> to252(253);
+  std::iota(to252.begin(), to252.end(), 0);
+  const struct {
+    const char* name;
+    uint16_t bits;
+    int entries;
+    std::vector<int> row;
+  } cases[] = {
+      {"8 bits, 101 entries, indices to 252", 8, 101, to252},
+      {"8 bits, 255 entries, index 255", 8, 255, {0, 254, 255, 1}},
+      {"4 bits, 2 entries, index 5", 4, 2, {0, 5, 1, 15, 5}},
+      {"4 bits, 15 entries, index 15", 4, 15, {14, 15, 0}},
+      {"1 bit, 1 entry, index 1", 1, 1, {0, 1, 1, 0, 1, 0, 0, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = int(c.row.size());
+    Bmp b;
+    b.bits = c.bits, b.width = width, b.height = 2, b.clrUsed = uint32_t(c.entries), b.paletteEntries = c.entries;
+    b.pixels = packedRow(c.bits, c.row).repeated(2);
+    const QImage p = decodePicture(b.bytes());
+    ASSERT_EQ(p.size(), QSize(width, 2));
+    const QImage argb = p.convertToFormat(QImage::Format_ARGB32);
+    const QImage scaled = p.scaled(2 * width, 4);
+    for (int x = 0; x < width; ++x) {
+      const int i = c.row[size_t(x)];
+      const QRgb want = i < c.entries ? qRgb((255 - i * 40) & 0xFF, 200, (i * 40) & 0xFF) : opaqueBlack;
+      EXPECT_EQ(p.pixel(x, 0), want) << "index " << i << " at " << x;
+      EXPECT_EQ(argb.pixel(x, 1), want) << "index " << i << " at " << x;
+      EXPECT_EQ(scaled.pixel(2 * x, 1), want) << "index " << i << " at " << x;
+    }
+    expectDefined(b.bytes());
   }
-  expectDefined(b.bytes());
 }
 
 TEST(PictureBytes, TheLoadBoxNamesTheFile) {
