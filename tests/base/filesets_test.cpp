@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <fcntl.h>
@@ -1466,6 +1467,41 @@ TEST(FileSets, AWriterPastItsBoundStepsNothingAside) {
   EXPECT_EQ(f.dir.read(QStringLiteral("a.dat")), "old a");
   EXPECT_EQ(f.dir.read(QStringLiteral("b.dat")), "old b");
   EXPECT_EQ(f.plain(), (QStringList{"a.dat", "b.dat"}));
+}
+
+// The side name's form as a folder's listing gives its names (bytes ending
+// in a NUL), each held in a buffer of its own length, so that a read past
+// its end is a sanitizer's finding: the plain name, the mark, six letters,
+// and nothing after.
+TEST(FileSets, TheSideNamesFormIsMatchedWithinTheName) {
+  const QByteArray mark = sideMark(QStringLiteral("AB.M1"));
+  ASSERT_EQ(mark, QByteArray("AB.M1.old-"));
+  const struct {
+    const char* name;
+    const char* letters;  // empty: not of the form
+  } rows[] = {
+      {"AB.M1.old-K3x9Q2", "K3x9Q2"},
+      {"AB.M1.old-backup", "backup"},  // of the form; whose it is, the record says
+      {"AB.M1.old-K3x9Q", ""},
+      {"AB.M1.old-K3x9Q23", ""},
+      {"AB.M1.old-K3x9Q-", ""},
+      {"AB.M1.old-K3x9Q\xe3", ""},
+      {"AB.M1.old-", ""},
+      {"AB.M1.old", ""},
+      {"AB.M1", ""},
+      {"", ""},
+      {"ab.m1.old-K3x9Q2", ""},
+      {"AB.M2.old-K3x9Q2", ""},
+      {"XAB.M1.old-K3x9Q2", ""},
+      {"AB.M1.new-K3x9Q2", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t n = std::strlen(row.name) + 1;
+    const std::unique_ptr<char[]> name(new char[n]);
+    std::memcpy(name.get(), row.name, n);
+    EXPECT_EQ(sideLetters(name.get(), mark).toByteArray(), QByteArray(row.letters));
+  }
 }
 
 // Files of the user's named as old files aside are (AB.M1.old-backup, a
