@@ -10,7 +10,6 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
-#include <cstring>
 #include <dirent.h>
 #include <utility>
 
@@ -785,6 +784,7 @@ std::vector<FileAside> unrecordedAside(const QString& folder, const std::vector<
     QByteArray name, letters;
   };
   std::vector<Found> found;
+  // The marks as views made once, not once per name and mark.
   std::vector<QByteArrayView> marks;
   for (const auto& m : missing) marks.emplace_back(m.second);
   if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
